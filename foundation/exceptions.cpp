@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
-HRESULT CSSException::GetHResult() const { return E_UNEXPECTED; }
+HRESULT CSSException::GetHResult() const {
+    return E_UNEXPECTED;
+}
 
-HRESULT CSSOleException::GetHResult() const { return m_scode; }
+HRESULT CSSOleException::GetHResult() const {
+    return m_scode;
+}
 
-HRESULT CSSMemoryException::GetHResult() const { return E_OUTOFMEMORY; }
+HRESULT CSSMemoryException::GetHResult() const {
+    return E_OUTOFMEMORY;
+}
 
 namespace {
 void CopyFileName(char (&target)[CSSFileException::kMaxFileName], const char* name) {
@@ -37,10 +43,18 @@ CSSFileException& CSSFileException::operator=(const CSSFileException& other) {
     return *this;
 }
 
-void ThrowUserException() { throw CSSUserException(); }
-void ThrowResourceException() { throw CSSResourceException(); }
-void ThrowOleException(SCODE scode) { throw CSSOleException(scode); }
-void ThrowMemoryException() { throw CSSMemoryException(); }
+void ThrowUserException() {
+    throw CSSUserException();
+}
+void ThrowResourceException() {
+    throw CSSResourceException();
+}
+void ThrowOleException(SCODE scode) {
+    throw CSSOleException(scode);
+}
+void ThrowMemoryException() {
+    throw CSSMemoryException();
+}
 
 void ThrowFileException(int32_t cause, int32_t osError, const char* fileName) {
     throw CSSFileException(cause, osError, fileName);
@@ -64,7 +78,8 @@ struct CauseCodes {
 const CauseCodes kCauseTable[] = {
     {FileCauseNone, {0}},
     {FileCauseFileNotFound, {2, 6, 18, 107}},
-    {FileCauseBadPath, {3, 15, 17, 34, 52, 53, 55, 67, 70, 85, 111, 123, 124, 125, 144, 154, 161, 206, 208, 267}},
+    {FileCauseBadPath,
+     {3, 15, 17, 34, 52, 53, 55, 67, 70, 85, 111, 123, 124, 125, 144, 154, 161, 206, 208, 267}},
     {FileCauseTooManyOpenFiles, {4, 36, 68, 113}},
     {FileCauseAccessDenied, {5, 12, 19, 29, 54, 58, 64, 65, 71, 80, 82, 86, 170, 183, 999}},
     {FileCauseInvalidFile, {11, 26, 60, 66, 114, 182, 191, 193}},

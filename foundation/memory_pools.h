@@ -30,18 +30,18 @@ constexpr size_t kPoolSlotSize = sizeof(void*);
 
 /// A free block inside a variable chunk's data area.
 struct PoolFreeBlock {
-    size_t size;        ///< whole block in bytes
+    size_t size;         ///< whole block in bytes
     PoolFreeBlock* next; ///< next free block, higher address, or null
 };
 
 /// Header of a variable chunk; the data area follows it.
 struct PoolChunk {
-    size_t freeBytes;       ///< sum of the free blocks' sizes; == capacity when empty
-    size_t capacity;        ///< bytes of the data area (the pool's chunk size)
-    char* firstByte;        ///< first byte of the data area
-    char* lastByte;         ///< last byte of the data area
+    size_t freeBytes;        ///< sum of the free blocks' sizes; == capacity when empty
+    size_t capacity;         ///< bytes of the data area (the pool's chunk size)
+    char* firstByte;         ///< first byte of the data area
+    char* lastByte;          ///< last byte of the data area
     PoolFreeBlock* freeHead; ///< lowest free block, or null when full
-    PoolChunk* next;        ///< next chunk in creation order
+    PoolChunk* next;         ///< next chunk in creation order
 };
 
 /// A variable-size pool. Chunks form a chain in creation order; the hints name the

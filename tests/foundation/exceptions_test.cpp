@@ -50,7 +50,8 @@ TEST(Exceptions, FromOsErrorAndLastError) {
         EXPECT_EQ(e.GetCause(), FileCauseSharingViolation);
         EXPECT_STREQ(e.GetFileName(), "book.xls");
     }
-    HANDLE h = CreateFileA("Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA("Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_EQ(h, INVALID_HANDLE_VALUE);
     try {
         ThrowLastFileError("file.txt");
@@ -64,10 +65,10 @@ TEST(Exceptions, FileErrorCauseTable) {
     struct Case {
         int32_t osError, cause;
     } const cases[] = {
-        {0, 0},    {2, 2},    {6, 2},     {107, 2},  {3, 3},    {267, 3},  {4, 4},   {113, 4},
-        {5, 5},    {183, 5},  {999, 5},   {11, 6},   {193, 6},  {16, 7},   {145, 7}, {62, 8},
-        {24, 9},   {132, 9},  {20, 10},   {997, 10}, {32, 11},  {33, 12},  {167, 12}, {39, 13},
-        {112, 13}, {38, 14},  {1000, 1},  {1, 1},    {-1, 1},   {87, 1},
+        {0, 0},    {2, 2},   {6, 2},    {107, 2},  {3, 3},   {267, 3}, {4, 4},    {113, 4},
+        {5, 5},    {183, 5}, {999, 5},  {11, 6},   {193, 6}, {16, 7},  {145, 7},  {62, 8},
+        {24, 9},   {132, 9}, {20, 10},  {997, 10}, {32, 11}, {33, 12}, {167, 12}, {39, 13},
+        {112, 13}, {38, 14}, {1000, 1}, {1, 1},    {-1, 1},  {87, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileErrorCause(c.osError), c.cause) << "system error " << c.osError;
