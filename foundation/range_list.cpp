@@ -109,3 +109,8 @@ const CSSRange& CSSRangeList::operator[](uint32_t i) const {
     assert(i < m_count && "range index past the end of the list");
     return m_ranges[i];
 }
+
+CSSRange& CSSRangeList::operator[](uint32_t i) {
+    assert(i < m_count && "range index past the end of the list");
+    return m_ranges[i];
+}

@@ -59,7 +59,10 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     /// The first range, or null when the list is empty.
     const CSSRange* GetRanges() const { return m_ranges; }
+    /// The ranges may be changed in place; only the list's operations change their number.
+    CSSRange* GetRanges() { return m_ranges; }
     const CSSRange& operator[](uint32_t i) const;
+    CSSRange& operator[](uint32_t i);
     const CSSRange* begin() const { return m_ranges; }
     const CSSRange* end() const { return m_ranges + m_count; }
 
