@@ -1,6 +1,46 @@
-// The sample host: loads zentab.dll as a host would and reports what it finds.
+// The sample host: loads zentab.dll as a host would, then drives the engine pieces that
+// are built so far and reports what they did.
+#include "foundation/exceptions.h"
+#include "foundation/memory_pools.h"
+#include "foundation/object_base.h"
+
 #include <windows.h>
+
 #include <cstdio>
+
+namespace {
+
+/// A shared record of text, interned in a table the way workbook tables intern theirs.
+class TextRecord : public PooledRecord {
+public:
+    explicit TextRecord(const char* text = "") : m_text(PoolStrDupThrow(text)) {}
+    ~TextRecord() override { FreePooledString(m_text); }
+    CSSObject* Create() const override { return new TextRecord; }
+    void CopyFrom(const CSSObject& source) override {
+        PoolStrAssignThrow(m_text, static_cast<const TextRecord&>(source).m_text);
+    }
+    int Differs(const CSSObject& other) const override {
+        return lstrcmpA(m_text, static_cast<const TextRecord&>(other).m_text);
+    }
+
+private:
+    char* m_text;
+};
+
+void DriveTheEngine() {
+    static const char* const kWords[] = {"alpha", "beta", "gamma", "beta", "alpha", "delta"};
+    CSSObTable table(4094, 0);
+    for (int round = 0; round < 1000; ++round)
+        for (const char* word : kWords)
+            table.FindOrAdd(new TextRecord(word));
+    std::printf("samplehost: 6000 texts interned into %d records; %zu string-pool chunk(s)\n",
+                table.GetSize(), PoolChunkCount(StringPool));
+    table.RemoveAll();
+    HeapMin();
+    std::printf("samplehost: after HeapMin %zu string-pool chunk(s)\n", PoolChunkCount(StringPool));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const char* dllPath = argc > 1 ? argv[1] : "zentab.dll";
@@ -12,6 +52,14 @@ int main(int argc, char** argv) {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(module, path, MAX_PATH);
     std::printf("samplehost: loaded %s\n", path);
+    try {
+        DriveTheEngine();
+    } catch (const CSSException& e) {
+        std::printf("samplehost: the engine failed (HRESULT 0x%08lX)\n",
+                    static_cast<unsigned long>(e.GetHResult()));
+        FreeLibrary(module);
+        return 1;
+    }
     FreeLibrary(module);
     return 0;
 }
