@@ -1,13 +1,12 @@
 //===- foundation/object_anchor.cpp - Where a drawing object sits ---------===//
 #include "foundation/object_anchor.h"
 
+#include "foundation/error_codes.h"
+
 #include <cmath>
 #include <utility>
 
 namespace {
-
-constexpr int32_t kCodeInvalidArgument = 2; // "Invalid argument."
-constexpr int32_t kCodeInvalidRequest = 39; // "Invalid request."
 
 constexpr double kRowFractions = 256.0;
 constexpr double kColFractions = 1024.0;
@@ -47,13 +46,13 @@ int32_t CSSObjectAnchor::SetFromCoords(ObjectAnchorView* view, float x1, float y
     if (y1 > y2)
         std::swap(y1, y2);
     if (!view || !view->EnsureDeviceSetup())
-        return kCodeInvalidRequest;
+        return SSErrorInvalidRequest;
     // NaN passes every ordered comparison as false and would reach the integer
     // conversion below, so non-finite coordinates are refused with the range checks.
     if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2))
-        return kCodeInvalidArgument;
+        return SSErrorBadArgument;
     if (x1 < 0 || x2 >= kSheetColumns || y1 < 0 || y2 >= kSheetRows)
-        return kCodeInvalidArgument;
+        return SSErrorBadArgument;
 
     CSSObjectAnchor anchor;
     SplitCoordinate(y1, kRowFractions, anchor.firstRow, anchor.firstRowFraction);
@@ -66,11 +65,11 @@ int32_t CSSObjectAnchor::SetFromCoords(ObjectAnchorView* view, float x1, float y
     // A pane without positive units has no usable metrics; dividing by them would let
     // any size through.
     if (horzUnit <= 0 || vertUnit <= 0)
-        return kCodeInvalidRequest;
+        return SSErrorInvalidRequest;
     CSSRect rect = view->ObjectAnchorToRect(anchor);
     if (ExceedsScaleUnits(int64_t(rect.right) - rect.left, horzUnit) ||
         ExceedsScaleUnits(int64_t(rect.bottom) - rect.top, vertUnit))
-        return kCodeInvalidArgument;
+        return SSErrorBadArgument;
 
     *this = anchor;
     return 0;
