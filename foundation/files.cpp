@@ -437,6 +437,12 @@ void CSSCrtFile::ThrowCrtError() const {
     ThrowFileException(CrtErrorCause(crtError), crtError, m_fileName);
 }
 
+void CSSCrtFile::CheckOpen() const {
+    // The runtime may treat a bad file number as a program error, so it never gets one.
+    if (m_fd < 0)
+        ThrowFileException(CrtErrorCause(EBADF), EBADF, m_fileName);
+}
+
 void CSSCrtFile::Abort() {
     if (m_fd >= 0)
         _close(m_fd);
@@ -499,6 +505,7 @@ BOOL CSSCrtFile::Open(const char* name, uint32_t mode, CSSFileException* error) 
 }
 
 uint32_t CSSCrtFile::Read(void* buffer, uint32_t n) {
+    CheckOpen();
     int read = _read(m_fd, buffer, std::min<uint32_t>(n, INT32_MAX));
     if (read < 0)
         ThrowCrtError();
@@ -506,6 +513,7 @@ uint32_t CSSCrtFile::Read(void* buffer, uint32_t n) {
 }
 
 uint32_t CSSCrtFile::Seek(int32_t offset, int32_t origin) {
+    CheckOpen();
     long position = _lseek(m_fd, offset, origin);
     if (position < 0)
         ThrowCrtError();
@@ -513,6 +521,7 @@ uint32_t CSSCrtFile::Seek(int32_t offset, int32_t origin) {
 }
 
 void CSSCrtFile::Write(const void* buffer, uint32_t n) {
+    CheckOpen();
     const char* bytes = static_cast<const char*>(buffer);
     while (n > 0) {
         int written = _write(m_fd, bytes, std::min<uint32_t>(n, INT32_MAX));
@@ -697,7 +706,8 @@ void CSSMemFile::GrowTo(uint64_t needed) {
         block = GlobalReAlloc(m_hBlock, capacity, GMEM_MOVEABLE);
         if (!block) {
             // The old block is still whole: keep it locked so the file stays usable.
-            m_data = static_cast<uint8_t*>(GlobalLock(m_hBlock)) + m_headerSize;
+            auto* old = static_cast<uint8_t*>(GlobalLock(m_hBlock));
+            m_data = old ? old + m_headerSize : nullptr;
             ThrowMemoryException();
         }
     } else {

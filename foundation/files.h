@@ -167,11 +167,13 @@ public:
     /// splitting a double-byte character), or what is left at the end of the
     /// file; always terminated. The file is left at the start of what was not
     /// returned, in text and in binary mode. Returns \p buffer, or null at the end
-    /// of the file. A read or seek failure throws.
+    /// of the file (and when \p n < 2 leaves no room). A read or seek failure throws.
     virtual char* ReadLine(char* buffer, uint32_t n);
 
 private:
     [[noreturn]] void ThrowCrtError() const;
+    /// Throws EBADF for a closed file.
+    void CheckOpen() const;
     /// Reads until \p buffer holds \p n bytes, a line feed or the end of the file.
     uint32_t ReadUntilLineFeed(char* buffer, uint32_t n);
 

@@ -515,6 +515,10 @@ TEST_F(FilesTest, CrtOpenWriteAndErrors) {
     CSSFileException e = FileErrorOf([&] { file.Write("x", 1); });
     EXPECT_EQ(e.GetOsError(), EBADF);
     EXPECT_EQ(e.GetFileName(), path);
+    file.Close();
+    char byte;
+    EXPECT_EQ(FileErrorOf([&] { file.Read(&byte, 1); }).GetOsError(), EBADF) << "closed";
+    EXPECT_EQ(file.ReadLine(buffer, 1), nullptr);
 }
 
 //===----------------------------------------------------------------------===//
