@@ -692,6 +692,8 @@ private:
 } // namespace
 
 bool ParseDateTimeText(const char* text, uint16_t* formatId, int mode, DateRec& date) {
+    if (text == nullptr)
+        return false;
     const IntlSettings& intl = g_intlSettings;
     for (size_t index = 0; index < kPatterns.size(); ++index) {
         const Pattern pattern = LocalePattern(index, intl);

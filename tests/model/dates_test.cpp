@@ -4,6 +4,7 @@
 #include "model/dates.h"
 
 #include "foundation/mbcs_strings.h"
+#include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -287,6 +289,108 @@ TEST(DateWordsTest, DefaultResourcesDefineNoEras) {
     EXPECT_STREQ(EraAbbreviation(0), "");
     EXPECT_EQ(EraYear(5, 1, 2019), 19);
     EXPECT_EQ(EraYear(1, 1, 1900), 0);
+}
+
+/// A language resource library made for one test: a copy of this program with
+/// string-table entries added (UpdateResource), mapped as data and installed as
+/// the resource module. Restores the modules and the date words afterwards.
+class ScopedResourceLibrary {
+public:
+    explicit ScopedResourceLibrary(const std::vector<std::pair<UINT, std::string>>& entries) {
+        char self[MAX_PATH];
+        char folder[MAX_PATH];
+        if (GetModuleFileNameA(nullptr, self, sizeof self) == 0 || GetTempPathA(sizeof folder, folder) == 0 ||
+            GetTempFileNameA(folder, "zts", 0, m_path) == 0 || !CopyFileA(self, m_path, FALSE))
+            return;
+        HANDLE update = BeginUpdateResourceA(m_path, FALSE);
+        if (update == nullptr)
+            return;
+        bool ok = true;
+        for (UINT block = 0; block <= 0xFFFF / 16 && ok; ++block) {
+            std::vector<WORD> data;
+            bool any = false;
+            for (UINT id = block * 16; id < block * 16 + 16; ++id) {
+                std::wstring text;
+                for (const auto& [entry, value] : entries)
+                    if (entry == id) {
+                        text.assign(value.begin(), value.end()); // ASCII entries only
+                        any = true;
+                    }
+                data.push_back(static_cast<WORD>(text.size()));
+                data.insert(data.end(), text.begin(), text.end());
+            }
+            if (any)
+                ok = UpdateResourceA(update, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block + 1),
+                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data.data(),
+                                     static_cast<DWORD>(data.size() * sizeof(WORD)));
+        }
+        if (!EndUpdateResourceA(update, !ok) || !ok)
+            return;
+        m_library = LoadLibraryExA(m_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (m_library == nullptr)
+            return;
+        m_savedOwn = GetOwnModule();
+        m_savedResource = GetResourceModule();
+        SetResourceModules(m_savedOwn, m_library);
+        LoadDateWords();
+    }
+    ~ScopedResourceLibrary() {
+        if (m_library != nullptr) {
+            SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
+            FreeLibrary(m_library);
+            LoadDateWords();
+        }
+        if (m_path[0] != '\0')
+            DeleteFileA(m_path);
+    }
+    bool Loaded() const { return m_library != nullptr; }
+
+private:
+    char m_path[MAX_PATH] = {};
+    HMODULE m_library = nullptr;
+    HMODULE m_savedOwn = nullptr;
+    HMODULE m_savedResource = nullptr;
+};
+
+TEST(DateWordsTest, ErasFromTheResourceLibrary) {
+    // Newest first, as a Japanese library lists them.
+    ScopedResourceLibrary library(
+        {{12127, "Reiwa;Heisei;Showa"}, {12128, "R;H;S"}, {12129, "2019.5.1;1989.1.8;1926.12.25"}});
+    ASSERT_TRUE(library.Loaded());
+    EXPECT_EQ(TheDateWords().eraCount, 3);
+    EXPECT_EQ(EraIndex(5, 1, 2019), 0);
+    EXPECT_EQ(EraIndex(4, 30, 2019), 1);
+    EXPECT_STREQ(EraName(1), "Heisei");
+    EXPECT_STREQ(EraAbbreviation(2), "S");
+    EXPECT_EQ(EraYear(4, 30, 2019), 31);
+    EXPECT_EQ(EraYear(1, 7, 1989), 64);
+    EXPECT_EQ(EraYear(1, 8, 1989), 1);
+    // Before the oldest era: no era, the year modulo 100.
+    EXPECT_EQ(EraIndex(12, 24, 1926), 3);
+    EXPECT_STREQ(EraName(3), "");
+    EXPECT_EQ(EraYear(12, 24, 1926), 26);
+}
+
+TEST(DateWordsTest, EraListsAreCutAndMalformedStartsEndThem) {
+    std::string names, starts;
+    for (int i = 0; i < 30; ++i) {
+        names += "E" + std::to_string(i) + ";";
+        starts += std::to_string(2078 - i) + ".1.1;";
+    }
+    {
+        ScopedResourceLibrary library({{12127, names}, {12128, ";"}, {12129, starts}});
+        ASSERT_TRUE(library.Loaded());
+        EXPECT_EQ(TheDateWords().eraCount, DateWords::kMaxEras);
+        EXPECT_STREQ(EraName(24), "E24");
+        EXPECT_STREQ(EraAbbreviation(0), "");
+    }
+    {
+        ScopedResourceLibrary library(
+            {{12127, "A;B;C"}, {12128, "a;b;c"}, {12129, "2000.1.1;1990.x.1;1980.1.1"}});
+        ASSERT_TRUE(library.Loaded());
+        EXPECT_EQ(TheDateWords().eraCount, 1);
+    }
+    EXPECT_EQ(TheDateWords().eraCount, 0);
 }
 
 TEST(DateWordsTest, WordsComeFromTheSettings) {
