@@ -1,0 +1,13 @@
+//===- formula/eval_context.h - Where a formula is evaluated ------*- C++ -*-===//
+//
+// The chain of evaluation contexts: the workbook, sheet and cell in which the formula
+// now being evaluated stands. So far only the query that values need is declared.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/cell_ranges.h"
+
+/// The evaluation cell of the innermost context: the formula cell's own position, or
+/// the position the context was made for. Areas meet it by implicit intersection.
+CellRef GetContextCell();
