@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -294,6 +296,13 @@ TEST(FormulaValueCompare, OrderAcrossKindsAndLetterCase) {
         EXPECT_EQ(c.sign, Sign(a.Compare(b)));
         EXPECT_EQ(-c.sign, Sign(b.Compare(a)));
     }
+}
+
+TEST(FormulaValueCompare, LetterCaseBeyondAscii) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the texts are code page 1252";
+    EXPECT_EQ(0, Text("\xe4rger").Compare(Text("\xc4RGER")));
+    EXPECT_GT(0, Text("\xe4rger").Compare(Text("Zorn")));
 }
 
 TEST(FormulaValueCompare, ComparePairDereferencesAndKeepsTheLeftmostError) {
