@@ -216,7 +216,7 @@ const char* SbFindNoCase(const char* s, const char* pattern) {
         return nullptr;
     for (; *s; ++s) {
         size_t i = 0;
-        while (pattern[i] && g_cp.upper[Byte(s, i)] == g_cp.upper[Byte(pattern, i)])
+        while (pattern[i] && s[i] && g_cp.upper[Byte(s, i)] == g_cp.upper[Byte(pattern, i)])
             ++i;
         if (!pattern[i])
             return s;
@@ -851,6 +851,8 @@ constexpr MbcsFunctionTable kDoubleByteFunctions = {
     DbFromCodes,     DbToCodes,      DbCharPut,          DbCharReplace, DbCharPutEnd,    DbUpper,
     DbLower,         DbIsType,       DbIsValid,          DbBreakClass,
 };
+
+static_assert(sizeof(MbcsFunctionTable) == 46 * sizeof(void*), "the table has 46 slots");
 
 void InstallFunctions(const MbcsFunctionTable& table) {
     g_mbcsFunctions = table;

@@ -142,7 +142,20 @@ TEST_F(MbcsTest, DoubleByteSteppingNeverSplitsACharacter) {
             EXPECT_EQ(s + starts[i + 1], p);
             EXPECT_EQ(s + starts[i], CSSCharDec(p, s));
             EXPECT_EQ(CSSCharGet(s + starts[i]), CSSStrCharAt(s, i));
+            const char* q = s + starts[i];
+            EXPECT_EQ(s + starts[i + 1], CSSCharInc(q));
+            q = s + starts[i];
+            EXPECT_EQ(CSSCharGet(s + starts[i + 1]), CSSCharNextGet(q));
+            q = s + starts[i];
+            EXPECT_EQ(CSSCharGet(s + starts[i]), CSSCharGetInc(q));
+            EXPECT_EQ(s + starts[i + 1], q);
+            EXPECT_EQ(s + starts[i + 1], CSSCharPostDec(q, s));
+            EXPECT_EQ(s + starts[i], q);
         }
+        MbcsChar codes[8];
+        EXPECT_TRUE(CSSStrToCodes(codes, s, 8));
+        EXPECT_EQ(0, codes[chars]);
+        EXPECT_EQ(0x81, codes[chars - 1]);
         EXPECT_EQ(0, CSSStrCharAt(s, chars));
         EXPECT_EQ(0x81, CSSStrCharAt(s, chars - 1)); // the cut-off lead byte is one byte
         for (size_t n = 0; n <= chars + 2; ++n) {
@@ -175,6 +188,9 @@ TEST_F(MbcsTest, DoubleByteSteppingNeverSplitsACharacter) {
             else
                 EXPECT_EQ('x', copy[whole]);
             EXPECT_EQ(n >= sizeof kJapanese, CSSStrCopyFit(copy, s, n) != FALSE);
+            EXPECT_EQ(copy + whole,
+                      CSSStrCopyNFolded(copy, s, n)); // every character here is its own folded form
+            EXPECT_EQ(std::string(s, whole), copy);
         }
     }
 }
