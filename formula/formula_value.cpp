@@ -201,6 +201,8 @@ const char* FormulaValue::SetTextNoThrow(const char* text) noexcept {
 
 void FormulaValue::SetTextOrHandle(const char* text, char* pooled) noexcept {
     if (pooled) {
+        if (m_tag == kTagPooledText && m_payload.pooled == pooled)
+            return; // already ours: releasing first would free it
         SetType(kTagPooledText);
         m_payload.pooled = pooled;
         return;
