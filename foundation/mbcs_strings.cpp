@@ -497,15 +497,15 @@ BOOL DbIsValid(MbcsChar c) {
 const char* DbNext(const char* p) {
     return p + DbSize(p);
 }
-const char* DbAdvance(const char* p, size_t n) {
-    while (n--)
-        p += DbSize(p);
-    return p;
-}
 const char* DbAdvanceMax(const char* p, size_t n) {
     for (; n && *p; --n)
         p += DbSize(p);
     return p;
+}
+// Stepping two-byte characters reads the text, so unlike the single-byte version
+// this one stops at the terminator rather than read past the end.
+const char* DbAdvance(const char* p, size_t n) {
+    return DbAdvanceMax(p, n);
 }
 const char* DbInc(const char** p) {
     return *p += DbSize(*p);
@@ -1049,12 +1049,30 @@ int CSSStrPrintf(char* buffer, size_t size, const char* format, ...) {
     return n;
 }
 
+namespace {
+/// UTF-16 units of the character at p: a composite pair is one character here but
+/// two letters to the system, so it is stepped as its two bytes.
+const char* NextSystemChar(const char* p) {
+    return p + (p[0] && p[1] && g_cp.lead[Byte(p)] ? 2 : 1);
+}
+} // namespace
+
 const char* MbPtrAtWideOffset(const char* text, const wchar_t* wideStart, const wchar_t* widePosition) {
-    return CSSCharAdvance(text, static_cast<size_t>(widePosition - wideStart));
+    if (!g_cp.dbcs)
+        return text + (widePosition - wideStart);
+    const char* p = text;
+    for (ptrdiff_t units = widePosition - wideStart; units > 0 && *p; --units)
+        p = NextSystemChar(p);
+    return p;
 }
 
 const wchar_t* WidePtrAtMbOffset(const wchar_t* wideStart, const char* text, const char* position) {
-    return wideStart + CSSStrCharCountN(text, static_cast<size_t>(position - text));
+    if (!g_cp.dbcs)
+        return wideStart + (position - text);
+    const wchar_t* w = wideStart;
+    for (const char* p = text; p < position && *p; p = NextSystemChar(p))
+        ++w;
+    return w;
 }
 
 namespace {

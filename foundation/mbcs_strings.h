@@ -113,8 +113,9 @@ inline char* CSSCharNext(char* p) {
     return const_cast<char*>(g_mbcsFunctions.CSSCharNext(p));
 }
 
-/// n characters forward. Does not stop at the terminator: the caller knows that the
-/// text holds at least n characters from p.
+/// n characters forward; the caller knows that the text holds at least n characters
+/// from p. (The single-byte version is plain arithmetic; the double-byte one, which
+/// must read the text, stops at the terminator.)
 inline const char* CSSCharAdvance(const char* p, size_t n) {
     return g_mbcsFunctions.CSSCharAdvance(p, n);
 }
@@ -404,7 +405,8 @@ int CSSStrPrintf(char* buffer, size_t size, const char* format, ...)
 int CSSStrVPrintf(char* buffer, size_t size, const char* format, va_list args)
     __attribute__((format(gnu_printf, 3, 0)));
 
-/// The position in text that corresponds to widePosition in wideStart, its UTF-16 form.
+/// The position in text that corresponds to widePosition in wideStart, its UTF-16 form
+/// (a composite pair is two UTF-16 letters, whatever the composite option).
 const char* MbPtrAtWideOffset(const char* text, const wchar_t* wideStart, const wchar_t* widePosition);
 /// The position in the UTF-16 form starting at wideStart that corresponds to position in text.
 const wchar_t* WidePtrAtMbOffset(const wchar_t* wideStart, const char* text, const char* position);

@@ -414,6 +414,15 @@ TEST_F(MbcsTest, WideAndMultibyteOffsetsCorrespond) {
     const char* afterSecond = text + (GetACP() == 932 ? 3 : 2);
     EXPECT_EQ(afterSecond, MbPtrAtWideOffset(text, wide, wide + 2));
     EXPECT_EQ(wide + 2, WidePtrAtMbOffset(wide, text, afterSecond));
+    if (GetACP() != 932)
+        return;
+    // KA and its sound mark are one character here but two UTF-16 letters.
+    const char* ga = "\xB6\xDE"
+                     "x";
+    ASSERT_EQ(4, MultiByteToWideChar(CP_ACP, 0, ga, -1, wide, 8));
+    EXPECT_EQ(ga + 2, MbPtrAtWideOffset(ga, wide, wide + 2));
+    EXPECT_EQ(wide + 2, WidePtrAtMbOffset(wide, ga, ga + 2));
+    EXPECT_EQ(wide + 1, WidePtrAtMbOffset(wide, ga, ga + 1));
 }
 
 TEST_F(MbcsTest, NoBreakSpaceAndReinitialisation) {
