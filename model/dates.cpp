@@ -10,6 +10,7 @@
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
+#include "resources/string_ids.h"
 
 #include <windows.h>
 
@@ -248,10 +249,6 @@ namespace {
 DateWords g_dateWords;
 bool g_dateWordsLoaded = false;
 
-constexpr UINT kEraNamesString = 12127;
-constexpr UINT kEraAbbreviationsString = 12128;
-constexpr UINT kEraStartsString = 12129;
-
 /// The items of a resource list separated by ";", walked by characters.
 std::vector<std::string> ResourceList(UINT id) {
     const ResourceString text(id);
@@ -297,9 +294,9 @@ bool ParseEraStart(const std::string& text, Era& era) {
 /// An era exists for each start date of the list, up to the first one that is
 /// empty or malformed; the default resources (just ";") define none.
 void LoadEras(DateWords& words) {
-    const std::vector<std::string> names = ResourceList(kEraNamesString);
-    const std::vector<std::string> abbreviations = ResourceList(kEraAbbreviationsString);
-    const std::vector<std::string> starts = ResourceList(kEraStartsString);
+    const std::vector<std::string> names = ResourceList(IDS_ERA_NAMES);
+    const std::vector<std::string> abbreviations = ResourceList(IDS_ERA_ABBREVIATIONS);
+    const std::vector<std::string> starts = ResourceList(IDS_ERA_START_DATES);
     words.eraCount = 0;
     for (size_t i = 0; i < starts.size() && words.eraCount < DateWords::kMaxEras; ++i) {
         Era era;
