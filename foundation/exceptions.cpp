@@ -1,8 +1,11 @@
 //===- foundation/exceptions.cpp - The CSSException family ----------------===//
 #include "foundation/exceptions.h"
 
+#include "foundation/error_codes.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 HRESULT CSSException::GetHResult() const {
     return E_UNEXPECTED;
@@ -99,4 +102,16 @@ int32_t FileErrorCause(int32_t osError) {
         if (std::find(row.codes.begin(), row.codes.end(), osError) != row.codes.end())
             return row.cause;
     return FileCauseGeneric;
+}
+
+int32_t CurrentExceptionToCode(int32_t otherCode) {
+    try {
+        throw;
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    } catch (const std::bad_alloc&) {
+        return SSErrorNoMemory;
+    } catch (const CSSException&) {
+        return otherCode;
+    }
 }

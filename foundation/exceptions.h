@@ -104,3 +104,10 @@ private:
 
 /// Maps a system error code to a file-exception cause; unknown codes give FileCauseGeneric.
 int32_t FileErrorCause(int32_t osError);
+
+/// For the entry points that turn exceptions into error codes; call it only inside a
+/// catch block. Exhausted memory, whether the system's CSSMemoryException or the
+/// standard library's std::bad_alloc, gives SSErrorNoMemory (3); any other exception
+/// of the system gives `otherCode` (3 for the Workbook API, 12 for readers, 19 for
+/// writers). Exceptions from outside the system are rethrown.
+int32_t CurrentExceptionToCode(int32_t otherCode);

@@ -1,8 +1,12 @@
 // The exception family: run-time types, HRESULTs and the file-error cause table.
 #include "foundation/exceptions.h"
 
+#include "foundation/error_codes.h"
+
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 TEST(Exceptions, HResultsByClass) {
@@ -72,4 +76,20 @@ TEST(Exceptions, FileErrorCauseTable) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileErrorCause(c.osError), c.cause) << "system error " << c.osError;
+}
+
+TEST(Exceptions, CatchSitesMapMemoryExhaustionToThree) {
+    auto codeFor = [](auto thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return CurrentExceptionToCode(SSErrorInvalidFile);
+        }
+        return SSErrorNone + 0;
+    };
+    EXPECT_EQ(codeFor([] { ThrowMemoryException(); }), SSErrorNoMemory);
+    EXPECT_EQ(codeFor([] { throw std::bad_alloc(); }), SSErrorNoMemory);
+    EXPECT_EQ(codeFor([] { ThrowFileException(FileCauseEndOfFile, 38, "x"); }), SSErrorInvalidFile);
+    EXPECT_EQ(codeFor([] { ThrowResourceException(); }), SSErrorInvalidFile);
+    EXPECT_THROW(codeFor([] { throw std::logic_error("not ours"); }), std::logic_error);
 }
