@@ -102,7 +102,7 @@ void WriteLEDouble(uint8_t* p, double v) {
 
 CompiledFormula* CompiledFormula::Allocate(uint16_t length) {
     void* block = PoolAlloc(GeneralPool, BlockSize(length));
-    auto* formula = new (block) CompiledFormula(length);
+    auto* formula = ::new (block) CompiledFormula(length);
     std::memset(formula->Tokens(), 0, BlockSize(length) - kHeaderSize);
     return formula;
 }

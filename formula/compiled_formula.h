@@ -261,6 +261,9 @@ public:
     }
     CompiledFormula(const CompiledFormula&) = delete;
     CompiledFormula& operator=(const CompiledFormula&) = delete;
+    // The tokens live past the object in the same block: only Allocate makes one.
+    static void* operator new(size_t) = delete;
+    static void operator delete(void*) = delete;
 
     /// A new buffer for `length` token bytes from GeneralPool; its tokens are
     /// zeroed. Throws CSSMemoryException when the pool is exhausted.

@@ -2,6 +2,7 @@
 #include "formula/compiled_formula.h"
 #include "formula/formula_translator.h"
 #include "formula/token_verifier.h"
+#include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 
 #include "formula_token_builder.h"
@@ -190,6 +191,9 @@ TEST(CompiledFormulaBuffer, LayoutCloneAssignEquals) {
     c->Construct(shorter.data(), static_cast<uint16_t>(shorter.size()), false, false);
     EXPECT_FALSE(a->Equals(*c));
     EXPECT_FALSE(c->Equals(*a));
+
+    // A buffer must fit one chunk of its pool.
+    EXPECT_THROW(CompiledFormula::Allocate(0xFFFF), CSSMemoryException);
 
     CompiledFormulaPtr empty(CompiledFormula::Allocate(0));
     EXPECT_EQ(0, empty->Length());
