@@ -386,11 +386,8 @@ TEST(TokenVerifier, NoMutationOfAGoodFormulaIsAcceptedThatReadsOutsideItsBuffer)
 
 // ---- The formulas of an Excel 95 file written by Gnumeric ----------------------------
 
-/// The folder of the committed fixtures, as Wine sees the source tree (drive Z:).
 std::string FixturePath(const char* name) {
-    std::string source = __FILE__;
-    const size_t tests = source.rfind("/formula/");
-    return "Z:" + source.substr(0, tests) + "/fixtures/" + name;
+    return std::string(ZT_FIXTURE_DIR "/") + name;
 }
 
 std::wstring Wide(const std::string& text) {

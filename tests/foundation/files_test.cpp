@@ -632,10 +632,6 @@ TEST(StreamFile, ClosedOrUnopenableStreamFileThrowsOrRefuses) {
     EXPECT_EQ(error.GetOsError(), ERROR_INVALID_PARAMETER);
 }
 
-#ifndef ZT_FIXTURE_DIR
-#define ZT_FIXTURE_DIR "tests/fixtures"
-#endif
-
 TEST(StreamFile, ReadsTheBookStreamOfAnExcel95FileFromGnumeric) {
     const std::string path = ZT_FIXTURE_DIR "/excel95_book.xls";
 
