@@ -1,0 +1,79 @@
+//===- model/cell_record_seams.cpp - Services not written yet -------------===//
+//
+// Stand-ins for what cells, rows and the book tables need of classes that are not
+// written yet: the cell-format, font and defined-name records, the span lists,
+// the number-format renderer, the math functions, the formula parser and
+// text writer, and the reference adjusters. Each fails the way its caller can live
+// with: no record exists yet that carries a parent, a font or a number format, so
+// those read as none or 0; a formula that cannot be walked keeps every name and link
+// it might use; precision-as-displayed rounding leaves numbers at full precision; a
+// validation formula cannot be compiled (4, "Invalid formula syntax."). Each service
+// replaces its stand-in here when its own class is written.
+//
+//===----------------------------------------------------------------------===//
+
+#include "foundation/error_codes.h"
+#include "model/book_records.h"
+#include "model/cells.h"
+#include "model/sheet.h"
+
+// Cell-format records.
+uint16_t CellFormatParentIndex(const PooledRecord&) {
+    return kNoCellFormat;
+}
+void SetCellFormatParentIndex(PooledRecord&, uint16_t) {}
+uint16_t CellFormatFontIndex(const PooledRecord&) {
+    return 0;
+}
+void SetCellFormatFontIndex(PooledRecord&, uint16_t) {}
+uint16_t CellFormatNumberFormatIndex(const PooledRecord&) {
+    return 0;
+}
+uint16_t CellFormatValidationRuleIndex(const PooledRecord&) {
+    return 0;
+}
+
+// Defined names: every name counts as used until names exist.
+bool NameIsUnused(const PooledRecord&) {
+    return false;
+}
+CompiledFormula* NameFormula(PooledRecord&) {
+    return nullptr;
+}
+
+// Span lists: sheets have none yet, so no segment holds a format.
+void MarkSpanListFormats(CSSSheet&, CSSObTable&) {}
+void RenumberSpanListFormats(CSSSheet&, const CSSObTable&) {}
+
+// Reference adjusters.
+bool WalkFormulaIndices(FormulaIndexPass, CSSBook&, CSSSheet*, CompiledFormula&) {
+    return false;
+}
+bool WalkObjectFormulaIndices(FormulaIndexPass, CSSSheet&) {
+    return true;
+} // no drawing objects yet
+bool RemapCopiedFormulaIndices(FormulaCell&, const FormulaCell&) {
+    return false;
+}
+bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
+    return false;
+}
+
+// The number-format renderer and the math functions.
+bool FindDisplayedFraction(const FormatSection&, double&) {
+    return false;
+}
+void RoundToDigits(double*, int32_t) {}
+
+// Formula parser and text writer.
+int CompileValidationFormula(CSSBook&, int, int, const char*, CompiledFormula*&) {
+    return SSErrorBadFormula;
+}
+const char* ValidationFormulaText(CSSBook&, int, int, const CompiledFormula&) {
+    return "";
+}
+
+// Range formatting: rows and columns prescribe no format yet.
+uint16_t CSSSheet::GetRowColFormat(int, int) const {
+    return kDefaultCellFormat;
+}
