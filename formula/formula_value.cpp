@@ -10,7 +10,7 @@
 #include "foundation/range_list.h"
 #include "model/entry_parsing.h"
 #include "model/number_rendering.h"
-#include "model/worksheet.h"
+#include "model/sheet.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "model/worksheet.h"
+#include "model/sheet.h"
 
 #include "formula/formula_value.h"
 
