@@ -296,33 +296,18 @@ BOOL StreamNameToWide(const char* name, wchar_t (&wide)[1024]) {
 
 BOOL CSSStreamFile::CreateStream(IStorage* storage, const char* name, uint32_t mode,
                                  CSSFileException* error) {
-    DWORD stgm = 0;
-    wchar_t wide[1024];
-    if (!storage || !StorageModeFromBits(mode, TRUE, stgm)) {
-        FillError(error, kBadArgument, name);
-        return FALSE;
-    }
-    if (!StreamNameToWide(name, wide)) {
-        FillError(error, name ? kNameTooLong : kBadArgument, name);
-        return FALSE;
-    }
-    IStream* stream = nullptr;
-    HRESULT hr = storage->CreateStream(wide, stgm, 0, 0, &stream);
-    if (SUCCEEDED(hr)) {
-        hr = Attach(stream);
-        stream->Release();
-    }
-    if (FAILED(hr)) {
-        FillError(error, StgErrorToSystemError(hr), name);
-        return FALSE;
-    }
-    return TRUE;
+    return BindStream(storage, name, mode, TRUE, error);
 }
 
 BOOL CSSStreamFile::OpenStream(IStorage* storage, const char* name, uint32_t mode, CSSFileException* error) {
+    return BindStream(storage, name, mode, FALSE, error);
+}
+
+BOOL CSSStreamFile::BindStream(IStorage* storage, const char* name, uint32_t mode, BOOL create,
+                               CSSFileException* error) {
     DWORD stgm = 0;
     wchar_t wide[1024];
-    if (!storage || !StorageModeFromBits(mode, FALSE, stgm)) {
+    if (!storage || !StorageModeFromBits(mode, create, stgm)) {
         FillError(error, kBadArgument, name);
         return FALSE;
     }
@@ -331,7 +316,8 @@ BOOL CSSStreamFile::OpenStream(IStorage* storage, const char* name, uint32_t mod
         return FALSE;
     }
     IStream* stream = nullptr;
-    HRESULT hr = storage->OpenStream(wide, nullptr, stgm, 0, &stream);
+    HRESULT hr = create ? storage->CreateStream(wide, stgm, 0, 0, &stream)
+                        : storage->OpenStream(wide, nullptr, stgm, 0, &stream);
     if (SUCCEEDED(hr)) {
         hr = Attach(stream);
         stream->Release();

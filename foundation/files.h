@@ -138,6 +138,8 @@ private:
     /// name. Returns the failing code of the statistics call (nothing attached
     /// then), else S_OK.
     HRESULT Attach(IStream* stream);
+    /// CreateStream (create set) or OpenStream.
+    BOOL BindStream(IStorage* storage, const char* name, uint32_t mode, BOOL create, CSSFileException* error);
     void ReleaseStream();
     [[noreturn]] void ThrowStreamError(HRESULT hr) const;
 
