@@ -2,6 +2,7 @@
 
 #include "foundation/window_map.h"
 
+#include "foundation/css_window.h"
 #include "foundation/exceptions.h"
 
 #include <cassert>
@@ -161,4 +162,41 @@ size_t PointerHashMap::CountEntries() const noexcept {
         count += m_keys[i] != 0 ? 1 : 0;
     }
     return count;
+}
+
+//===-- CSSWindowMap -------------------------------------------------------===//
+
+CSSWindowMap::CSSWindowMap() : PointerHashMap(kInitialCapacity) {
+    for (auto& temporary : m_temporaries) {
+        temporary = std::make_unique<CSSWindow>();
+    }
+}
+
+CSSWindowMap::~CSSWindowMap() {
+    // Temporaries never own their windows: forget the handles before they go.
+    for (auto& temporary : m_temporaries) {
+        temporary->m_hWnd = nullptr;
+    }
+}
+
+bool CSSWindowMap::IsTemporary(const CSSWindow* window) const noexcept {
+    for (const auto& temporary : m_temporaries) {
+        if (temporary.get() == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PointerHashMap::Value CSSWindowMap::MakeTemporary(int slot, Key key) {
+    CSSWindow& temporary = *m_temporaries[slot];
+    temporary.m_hWnd = reinterpret_cast<HWND>(key);
+    temporary.m_flags = 0;
+    temporary.m_prevWndProc = nullptr;
+    return &temporary;
+}
+
+CSSWindowMap& GetWindowMap() {
+    static CSSWindowMap map;
+    return map;
 }
