@@ -1,9 +1,183 @@
 //===- model/number_format.cpp - Number format grammar and writer ---------===//
+//
+// The symbol sets, the grammar that compiles format text into sections, the default
+// conditions, and the writer that turns a record back into text in any mode.
+//
+// The writer's contract is that what it writes reads back to an equal record. The
+// writer of earlier versions dropped a thousands separator that fewer than three
+// placeholders followed and left literals bare that a re-read took for symbols; that
+// form survives only as ToLegacyText for the built-in alias check, which depends on it.
+//
+//===----------------------------------------------------------------------===//
+
 #include "model/number_format.h"
 
 #include "foundation/memory_pools.h"
+#include "foundation/resource_strings.h"
+#include "model/intl_settings.h"
+#include "model/number_rendering.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+//===-- Symbol sets ---------------------------------------------------------===//
+
+namespace {
+
+FormatSymbols g_canonicalSymbols;
+FormatSymbols g_localSymbols;
+bool g_symbolsLoaded = false;
+
+constexpr MbcsChar kNoBreakSpace = 0xA0;
+
+// String-table ids of the localised symbols.
+constexpr UINT kIdsGeneralWord = 12355;
+constexpr UINT kIdsDigitZero = 12356; // 12356-12361: 0 # ? E % /
+constexpr UINT kIdsEscape = 12383;    // 12383-12387: \ " @ * _
+constexpr UINT kIdsOpenBracket = 12405;
+constexpr UINT kIdsCloseBracket = 12406;
+constexpr UINT kIdsPlus = 12392;
+constexpr UINT kIdsMinus = 12391;
+constexpr UINT kIdsEquals = 12407;
+constexpr UINT kIdsDateWordFirst = 12362; // 15 words
+constexpr UINT kIdsTimeWordFirst = 12377; // 6 words
+constexpr UINT kIdsOperators[kFormatOperatorCount] = {12398, 12396, 12395, 12394, 12397, 12393};
+constexpr UINT kIdsColourFirst = 12057; // 9 names
+
+const char* const kCanonicalDateWords[kFormatDateWordCount] = {"mmmm", "mmm", "mm",   "m",    "dddd", "ddd",
+                                                               "dd",   "d",   "yyyy", "yy",   "ggg",  "gg",
+                                                               "g",    "ee",  "e",    "aaaa", "aaa"};
+const char* const kCanonicalTimeWords[kFormatTimeWordCount - 1] = {"hh", "h", "mm",    "m",
+                                                                   "ss", "s", "AM/PM", "A/P"};
+const char* const kCanonicalOperators[kFormatOperatorCount] = {"<=", ">=", "<>", "<", "=", ">"};
+const char* const kCanonicalColours[kFormatColourCount] = {"Black", "Blue",  "Cyan",   "Green", "Magenta",
+                                                           "Red",   "White", "Yellow", "Color"};
+const char kCanonicalChars[kFormatSymbolCount + 1] = "0#?E%/\\\"@*_[]hms.,,/:+-=";
+const char kCanonicalEscapes[] = "0#?e%\\\"@*_[]hms.,:gmdyap";
+
+MbcsChar FirstChar(const char* text) {
+    const char* p = text;
+    return *p ? CSSCharGetIncFolded(p) : 0;
+}
+
+template <size_t N>
+void SetWord(char (&word)[N], const char* text) {
+    CSSStrCopyFit(word, text ? text : "", N);
+}
+
+void AddEscape(FormatSymbols& symbols, MbcsChar c) {
+    if (c == 0)
+        return;
+    MbcsChar lower = CSSCharLower(c);
+    if (symbols.IsEscaped(lower) || symbols.escapeCount >= FormatSymbols::kMaxEscapes)
+        return;
+    symbols.escapes[symbols.escapeCount++] = lower;
+}
+
+/// The parts of a symbol set that come from the regional settings.
+void SetLocaleParts(FormatSymbols& symbols) {
+    const bool japanese = g_intlSettings.Has(IntlJapanese);
+    SetWord(symbols.dateWords[15], japanese ? "aaaa" : "");
+    SetWord(symbols.dateWords[16], japanese ? "aaa" : "");
+    SetWord(symbols.timeWords[FmtTimeAmPm], "AM/PM");
+    SetWord(symbols.timeWords[FmtTimeAP], "A/P");
+    SetWord(symbols.timeWords[FmtTimeLocaleAmPm], g_intlSettings.amPmText);
+}
+
+void BuildCanonicalSymbols(FormatSymbols& symbols) {
+    symbols = FormatSymbols{};
+    for (int i = 0; i < kFormatSymbolCount; ++i)
+        symbols.chars[i] = static_cast<unsigned char>(kCanonicalChars[i]);
+    SetWord(symbols.generalWord, "General");
+    for (int i = 0; i < kFormatDateWordCount; ++i)
+        SetWord(symbols.dateWords[i], kCanonicalDateWords[i]);
+    for (int i = 0; i < kFormatTimeWordCount - 1; ++i)
+        SetWord(symbols.timeWords[i], kCanonicalTimeWords[i]);
+    for (int i = 0; i < kFormatOperatorCount; ++i)
+        SetWord(symbols.operators[i], kCanonicalOperators[i]);
+    for (int i = 0; i < kFormatColourCount; ++i)
+        SetWord(symbols.colours[i], kCanonicalColours[i]);
+    SetLocaleParts(symbols);
+    for (const char* p = kCanonicalEscapes; *p; ++p)
+        AddEscape(symbols, static_cast<unsigned char>(*p));
+}
+
+/// The first character of a string-table entry, or `fallback` when it is empty.
+MbcsChar ResourceChar(UINT id, MbcsChar fallback) {
+    ResourceString text(id);
+    MbcsChar c = FirstChar(text.GetText());
+    return c ? c : fallback;
+}
+
+template <size_t N>
+void SetResourceWord(char (&word)[N], UINT id, const char* fallback) {
+    ResourceString text(id);
+    SetWord(word, *text.GetText() ? text.GetText() : fallback);
+}
+
+void BuildLocalSymbols(FormatSymbols& symbols, const FormatSymbols& canonical) {
+    symbols = canonical;
+    symbols.escapeCount = 0;
+    for (int i = 0; i <= FmtSymFractionBar; ++i)
+        symbols.chars[i] = ResourceChar(kIdsDigitZero + i, canonical.chars[i]);
+    for (int i = FmtSymEscape; i <= FmtSymSkip; ++i)
+        symbols.chars[i] = ResourceChar(kIdsEscape + (i - FmtSymEscape), canonical.chars[i]);
+    // Where the currency symbol itself begins with a backslash (the yen sign of
+    // Japanese code pages), the backslash cannot also be the escape.
+    if (symbols.chars[FmtSymEscape] == '\\' && g_intlSettings.currencySymbol[0] == '\\')
+        symbols.chars[FmtSymEscape] = '!';
+    symbols.chars[FmtSymOpenBracket] = ResourceChar(kIdsOpenBracket, '[');
+    symbols.chars[FmtSymCloseBracket] = ResourceChar(kIdsCloseBracket, ']');
+    symbols.chars[FmtSymPlus] = ResourceChar(kIdsPlus, '+');
+    symbols.chars[FmtSymMinus] = ResourceChar(kIdsMinus, '-');
+    symbols.chars[FmtSymEquals] = ResourceChar(kIdsEquals, '=');
+
+    SetResourceWord(symbols.generalWord, kIdsGeneralWord, canonical.generalWord);
+    for (int i = 0; i < 15; ++i)
+        SetResourceWord(symbols.dateWords[i], kIdsDateWordFirst + i, canonical.dateWords[i]);
+    for (int i = 0; i < 6; ++i)
+        SetResourceWord(symbols.timeWords[i], kIdsTimeWordFirst + i, canonical.timeWords[i]);
+    for (int i = 0; i < kFormatOperatorCount; ++i)
+        SetResourceWord(symbols.operators[i], kIdsOperators[i], canonical.operators[i]);
+    for (int i = 0; i < kFormatColourCount; ++i)
+        SetResourceWord(symbols.colours[i], kIdsColourFirst + i, canonical.colours[i]);
+
+    symbols.chars[FmtSymElapsedHour] = FirstChar(symbols.timeWords[FmtTimeHour1]);
+    symbols.chars[FmtSymElapsedMinute] = FirstChar(symbols.timeWords[FmtTimeMinute1]);
+    symbols.chars[FmtSymElapsedSecond] = FirstChar(symbols.timeWords[FmtTimeSecond1]);
+
+    symbols.chars[FmtSymDecimalPoint] =
+        g_intlSettings.decimalSeparator ? g_intlSettings.decimalSeparator : '.';
+    MbcsChar thousands = g_intlSettings.thousandsSeparator ? g_intlSettings.thousandsSeparator : ',';
+    if (thousands == ' ' || thousands == kNoBreakSpace) {
+        symbols.chars[FmtSymThousands] = kNoBreakSpace;
+        symbols.chars[FmtSymThousandsAlt] = ' ';
+    } else {
+        symbols.chars[FmtSymThousands] = thousands;
+        symbols.chars[FmtSymThousandsAlt] = thousands;
+    }
+    if (g_intlSettings.dateSeparator)
+        symbols.chars[FmtSymDateSeparator] = g_intlSettings.dateSeparator;
+    if (g_intlSettings.timeSeparator)
+        symbols.chars[FmtSymTimeSeparator] = g_intlSettings.timeSeparator;
+
+    for (int i = 0; i <= FmtSymTimeSeparator; ++i)
+        if (i != FmtSymFractionBar && i != FmtSymDateSeparator)
+            AddEscape(symbols, symbols.chars[i]);
+    AddEscape(symbols, FirstChar(symbols.generalWord));
+    for (const auto& word : symbols.dateWords)
+        AddEscape(symbols, FirstChar(word));
+    for (const auto& word : symbols.timeWords)
+        AddEscape(symbols, FirstChar(word));
+}
+
+void EnsureSymbols() {
+    if (!g_symbolsLoaded)
+        LoadLocalFormatSymbols();
+}
+
+} // namespace
 
 bool FormatSymbols::IsEscaped(MbcsChar c) const {
     MbcsChar lower = CSSCharLower(c);
@@ -12,6 +186,694 @@ bool FormatSymbols::IsEscaped(MbcsChar c) const {
             return true;
     return false;
 }
+
+void LoadLocalFormatSymbols() {
+    BuildCanonicalSymbols(g_canonicalSymbols);
+    BuildLocalSymbols(g_localSymbols, g_canonicalSymbols);
+    g_symbolsLoaded = true;
+}
+
+const FormatSymbols& CanonicalFormatSymbols() {
+    EnsureSymbols();
+    return g_canonicalSymbols;
+}
+
+const FormatSymbols& LocalFormatSymbols() {
+    EnsureSymbols();
+    return g_localSymbols;
+}
+
+const FormatSymbols& FormatSymbolsForMode(int mode) {
+    return (mode == FormatTextCanonical || mode == FormatTextFile) ? CanonicalFormatSymbols()
+                                                                   : LocalFormatSymbols();
+}
+
+namespace {
+
+int NormalizeMode(int mode) {
+    return (mode == FormatTextCanonical || mode == FormatTextFile) ? mode : FormatTextLocal;
+}
+
+/// Byte length of the text at p that matches `word` character by character (folded,
+/// ignoring case); 0 when it does not match or the word is empty.
+size_t MatchWord(const char* p, const char* word) {
+    if (!*word)
+        return 0;
+    const char* t = p;
+    const char* w = word;
+    while (*w) {
+        if (!*t)
+            return 0;
+        MbcsChar a = CSSCharGetIncFolded(t);
+        MbcsChar b = CSSCharGetIncFolded(w);
+        if (a != b && CSSCharLower(a) != CSSCharLower(b))
+            return 0;
+    }
+    return static_cast<size_t>(t - p);
+}
+
+/// The slot of the longest word of `words` matching at p (first on a tie), -1 for none.
+template <size_t N, size_t M>
+int LongestMatch(const char* p, const char (&words)[N][M], size_t& length) {
+    int best = -1;
+    length = 0;
+    for (size_t i = 0; i < N; ++i) {
+        size_t n = MatchWord(p, words[i]);
+        if (n > length) {
+            length = n;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+/// Byte length of the text at p that matches `word` character by character (folded,
+/// case kept); 0 when it does not match or the word is empty.
+size_t MatchExact(const char* p, const char* word) {
+    if (!*word)
+        return 0;
+    const char* t = p;
+    const char* w = word;
+    while (*w) {
+        if (!*t || CSSCharGetIncFolded(t) != CSSCharGetIncFolded(w))
+            return 0;
+    }
+    return static_cast<size_t>(t - p);
+}
+
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ')
+        ++p;
+    return p;
+}
+
+bool IsNumericKind(uint32_t kind) {
+    return kind == ZtNumberType || kind == ZtCurrencyType || kind == ZtPercentType ||
+           kind == ZtFractionType || kind == ZtScientificType;
+}
+
+/// Bytes of the character at p as a token operand stores it: two for a lead byte and
+/// its trail byte, else one (a composite pair is two characters here); 0 for a lead
+/// byte at the end of the text.
+size_t RawCharSize(const char* p) {
+    if (!IsLeadByteValue(static_cast<unsigned char>(*p)))
+        return 1;
+    return p[1] ? 2 : 0;
+}
+
+bool IsDigitToken(uint8_t code) {
+    return code == FmtDigitZero || code == FmtDigitHash || code == FmtDigitQuestion;
+}
+
+/// Bytes a token occupies, code included; 0 for a damaged list.
+size_t TokenSize(const uint8_t* p, const uint8_t* end) {
+    auto stringEnd = [&](const uint8_t* s) -> const uint8_t* {
+        while (s < end && *s)
+            ++s;
+        return s < end ? s + 1 : nullptr;
+    };
+    auto charSize = [&](const uint8_t* c) -> size_t {
+        if (c >= end)
+            return 0;
+        return (c + 1 < end && IsLeadByteValue(*c)) ? 2 : 1;
+    };
+    switch (*p) {
+    case FmtDigitZero:
+    case FmtDigitHash:
+    case FmtDigitQuestion:
+    case FmtExponent:
+    case FmtHour2:
+    case FmtHour1:
+    case FmtSecond2:
+    case FmtSecond1:
+    case FmtElapsedHours:
+    case FmtElapsedMinutes:
+        return 2;
+    case FmtElapsedSeconds:
+        return 3;
+    case FmtLiteral:
+    case FmtFill:
+    case FmtSkip: {
+        size_t n = charSize(p + 1);
+        return n ? 1 + n : 0;
+    }
+    case FmtQuoted: {
+        const uint8_t* e = stringEnd(p + 1);
+        return e ? static_cast<size_t>(e - p) : 0;
+    }
+    case FmtAmPm:
+    case FmtAP:
+    case FmtLocaleAmPm: {
+        const uint8_t* e = stringEnd(p + 1);
+        e = e ? stringEnd(e) : nullptr;
+        return e ? static_cast<size_t>(e - p) : 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+//===-- Reading a section -------------------------------------------------===//
+
+class SectionReader {
+public:
+    SectionReader(FormatSection& section, int mode)
+        : m_s(section), m_sym(FormatSymbolsForMode(mode)), m_mode(mode) {}
+
+    /// Reads up to the section's end. `more` tells whether a ";" ended it.
+    bool Read(const char*& pos, bool& more);
+
+private:
+    bool Emit(uint8_t code) { return Put(&code, 1); }
+    bool Emit(uint8_t code, uint8_t operand) {
+        uint8_t b[2] = {code, operand};
+        return Put(b, 2);
+    }
+    bool Put(const void* bytes, size_t n) {
+        // One byte stays free for the end token (and one for a General token).
+        if (m_len + n + 2 > FormatSection::kMaxTokenBytes)
+            return false;
+        std::memcpy(m_work + m_len, bytes, n);
+        m_len += n;
+        return true;
+    }
+    /// Emits `code` with the character at raw as it stands (its one or two bytes);
+    /// `size` receives the bytes taken. A lead byte with nothing after it is refused.
+    bool EmitChar(uint8_t code, const char* raw, size_t& size) {
+        size = RawCharSize(raw);
+        if (size == 0)
+            return false;
+        uint8_t b[3] = {code, 0, 0};
+        std::memcpy(b + 1, raw, size);
+        return Put(b, 1 + size);
+    }
+    void EndTokenRun() { m_placeholderRun = 0; }
+    void ResolvePendingAsMonth() {
+        if (m_pending >= 0)
+            m_s.flags |= FormatShowsDate;
+        m_pending = -1;
+    }
+    bool ResolvePendingAsMinute() {
+        m_work[m_pending] = m_work[m_pending] == FmtMonth2 ? FmtMinute2 : FmtMinute1;
+        m_pending = -1;
+        if (m_s.kind == ZtDateType)
+            m_s.kind = ZtDateTimeType;
+        if (m_s.kind != ZtDateTimeType)
+            return false;
+        m_s.flags |= FormatShowsTime;
+        return true;
+    }
+    /// One to three "0" after a "." at p: their count (consumed), else 0.
+    int SecondFraction(const char*& p) {
+        if (*p != '.' || p[1] != '0')
+            return 0;
+        int n = 0;
+        const char* q = p + 1;
+        while (n < 3 && *q == '0') {
+            ++n;
+            ++q;
+        }
+        p = q;
+        return n;
+    }
+    void NoteSecondDigits(int n) {
+        int current = m_s.SecondFractionDigits();
+        if (n < current)
+            m_s.flags = static_cast<uint16_t>((m_s.flags & ~FormatSecondDigitsMask) |
+                                              (n << kFormatSecondDigitsShift));
+    }
+
+    bool ReadPlaceholder(MbcsChar c);
+    bool ReadBracket(const char*& p);
+    bool ReadQuote(const char*& p);
+    /// 1 when a word was read, 0 when none stands at p, -1 when a word is refused there.
+    int ReadWord(const char*& p);
+    bool Finish();
+
+    FormatSection& m_s;
+    const FormatSymbols& m_sym;
+    int m_mode;
+    uint8_t m_work[FormatSection::kMaxTokenBytes];
+    size_t m_len = 0;
+    int m_group = 0;
+    int m_placeholderRun = 0;
+    bool m_afterZeroOrHash = false;
+    bool m_sawPoint = false;
+    bool m_denominatorQuestion = false;
+    int m_lastDateTimeCode = -1;
+    ptrdiff_t m_pending = -1;  // offset of a "mm" or "m" that is month or minute
+    ptrdiff_t m_lastHour = -1; // offset of the last hour token
+};
+
+bool SectionReader::ReadPlaceholder(MbcsChar c) {
+    if (m_s.kind == kFormatKindEmpty)
+        m_s.kind = ZtNumberType;
+    if (!IsNumericKind(m_s.kind))
+        return false;
+    uint8_t code = c == m_sym.chars[FmtSymZero]   ? FmtDigitZero
+                   : c == m_sym.chars[FmtSymHash] ? FmtDigitHash
+                                                  : FmtDigitQuestion;
+    if (m_s.kind == ZtFractionType && m_group == 2) {
+        if (code == FmtDigitQuestion) {
+            if (m_s.groups[2].count == 0)
+                m_s.groups[2].flags |= FormatGroupDenomQuestion;
+            m_denominatorQuestion = true;
+        } else if (m_denominatorQuestion) {
+            return false;
+        }
+    }
+    if (!Emit(code, static_cast<uint8_t>(m_group)))
+        return false;
+    if (m_s.groups[m_group].count == INT16_MAX)
+        return false;
+    ++m_s.groups[m_group].count;
+    ++m_placeholderRun;
+    return true;
+}
+
+bool SectionReader::ReadBracket(const char*& p) {
+    const char* open = p;
+    const char* q = CSSCharNext(p);
+    const char* close = q;
+    while (*close && CSSCharGetFolded(close) != m_sym.chars[FmtSymCloseBracket])
+        close = CSSCharNext(close);
+    if (!*close)
+        return false;
+    const char* after = CSSCharNext(close);
+    size_t length = 0;
+    int slot = LongestMatch(q, m_sym.operators, length);
+    if (slot >= 0 && q + length <= close) {
+        if (m_s.conditionOperator != FormatOpNone)
+            return false;
+        m_s.flags |= FormatExplicitCondition;
+        m_s.conditionOperator = static_cast<uint32_t>(slot);
+        const char* n = SkipBlanks(q + length);
+        double value = 0;
+        const char* scan = n;
+        if (n < close && ScanNumberText(scan, value, m_mode, false) && scan <= close)
+            m_s.conditionValue = value;
+        p = after;
+        return true;
+    }
+    slot = LongestMatch(q, m_sym.colours, length);
+    if (slot >= 0 && q + length <= close) {
+        if (m_s.flags & FormatHasColour)
+            return false;
+        m_s.flags |= FormatHasColour;
+        m_s.colour = static_cast<uint32_t>(slot);
+        if (slot == FormatColourNumbered) {
+            const char* n = SkipBlanks(q + length);
+            double value = 0;
+            if (n >= close || !ScanNumberText(n, value, m_mode, true) || n > close ||
+                !(value >= 1 && value <= 56)) {
+                p = open;
+                return false;
+            }
+            m_s.colourNumber = static_cast<uint16_t>(static_cast<int>(value) - 1);
+        }
+        p = after;
+        return true;
+    }
+    MbcsChar letter = CSSCharLower(CSSCharGetFolded(q));
+    for (int i = 0; i < 3; ++i) {
+        MbcsChar symbol = m_sym.chars[FmtSymElapsedHour + i];
+        if (!symbol || letter != CSSCharLower(symbol))
+            continue;
+        if (m_s.kind != kFormatKindEmpty && m_s.kind != ZtDateType && m_s.kind != ZtDateTimeType)
+            return false;
+        m_s.kind = ZtDateTimeType;
+        int count = 0;
+        const char* r = q;
+        while (r < close && CSSCharLower(CSSCharGetFolded(r)) == letter) {
+            r = CSSCharNext(r);
+            if (count < 255)
+                ++count;
+        }
+        EndTokenRun();
+        ResolvePendingAsMonth();
+        p = after;
+        if (i == 2) {
+            int digits = SecondFraction(p);
+            NoteSecondDigits(digits);
+            uint8_t b[3] = {FmtElapsedSeconds, static_cast<uint8_t>(count), static_cast<uint8_t>(digits)};
+            if (!Put(b, 3))
+                return false;
+        } else if (!Emit(static_cast<uint8_t>(FmtElapsedHours + i), static_cast<uint8_t>(count))) {
+            return false;
+        }
+        m_s.flags |= FormatShowsTime;
+        m_lastDateTimeCode = FmtElapsedHours + i;
+        return true;
+    }
+    return false;
+}
+
+bool SectionReader::ReadQuote(const char*& p) {
+    const char* start = CSSCharNext(p);
+    const char* end = start;
+    while (*end && CSSCharGetFolded(end) != m_sym.chars[FmtSymQuote])
+        end = CSSCharNext(end);
+    if (!*end)
+        return false;
+    size_t n = static_cast<size_t>(end - start);
+    const char* currency = g_intlSettings.currencySymbol;
+    EndTokenRun();
+    if (n == std::strlen(currency) && std::memcmp(start, currency, n) == 0) {
+        if (m_s.kind != kFormatKindEmpty && !IsNumericKind(m_s.kind))
+            return false;
+        m_s.kind = ZtCurrencyType;
+        if (!Emit(FmtCurrency))
+            return false;
+    } else {
+        uint8_t code = FmtQuoted;
+        uint8_t zero = 0;
+        if (n > FormatSection::kMaxTokenBytes || !Put(&code, 1) || !Put(start, n) || !Put(&zero, 1))
+            return false;
+    }
+    p = CSSCharNext(end);
+    return true;
+}
+
+int SectionReader::ReadWord(const char*& p) {
+    size_t length = MatchWord(p, m_sym.generalWord);
+    if (length) {
+        if (m_s.kind != kFormatKindEmpty)
+            return -1;
+        m_s.kind = ZtGeneralType;
+        EndTokenRun();
+        if (!Emit(FmtGeneral))
+            return -1;
+        p += length;
+        return 1;
+    }
+    int slot = LongestMatch(p, m_sym.dateWords, length);
+    if (slot == 2 || slot == 3) {
+        bool afterHour = m_lastDateTimeCode == FmtHour2 || m_lastDateTimeCode == FmtHour1 ||
+                         m_lastDateTimeCode == FmtElapsedHours;
+        if (afterHour) {
+            // Only the other date words may match here; minutes are time words.
+            size_t other = 0;
+            int best = -1;
+            for (int i = 0; i < kFormatDateWordCount; ++i) {
+                if (i == 2 || i == 3)
+                    continue;
+                size_t n = MatchWord(p, m_sym.dateWords[i]);
+                if (n > other) {
+                    other = n;
+                    best = i;
+                }
+            }
+            slot = best;
+            length = other;
+        }
+    }
+    if (slot >= 0) {
+        if (m_s.kind == kFormatKindEmpty)
+            m_s.kind = ZtDateType;
+        if (m_s.kind != ZtDateType && m_s.kind != ZtDateTimeType)
+            return -1;
+        EndTokenRun();
+        uint8_t code = static_cast<uint8_t>(FmtDateWordFirst + slot);
+        if (slot == 2 || slot == 3) {
+            ResolvePendingAsMonth();
+            m_pending = static_cast<ptrdiff_t>(m_len);
+        } else {
+            m_s.flags |= FormatShowsDate;
+            m_pending = -1;
+        }
+        if (!Emit(code))
+            return -1;
+        m_lastDateTimeCode = code;
+        p += length;
+        return 1;
+    }
+    slot = LongestMatch(p, m_sym.timeWords, length);
+    if (slot < 0)
+        return 0;
+    if (m_s.kind == kFormatKindEmpty || m_s.kind == ZtDateType)
+        m_s.kind = ZtDateTimeType;
+    if (m_s.kind != ZtDateTimeType)
+        return -1;
+    EndTokenRun();
+    if (m_pending >= 0 && !(m_s.flags & FormatShowsDate) && !ResolvePendingAsMinute())
+        return -1;
+    const char* word = p;
+    p += length;
+    uint8_t code = static_cast<uint8_t>(FmtHour2 + slot);
+    bool ok = true;
+    if (slot == FmtTimeHour2 || slot == FmtTimeHour1) {
+        m_lastHour = static_cast<ptrdiff_t>(m_len);
+        ok = Emit(code, 0);
+    } else if (slot == FmtTimeSecond2 || slot == FmtTimeSecond1) {
+        int digits = SecondFraction(p);
+        NoteSecondDigits(digits);
+        ok = Emit(code, static_cast<uint8_t>(digits));
+    } else if (slot >= FmtTimeAmPm) {
+        // The two words as typed, split at the word's "/".
+        const char* slash = word;
+        while (slash < p && CSSCharGetFolded(slash) != '/')
+            slash = CSSCharNext(slash);
+        uint8_t zero = 0;
+        const char* second = slash < p ? CSSCharNext(slash) : p;
+        ok = Put(&code, 1) && Put(word, static_cast<size_t>(slash - word)) && Put(&zero, 1) &&
+             Put(second, static_cast<size_t>(p - second)) && Put(&zero, 1);
+        if (m_lastHour >= 0)
+            m_work[m_lastHour + 1] = 1;
+    } else {
+        ok = Emit(code);
+    }
+    m_s.flags |= FormatShowsTime;
+    m_lastDateTimeCode = code;
+    return ok ? 1 : -1;
+}
+
+bool SectionReader::Finish() {
+    if (m_pending >= 0 && !(m_s.kind == ZtFractionType && m_s.groups[2].count == 0))
+        ResolvePendingAsMonth();
+    if (m_len == 0 && (m_s.flags & (FormatHasColour | FormatExplicitCondition))) {
+        m_s.kind = ZtGeneralType;
+        m_work[m_len++] = FmtGeneral;
+    }
+    if (m_s.kind != ZtNumberType && m_s.kind != ZtCurrencyType && m_s.kind != ZtPercentType)
+        m_s.decimalShift = 0;
+    m_work[m_len++] = FmtEnd;
+    auto* list = static_cast<uint8_t*>(PoolAlloc(GeneralPool, m_len));
+    std::memcpy(list, m_work, m_len);
+    m_s.tokens = list;
+    m_s.tokenLength = static_cast<int16_t>(m_len);
+    return true;
+}
+
+bool SectionReader::Read(const char*& pos, bool& more) {
+    m_s.flags =
+        static_cast<uint16_t>((m_s.flags & ~FormatSecondDigitsMask) | (3u << kFormatSecondDigitsShift));
+    const char* p = pos;
+    const char* currency = g_intlSettings.currencySymbol;
+    more = false;
+    auto fail = [&](const char* at) {
+        pos = at;
+        return false;
+    };
+    for (;;) {
+        if (!*p)
+            break;
+        const char* here = p;
+        MbcsChar c = CSSCharGetFolded(p);
+        if (c == ';') {
+            more = true;
+            ++p;
+            break;
+        }
+        bool afterZeroOrHash = m_afterZeroOrHash;
+        m_afterZeroOrHash = false;
+        const char* next = CSSCharNext(p);
+
+        // 1. Digit placeholders.
+        if (c == m_sym.chars[FmtSymZero] || c == m_sym.chars[FmtSymHash] ||
+            c == m_sym.chars[FmtSymQuestion]) {
+            if (!ReadPlaceholder(c))
+                return fail(here);
+            m_afterZeroOrHash = c != m_sym.chars[FmtSymQuestion];
+            p = next;
+            continue;
+        }
+        // 2. Percent.
+        if (c == m_sym.chars[FmtSymPercent]) {
+            if (m_s.kind == kFormatKindEmpty || m_s.kind == ZtNumberType)
+                m_s.kind = ZtPercentType;
+            if (!IsNumericKind(m_s.kind) || m_s.decimalShift < INT16_MIN + 2)
+                return fail(here);
+            m_s.decimalShift = static_cast<int16_t>(m_s.decimalShift - 2);
+            EndTokenRun();
+            if (!Emit(FmtPercent))
+                return fail(here);
+            p = next;
+            continue;
+        }
+        // 3. Exponent, unless the letter starts a date word.
+        if (CSSCharLower(c) == CSSCharLower(m_sym.chars[FmtSymExponent]) && m_s.kind != kFormatKindEmpty &&
+            m_s.kind != ZtDateType && m_s.kind != ZtDateTimeType) {
+            if (!IsNumericKind(m_s.kind))
+                return fail(here);
+            MbcsChar sign = *next ? CSSCharGetFolded(next) : 0;
+            if (sign != m_sym.chars[FmtSymPlus] && sign != m_sym.chars[FmtSymMinus])
+                return fail(next);
+            m_s.kind = ZtScientificType;
+            uint8_t bits = 0;
+            if (c != m_sym.chars[FmtSymExponent] && c == CSSCharLower(m_sym.chars[FmtSymExponent]))
+                bits |= FmtExponentLower;
+            if (sign == m_sym.chars[FmtSymPlus])
+                bits |= FmtExponentPlus;
+            EndTokenRun();
+            if (!Emit(FmtExponent, bits))
+                return fail(here);
+            m_group = 2;
+            p = CSSCharNext(next);
+            continue;
+        }
+        // 4. Fraction bar.
+        if (c == m_sym.chars[FmtSymFractionBar] && m_s.kind == ZtNumberType && m_group == 0) {
+            int run = m_placeholderRun;
+            EndTokenRun();
+            if (!Emit(FmtFractionBar))
+                return fail(here);
+            m_s.kind = ZtFractionType;
+            m_group = 2;
+            m_s.groups[0].count = static_cast<int16_t>(m_s.groups[0].count - run);
+            m_s.groups[1].count = static_cast<int16_t>(m_s.groups[1].count + run);
+            p = next;
+            continue;
+        }
+        // 5. Bracketed items.
+        if (c == m_sym.chars[FmtSymOpenBracket]) {
+            if (!ReadBracket(p))
+                return fail(here);
+            continue;
+        }
+        // 6. Quoted text.
+        if (c == m_sym.chars[FmtSymQuote]) {
+            if (!ReadQuote(p))
+                return fail(here);
+            continue;
+        }
+        // 7. Text placeholder.
+        if (c == m_sym.chars[FmtSymText]) {
+            if (m_s.kind == kFormatKindEmpty)
+                m_s.kind = ZtStringType;
+            if (m_s.kind != ZtStringType ||
+                (m_s.conditionOperator != FormatOpNone && m_s.conditionOperator != FormatOpAlways))
+                return fail(here);
+            EndTokenRun();
+            if (!Emit(FmtTextValue))
+                return fail(here);
+            p = next;
+            continue;
+        }
+        // 8, 9. Fill, skip and escape take the next character as it stands.
+        bool fill = c == m_sym.chars[FmtSymFill];
+        bool skip = c == m_sym.chars[FmtSymSkip];
+        bool escape = c == m_sym.chars[FmtSymEscape];
+        if (fill || skip || escape) {
+            if (fill && (m_s.flags & FormatHasFill))
+                return fail(here);
+            if (!*next)
+                return fail(next);
+            EndTokenRun();
+            size_t size = 0;
+            if (!EmitChar(fill ? FmtFill : skip ? FmtSkip : FmtLiteral, next, size))
+                return fail(here);
+            if (fill)
+                m_s.flags |= FormatHasFill;
+            p = next + size;
+            continue;
+        }
+        // 10. Date separator.
+        if (c == m_sym.chars[FmtSymDateSeparator] && ((m_s.flags & FormatShowsDate) || m_pending >= 0)) {
+            EndTokenRun();
+            ResolvePendingAsMonth();
+            if (!Emit(FmtDateSeparator))
+                return fail(here);
+            p = next;
+            continue;
+        }
+        // 11. Time separator.
+        if (c == m_sym.chars[FmtSymTimeSeparator] && (m_pending >= 0 || (m_s.flags & FormatShowsTime))) {
+            EndTokenRun();
+            if (m_pending >= 0 && !ResolvePendingAsMinute())
+                return fail(here);
+            if (!Emit(FmtTimeSeparator))
+                return fail(here);
+            p = next;
+            continue;
+        }
+        // 12. The currency symbol written out.
+        if (size_t length = MatchExact(here, currency)) {
+            if (m_s.kind != kFormatKindEmpty && !IsNumericKind(m_s.kind))
+                return fail(here);
+            m_s.kind = ZtCurrencyType;
+            EndTokenRun();
+            if (!Emit(FmtCurrency))
+                return fail(here);
+            p = here + length;
+            continue;
+        }
+        // 13. Decimal point.
+        if (c == m_sym.chars[FmtSymDecimalPoint]) {
+            EndTokenRun();
+            if (!Emit(FmtDecimalPoint))
+                return fail(here);
+            if (!m_sawPoint) {
+                m_sawPoint = true;
+                m_group = 1;
+                m_s.groups[1].flags |= FormatGroupDecimalPoint;
+            }
+            p = next;
+            continue;
+        }
+        // 14. Thousands separator or scaling commas.
+        bool comma = c == m_sym.chars[FmtSymThousands] || c == m_sym.chars[FmtSymThousandsAlt];
+        if (comma && afterZeroOrHash) {
+            MbcsChar after = *next ? CSSCharGetFolded(next) : 0;
+            if (after == m_sym.chars[FmtSymZero] || after == m_sym.chars[FmtSymHash]) {
+                m_s.groups[0].flags |= FormatGroupThousands;
+                p = next;
+                continue;
+            }
+            while (*p) {
+                MbcsChar d = CSSCharGetFolded(p);
+                if (d != m_sym.chars[FmtSymThousands] && d != m_sym.chars[FmtSymThousandsAlt])
+                    break;
+                if (m_s.decimalShift > INT16_MAX - 3)
+                    return fail(p);
+                m_s.decimalShift = static_cast<int16_t>(m_s.decimalShift + 3);
+                p = CSSCharNext(p);
+            }
+            continue;
+        }
+        // 15. Words, else a literal.
+        if (!comma) {
+            const char* word = here;
+            int read = ReadWord(word);
+            if (read < 0)
+                return fail(here);
+            if (read > 0) {
+                p = word;
+                continue;
+            }
+        }
+        EndTokenRun();
+        size_t size = 0;
+        if (!EmitChar(FmtLiteral, here, size))
+            return fail(here);
+        p = here + size;
+    }
+    pos = p;
+    return Finish();
+}
+
+} // namespace
+
+//===-- FormatSection -------------------------------------------------------===//
 
 FormatSection::~FormatSection() {
     Reset();
@@ -32,16 +894,603 @@ void FormatSection::Reset() {
     for (auto& g : groups)
         g = {};
 }
-void FormatSection::CopyFrom(const FormatSection&) {}
-bool FormatSection::Equals(const FormatSection&) const { return false; }
-bool FormatSection::Parse(const char*&, int, int) { return false; }
-bool FormatSection::ToText(char*&, char*, int) const { return false; }
-bool FormatSection::MatchesCondition(double) const { return true; }
-bool FormatSection::IsNumeric() const { return false; }
-CSSObject* NumberFormatRecord::Create() const { return new NumberFormatRecord; }
-void NumberFormatRecord::CopyFrom(const CSSObject&) {}
-int NumberFormatRecord::Differs(const CSSObject&) const { return 1; }
-bool NumberFormatRecord::Parse(const char*, int*, int) { return false; }
-const char* NumberFormatRecord::ToText(int) const { return ""; }
-const char* NumberFormatRecord::ToLegacyText(int) const { return ""; }
-void NumberFormatRecord::SetLocaleFormat(bool) {}
+
+void FormatSection::CopyFrom(const FormatSection& source) {
+    if (&source == this)
+        return;
+    Reset();
+    if (source.tokens && source.tokenLength > 0) {
+        tokens = static_cast<uint8_t*>(PoolAlloc(GeneralPool, static_cast<size_t>(source.tokenLength)));
+        std::memcpy(tokens, source.tokens, static_cast<size_t>(source.tokenLength));
+    }
+    kind = source.kind;
+    conditionOperator = source.conditionOperator;
+    conditionValue = source.conditionValue;
+    flags = source.flags;
+    colour = source.colour;
+    colourNumber = source.colourNumber;
+    decimalShift = source.decimalShift;
+    tokenLength = tokens ? source.tokenLength : 0;
+    for (int i = 0; i < 3; ++i)
+        groups[i] = source.groups[i];
+}
+
+bool FormatSection::Equals(const FormatSection& other) const {
+    constexpr uint16_t kCompared =
+        FormatHasFill | FormatHasColour | FormatShowsDate | FormatShowsTime | FormatExplicitCondition;
+    if (kind != other.kind || conditionOperator != other.conditionOperator ||
+        conditionValue != other.conditionValue || (flags & kCompared) != (other.flags & kCompared) ||
+        colour != other.colour || colourNumber != other.colourNumber || decimalShift != other.decimalShift ||
+        tokenLength != other.tokenLength)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (groups[i].count != other.groups[i].count || groups[i].flags != other.groups[i].flags)
+            return false;
+    if (tokenLength > 0 && (!tokens || !other.tokens))
+        return tokens == other.tokens;
+    return tokenLength <= 0 || std::memcmp(tokens, other.tokens, static_cast<size_t>(tokenLength)) == 0;
+}
+
+bool FormatSection::Parse(const char*& pos, int mode, int /*sectionIndex*/) {
+    if (!pos)
+        return false;
+    bool more = false;
+    SectionReader reader(*this, NormalizeMode(mode));
+    return reader.Read(pos, more);
+}
+
+bool FormatSection::MatchesCondition(double number) const {
+    switch (conditionOperator) {
+    case FormatOpLessEqual:
+        return number <= conditionValue;
+    case FormatOpGreaterEqual:
+        return number >= conditionValue;
+    case FormatOpNotEqual:
+        return number != conditionValue;
+    case FormatOpLess:
+        return number < conditionValue;
+    case FormatOpEqual:
+        return number == conditionValue;
+    case FormatOpGreater:
+        return number > conditionValue;
+    default:
+        return true;
+    }
+}
+
+bool FormatSection::IsNumeric() const {
+    return IsNumericKind(kind);
+}
+
+//===-- Writing a section ---------------------------------------------------===//
+
+namespace {
+
+/// Appends to a bounded output; once something does not fit, nothing more is written.
+class TextWriter {
+public:
+    TextWriter(char*& out, char* end) : m_out(out), m_end(end) {}
+    bool Ok() const { return m_ok; }
+    void Char(MbcsChar c) {
+        if (!m_ok || c == 0)
+            return;
+        if (m_end - m_out < 2 + (c > 0xFF ? 1 : 0)) {
+            m_ok = false;
+            return;
+        }
+        m_out = CSSCharPut(m_out, c);
+    }
+    void Bytes(const char* text, size_t n) {
+        if (!m_ok)
+            return;
+        if (static_cast<size_t>(m_end - m_out) < n + 1) {
+            m_ok = false;
+            return;
+        }
+        std::memcpy(m_out, text, n);
+        m_out += n;
+    }
+    void Text(const char* text) { Bytes(text, std::strlen(text)); }
+    /// The raw character at p (one or two bytes, never past a terminator).
+    void RawChar(const uint8_t* p) {
+        const char* c = reinterpret_cast<const char*>(p);
+        Bytes(c, IsLeadByteValue(*p) ? 2 : 1);
+    }
+
+private:
+    char*& m_out;
+    char* m_end;
+    bool m_ok = true;
+};
+
+/// The condition value as the writer shows it: 15 significant digits. The exact form
+/// writes the shortest form that reads back as the same number when 15 digits do not
+/// (the General writer stops at 15), in the mode's symbols.
+void WriteConditionValue(TextWriter& w, double value, bool canonical, bool exact) {
+    char probe[40];
+    std::snprintf(probe, sizeof probe, "%.15g", value);
+    if (!exact || std::strtod(probe, nullptr) == value) {
+        char buffer[64] = {};
+        char* p = buffer;
+        GeneralNumberText(p, value, 15, canonical);
+        if (p > buffer && p < buffer + sizeof buffer)
+            w.Bytes(buffer, static_cast<size_t>(p - buffer));
+        return;
+    }
+    for (int digits = 16; digits <= 17; ++digits) {
+        std::snprintf(probe, sizeof probe, "%.*g", digits, value);
+        if (std::strtod(probe, nullptr) == value)
+            break;
+    }
+    const FormatSymbols& sym = canonical ? CanonicalFormatSymbols() : LocalFormatSymbols();
+    for (const char* p = probe; *p; ++p) {
+        switch (*p) {
+        case '.':
+            w.Char(sym.chars[FmtSymDecimalPoint]);
+            break;
+        case '-':
+            w.Char(sym.chars[FmtSymMinus]);
+            break;
+        case '+':
+            w.Char(sym.chars[FmtSymPlus]);
+            break;
+        case 'e':
+            w.Char(sym.chars[FmtSymExponent]);
+            break;
+        default:
+            w.Char(static_cast<unsigned char>(*p));
+            break;
+        }
+    }
+}
+
+MbcsChar FoldedCharAt(const uint8_t* p) {
+    return CSSCharGetFolded(reinterpret_cast<const char*>(p));
+}
+
+} // namespace
+
+bool FormatSection::ToText(char*& out, char* end, int mode) const {
+    return WriteText(out, end, NormalizeMode(mode), true);
+}
+
+bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const {
+    const FormatSymbols& sym = FormatSymbolsForMode(mode);
+    TextWriter w(out, end);
+    if (flags & FormatHasColour) {
+        w.Char(sym.chars[FmtSymOpenBracket]);
+        w.Text(sym.colours[colour < kFormatColourCount ? colour : 0]);
+        if (colour == FormatColourNumbered) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%d", colourNumber + 1);
+            w.Text(number);
+        }
+        w.Char(sym.chars[FmtSymCloseBracket]);
+    }
+    if ((flags & FormatExplicitCondition) && conditionOperator < kFormatOperatorCount) {
+        w.Char(sym.chars[FmtSymOpenBracket]);
+        w.Text(sym.operators[conditionOperator]);
+        WriteConditionValue(w, conditionValue, mode != FormatTextLocal, exact);
+        w.Char(sym.chars[FmtSymCloseBracket]);
+    }
+    if (!tokens || tokenLength <= 0)
+        return w.Ok();
+
+    const uint8_t* begin = tokens;
+    const uint8_t* stop = tokens + tokenLength;
+    // Where thousands separators go: the places the placeholder counts give, and in
+    // the exact form only between two "0"/"#" placeholders (elsewhere a re-read takes
+    // the comma for scaling), falling back to the first such pair so the flag survives.
+    bool thousandsAfter[kMaxTokenBytes] = {};
+    int percents = 0;
+    if (groups[0].flags & FormatGroupThousands) {
+        int left[3] = {groups[0].count, groups[1].count, groups[2].count};
+        bool any = false;
+        const uint8_t* firstPair = nullptr;
+        for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
+            size_t n = TokenSize(t, stop);
+            if (!n)
+                break;
+            if (IsDigitToken(*t)) {
+                int g = t[1] < 3 ? t[1] : 2;
+                while (g < 2 && left[g] <= 0)
+                    ++g;
+                --left[g];
+                const uint8_t* next = t + n;
+                bool pair =
+                    *t != FmtDigitQuestion && next < stop && (*next == FmtDigitZero || *next == FmtDigitHash);
+                if (pair && !firstPair)
+                    firstPair = t;
+                if (g == 0 && left[0] > 0 && left[0] % 3 == 0 && (!exact || pair)) {
+                    thousandsAfter[t - begin] = true;
+                    any = true;
+                }
+            }
+            t += n;
+        }
+        if (exact && !any && firstPair)
+            thousandsAfter[firstPair - begin] = true;
+    }
+    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
+        size_t n = TokenSize(t, stop);
+        if (!n)
+            break;
+        if (*t == FmtPercent)
+            ++percents;
+        t += n;
+    }
+    int scaling = decimalShift + 2 * percents;
+    int scalingCommas = scaling > 0 ? scaling / 3 : 0;
+
+    int left[3] = {groups[0].count, groups[1].count, groups[2].count};
+    bool dateWordWritten = false;
+    bool fractionBarWritten = false;
+    const char* currency = g_intlSettings.currencySymbol;
+    const MbcsChar currencyFirst = FirstChar(currency);
+    const MbcsChar dateSep = sym.chars[FmtSymDateSeparator];
+    const MbcsChar bar = sym.chars[FmtSymFractionBar];
+
+    auto literalNeedsEscape = [&](MbcsChar c) {
+        if (mode == FormatTextFile || sym.IsEscaped(c))
+            return true;
+        if (c == dateSep && dateSep == bar && !dateWordWritten)
+            return true;
+        if (c == bar && fractionBarWritten)
+            return true;
+        if (!exact)
+            return false;
+        // Everything a re-read would take for a symbol.
+        if (c == ';' || c == currencyFirst)
+            return true;
+        for (int i = 0; i < kFormatSymbolCount; ++i)
+            if (i != FmtSymPlus && i != FmtSymMinus && i != FmtSymEquals && sym.chars[i] == c)
+                return true;
+        return false;
+    };
+
+    for (const uint8_t* t = begin; t < stop && *t != FmtEnd && w.Ok();) {
+        size_t n = TokenSize(t, stop);
+        if (!n)
+            break;
+        uint8_t code = *t;
+        switch (code) {
+        case FmtGeneral:
+            w.Text(sym.generalWord);
+            break;
+        case FmtDigitZero:
+        case FmtDigitHash:
+        case FmtDigitQuestion: {
+            w.Char(sym.chars[code - FmtDigitZero]);
+            int g = t[1] < 3 ? t[1] : 2;
+            while (g < 2 && left[g] <= 0)
+                ++g;
+            --left[g];
+            if (thousandsAfter[t - begin])
+                w.Char(sym.chars[FmtSymThousands]);
+            if (scalingCommas > 0 &&
+                ((g == 1 && left[1] == 0) || (g == 0 && left[0] == 0 && groups[1].count == 0))) {
+                for (int i = 0; i < scalingCommas; ++i)
+                    w.Char(sym.chars[FmtSymThousands]);
+                scalingCommas = 0;
+            }
+            break;
+        }
+        case FmtDecimalPoint:
+            w.Char(sym.chars[FmtSymDecimalPoint]);
+            break;
+        case FmtCurrency: {
+            bool quote = mode == FormatTextFile || currencyFirst == dateSep || currencyFirst == bar ||
+                         sym.IsEscaped(currencyFirst) || (exact && !currencyFirst);
+            if (exact && !quote)
+                for (int i = 0; i < kFormatSymbolCount && !quote; ++i)
+                    quote = sym.chars[i] == currencyFirst && i != FmtSymPlus && i != FmtSymMinus &&
+                            i != FmtSymEquals;
+            if (quote)
+                w.Char(sym.chars[FmtSymQuote]);
+            w.Text(currency);
+            if (quote)
+                w.Char(sym.chars[FmtSymQuote]);
+            break;
+        }
+        case FmtExponent:
+            w.Char(t[1] & FmtExponentLower ? CSSCharLower(sym.chars[FmtSymExponent])
+                                           : sym.chars[FmtSymExponent]);
+            w.Char(t[1] & FmtExponentPlus ? sym.chars[FmtSymPlus] : sym.chars[FmtSymMinus]);
+            break;
+        case FmtPercent:
+            w.Char(sym.chars[FmtSymPercent]);
+            break;
+        case FmtFractionBar:
+            w.Char(bar);
+            fractionBarWritten = true;
+            break;
+        case FmtHour2:
+        case FmtHour1:
+        case FmtMinute2:
+        case FmtMinute1:
+            w.Text(sym.timeWords[code - FmtHour2]);
+            break;
+        case FmtSecond2:
+        case FmtSecond1:
+            w.Text(sym.timeWords[code - FmtHour2]);
+            if (t[1]) {
+                w.Char('.');
+                for (int i = 0; i < t[1] && i < 3; ++i)
+                    w.Char('0');
+            }
+            break;
+        case FmtAmPm:
+        case FmtAP:
+        case FmtLocaleAmPm: {
+            const char* first = reinterpret_cast<const char*>(t + 1);
+            const char* second = first + std::strlen(first) + 1;
+            w.Text(first);
+            w.Char('/');
+            w.Text(second);
+            break;
+        }
+        case FmtLiteral: {
+            if (literalNeedsEscape(FoldedCharAt(t + 1)))
+                w.Char(sym.chars[FmtSymEscape]);
+            w.RawChar(t + 1);
+            break;
+        }
+        case FmtQuoted:
+            w.Char(sym.chars[FmtSymQuote]);
+            w.Text(reinterpret_cast<const char*>(t + 1));
+            w.Char(sym.chars[FmtSymQuote]);
+            break;
+        case FmtTextValue:
+            w.Char(sym.chars[FmtSymText]);
+            break;
+        case FmtFill:
+        case FmtSkip:
+            w.Char(sym.chars[code == FmtFill ? FmtSymFill : FmtSymSkip]);
+            w.RawChar(t + 1);
+            break;
+        case FmtDateSeparator:
+            w.Char(dateSep);
+            break;
+        case FmtTimeSeparator:
+            w.Char(sym.chars[FmtSymTimeSeparator]);
+            break;
+        case FmtElapsedHours:
+        case FmtElapsedMinutes:
+        case FmtElapsedSeconds: {
+            w.Char(sym.chars[FmtSymOpenBracket]);
+            MbcsChar letter = sym.chars[FmtSymElapsedHour + (code - FmtElapsedHours)];
+            for (int i = 0; i < t[1]; ++i)
+                w.Char(letter);
+            w.Char(sym.chars[FmtSymCloseBracket]);
+            if (code == FmtElapsedSeconds && t[2]) {
+                w.Char('.');
+                for (int i = 0; i < t[2] && i < 3; ++i)
+                    w.Char('0');
+            }
+            break;
+        }
+        default:
+            if (code >= FmtDateWordFirst && code <= FmtDateWordLast) {
+                w.Text(sym.dateWords[code - FmtDateWordFirst]);
+                dateWordWritten = true;
+            }
+            break;
+        }
+        t += n;
+    }
+    return w.Ok();
+}
+
+//===-- NumberFormatRecord --------------------------------------------------===//
+
+namespace {
+
+char g_formatText[NumberFormatRecord::kMaxTextLength + 1];
+
+/// A section that only shows General, always: what Parse adds after conditions.
+bool IsAddedGeneral(const FormatSection& s) {
+    return s.kind == ZtGeneralType && s.conditionOperator == FormatOpAlways && !(s.flags & 0x3E) &&
+           s.tokenLength == 2 && s.tokens && s.tokens[0] == FmtGeneral;
+}
+
+} // namespace
+
+CSSObject* NumberFormatRecord::Create() const {
+    return new NumberFormatRecord;
+}
+
+void NumberFormatRecord::CopyFrom(const CSSObject& source) {
+    const auto& other = static_cast<const NumberFormatRecord&>(source);
+    for (int i = 0; i < kSectionCount; ++i)
+        m_sections[i].CopyFrom(other.m_sections[i]);
+}
+
+int NumberFormatRecord::Differs(const CSSObject& other) const {
+    const auto& record = static_cast<const NumberFormatRecord&>(other);
+    for (int i = 0; i < kSectionCount; ++i)
+        if (!m_sections[i].Equals(record.m_sections[i]))
+            return 1;
+    return 0;
+}
+
+void NumberFormatRecord::SetLocaleFormat(bool on) {
+    for (auto& s : m_sections) {
+        if (on)
+            s.flags |= FormatLocaleFormat;
+        else
+            s.flags &= static_cast<uint16_t>(~FormatLocaleFormat);
+    }
+}
+
+bool NumberFormatRecord::Parse(const char* text, int* errorOffset, int mode) {
+    mode = NormalizeMode(mode);
+    if (!text)
+        text = "";
+    int ignored = 0;
+    int& error = errorOffset ? *errorOffset : ignored;
+    for (auto& s : m_sections)
+        s.Reset();
+    size_t textLength = strnlen(text, kMaxTextLength + 1);
+    if (textLength > kMaxTextLength) {
+        error = static_cast<int>(kMaxTextLength);
+        return false;
+    }
+    auto offset = [&](const char* p) { return static_cast<int>(p - text); };
+
+    const char* p = text;
+    const char* starts[kSectionCount] = {};
+    int count = 0;
+    for (;;) {
+        if (count == kSectionCount) {
+            error = offset(p);
+            return false;
+        }
+        if (count >= 2)
+            m_sections[count].conditionOperator = FormatOpAlways;
+        starts[count] = p;
+        bool more = false;
+        SectionReader reader(m_sections[count], mode);
+        if (!reader.Read(p, more)) {
+            error = offset(p);
+            return false;
+        }
+        ++count;
+        if (!more)
+            break;
+        if (m_sections[count - 1].kind == ZtStringType) {
+            error = offset(p);
+            return false;
+        }
+    }
+
+    auto explicitCondition = [&](int i) { return (m_sections[i].flags & FormatExplicitCondition) != 0; };
+    auto setOp = [&](int i, uint32_t op) {
+        m_sections[i].conditionOperator = op;
+        m_sections[i].conditionValue = 0;
+    };
+    bool addSection = false;
+    auto completeTwo = [&]() {
+        bool a = explicitCondition(0), b = explicitCondition(1);
+        if (!a && !b) {
+            setOp(0, FormatOpGreaterEqual);
+            setOp(1, FormatOpLess);
+        } else if (!a && b) {
+            setOp(0, FormatOpGreater);
+            addSection = true;
+        } else if (a && !b) {
+            const FormatSection& first = m_sections[0];
+            setOp(1, first.conditionOperator == FormatOpGreaterEqual && first.conditionValue == 0
+                         ? FormatOpLess
+                         : FormatOpAlways);
+        } else {
+            addSection = true;
+        }
+    };
+    auto completeThree = [&]() {
+        if (m_sections[2].kind == ZtStringType) {
+            completeTwo();
+            addSection = false;
+            return;
+        }
+        if (!explicitCondition(0))
+            setOp(0, FormatOpGreater);
+        if (!explicitCondition(1))
+            setOp(1, FormatOpLess);
+    };
+    switch (count) {
+    case 1:
+        if (explicitCondition(0))
+            addSection = true;
+        else
+            setOp(0, FormatOpAlways);
+        break;
+    case 2:
+        completeTwo();
+        break;
+    case 3:
+        completeThree();
+        break;
+    default: {
+        FormatSection& fourth = m_sections[3];
+        if (fourth.kind == kFormatKindEmpty)
+            fourth.kind = ZtStringType;
+        if (fourth.kind != ZtStringType && fourth.kind != ZtGeneralType) {
+            error = offset(starts[3]);
+            return false;
+        }
+        completeThree();
+        break;
+    }
+    }
+    for (int i = 0; i < count; ++i)
+        if (m_sections[i].kind == kFormatKindEmpty)
+            m_sections[i].kind = ZtNumberType;
+    if (addSection && count < kSectionCount) {
+        FormatSection& added = m_sections[count];
+        added.Reset();
+        added.conditionOperator = FormatOpAlways;
+        const char* general = FormatSymbolsForMode(mode).generalWord;
+        bool more = false;
+        SectionReader reader(added, mode);
+        if (!reader.Read(general, more)) {
+            error = static_cast<int>(textLength);
+            return false;
+        }
+        if (added.kind == kFormatKindEmpty)
+            added.kind = ZtGeneralType;
+    }
+
+    // Every record must write back, in every mode, to a text this grammar reads.
+    char scratch[kMaxTextLength + 1];
+    for (int m : {FormatTextLocal, FormatTextCanonical, FormatTextFile}) {
+        if (!WriteSections(scratch, sizeof scratch, m, true, SectionsToWrite())) {
+            error = static_cast<int>(textLength);
+            return false;
+        }
+    }
+    return true;
+}
+
+int NumberFormatRecord::SectionsToWrite() const {
+    int count = 0;
+    while (count < kSectionCount && !m_sections[count].IsEmpty())
+        ++count;
+    return count;
+}
+
+bool NumberFormatRecord::WriteSections(char* buffer, size_t size, int mode, bool exact,
+                                       int sectionCount) const {
+    // A General section that Parse added after a first section of [>=0] would come back
+    // as "<" 0 if it were written out: without it the text reads back the same.
+    if (exact && sectionCount == 2 && IsAddedGeneral(m_sections[1]) &&
+        (m_sections[0].flags & FormatExplicitCondition) &&
+        m_sections[0].conditionOperator == FormatOpGreaterEqual && m_sections[0].conditionValue == 0)
+        sectionCount = 1;
+    char* out = buffer;
+    char* end = buffer + size;
+    for (int i = 0; i < sectionCount; ++i) {
+        if (i > 0) {
+            if (end - out < 2)
+                return false;
+            *out++ = ';';
+        }
+        if (!m_sections[i].WriteText(out, end, mode, exact))
+            return false;
+    }
+    *out = 0;
+    return true;
+}
+
+const char* NumberFormatRecord::WriteAll(int mode, bool exact) const {
+    if (!WriteSections(g_formatText, sizeof g_formatText, NormalizeMode(mode), exact, SectionsToWrite()))
+        g_formatText[0] = 0;
+    return g_formatText;
+}
+
+const char* NumberFormatRecord::ToText(int mode) const {
+    return WriteAll(mode, true);
+}
+
+const char* NumberFormatRecord::ToLegacyText(int mode) const {
+    return WriteAll(mode, false);
+}

@@ -109,10 +109,10 @@ enum FormatToken : uint8_t {
     FmtHour1 = 27,   ///< operand: 1 for a 12-hour clock
     FmtMinute2 = 28, ///< "mm" as minutes
     FmtMinute1 = 29,
-    FmtSecond2 = 30, ///< operand: second-fraction digits 0-3
-    FmtSecond1 = 31, ///< operand: second-fraction digits 0-3
-    FmtAmPm = 32,    ///< "AM/PM"; operands: first word, 0, second word, 0 (as typed)
-    FmtAP = 33,      ///< "A/P"; operands as FmtAmPm
+    FmtSecond2 = 30,    ///< operand: second-fraction digits 0-3
+    FmtSecond1 = 31,    ///< operand: second-fraction digits 0-3
+    FmtAmPm = 32,       ///< "AM/PM"; operands: first word, 0, second word, 0 (as typed)
+    FmtAP = 33,         ///< "A/P"; operands as FmtAmPm
     FmtLocaleAmPm = 34, ///< the locale's pair; operands as FmtAmPm
     FmtLiteral = 35,    ///< operand: the character
     FmtQuoted = 36,     ///< operand: the text, 0
