@@ -33,6 +33,9 @@ BOOL RegisterSuperclass(Superclass& superclass, HMODULE ownModule) {
     own.lpfnWndProc = CommonWindowProc;
     own.hInstance = ownModule;
     own.lpszClassName = superclass.name;
+    // Dialog templates of the language library name these classes; the dialog manager
+    // creates their controls for that library's module, so the classes must be global.
+    own.style |= CS_GLOBALCLASS;
     own.hIconSm = nullptr;
     const ATOM atom = RegisterClassExA(&own);
     if (atom == 0) {
