@@ -204,11 +204,11 @@ CSSWindow::~CSSWindow() {
 }
 
 CSSWindow* CSSWindow::FromHandle(HWND hwnd) {
-    return GetWindowMap().FromHandle(hwnd);
+    return IsWindowMapAlive() ? GetWindowMap().FromHandle(hwnd) : nullptr;
 }
 
 CSSWindow* CSSWindow::FromHandlePermanent(HWND hwnd) {
-    return GetWindowMap().FromHandlePermanent(hwnd);
+    return IsWindowMapAlive() ? GetWindowMap().FromHandlePermanent(hwnd) : nullptr;
 }
 
 BOOL CSSWindow::Attach(HWND hwnd) {
@@ -216,14 +216,16 @@ BOOL CSSWindow::Attach(HWND hwnd) {
         return FALSE;
     }
     assert(m_hWnd == nullptr && "an object is bound to one window at a time");
-    GetWindowMap().Insert(CSSWindowMap::HandleKey(hwnd), this);
+    if (IsWindowMapAlive()) {
+        GetWindowMap().Insert(CSSWindowMap::HandleKey(hwnd), this);
+    }
     m_hWnd = hwnd;
     return TRUE;
 }
 
 HWND CSSWindow::Detach() {
     HWND old = m_hWnd;
-    if (old != nullptr) {
+    if (old != nullptr && IsWindowMapAlive()) {
         CSSWindowMap& map = GetWindowMap();
         if (map.FromHandlePermanent(old) == this) {
             map.Remove(CSSWindowMap::HandleKey(old));

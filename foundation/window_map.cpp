@@ -172,7 +172,12 @@ CSSWindowMap::CSSWindowMap() : PointerHashMap(kInitialCapacity) {
     }
 }
 
+namespace {
+bool g_windowMapDestroyed = false;
+} // namespace
+
 CSSWindowMap::~CSSWindowMap() {
+    g_windowMapDestroyed = true;
     // Temporaries never own their windows: forget the handles before they go.
     for (auto& temporary : m_temporaries) {
         temporary->m_hWnd = nullptr;
@@ -199,4 +204,8 @@ PointerHashMap::Value CSSWindowMap::MakeTemporary(int slot, Key key) {
 CSSWindowMap& GetWindowMap() {
     static CSSWindowMap map;
     return map;
+}
+
+bool IsWindowMapAlive() noexcept {
+    return !g_windowMapDestroyed;
 }

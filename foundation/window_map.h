@@ -110,3 +110,6 @@ private:
 /// The one window map of the process, made on first use (so no other static object's
 /// construction order matters) and destroyed when the module unloads.
 CSSWindowMap& GetWindowMap();
+/// False once the window map has been destroyed at unload: static window objects that
+/// go after it (and the messages their windows still receive) must not touch it.
+bool IsWindowMapAlive() noexcept;
