@@ -110,6 +110,10 @@ CSSDialog::CSSDialog(UINT templateId, CSSWindow* parent) : m_parent(parent), m_t
 }
 
 CSSDialog::~CSSDialog() {
+    // The controls use the dialog font until the window is gone: destroy it first.
+    if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this && IsWindow(m_hWnd)) {
+        ::DestroyWindow(m_hWnd);
+    }
     if (m_ownsFont && m_dialogFont != nullptr) {
         DeleteObject(m_dialogFont);
     }

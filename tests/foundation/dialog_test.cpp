@@ -252,6 +252,11 @@ TEST_F(DialogTest, ModelessOkGetsDefaultProcessingAndASelfDestroyingDialogIsDele
     EXPECT_TRUE(IsWindow(hwnd)) << "a modeless dialog is not ended by OK";
     EXPECT_EQ("saved", dialog->field);
 
+    // Embedded pages are driven without the system, exactly as the dialog procedure would.
+    SetWindowTextA(GetDlgItem(hwnd, IDC_TEST_EDIT), "direct");
+    EXPECT_EQ(0, dialog->SendDirect(WM_COMMAND, IDOK, 0));
+    EXPECT_EQ("direct", dialog->field);
+
     SendMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(aliveAfterDestroy);
     EXPECT_TRUE(deleted);
