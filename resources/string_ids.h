@@ -11,3 +11,19 @@
 #define IDS_ERA_NAMES 12127                /* era names, separated by ";" */
 #define IDS_ERA_ABBREVIATIONS 12128        /* era abbreviations, separated by ";" */
 #define IDS_ERA_START_DATES 12129          /* era start dates as year.month.day, separated by ";" */
+
+/* Number formats: the localised format symbols and the built-in format overrides. */
+#define IDS_FORMAT_COLOUR_FIRST 12057   /* 12057-12065: Black .. Yellow, Color */
+#define IDS_TEXT_CURRENCY_FORMAT 12143  /* currency format descriptor of the text functions */
+#define IDS_BUILTIN_FORMAT_FIRST 12146  /* 12146-12209: override of built-in id n at 12146 + n */
+#define IDS_FORMAT_GENERAL_WORD 12355   /* the General word */
+#define IDS_FORMAT_SYMBOL_FIRST 12356   /* 12356-12361: 0 # ? E % / */
+#define IDS_FORMAT_DATE_WORD_FIRST 12362 /* 12362-12376: mmmm .. e */
+#define IDS_FORMAT_TIME_WORD_FIRST 12377 /* 12377-12382: hh h mm m ss s */
+#define IDS_FORMAT_ESCAPE 12383         /* 12383-12387: escape, quote, @ * _ */
+#define IDS_FORMAT_MINUS 12391
+#define IDS_FORMAT_PLUS 12392
+#define IDS_FORMAT_OP_GREATER 12393     /* 12393-12398: > < <> >= = <= */
+#define IDS_FORMAT_OPEN_BRACKET 12405
+#define IDS_FORMAT_CLOSE_BRACKET 12406
+#define IDS_FORMAT_EQUALS 12407
