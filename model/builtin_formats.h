@@ -10,6 +10,8 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "resources/string_ids.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -17,9 +19,9 @@
 
 constexpr int kBuiltinFormatCount = 64;
 /// Resource id of the override of built-in id 0; id n is kBuiltinOverrideBase + n.
-constexpr UINT kBuiltinOverrideBase = 12146;
+constexpr UINT kBuiltinOverrideBase = IDS_BUILTIN_FORMAT_FIRST;
 /// Resource id of the currency format descriptor of the text functions.
-constexpr UINT kTextCurrencyFormatId = 12143;
+constexpr UINT kTextCurrencyFormatId = IDS_TEXT_CURRENCY_FORMAT;
 
 /// Generator numbers of the descriptor language ("n:" before the fields).
 enum FormatGeneratorKind : int {

@@ -16,6 +16,7 @@
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 #include "model/number_rendering.h"
+#include "resources/string_ids.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,19 +32,9 @@ bool g_symbolsLoaded = false;
 
 constexpr MbcsChar kNoBreakSpace = 0xA0;
 
-// String-table ids of the localised symbols.
-constexpr UINT kIdsGeneralWord = 12355;
-constexpr UINT kIdsDigitZero = 12356; // 12356-12361: 0 # ? E % /
-constexpr UINT kIdsEscape = 12383;    // 12383-12387: \ " @ * _
-constexpr UINT kIdsOpenBracket = 12405;
-constexpr UINT kIdsCloseBracket = 12406;
-constexpr UINT kIdsPlus = 12392;
-constexpr UINT kIdsMinus = 12391;
-constexpr UINT kIdsEquals = 12407;
-constexpr UINT kIdsDateWordFirst = 12362; // 15 words
-constexpr UINT kIdsTimeWordFirst = 12377; // 6 words
-constexpr UINT kIdsOperators[kFormatOperatorCount] = {12398, 12396, 12395, 12394, 12397, 12393};
-constexpr UINT kIdsColourFirst = 12057; // 9 names
+constexpr UINT kIdsOperators[kFormatOperatorCount] = {
+    IDS_FORMAT_OP_GREATER + 5, IDS_FORMAT_OP_GREATER + 3, IDS_FORMAT_OP_GREATER + 2,
+    IDS_FORMAT_OP_GREATER + 1, IDS_FORMAT_OP_GREATER + 4, IDS_FORMAT_OP_GREATER}; // <= >= <> < = >
 
 const char* const kCanonicalDateWords[kFormatDateWordCount] = {"mmmm", "mmm", "mm",   "m",    "dddd", "ddd",
                                                                "dd",   "d",   "yyyy", "yy",   "ggg",  "gg",
@@ -120,28 +111,28 @@ void BuildLocalSymbols(FormatSymbols& symbols, const FormatSymbols& canonical) {
     symbols = canonical;
     symbols.escapeCount = 0;
     for (int i = 0; i <= FmtSymFractionBar; ++i)
-        symbols.chars[i] = ResourceChar(kIdsDigitZero + i, canonical.chars[i]);
+        symbols.chars[i] = ResourceChar(IDS_FORMAT_SYMBOL_FIRST + i, canonical.chars[i]);
     for (int i = FmtSymEscape; i <= FmtSymSkip; ++i)
-        symbols.chars[i] = ResourceChar(kIdsEscape + (i - FmtSymEscape), canonical.chars[i]);
+        symbols.chars[i] = ResourceChar(IDS_FORMAT_ESCAPE + (i - FmtSymEscape), canonical.chars[i]);
     // Where the currency symbol itself begins with a backslash (the yen sign of
     // Japanese code pages), the backslash cannot also be the escape.
     if (symbols.chars[FmtSymEscape] == '\\' && g_intlSettings.currencySymbol[0] == '\\')
         symbols.chars[FmtSymEscape] = '!';
-    symbols.chars[FmtSymOpenBracket] = ResourceChar(kIdsOpenBracket, '[');
-    symbols.chars[FmtSymCloseBracket] = ResourceChar(kIdsCloseBracket, ']');
-    symbols.chars[FmtSymPlus] = ResourceChar(kIdsPlus, '+');
-    symbols.chars[FmtSymMinus] = ResourceChar(kIdsMinus, '-');
-    symbols.chars[FmtSymEquals] = ResourceChar(kIdsEquals, '=');
+    symbols.chars[FmtSymOpenBracket] = ResourceChar(IDS_FORMAT_OPEN_BRACKET, '[');
+    symbols.chars[FmtSymCloseBracket] = ResourceChar(IDS_FORMAT_CLOSE_BRACKET, ']');
+    symbols.chars[FmtSymPlus] = ResourceChar(IDS_FORMAT_PLUS, '+');
+    symbols.chars[FmtSymMinus] = ResourceChar(IDS_FORMAT_MINUS, '-');
+    symbols.chars[FmtSymEquals] = ResourceChar(IDS_FORMAT_EQUALS, '=');
 
-    SetResourceWord(symbols.generalWord, kIdsGeneralWord, canonical.generalWord);
+    SetResourceWord(symbols.generalWord, IDS_FORMAT_GENERAL_WORD, canonical.generalWord);
     for (int i = 0; i < 15; ++i)
-        SetResourceWord(symbols.dateWords[i], kIdsDateWordFirst + i, canonical.dateWords[i]);
+        SetResourceWord(symbols.dateWords[i], IDS_FORMAT_DATE_WORD_FIRST + i, canonical.dateWords[i]);
     for (int i = 0; i < 6; ++i)
-        SetResourceWord(symbols.timeWords[i], kIdsTimeWordFirst + i, canonical.timeWords[i]);
+        SetResourceWord(symbols.timeWords[i], IDS_FORMAT_TIME_WORD_FIRST + i, canonical.timeWords[i]);
     for (int i = 0; i < kFormatOperatorCount; ++i)
         SetResourceWord(symbols.operators[i], kIdsOperators[i], canonical.operators[i]);
     for (int i = 0; i < kFormatColourCount; ++i)
-        SetResourceWord(symbols.colours[i], kIdsColourFirst + i, canonical.colours[i]);
+        SetResourceWord(symbols.colours[i], IDS_FORMAT_COLOUR_FIRST + i, canonical.colours[i]);
 
     symbols.chars[FmtSymElapsedHour] = FirstChar(symbols.timeWords[FmtTimeHour1]);
     symbols.chars[FmtSymElapsedMinute] = FirstChar(symbols.timeWords[FmtTimeMinute1]);
@@ -931,7 +922,7 @@ bool FormatSection::Equals(const FormatSection& other) const {
     return tokenLength <= 0 || std::memcmp(tokens, other.tokens, static_cast<size_t>(tokenLength)) == 0;
 }
 
-bool FormatSection::Parse(const char*& pos, int mode, int /*sectionIndex*/) {
+bool FormatSection::Parse(const char*& pos, int mode) {
     if (!pos)
         return false;
     bool more = false;

@@ -255,9 +255,9 @@ public:
 
     /// Compiles one section from a reset section (its operator may be preset to 6 to
     /// bar a condition). On success `pos` moves past the section's terminating ";" or
-    /// stays at the terminator; on failure it points at the failing character.
-    /// `sectionIndex` (0-3) is the section's place in its format.
-    bool Parse(const char*& pos, int mode, int sectionIndex = 0);
+    /// stays at the terminator; on failure it points at the failing character. Throws
+    /// CSSMemoryException when the token list cannot be allocated.
+    bool Parse(const char*& pos, int mode);
     /// Appends the section's text at `out` (moved past it; not terminated), never
     /// writing at or beyond `end`. False when the text did not fit.
     bool ToText(char*& out, char* end, int mode) const;
@@ -314,7 +314,8 @@ public:
     /// receives the zero-based byte offset of the character at which reading stopped,
     /// and the sections are left as far as they were read (callers discard the record).
     /// A parsed record always writes back in every mode to a text of at most
-    /// kMaxTextLength bytes that reads back to an equal record.
+    /// kMaxTextLength bytes that reads back to an equal record; a text whose record
+    /// would not is refused (error offset: its length). Throws CSSMemoryException.
     bool Parse(const char* text, int* errorOffset, int mode);
     /// The format as text in `mode`, in a process-wide buffer valid until the next
     /// ToText. The text reads back (in the same mode) to an equal record.

@@ -428,3 +428,50 @@ TEST_F(BuiltinFormatsTest, LanguageResourcesOverrideEntries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuiltinFormatsTest, LocalisedSymbolsComeFromTheLanguageResources) {
+    ShapeSettings(0, IntlDateDMY, true, false);
+    g_intlSettings.dateSeparator = '.';
+    ScopedResourceLibrary library({{IDS_FORMAT_GENERAL_WORD, "Standard"},
+                                   {IDS_FORMAT_DATE_WORD_FIRST + 2, "MM"},
+                                   {IDS_FORMAT_DATE_WORD_FIRST + 6, "TT"},
+                                   {IDS_FORMAT_DATE_WORD_FIRST + 8, "JJJJ"},
+                                   {IDS_FORMAT_COLOUR_FIRST + 5, "Rot"},
+                                   {IDS_FORMAT_OP_GREATER + 5, "=<"}});
+    ASSERT_TRUE(library.Loaded());
+    const FormatSymbols& local = LocalFormatSymbols();
+    EXPECT_STREQ(local.generalWord, "Standard");
+    EXPECT_STREQ(local.colours[FormatColourRed], "Rot");
+    EXPECT_STREQ(local.operators[FormatOpLessEqual], "=<");
+    EXPECT_TRUE(local.IsEscaped('t')); // the first letter of a date word
+    EXPECT_FALSE(CanonicalFormatSymbols().IsEscaped('t'));
+
+    struct Case {
+        const char* canonical;
+        const char* local;
+    };
+    const Case cases[] = {
+        {"dd/mm/yyyy", "TT.MM.JJJJ"},
+        {"[Red]General", "[Rot]Standard"},
+        {"0 \\t", "0 \\t"},
+        {"0 t", "0 \\t"},
+    };
+    for (const Case& c : cases) {
+        NumberFormatRecord fromCanonical, fromLocal;
+        ASSERT_TRUE(fromCanonical.Parse(c.canonical, nullptr, FormatTextCanonical)) << c.canonical;
+        EXPECT_STREQ(fromCanonical.ToText(FormatTextLocal), c.local) << c.canonical;
+        ASSERT_TRUE(fromLocal.Parse(c.local, nullptr, FormatTextLocal)) << c.local;
+        EXPECT_EQ(fromLocal.Differs(fromCanonical), 0) << c.local;
+    }
+    // The canonical words still read in canonical mode, not the localised ones.
+    NumberFormatRecord r;
+    EXPECT_FALSE(r.Parse("0 TT", nullptr, FormatTextLocal));
+    EXPECT_TRUE(r.Parse("0 TT", nullptr, FormatTextCanonical));
+    // The built-in table still reads: its codes are in file form.
+    for (int id = 0; id < kBuiltinFormatCount; ++id)
+        ExpectRoundTrip(BuiltinFormatCode(id), "localised resources id " + std::to_string(id));
+}
+
+} // namespace
