@@ -388,9 +388,11 @@ bool SectionRenderer::ConvertNumber(double number) {
         ConvertScientific(number);
         break;
     case ZtFractionType: {
+        // Digits written after the bar are the denominator only where it has no
+        // placeholders; otherwise they are literal text beside them.
         double value = number;
-        m_fractionShown =
-            RenderFraction(value, m_negative, m_state.groups, true, FixedDenominator(m_section));
+        const uint64_t fixed = m_section.groups[2].count > 0 ? 0 : FixedDenominator(m_section);
+        m_fractionShown = RenderFraction(value, m_negative, m_state.groups, true, fixed);
         break;
     }
     default:

@@ -175,6 +175,7 @@ const std::vector<RenderCase> kRenderCases = {
     {1.3, "# ?/8", "1 2/8", nullptr},
     {0.3, "?/8", "2/8", nullptr},
     {2, "# ?/4", "2 ___", nullptr},
+    {1.5, "# ?/1?", "1 1/12", nullptr}, // a digit beside denominator placeholders is text
     // General at its ten digits.
     {1234567890123, "General", "1.23456789E+012", "1,23456789E+012"},
     {12345678901, "General", "1.23456789E+010", "1,23456789E+010"},
