@@ -71,22 +71,19 @@ struct NumberSymbols {
     bool IsExponent(MbcsChar c) const { return c != 0 && CSSCharUpper(c) == CSSCharUpper(exponent); }
 };
 
-/// Mode 0 reads the user's symbols; every other mode reads the canonical ones.
+/// Mode 0 reads the user's symbols; every other mode reads the canonical ones (the
+/// format grammar knows a third mode, file form, which reads canonically too).
 NumberSymbols SymbolsForMode(int mode) {
+    const FormatSymbols& symbols = FormatSymbolsForMode(mode == 0 ? FormatTextLocal : FormatTextCanonical);
     NumberSymbols n;
-    if (mode != 0)
-        return n;
-    const IntlSettings& intl = g_intlSettings;
-    if (intl.decimalSeparator != 0)
-        n.decimalPoint = FoldedCode(intl.decimalSeparator);
-    const MbcsChar thousands = intl.thousandsSeparator != 0 ? intl.thousandsSeparator : ',';
-    const MbcsChar noBreakSpace = static_cast<unsigned char>(MbcsNoBreakSpace());
-    if (thousands == ' ' || thousands == noBreakSpace) {
-        n.thousands = noBreakSpace;
-        n.thousandsAlt = ' ';
-    } else {
-        n.thousands = n.thousandsAlt = FoldedCode(thousands);
-    }
+    n.plus = FoldedCode(symbols.chars[FmtSymPlus]);
+    n.minus = FoldedCode(symbols.chars[FmtSymMinus]);
+    n.decimalPoint = FoldedCode(symbols.chars[FmtSymDecimalPoint]);
+    n.thousands = FoldedCode(symbols.chars[FmtSymThousands]);
+    n.thousandsAlt = FoldedCode(symbols.chars[FmtSymThousandsAlt]);
+    n.exponent = FoldedCode(symbols.chars[FmtSymExponent]);
+    n.percent = FoldedCode(symbols.chars[FmtSymPercent]);
+    n.fractionBar = FoldedCode(symbols.chars[FmtSymFractionBar]);
     return n;
 }
 

@@ -29,6 +29,7 @@ protected:
 
     void SetUp() override {
         ReloadIntlSettings();
+        LoadLocalFormatSymbols();
         LoadDateWords();
         CachedToday().SetToday();
     }
@@ -192,7 +193,7 @@ TEST_F(EntryParsingTest, ScanNumberTextRefusesAndStaysPut) {
 }
 
 TEST_F(EntryParsingTest, ScanNumberTextReadsTheModesDecimalPoint) {
-    const MbcsChar decimal = g_intlSettings.decimalSeparator;
+    const MbcsChar decimal = LocalFormatSymbols().chars[FmtSymDecimalPoint];
     if (decimal == '.')
         GTEST_SKIP() << "the locale's decimal point is the canonical one";
     char text[8] = "1";
@@ -297,6 +298,9 @@ TEST_F(EntryParsingTest, EnglishNumbersSeparatorsAndSigns) {
         {"5)", T},
         {"-", T},
         {".", T},
+        {",", T},
+        {"%", T},
+        {"()", T},
         {"12abc", T},
         {"1.2.3", T},
         {"1e3", N, 1000, 11},
