@@ -391,6 +391,21 @@ TEST_F(NumberRenderingTest, InsertFillCharacter) {
     EXPECT_FALSE(InsertFillCharacter());
 }
 
+// Double-byte characters of code page 932 as literal, quoted text and fill: their
+// two bytes stay together, and a fill inserts both.
+TEST_F(NumberRenderingTest, DoubleByteCharacters) {
+    if (GetACP() != 932)
+        GTEST_SKIP() << "code page 932 only";
+    const std::string yen = "\x89\x7E"; // the kanji for yen, lead byte then trail byte
+    EXPECT_EQ(Render(5, ("0\"" + yen + "\"").c_str()), "5" + yen);
+    EXPECT_EQ(Render(5, ("0\\" + yen).c_str()), "5" + yen);
+    EXPECT_EQ(Render(5, ("*" + yen + "0_" + yen).c_str()), "5_");
+    EXPECT_EQ(TheFormatRenderState().spacers[0].character, 0x7E89);
+    ASSERT_TRUE(InsertFillCharacter());
+    EXPECT_EQ(Visible(), yen + "5_");
+    EXPECT_EQ(TheFormatRenderState().spacers[0].position, 3);
+}
+
 /// The denominator search as the fraction formats define it: a scan over every k.
 uint64_t ScanForDenominator(double f, int digits) {
     const int limit = static_cast<int>(std::pow(10, digits));
