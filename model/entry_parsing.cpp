@@ -71,19 +71,26 @@ struct NumberSymbols {
     bool IsExponent(MbcsChar c) const { return c != 0 && CSSCharUpper(c) == CSSCharUpper(exponent); }
 };
 
+/// A symbol in half-width form; a symbol set that lacks one gets the canonical
+/// character, so that no symbol ever equals the terminator.
+MbcsChar SymbolOr(MbcsChar symbol, MbcsChar canonical) {
+    const MbcsChar folded = FoldedCode(symbol);
+    return folded != 0 ? folded : canonical;
+}
+
 /// Mode 0 reads the user's symbols; every other mode reads the canonical ones (the
 /// format grammar knows a third mode, file form, which reads canonically too).
 NumberSymbols SymbolsForMode(int mode) {
     const FormatSymbols& symbols = FormatSymbolsForMode(mode == 0 ? FormatTextLocal : FormatTextCanonical);
     NumberSymbols n;
-    n.plus = FoldedCode(symbols.chars[FmtSymPlus]);
-    n.minus = FoldedCode(symbols.chars[FmtSymMinus]);
-    n.decimalPoint = FoldedCode(symbols.chars[FmtSymDecimalPoint]);
-    n.thousands = FoldedCode(symbols.chars[FmtSymThousands]);
-    n.thousandsAlt = FoldedCode(symbols.chars[FmtSymThousandsAlt]);
-    n.exponent = FoldedCode(symbols.chars[FmtSymExponent]);
-    n.percent = FoldedCode(symbols.chars[FmtSymPercent]);
-    n.fractionBar = FoldedCode(symbols.chars[FmtSymFractionBar]);
+    n.plus = SymbolOr(symbols.chars[FmtSymPlus], n.plus);
+    n.minus = SymbolOr(symbols.chars[FmtSymMinus], n.minus);
+    n.decimalPoint = SymbolOr(symbols.chars[FmtSymDecimalPoint], n.decimalPoint);
+    n.thousands = SymbolOr(symbols.chars[FmtSymThousands], n.thousands);
+    n.thousandsAlt = SymbolOr(symbols.chars[FmtSymThousandsAlt], n.thousands);
+    n.exponent = SymbolOr(symbols.chars[FmtSymExponent], n.exponent);
+    n.percent = SymbolOr(symbols.chars[FmtSymPercent], n.percent);
+    n.fractionBar = SymbolOr(symbols.chars[FmtSymFractionBar], n.fractionBar);
     return n;
 }
 
@@ -154,7 +161,6 @@ public:
         m_length = static_cast<size_t>(end - m_text);
     }
     bool Overflowed() const { return m_overflow; }
-    bool Empty() const { return m_length == 0; }
     const char* Text() const { return m_text; }
 
 private:
