@@ -37,14 +37,6 @@ constexpr PALETTEENTRY kBuiltinEntries[kPaletteSize] = {
 
 constexpr WORD kLogPaletteVersion = 0x300;
 
-/// The entry count and layout CSSPalette hands to the system as its logical palette.
-struct LogPalette64 {
-    WORD palVersion;
-    WORD palNumEntries;
-    PALETTEENTRY palPalEntry[kPaletteSize];
-};
-static_assert(offsetof(LogPalette64, palPalEntry) == offsetof(LOGPALETTE, palPalEntry));
-
 COLORREF ToColorRef(const PALETTEENTRY& entry) {
     return RGB(entry.peRed, entry.peGreen, entry.peBlue);
 }
@@ -108,30 +100,30 @@ CSSPalette::~CSSPalette() {
 }
 
 void CSSPalette::SetDefaults() {
-    std::memcpy(m_entries, DefaultPaletteEntries(), sizeof m_entries);
+    std::memcpy(m_palette.entries, DefaultPaletteEntries(), sizeof m_palette.entries);
     MarkChanged();
 }
 
 void CSSPalette::SetEntries(const PALETTEENTRY (&entries)[kPaletteSize]) {
-    std::memcpy(m_entries, entries, sizeof m_entries);
+    std::memcpy(m_palette.entries, entries, sizeof m_palette.entries);
     MarkChanged();
 }
 
 void CSSPalette::GetEntries(PALETTEENTRY (&entries)[kPaletteSize]) const {
-    std::memcpy(entries, m_entries, sizeof m_entries);
+    std::memcpy(entries, m_palette.entries, sizeof m_palette.entries);
 }
 
 void CSSPalette::CopyFrom(const CSSPalette& other) {
-    if (SameEntries(m_entries, other.m_entries))
+    if (SameEntries(m_palette.entries, other.m_palette.entries))
         return;
-    std::memcpy(m_entries, other.m_entries, sizeof m_entries);
+    std::memcpy(m_palette.entries, other.m_palette.entries, sizeof m_palette.entries);
     MarkChanged();
 }
 
 void CSSPalette::SetEntry(int index, BYTE red, BYTE green, BYTE blue) {
     if (index < 0 || index >= kPaletteSize)
         return;
-    m_entries[index] = PALETTEENTRY{red, green, blue, 0};
+    m_palette.entries[index] = PALETTEENTRY{red, green, blue, 0};
     MarkChanged();
 }
 
@@ -140,7 +132,7 @@ void CSSPalette::SetEntryColorRef(int index, COLORREF color) {
 }
 
 COLORREF CSSPalette::GetRGB(int index) const {
-    return ToColorRef(m_entries[PaletteEntryIndex(index)]);
+    return ToColorRef(m_palette.entries[PaletteEntryIndex(index)]);
 }
 
 COLORREF CSSPalette::GetColorRef(int index) const {
@@ -153,7 +145,7 @@ int CSSPalette::GetUserEntries(int n, int count, COLORREF* colors) const {
     if (!UserRangeFits(n, count))
         return SSErrorBadArgument;
     for (int i = 0; i < count; ++i)
-        colors[i] = ToColorRef(m_entries[kFirstUserColor + n + i]);
+        colors[i] = ToColorRef(m_palette.entries[kFirstUserColor + n + i]);
     return SSErrorNone;
 }
 
@@ -163,7 +155,7 @@ int CSSPalette::SetUserEntries(int n, int count, const COLORREF* colors) {
     if (count < 1)
         return 0;
     for (int i = 0; i < count; ++i)
-        m_entries[kFirstUserColor + n + i] = FromColorRef(colors[i]);
+        m_palette.entries[kFirstUserColor + n + i] = FromColorRef(colors[i]);
     MarkChanged();
     return SSErrorNone;
 }
@@ -186,11 +178,9 @@ int CSSPalette::NearestIndex(COLORREF color, int entryLimit, int preferredIndex)
 }
 
 const LOGPALETTE* CSSPalette::AsLogPalette() const {
-    static_assert(offsetof(CSSPalette, m_count) - offsetof(CSSPalette, m_version) ==
-                  offsetof(LogPalette64, palNumEntries));
-    static_assert(offsetof(CSSPalette, m_entries) - offsetof(CSSPalette, m_version) ==
-                  offsetof(LogPalette64, palPalEntry));
-    return reinterpret_cast<const LOGPALETTE*>(&m_version);
+    static_assert(offsetof(LogPalette64, count) == offsetof(LOGPALETTE, palNumEntries));
+    static_assert(offsetof(LogPalette64, entries) == offsetof(LOGPALETTE, palPalEntry));
+    return reinterpret_cast<const LOGPALETTE*>(&m_palette);
 }
 
 UINT CSSPalette::Realize(HDC dc) {
@@ -199,8 +189,8 @@ UINT CSSPalette::Realize(HDC dc) {
     else
         m_flags &= static_cast<uint16_t>(~kPaletteOnPaletteDevice);
     if (!m_handle) {
-        m_version = kLogPaletteVersion;
-        m_count = kPaletteSize;
+        m_palette.version = kLogPaletteVersion;
+        m_palette.count = kPaletteSize;
         m_handle = CreatePalette(AsLogPalette());
         if (!m_handle) {
             // Without a palette the colours go out as RGB, which every device draws.
@@ -214,7 +204,7 @@ UINT CSSPalette::Realize(HDC dc) {
     SelectPalette(dc, m_handle, FALSE);
     if (!IsChanged())
         return 0;
-    SetPaletteEntries(m_handle, 0, kPaletteSize, m_entries);
+    SetPaletteEntries(m_handle, 0, kPaletteSize, m_palette.entries);
     m_flags &= static_cast<uint16_t>(~kPaletteChanged);
     return RealizePalette(dc);
 }

@@ -116,10 +116,14 @@ private:
     const LOGPALETTE* AsLogPalette() const;
     void MarkChanged() { m_flags |= kPaletteChanged; }
 
-    // The first three fields form the system's logical palette of 64 entries.
-    WORD m_version = 0;
-    WORD m_count = 0;
-    PALETTEENTRY m_entries[kPaletteSize] = {};
+    /// The system's logical palette of 64 entries, from which the GDI palette is made.
+    struct LogPalette64 {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[kPaletteSize];
+    };
+
+    LogPalette64 m_palette = {};
     uint16_t m_flags = 0;
     HPALETTE m_handle = nullptr;
 };
