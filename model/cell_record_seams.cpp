@@ -1,11 +1,10 @@
 //===- model/cell_record_seams.cpp - Services not written yet -------------===//
 //
 // Stand-ins for what cells, rows and the book tables need of classes that are not
-// written yet: the cell-format, font and defined-name records, the span lists,
+// written yet: the font and defined-name records, the span lists,
 // the number-format renderer, the math functions, the formula parser and
 // text writer, and the reference adjusters. Each fails the way its caller can live
-// with: no record exists yet that carries a parent, a font or a number format, so
-// those read as none or 0; a formula that cannot be walked keeps every name and link
+// with: a formula that cannot be walked keeps every name and link
 // it might use; precision-as-displayed rounding leaves numbers at full precision; a
 // validation formula cannot be compiled (4, "Invalid formula syntax."). Each service
 // replaces its stand-in here when its own class is written.
@@ -16,22 +15,6 @@
 #include "model/book_records.h"
 #include "model/cells.h"
 #include "model/sheet.h"
-
-// Cell-format records.
-uint16_t CellFormatParentIndex(const PooledRecord&) {
-    return kNoCellFormat;
-}
-void SetCellFormatParentIndex(PooledRecord&, uint16_t) {}
-uint16_t CellFormatFontIndex(const PooledRecord&) {
-    return 0;
-}
-void SetCellFormatFontIndex(PooledRecord&, uint16_t) {}
-uint16_t CellFormatNumberFormatIndex(const PooledRecord&) {
-    return 0;
-}
-uint16_t CellFormatValidationRuleIndex(const PooledRecord&) {
-    return 0;
-}
 
 // Defined names: every name counts as used until names exist.
 bool NameIsUnused(const PooledRecord&) {
