@@ -5,9 +5,11 @@
 
 #include "formula/formula_value.h"
 #include "foundation/mbcs_strings.h"
+#include "foundation/resource_strings.h"
 #include "model/dates.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
+#include "resources/string_ids.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,6 +17,8 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -517,6 +521,100 @@ TEST_F(EntryParsingTest, JapaneseDoubleByteEntries) {
     // A full-width letter glued to a number is a letter all the same.
     text = "12\x82\x60";
     EXPECT_FALSE(ScanNumberText(text, number, kLocal, false));
+}
+
+/// A language library made for one test: a copy of this program with string-table
+/// entries added, installed as the resource module; the format symbols are loaded
+/// from it and restored afterwards.
+class ScopedSymbolLibrary {
+public:
+    explicit ScopedSymbolLibrary(const std::vector<std::pair<UINT, std::string>>& entries) {
+        char self[MAX_PATH];
+        char folder[MAX_PATH];
+        if (GetModuleFileNameA(nullptr, self, sizeof self) == 0 || GetTempPathA(sizeof folder, folder) == 0 ||
+            GetTempFileNameA(folder, "zte", 0, m_path) == 0 || !CopyFileA(self, m_path, FALSE))
+            return;
+        HANDLE update = BeginUpdateResourceA(m_path, FALSE);
+        if (update == nullptr)
+            return;
+        bool ok = true;
+        for (UINT block = 0; block <= 0xFFFF / 16 && ok; ++block) {
+            std::vector<WORD> data;
+            bool any = false;
+            for (UINT id = block * 16; id < block * 16 + 16; ++id) {
+                std::wstring text;
+                for (const auto& [entry, value] : entries)
+                    if (entry == id) {
+                        text.assign(value.begin(), value.end()); // ASCII entries only
+                        any = true;
+                    }
+                data.push_back(static_cast<WORD>(text.size()));
+                data.insert(data.end(), text.begin(), text.end());
+            }
+            if (any)
+                ok = UpdateResourceA(update, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block + 1),
+                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data.data(),
+                                     static_cast<DWORD>(data.size() * sizeof(WORD)));
+        }
+        if (!EndUpdateResourceA(update, !ok) || !ok)
+            return;
+        m_library = LoadLibraryExA(m_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (m_library == nullptr)
+            return;
+        m_savedOwn = GetOwnModule();
+        m_savedResource = GetResourceModule();
+        SetResourceModules(m_savedOwn, m_library);
+        LoadLocalFormatSymbols();
+    }
+    ~ScopedSymbolLibrary() {
+        if (m_library != nullptr) {
+            SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
+            FreeLibrary(m_library);
+            LoadLocalFormatSymbols();
+        }
+        if (m_path[0] != '\0')
+            DeleteFileA(m_path);
+    }
+    ScopedSymbolLibrary(const ScopedSymbolLibrary&) = delete;
+    ScopedSymbolLibrary& operator=(const ScopedSymbolLibrary&) = delete;
+    bool Loaded() const { return m_library != nullptr; }
+
+private:
+    char m_path[MAX_PATH] = {};
+    HMODULE m_library = nullptr;
+    HMODULE m_savedOwn = nullptr;
+    HMODULE m_savedResource = nullptr;
+};
+
+TEST_F(EntryParsingTest, LocalModeReadsTheLanguagesSymbols) {
+    // A language whose exponent letter, percent sign, minus sign and fraction bar differ
+    // from the canonical ones: local mode reads them, canonical mode does not.
+    ScopedSymbolLibrary library({{IDS_FORMAT_SYMBOL_FIRST + 3, "D"},
+                                 {IDS_FORMAT_SYMBOL_FIRST + 4, "&"},
+                                 {IDS_FORMAT_SYMBOL_FIRST + 5, "|"},
+                                 {IDS_FORMAT_MINUS, "~"}});
+    ASSERT_TRUE(library.Loaded());
+    const int year = CachedToday().year;
+    const EntryCase cases[] = {
+        {"1D3", N, 1000, 11},
+        {"~5", N, -5},
+        {"12&", N, 0.12, 9},
+        {"3|4", N, 0.75, 13}, // a bar that is no date separator makes a fraction in any cell
+        {"1 3|4", N, 1.75, 13},
+        {"3/4", N, Serial(year, 3, 4), 14},
+        {"1E3", T},
+        {"-5", T},
+        {"12%", T},
+        {"1E3", N, 1000, 11, ZtGeneralType, kCanonical},
+        {"-5", N, -5, kUntouched, ZtGeneralType, kCanonical},
+        {"12%", N, 0.12, 9, ZtGeneralType, kCanonical},
+        {"1D3", T, 0, kUntouched, ZtGeneralType, kCanonical},
+    };
+    CheckEntries(cases);
+    const char* text = "~2d2";
+    double number = 0;
+    ASSERT_TRUE(ScanNumberText(text, number, kLocal, false));
+    EXPECT_EQ(number, -200);
 }
 
 TEST_F(EntryParsingTest, SuggestedFormatMayBeNull) {
