@@ -18,6 +18,7 @@
 #include "model/number_rendering.h"
 #include "resources/string_ids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -454,7 +455,8 @@ bool SectionReader::ReadBracket(const char*& p) {
     size_t length = 0;
     int slot = LongestMatch(q, m_sym.operators, length);
     if (slot >= 0 && q + length <= close) {
-        if (m_s.conditionOperator != FormatOpNone)
+        // A text section takes no condition, whether "@" came before or after it.
+        if (m_s.conditionOperator != FormatOpNone || m_s.kind == ZtStringType)
             return false;
         m_s.flags |= FormatExplicitCondition;
         m_s.conditionOperator = static_cast<uint32_t>(slot);
@@ -1039,6 +1041,64 @@ MbcsChar FoldedCharAt(const uint8_t* p) {
     return CSSCharGetFolded(reinterpret_cast<const char*>(p));
 }
 
+/// True when c (case ignored) is the first character of the General word or of a date
+/// or time word: the escape set of the canonical symbols misses the locale's AM/PM word.
+bool StartsWord(MbcsChar c, const FormatSymbols& sym) {
+    MbcsChar lower = CSSCharLower(c);
+    auto starts = [&](const char* word) { return *word && CSSCharLower(FirstChar(word)) == lower; };
+    if (starts(sym.generalWord))
+        return true;
+    for (const auto& word : sym.dateWords)
+        if (starts(word))
+            return true;
+    for (const auto& word : sym.timeWords)
+        if (starts(word))
+            return true;
+    return false;
+}
+
+/// The word a date or time token is written as, or null for other tokens.
+const char* WordOfToken(uint8_t code, const FormatSymbols& sym) {
+    if (code >= FmtDateWordFirst && code <= FmtDateWordLast)
+        return sym.dateWords[code - FmtDateWordFirst];
+    if (code >= FmtHour2 && code <= FmtSecond1)
+        return sym.timeWords[code - FmtHour2];
+    return nullptr;
+}
+
+/// True when `first` followed by `second` would read as a longer first word.
+bool WordsMerge(const char* first, const char* second, const FormatSymbols& sym) {
+    char joined[2 * FormatSymbols::kWordSize];
+    size_t a = std::strlen(first);
+    size_t b = std::strlen(second);
+    if (!a || !b || a + b + 1 > sizeof joined)
+        return false;
+    std::memcpy(joined, first, a);
+    std::memcpy(joined + a, second, b + 1);
+    size_t length = 0;
+    LongestMatch(joined, sym.dateWords, length);
+    size_t longest = length;
+    LongestMatch(joined, sym.timeWords, length);
+    return std::max(longest, length) > a || MatchWord(joined, sym.generalWord) > a;
+}
+
+/// Up to `wanted` tokens (in order) that follow a word they would merge with.
+void FindWordGaps(const uint8_t* begin, const uint8_t* stop, const FormatSymbols& sym, const uint8_t* gaps[2],
+                  int wanted) {
+    const char* previous = nullptr;
+    int found = 0;
+    for (const uint8_t* t = begin; t < stop && *t != FmtEnd && found < wanted && found < 2;) {
+        size_t n = TokenSize(t, stop);
+        if (!n)
+            break;
+        const char* word = WordOfToken(*t, sym);
+        if (word && previous && WordsMerge(previous, word, sym))
+            gaps[found++] = t;
+        previous = word;
+        t += n;
+    }
+}
+
 } // namespace
 
 bool FormatSection::ToText(char*& out, char* end, int mode) const {
@@ -1048,7 +1108,7 @@ bool FormatSection::ToText(char*& out, char* end, int mode) const {
 bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const {
     const FormatSymbols& sym = FormatSymbolsForMode(mode);
     TextWriter w(out, end);
-    if (flags & FormatHasColour) {
+    auto writeColour = [&]() {
         w.Char(sym.chars[FmtSymOpenBracket]);
         w.Text(sym.colours[colour < kFormatColourCount ? colour : 0]);
         if (colour == FormatColourNumbered) {
@@ -1057,13 +1117,31 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
             w.Text(number);
         }
         w.Char(sym.chars[FmtSymCloseBracket]);
-    }
-    if ((flags & FormatExplicitCondition) && conditionOperator < kFormatOperatorCount) {
+    };
+    auto writeCondition = [&]() {
         w.Char(sym.chars[FmtSymOpenBracket]);
         w.Text(sym.operators[conditionOperator]);
         WriteConditionValue(w, conditionValue, mode != FormatTextLocal, exact);
         w.Char(sym.chars[FmtSymCloseBracket]);
-    }
+    };
+    bool colourPending = (flags & FormatHasColour) != 0;
+    bool conditionPending = (flags & FormatExplicitCondition) && conditionOperator < kFormatOperatorCount;
+    // Two words a bracket separated in the text ("d[Red]d") would read back as one
+    // ("dd") if written side by side: the exact form puts the brackets between them.
+    const uint8_t* gaps[2] = {};
+    if (exact && tokens && tokenLength > 0)
+        FindWordGaps(tokens, tokens + tokenLength, sym, gaps, int(colourPending) + int(conditionPending));
+    const uint8_t* colourAt = nullptr;
+    const uint8_t* conditionAt = nullptr;
+    int gapIndex = 0;
+    if (colourPending && gaps[gapIndex])
+        colourAt = gaps[gapIndex++];
+    if (conditionPending && gapIndex < 2 && gaps[gapIndex])
+        conditionAt = gaps[gapIndex++];
+    if (colourPending && !colourAt)
+        writeColour();
+    if (conditionPending && !conditionAt)
+        writeCondition();
     if (!tokens || tokenLength <= 0)
         return w.Ok();
 
@@ -1112,6 +1190,41 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
     }
     int scaling = decimalShift + 2 * percents;
     int scalingCommas = scaling > 0 ? scaling / 3 : 0;
+    // Scaling commas go after the last placeholder of the decimals (or of the integer
+    // part when there are no decimals). A re-read takes them for scaling only directly
+    // after a "0" or "#" that no "0" or "#" follows: the exact form moves them back to
+    // the last such placeholder when the usual place is not one.
+    const uint8_t* scalingAfter = nullptr;
+    if (scalingCommas > 0) {
+        int counts[3] = {groups[0].count, groups[1].count, groups[2].count};
+        const uint8_t* lastValid = nullptr;
+        bool usualFound = false;
+        for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
+            size_t n = TokenSize(t, stop);
+            if (!n)
+                break;
+            if (IsDigitToken(*t)) {
+                const uint8_t* next = t + n;
+                bool valid = *t != FmtDigitQuestion &&
+                             !(next < stop && (*next == FmtDigitZero || *next == FmtDigitHash));
+                if (valid)
+                    lastValid = t;
+                int g = t[1] < 3 ? t[1] : 2;
+                while (g < 2 && counts[g] <= 0)
+                    ++g;
+                --counts[g];
+                bool usual = (g == 1 && counts[1] == 0) || (g == 0 && counts[0] == 0 && groups[1].count == 0);
+                if (usual && !usualFound) {
+                    usualFound = true;
+                    if (!exact || valid)
+                        scalingAfter = t;
+                }
+            }
+            t += n;
+        }
+        if (exact && usualFound && !scalingAfter)
+            scalingAfter = lastValid;
+    }
 
     int left[3] = {groups[0].count, groups[1].count, groups[2].count};
     bool dateWordWritten = false;
@@ -1130,8 +1243,8 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
             return true;
         if (!exact)
             return false;
-        // Everything a re-read would take for a symbol.
-        if (c == ';' || c == currencyFirst)
+        // Everything a re-read would take for a symbol or the start of a word.
+        if (c == ';' || c == currencyFirst || StartsWord(c, sym))
             return true;
         for (int i = 0; i < kFormatSymbolCount; ++i)
             if (i != FmtSymPlus && i != FmtSymMinus && i != FmtSymEquals && sym.chars[i] == c)
@@ -1143,6 +1256,10 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
         size_t n = TokenSize(t, stop);
         if (!n)
             break;
+        if (t == colourAt)
+            writeColour();
+        if (t == conditionAt)
+            writeCondition();
         uint8_t code = *t;
         switch (code) {
         case FmtGeneral:
@@ -1158,8 +1275,7 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
             --left[g];
             if (thousandsAfter[t - begin])
                 w.Char(sym.chars[FmtSymThousands]);
-            if (scalingCommas > 0 &&
-                ((g == 1 && left[1] == 0) || (g == 0 && left[0] == 0 && groups[1].count == 0))) {
+            if (scalingCommas > 0 && t == scalingAfter) {
                 for (int i = 0; i < scalingCommas; ++i)
                     w.Char(sym.chars[FmtSymThousands]);
                 scalingCommas = 0;

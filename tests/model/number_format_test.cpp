@@ -227,21 +227,31 @@ TEST_F(NumberFormatTest, RefusedTextsAndWhereReadingStopped) {
         int offset;
     };
     const Case cases[] = {
-        {"0;0;0;0;0", 8},                 // a fifth section
-        {"@;0", 2},                       // text before the last section
-        {"0;0;0;0", 6},                   // a fourth section that is neither text nor General
-        {"0 kg", 3},                      // "g" is a date word in a number section
-        {"0E", 2},                        // exponent without sign
-        {"0E*", 2},          {"*a*b", 2}, // a second fill
-        {"0\\", 2},                       // escape at the end
-        {"0_", 2},           {"0*", 2},        {"\"abc", 0}, // unterminated quote
-        {"0[Red", 1},                                        // unterminated bracket
-        {"[Foo]0", 0},                                       // unknown bracket
-        {"[Red][Blue]0", 5}, {"0;0;[>1]0", 4},               // a condition in the third section
-        {"[>1]@", 4},        {"0@", 1},        {"0 d", 2},
-        {"@ h", 2},          {"# ?/?0", 5}, // "0" after "?" in the denominator
-        {"0General", 1},     {"d 0", 2},       {"General 0", 8},
-        {"0 [h]", 2},        {"h 0%", 2},
+        {"0;0;0;0;0", 8}, // a fifth section
+        {"@;0", 2},       // text before the last section
+        {"0;0;0;0", 6},   // a fourth section that is neither text nor General
+        {"0 kg", 3},      // "g" is a date word in a number section
+        {"0E", 2},        // exponent without sign
+        {"0E*", 2},
+        {"*a*b", 2}, // a second fill
+        {"0\\", 2},  // escape at the end
+        {"0_", 2},
+        {"0*", 2},
+        {"\"abc", 0},  // unterminated quote
+        {"0[Red", 1},  // unterminated bracket
+        {"[Foo]0", 0}, // unknown bracket
+        {"[Red][Blue]0", 5},
+        {"0;0;[>1]0", 4}, // a condition in the third section
+        {"[>1]@", 4},
+        {"@[>1]", 1}, // the condition may not follow "@" either        {"0@", 1}, {"0
+                      // d", 2},
+        {"@ h", 2},
+        {"# ?/?0", 5}, // "0" after "?" in the denominator
+        {"0General", 1},
+        {"d 0", 2},
+        {"General 0", 8},
+        {"0 [h]", 2},
+        {"h 0%", 2},
     };
     for (const Case& c : cases) {
         NumberFormatRecord r;
@@ -482,6 +492,15 @@ TEST_F(NumberFormatTest, EveryModeReadsBackToTheSameRecord) {
         "$",
         "0 $",
         "\\$0",
+        // Texts whose first writing did not read back: words a bracket kept apart, a
+        // scaling comma after "?".
+        "d[Red]d",
+        "yy[Blue]yy",
+        "m[Red]m",
+        "s[Red]s",
+        "0,?",
+        "0,?k",
+        "0,[Red]0",
     };
     for (const std::string& text : texts)
         ExpectRoundTrip(text.c_str(), FormatTextCanonical);
@@ -507,31 +526,61 @@ TEST_F(NumberFormatTest, RoundTripsUnderTheProcessLocale) {
     EXPECT_EQ(r.Section(0).kind, ZtCurrencyType);
 }
 
-TEST_F(NumberFormatTest, RandomTextsThatParseAlsoRoundTrip) {
-    // Texts drawn from the grammar's own symbols: whatever is accepted must write back
-    // to a text that reads to the same record, in every mode.
-    UseUsSettings();
-    const char* const pieces[] = {"0",    "#",   "?",   ".", ",",     "%",   "E+",      "e-",    "/",
-                                  "\\",   "\"",  "x\"", "@", "*",     "_",   "[",       "]",     "[h]",
-                                  "[mm]", "[s]", "h",   "m", "mm",    "s",   "ss",      "d",     "yy",
-                                  ":",    ";",   " ",   "$", "AM/PM", "a/p", "General", "[Red]", "[>",
-                                  "1",    "-",   "(",   ")", "g",     "e",   "k",       ".0",    "\"$\""};
-    std::mt19937 random(12345);
+/// Random texts made of `pieces`: whatever is accepted in `mode` must write back to a
+/// text that reads to the same record, in every mode. Returns how many were accepted.
+int FuzzRoundTrips(const std::vector<std::string>& pieces, int mode, unsigned seed) {
+    std::mt19937 random(seed);
     int accepted = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::string text;
         int n = 1 + static_cast<int>(random() % 8);
         for (int k = 0; k < n; ++k)
-            text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+            text += pieces[random() % pieces.size()];
         NumberFormatRecord r;
-        if (!r.Parse(text.c_str(), nullptr, FormatTextCanonical))
+        if (!r.Parse(text.c_str(), nullptr, mode))
             continue;
         ++accepted;
-        ExpectRoundTrip(text.c_str(), FormatTextCanonical);
-        if (HasFatalFailure() || HasNonfatalFailure())
-            return;
+        ExpectRoundTrip(text.c_str(), mode);
+        if (testing::Test::HasFailure())
+            break;
     }
-    EXPECT_GT(accepted, 200);
+    return accepted;
+}
+
+const std::vector<std::string> kGrammarPieces = {
+    "0",  "#", "?", ".",  ",",     "%",     "E+",   "e-",      "/",     "\\",    "\"", "x\"", "@",
+    "*",  "_", "[", "]",  "[h]",   "[mm]",  "[s]",  "h",       "m",     "mm",    "s",  "ss",  "d",
+    "yy", ":", ";", " ",  "$",     "AM/PM", "a/p",  "General", "[Red]", "1",     "-",  "(",   ")",
+    "g",  "e", "k", ".0", "\"$\"", "!",     "\xA0", "yy",      "dd",    "[Blue]"};
+
+/// The grammar's pieces, with a condition only when the scanner and the General
+/// writer that read and write its value are there.
+std::vector<std::string> FuzzPieces() {
+    std::vector<std::string> pieces = kGrammarPieces;
+    if (ScannerBuilt() && GeneralWriterBuilt())
+        pieces.push_back("[>");
+    return pieces;
+}
+
+TEST_F(NumberFormatTest, RandomTextsThatParseAlsoRoundTrip) {
+    UseUsSettings();
+    EXPECT_GT(FuzzRoundTrips(FuzzPieces(), FormatTextCanonical, 12345), 200);
+    EXPECT_GT(FuzzRoundTrips(FuzzPieces(), FormatTextLocal, 777), 200);
+}
+
+TEST_F(NumberFormatTest, RandomTextsRoundTripUnderTheProcessLocale) {
+    std::vector<std::string> pieces = FuzzPieces();
+    pieces.push_back(g_intlSettings.currencySymbol);
+    pieces.push_back(g_intlSettings.amPmText);
+    if (GetACP() == 932) {
+        // Full-width digits and letters fold to the grammar's symbols; kanji and the
+        // yen sign (the backslash byte) must stay whole characters.
+        for (const char* piece :
+             {"\x82\x4F", "\x81\x94", "\x82\x85", "\x89\x7E", "\x5C", "\x81\x8F", "\x82\xA0", "\xB6\xDE"})
+            pieces.push_back(piece);
+    }
+    EXPECT_GT(FuzzRoundTrips(pieces, FormatTextLocal, 4242), 200);
+    EXPECT_GT(FuzzRoundTrips(pieces, FormatTextCanonical, 99), 200);
 }
 
 //===----------------------------------------------------------------------===//
