@@ -38,7 +38,9 @@ public:
     CSSDC();
     CSSDC(const CSSDC&) = delete;
     CSSDC& operator=(const CSSDC&) = delete;
-    /// Gives the output context back (Delete) when the map still binds it to this wrapper.
+    /// Deletes the output context (CSSDC::Delete) when the map still binds it to this
+    /// wrapper. A derived class that gives its context back otherwise (ending a paint,
+    /// releasing a window's context) does so in its own destructor, before this one runs.
     virtual ~CSSDC();
 
     /// Deletes the output context; on success detaches. FALSE without one or on failure.

@@ -461,12 +461,15 @@ TEST_F(WindowContextTest, ClientContextIsReleasedNotDeleted) {
         }
         EXPECT_EQ(nullptr, CSSDC::FromHandlePermanent(context));
     }
-    // A window that is gone has no context to give.
+}
+
+TEST_F(WindowContextTest, WindowThatIsGoneHasNoContext) {
     HWND gone = CreateWindowExA(0, "GdiTestWindow", "gone", 0, 0, 0, 10, 10, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     CSSWindow* temporary = CSSWindow::FromHandle(gone);
     DestroyWindow(gone);
     EXPECT_THROW(CSSPaintDC dc(temporary), CSSResourceException);
+    EXPECT_THROW(CSSClientDC dc(temporary), CSSResourceException);
 }
 
 //===-- Metafiles and frames -----------------------------------------------------------===//
