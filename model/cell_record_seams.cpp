@@ -42,10 +42,7 @@ bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
     return false;
 }
 
-// The number-format renderer and the math functions.
-bool FindDisplayedFraction(const FormatSection&, double&) {
-    return false;
-}
+// The math functions.
 void RoundToDigits(double*, int32_t) {}
 
 // Formula parser and text writer.

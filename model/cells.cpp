@@ -6,6 +6,7 @@
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/number_format.h"
+#include "model/number_rendering.h"
 #include "model/sheet.h"
 
 #include <cassert>

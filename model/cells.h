@@ -204,10 +204,6 @@ private:
 
 class FormatSection;
 
-/// From the number-format renderer's fraction finder: `value` as integer part plus
-/// the fraction that `section` (a fraction section) shows for it. False when the
-/// section shows no fraction part for it; `value` is then unchanged.
-bool FindDisplayedFraction(const FormatSection& section, double& value);
 /// From the math functions: rounds *value in place to `digits` decimal places
 /// (negative digits round to tens, hundreds, ...).
 void RoundToDigits(double* value, int32_t digits);

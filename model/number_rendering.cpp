@@ -900,6 +900,24 @@ void GeneralNumberText(char*& out, double number, int digits, bool canonical) {
     }
 }
 
+bool FindDisplayedFraction(const FormatSection& section, double& value) {
+    if (!std::isfinite(value))
+        return false;
+    RenderGroup groups[3];
+    for (int i = 0; i < 3; ++i) {
+        groups[i].placeholdersLeft = std::max<int16_t>(section.groups[i].count, 0);
+        groups[i].leftAligned = (section.groups[i].flags & 1u) != 0;
+    }
+    const uint64_t fixed = section.groups[2].count > 0 ? 0 : FixedDenominator(section);
+    double number = value;
+    bool negative = false;
+    if (!RenderFraction(number, negative, groups, false, fixed) || groups[2].number == 0)
+        return false;
+    const double shown = groups[0].number + groups[1].number / groups[2].number;
+    value = negative ? -shown : shown;
+    return true;
+}
+
 bool RenderFraction(double& number, bool& negative, RenderGroup (&groups)[3], bool makeDigits,
                     uint64_t fixedDenominator) {
     negative = number < 0;

@@ -37,6 +37,8 @@ void GeneralNumberText(char*& out, double number, int digits, bool canonical);
 /// The digits of a number for the placeholders. `length` digits without a point;
 /// `exponent` is the position of the decimal point (digits before it, negative for a
 /// number below 0.1).
+class FormatSection;
+
 struct DigitText {
     /// The most digits one conversion yields; longer requests are cut to it.
     static constexpr int kMaxDigits = 1100;
@@ -126,6 +128,12 @@ void ResetFormatRenderState();
 /// integer placeholders).
 bool RenderFraction(double& number, bool& negative, RenderGroup (&groups)[3], bool makeDigits,
                     uint64_t fixedDenominator = 0);
+
+/// The fraction finder as precision-as-displayed rounding uses it: `value` becomes its
+/// integer part plus the fraction that `section` (a fraction section) shows for it.
+/// False when the section shows no fraction part for it; `value` is then unchanged.
+/// Leaves the render state alone.
+bool FindDisplayedFraction(const FormatSection& section, double& value);
 
 /// Shortens the General number in the output by at least one character, writing it
 /// with fewer significant digits; moves everything after it. False when even one

@@ -508,3 +508,23 @@ TEST_F(NumberRenderingTest, PathologicalFormats) {
 }
 
 } // namespace
+
+// Precision as displayed keeps exactly the fraction a fraction format shows.
+TEST(FindDisplayedFractionTest, ValueBecomesTheShownFraction) {
+    struct Case {
+        const char* format;
+        double value;
+        bool shown;
+        double expected;
+    } const cases[] = {
+        {"# ?/?", 0.3, true, 2.0 / 7}, {"# ?/?", -1.3, true, -(1 + 2.0 / 7)},     {"# ?/8", 1.3, true, 1.25},
+        {"?/?", 1.5, true, 1.5},       {"# ?\?/?\?", 3.14159, true, 3 + 14.0 / 99}, {"# ?/?", 5.0, false, 5.0},
+    };
+    for (const Case& c : cases) {
+        NumberFormatRecord record;
+        ASSERT_TRUE(record.Parse(c.format, nullptr, FormatTextCanonical)) << c.format;
+        double value = c.value;
+        EXPECT_EQ(FindDisplayedFraction(record.Section(0), value), c.shown) << c.format << " " << c.value;
+        EXPECT_DOUBLE_EQ(value, c.expected) << c.format << " " << c.value;
+    }
+}
