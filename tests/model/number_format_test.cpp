@@ -566,6 +566,7 @@ TEST_F(NumberFormatTest, RandomTextsThatParseAlsoRoundTrip) {
     UseUsSettings();
     EXPECT_GT(FuzzRoundTrips(FuzzPieces(), FormatTextCanonical, 12345), 200);
     EXPECT_GT(FuzzRoundTrips(FuzzPieces(), FormatTextLocal, 777), 200);
+    EXPECT_GT(FuzzRoundTrips(FuzzPieces(), FormatTextFile, 31337), 200);
 }
 
 TEST_F(NumberFormatTest, RandomTextsRoundTripUnderTheProcessLocale) {
