@@ -11,10 +11,6 @@
 
 //===-- FontCacheEntry -----------------------------------------------------===//
 
-FontCacheEntry::~FontCacheEntry() {
-    DeleteFont();
-}
-
 void FontCacheEntry::Touch() {
     ++m_holds;
     m_cache->MoveToHead(this);
@@ -27,12 +23,10 @@ void FontCacheEntry::Release() {
 }
 
 void FontCacheEntry::DeleteFont() {
-    if (!m_font)
-        return;
     // Entries are only emptied when no drawing holds them; should GDI still refuse,
     // the handle is dropped all the same, since the entry's key is about to change.
-    DeleteObject(m_font);
-    m_font = nullptr;
+    if (GetHandle() && !DeleteObject())
+        Detach();
 }
 
 //===-- FontCache ----------------------------------------------------------===//
@@ -95,14 +89,13 @@ void FontCache::MoveToHead(FontCacheEntry* entry) {
 
 FontCacheEntry* FontCache::Find(const LOGFONTA& key) const {
     for (FontCacheEntry* entry = m_head; entry; entry = entry->m_next)
-        if (entry->m_font && std::memcmp(&entry->m_key, &key, sizeof key) == 0)
+        if (entry->GetHandle() && std::memcmp(&entry->m_key, &key, sizeof key) == 0)
             return entry;
     return nullptr;
 }
 
 void FontCache::CreateFont(FontCacheEntry* entry) {
-    entry->m_font = CreateFontIndirectA(&entry->m_key);
-    if (!entry->m_font)
+    if (!entry->CreateFontIndirect(entry->m_key))
         ThrowResourceException();
     entry->m_serial = ++m_serialCounter;
 }

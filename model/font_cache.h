@@ -16,6 +16,8 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/gdi_objects.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -25,21 +27,16 @@
 class FontCache;
 class FontRecord;
 
-/// One GDI font of the cache and the LOGFONT it was made from.
+/// One GDI font of the cache (the font wrapper owns it) and the LOGFONT it was made
+/// from.
 ///
 /// Invariants: when the handle is not null it is a font made from the key, and the
 /// serial is the cache's creation count at that moment. Entries live as long as their
 /// cache, so the pointers that font records keep to them stay valid.
-class FontCacheEntry {
+class FontCacheEntry : public CSSFont {
 public:
     explicit FontCacheEntry(FontCache& cache) : m_cache(&cache) {}
-    FontCacheEntry(const FontCacheEntry&) = delete;
-    FontCacheEntry& operator=(const FontCacheEntry&) = delete;
-    /// Deletes the font.
-    ~FontCacheEntry();
 
-    /// The GDI font, or null when none has been made.
-    HFONT GetHandle() const { return m_font; }
     uint64_t GetSerial() const { return m_serial; }
     uint16_t GetHoldCount() const { return m_holds; }
     const LOGFONTA& GetKey() const { return m_key; }
@@ -57,7 +54,6 @@ private:
     void DeleteFont();
 
     FontCache* m_cache;
-    HFONT m_font = nullptr;
     uint64_t m_serial = 0;
     uint16_t m_holds = 0;
     FontCacheEntry* m_previous = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/font_faces.h"
 
+#include "foundation/gdi_objects.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "model/intl_settings.h"
@@ -34,13 +35,6 @@ const char* SubstitutedFace(const char* face) {
     return face;
 }
 
-int CALLBACK CopyFirstFamilyInfo(const LOGFONTA* family, const TEXTMETRICA*, DWORD, LPARAM param) {
-    auto* font = reinterpret_cast<LOGFONTA*>(param);
-    font->lfCharSet = family->lfCharSet;
-    font->lfPitchAndFamily = family->lfPitchAndFamily;
-    return 0; // the first family decides
-}
-
 /// Completes `font` from the screen's first font family of its face, when there is one.
 void CompleteFromScreenFamilies(LOGFONTA& font) {
     if (font.lfFaceName[0] == '\0')
@@ -48,7 +42,7 @@ void CompleteFromScreenFamilies(LOGFONTA& font) {
     HDC screen = GetDC(nullptr);
     if (!screen)
         return;
-    EnumFontFamiliesA(screen, font.lfFaceName, CopyFirstFamilyInfo, reinterpret_cast<LPARAM>(&font));
+    EnumFontFamiliesA(screen, font.lfFaceName, CopyFontFamilyInfo, reinterpret_cast<LPARAM>(&font));
     ReleaseDC(nullptr, screen);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/font_record.h"
 
+#include "foundation/device_context.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
@@ -101,8 +102,9 @@ LOGFONTA FontRecord::ToScreenLogFont() const {
     return ToLogFont(ScreenPixelsPerInchY());
 }
 
-FontCacheEntry* FontRecord::SelectInto(HDC dc) {
-    const int pixels = GetDeviceCaps(dc, LOGPIXELSY);
+FontCacheEntry* FontRecord::SelectInto(CSSDC& dc) {
+    HDC measuring = dc.GetAttribDC() ? dc.GetAttribDC() : dc.GetSafeHdc();
+    const int pixels = GetDeviceCaps(measuring, LOGPIXELSY);
     const auto resolution = static_cast<uint16_t>(pixels < 0 ? 0 : pixels > UINT16_MAX ? UINT16_MAX : pixels);
     if (resolution != m_resolution) {
         m_cachedFont = nullptr;
@@ -117,7 +119,7 @@ FontCacheEntry* FontRecord::SelectInto(HDC dc) {
         m_cachedFont = entry;
         m_cacheSerial = entry->GetSerial();
     }
-    SelectObject(dc, entry->GetHandle());
+    dc.SelectObject(entry);
     return entry;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class CSSDC;
 class FontCacheEntry;
 
 /// Bits of FontRecord's style.
@@ -90,12 +91,13 @@ public:
     /// ToLogFont at the screen's vertical resolution.
     LOGFONTA ToScreenLogFont() const;
 
-    /// Selects the record's font at `dc`'s vertical resolution into `dc`: the cached
+    /// Selects the record's font at the vertical resolution of `dc`'s attribute context
+    /// (the one that measures; the output context without one) into both contexts: the cached
     /// entry when it was taken at that resolution and still holds the record's font,
     /// else one acquired from the font cache (made the most recently used either way).
     /// Returns the entry, which the caller holds (Touch) while the font stays selected.
     /// Throws CSSResourceException when the font cannot be created.
-    FontCacheEntry* SelectInto(HDC dc);
+    FontCacheEntry* SelectInto(CSSDC& dc);
 
 private:
     void ForgetCachedFont();

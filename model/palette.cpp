@@ -2,6 +2,7 @@
 
 #include "model/palette.h"
 
+#include "foundation/device_context.h"
 #include "foundation/error_codes.h"
 
 #include <cassert>
@@ -95,10 +96,6 @@ CSSPalette::CSSPalette() {
     SetDefaults();
 }
 
-CSSPalette::~CSSPalette() {
-    DeleteObject();
-}
-
 void CSSPalette::SetDefaults() {
     std::memcpy(m_palette.entries, DefaultPaletteEntries(), sizeof m_palette.entries);
     MarkChanged();
@@ -183,35 +180,37 @@ const LOGPALETTE* CSSPalette::AsLogPalette() const {
     return reinterpret_cast<const LOGPALETTE*>(&m_palette);
 }
 
-UINT CSSPalette::Realize(HDC dc) {
-    if ((GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0)
+UINT CSSPalette::Realize(CSSDC& dc) {
+    HDC output = dc.GetSafeHdc();
+    if ((GetDeviceCaps(output, RASTERCAPS) & RC_PALETTE) != 0)
         m_flags |= kPaletteOnPaletteDevice;
     else
         m_flags &= static_cast<uint16_t>(~kPaletteOnPaletteDevice);
-    if (!m_handle) {
+    if (!GetHandle()) {
         m_palette.version = kLogPaletteVersion;
         m_palette.count = kPaletteSize;
-        m_handle = CreatePalette(AsLogPalette());
-        if (!m_handle) {
+        HPALETTE handle = CreatePalette(AsLogPalette());
+        if (!handle) {
             // Without a palette the colours go out as RGB, which every device draws.
             m_flags &= static_cast<uint16_t>(~kPaletteOnPaletteDevice);
             return 0;
+        }
+        try {
+            Attach(handle);
+        } catch (...) {
+            ::DeleteObject(handle);
+            throw;
         }
         MarkChanged();
     }
     if (!IsOnPaletteDevice())
         return 0;
-    SelectPalette(dc, m_handle, FALSE);
+    SelectPalette(output, GetHandle(), FALSE);
     if (!IsChanged())
         return 0;
-    SetPaletteEntries(m_handle, 0, kPaletteSize, m_palette.entries);
+    SetPaletteEntries(GetHandle(), 0, kPaletteSize, m_palette.entries);
     m_flags &= static_cast<uint16_t>(~kPaletteChanged);
-    return RealizePalette(dc);
-}
-
-void CSSPalette::DeleteObject() {
-    if (m_handle && ::DeleteObject(m_handle))
-        m_handle = nullptr;
+    return RealizePalette(output);
 }
 
 //===-- Line specifications ------------------------------------------------===//

@@ -16,9 +16,13 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/gdi_objects.h"
+
 #include <windows.h>
 
 #include <cstdint>
+
+class CSSDC;
 
 /// Entries of every palette.
 constexpr int kPaletteSize = 64;
@@ -56,14 +60,12 @@ enum : uint16_t {
 /// Invariants: the version, count and entries are laid out as the system's logical
 /// palette of 64 entries; the GDI palette, when it exists, was made from them, and
 /// kPaletteChanged is set whenever the entries changed since they were last sent to it.
-/// The object owns its GDI palette.
-class CSSPalette {
+/// The wrapper owns its GDI palette (CSSGdiObject::DeleteObject deletes it; the next
+/// Realize makes a new one).
+class CSSPalette : public CSSGdiObject {
 public:
     /// A palette with the default entries, marked changed, and no GDI palette.
     CSSPalette();
-    CSSPalette(const CSSPalette&) = delete;
-    CSSPalette& operator=(const CSSPalette&) = delete;
-    ~CSSPalette();
 
     /// All 64 entries from the process's default palette; marks the palette changed.
     void SetDefaults();
@@ -97,17 +99,16 @@ public:
     /// winning. Entry 8 is the answer when the limit leaves no other candidate.
     int NearestIndex(COLORREF color, int entryLimit, int preferredIndex) const;
 
-    /// Prepares `dc` for drawing with this palette: notes whether it is a palette
-    /// device, makes the GDI palette when there is none, and on a palette device
+    /// Prepares `dc`'s output context for drawing with this palette: notes whether it
+    /// is a palette device, makes the GDI palette when there is none, and on a palette device
     /// selects it as the foreground palette and, when it changed, sends it the entries
     /// and realises it. Returns the number of system palette entries the realisation
-    /// changed (0 when none was made). Throws nothing: without a GDI palette the device
-    /// counts as no palette device and colours are drawn as RGB.
-    UINT Realize(HDC dc);
-    /// Deletes the GDI palette; the next Realize makes a new one.
-    void DeleteObject();
+    /// changed (0 when none was made). When the system refuses a GDI palette the device
+    /// counts as no palette device and colours are drawn as RGB. Throws
+    /// CSSMemoryException when the handle map cannot take the new palette.
+    UINT Realize(CSSDC& dc);
 
-    HPALETTE GetHandle() const { return m_handle; }
+    HPALETTE GetHandle() const { return static_cast<HPALETTE>(m_hObject); }
     uint16_t GetFlags() const { return m_flags; }
     bool IsChanged() const { return (m_flags & kPaletteChanged) != 0; }
     bool IsOnPaletteDevice() const { return (m_flags & kPaletteOnPaletteDevice) != 0; }
@@ -125,7 +126,6 @@ private:
 
     LogPalette64 m_palette = {};
     uint16_t m_flags = 0;
-    HPALETTE m_handle = nullptr;
 };
 
 /// A drawing object's line: palette colour index, pen style (0 solid, 1 dash, 2 dot,

@@ -4,6 +4,7 @@
 #include "model/font_faces.h"
 #include "model/font_record.h"
 
+#include "foundation/device_context.h"
 #include "foundation/object_base.h"
 #include "model/intl_settings.h"
 
@@ -16,20 +17,21 @@
 
 namespace {
 
-/// A memory device context for the test's lifetime; its original font comes back
-/// before it is deleted.
+/// A memory device context in its wrapper, for the test's lifetime; its original
+/// font comes back before the wrapper deletes it.
 class MemoryDC {
 public:
-    MemoryDC() : m_dc(CreateCompatibleDC(nullptr)), m_font(GetCurrentObject(m_dc, OBJ_FONT)) {}
-    ~MemoryDC() {
-        SelectObject(m_dc, m_font);
-        DeleteDC(m_dc);
+    MemoryDC() {
+        m_dc.Attach(CreateCompatibleDC(nullptr));
+        m_font = GetCurrentObject(m_dc.GetSafeHdc(), OBJ_FONT);
     }
-    operator HDC() const { return m_dc; }
+    ~MemoryDC() { SelectObject(m_dc.GetSafeHdc(), m_font); }
+    operator CSSDC&() { return m_dc; }
+    operator HDC() const { return m_dc.GetSafeHdc(); }
 
 private:
-    HDC m_dc;
-    HGDIOBJ m_font;
+    CSSDC m_dc;
+    HGDIOBJ m_font = nullptr;
 };
 
 std::unique_ptr<FontRecord> MakeFont(uint16_t height, const char* face = "Liberation Sans",
@@ -351,7 +353,7 @@ TEST(FontCacheRecords, ANewResolutionTakesANewFont) {
     HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(metafile, nullptr);
     const int resolution = GetDeviceCaps(metafile, LOGPIXELSY);
-    FontCacheEntry* entry = font->SelectInto(metafile);
+    FontCacheEntry* entry = font->SelectInto(*CSSDC::FromHandle(metafile));
     EXPECT_EQ(font->GetResolution(), resolution);
     EXPECT_EQ(entry->GetKey().lfHeight, font->ToLogFont(resolution).lfHeight);
     if (resolution == GetDeviceCaps(dc, LOGPIXELSY)) {

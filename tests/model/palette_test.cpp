@@ -3,6 +3,7 @@
 // and the pens of line specifications.
 #include "model/palette.h"
 
+#include "foundation/device_context.h"
 #include "foundation/error_codes.h"
 
 #include <gtest/gtest.h>
@@ -182,9 +183,9 @@ TEST(PaletteCopy, CopyFromTakesEveryEntry) {
 }
 
 TEST(PaletteRealize, OnAMemoryDCMakesTheGdiPaletteAndDrawsInRgb) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ASSERT_NE(dc, nullptr);
-    const bool paletteDevice = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
+    CSSDC dc;
+    ASSERT_TRUE(dc.Attach(CreateCompatibleDC(nullptr)));
+    const bool paletteDevice = (GetDeviceCaps(dc.GetSafeHdc(), RASTERCAPS) & RC_PALETTE) != 0;
     CSSPalette palette;
     palette.SetEntry(30, 0x11, 0x22, 0x33);
     palette.Realize(dc);
@@ -210,9 +211,11 @@ TEST(PaletteRealize, OnAMemoryDCMakesTheGdiPaletteAndDrawsInRgb) {
         EXPECT_EQ(palette.GetColorRef(30), PALETTEINDEX(30));
     }
 
-    palette.DeleteObject();
+    EXPECT_EQ(CSSGdiObject::FromHandlePermanent(palette.GetHandle()), &palette);
+    EXPECT_TRUE(palette.DeleteObject());
     EXPECT_EQ(palette.GetHandle(), nullptr);
-    DeleteDC(dc);
+    palette.Realize(dc);
+    EXPECT_NE(palette.GetHandle(), nullptr); // made again on demand
 }
 
 TEST(PaletteLinePens, Table) {
