@@ -1,8 +1,8 @@
 //===- model/cell_record_seams.cpp - Services not written yet -------------===//
 //
 // Stand-ins for what cells, rows and the book tables need of classes that are not
-// written yet: the font and defined-name records, the span lists,
-// the number-format renderer, the math functions, the formula parser and
+// written yet: the font and defined-name records, the number-format renderer,
+// the math functions, the formula parser and
 // text writer, and the reference adjusters. Each fails the way its caller can live
 // with: a formula that cannot be walked keeps every name and link
 // it might use; precision-as-displayed rounding leaves numbers at full precision; a
@@ -23,10 +23,6 @@ bool NameIsUnused(const PooledRecord&) {
 CompiledFormula* NameFormula(PooledRecord&) {
     return nullptr;
 }
-
-// Span lists: sheets have none yet, so no segment holds a format.
-void MarkSpanListFormats(CSSSheet&, CSSObTable&) {}
-void RenumberSpanListFormats(CSSSheet&, const CSSObTable&) {}
 
 // Reference adjusters.
 bool WalkFormulaIndices(FormulaIndexPass, CSSBook&, CSSSheet*, CompiledFormula&) {

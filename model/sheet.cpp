@@ -6,6 +6,8 @@
 #include "model/book.h"
 #include "model/cells.h"
 
+#include <algorithm>
+
 CSSSheet::CSSSheet(CSSBook* book, uint16_t index) : m_book(book), m_index(index) {}
 
 CSSSheet::~CSSSheet() {
@@ -36,4 +38,23 @@ ValueCell* CSSSheet::GetConstantCell(int row, int column) {
     if (column < 0 || column > kMaxCol)
         ThrowMemoryException();
     return GetRow(row)->GetConstantCell(*this, column);
+}
+
+void CSSSheet::MarkRowsForAutoHeight(int first, int last) {
+    // A running recalculation marks no rows: measuring follows the recalculation.
+    if (!m_book || (m_book->GetFlags() & kBookRecalcRunning) != 0)
+        return;
+    m_rowSizes.MarkPending(first, last);
+    const int lastRow = std::min(last, GetSize() - 1);
+    for (int row = std::max(first, 0); row <= lastRow; ++row)
+        if (CSSRow* r = RowAt(row))
+            r->SetFlags(r->GetFlags() | kRowMeasurePending);
+}
+
+void CSSSheet::SetPrintLandscape(bool landscape) {
+    const uint16_t flags = m_printSettings.GetFlags();
+    if ((flags & kPrintOrientationUnset) == 0 && m_printSettings.IsLandscape() == landscape)
+        return;
+    // The book's change notice (CSSBook::InvalidateViews) joins here with the views.
+    m_printSettings.SetLandscape(landscape);
 }

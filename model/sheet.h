@@ -5,8 +5,9 @@
 // that hold nothing and cells that hold nothing take no memory.
 //
 // Besides its rows the sheet keeps its position in the book, its protection flag, the
-// formats and texts of its headings and its own table of external links. Size lists,
-// drawing objects, view and print settings join the class as they are written.
+// formats and texts of its headings, the size lists of its rows and columns, its print
+// settings and its own table of external links. Drawing objects and view settings join
+// the class as they are written.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -14,7 +15,9 @@
 #include "foundation/css_string.h"
 #include "foundation/object_base.h"
 #include "model/book_records.h"
+#include "model/print_settings.h"
 #include "model/rows.h"
+#include "model/span_list.h"
 
 #include <cstdint>
 
@@ -99,6 +102,26 @@ public:
     StringList& RowTexts() { return m_rowTexts; }
     StringList& ColumnTexts() { return m_columnTexts; }
     const CSSString& GetName() const { return m_name; }
+    //===-- Sizes and printing ---------------------------------------------===//
+
+    /// Row heights and row attributes, indexes 0..16383; its heading size is the
+    /// height of the column-heading band.
+    SpanList& RowSizes() { return m_rowSizes; }
+    const SpanList& RowSizes() const { return m_rowSizes; }
+    /// Column widths and column attributes, indexes 0..255; its heading size is the
+    /// width of the row-heading band.
+    SpanList& ColumnSizes() { return m_columnSizes; }
+    const SpanList& ColumnSizes() const { return m_columnSizes; }
+    /// Marks rows first..last with automatic height for measuring at the next idle
+    /// pass: their segments and every existing row among them. Nothing while the
+    /// book recalculates.
+    void MarkRowsForAutoHeight(int first, int last);
+
+    PrintSettings& GetPrintSettings() { return m_printSettings; }
+    const PrintSettings& GetPrintSettings() const { return m_printSettings; }
+    /// Sets the print orientation; nothing when it is set already and equal.
+    void SetPrintLandscape(bool landscape);
+
     /// The sheet's external links, which its formulas index from 1.
     CSSObTable& ExternLinks() { return m_externLinks; }
     const CSSObTable& ExternLinks() const { return m_externLinks; }
@@ -115,5 +138,9 @@ private:
     StringList m_rowTexts;
     StringList m_columnTexts;
     CSSString m_name;
+    // Members are destroyed bottom-up: links, print settings, size lists, then the name.
+    SpanList m_rowSizes;
+    SpanList m_columnSizes;
+    PrintSettings m_printSettings;
     CSSObTable m_externLinks{kExternLinkHighestIndex, 1};
 };

@@ -27,3 +27,7 @@
 #define IDS_FORMAT_OPEN_BRACKET 12405
 #define IDS_FORMAT_CLOSE_BRACKET 12406
 #define IDS_FORMAT_EQUALS 12407
+
+/* Print settings: the header and footer texts of a new sheet. */
+#define IDS_PRINT_DEFAULT_HEADER 12067
+#define IDS_PRINT_DEFAULT_FOOTER 12068
