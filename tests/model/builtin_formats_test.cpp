@@ -8,6 +8,8 @@
 #include "model/intl_settings.h"
 #include "model/number_format.h"
 
+#include "scoped_language_library.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -335,78 +337,16 @@ TEST_F(BuiltinFormatsTest, Descriptors) {
     EXPECT_EQ(LocaleFormatCode(huge.c_str()).Code(), nullptr);
 }
 
-/// A language resource library made for one test: a copy of this program with
-/// string-table entries added (UpdateResource), mapped as data and installed as the
-/// resource module. Restores the modules and the built-in table afterwards.
-class ScopedResourceLibrary {
-public:
-    explicit ScopedResourceLibrary(const std::vector<std::pair<UINT, std::string>>& entries) {
-        char self[MAX_PATH];
-        char folder[MAX_PATH];
-        if (GetModuleFileNameA(nullptr, self, sizeof self) == 0 || GetTempPathA(sizeof folder, folder) == 0 ||
-            GetTempFileNameA(folder, "ztf", 0, m_path) == 0 || !CopyFileA(self, m_path, FALSE))
-            return;
-        HANDLE update = BeginUpdateResourceA(m_path, FALSE);
-        if (update == nullptr)
-            return;
-        bool ok = true;
-        for (UINT block = 0; block <= 0xFFFF / 16 && ok; ++block) {
-            std::vector<WORD> data;
-            bool any = false;
-            for (UINT id = block * 16; id < block * 16 + 16; ++id) {
-                std::wstring text;
-                for (const auto& [entry, value] : entries)
-                    if (entry == id) {
-                        text.assign(value.begin(), value.end()); // ASCII entries only
-                        any = true;
-                    }
-                data.push_back(static_cast<WORD>(text.size()));
-                data.insert(data.end(), text.begin(), text.end());
-            }
-            if (any)
-                ok = UpdateResourceA(update, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block + 1),
-                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data.data(),
-                                     static_cast<DWORD>(data.size() * sizeof(WORD)));
-        }
-        if (!EndUpdateResourceA(update, !ok) || !ok)
-            return;
-        m_library = LoadLibraryExA(m_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (m_library == nullptr)
-            return;
-        m_savedOwn = GetOwnModule();
-        m_savedResource = GetResourceModule();
-        SetResourceModules(m_savedOwn, m_library);
-        RebuildBuiltinFormats();
-    }
-    ~ScopedResourceLibrary() {
-        if (m_library != nullptr) {
-            SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
-            FreeLibrary(m_library);
-            RebuildBuiltinFormats();
-        }
-        if (m_path[0] != '\0')
-            DeleteFileA(m_path);
-    }
-    ScopedResourceLibrary(const ScopedResourceLibrary&) = delete;
-    ScopedResourceLibrary& operator=(const ScopedResourceLibrary&) = delete;
-    bool Loaded() const { return m_library != nullptr; }
-
-private:
-    char m_path[MAX_PATH] = {};
-    HMODULE m_library = nullptr;
-    HMODULE m_savedOwn = nullptr;
-    HMODULE m_savedResource = nullptr;
-};
-
 TEST_F(BuiltinFormatsTest, LanguageResourcesOverrideEntries) {
     ShapeSettings(0, IntlDateMDY, false, false);
     {
-        ScopedResourceLibrary library({{kBuiltinOverrideBase + 2, "0:0.000"},
+        ScopedLanguageLibrary library({{kBuiltinOverrideBase + 2, "0:0.000"},
                                        {kBuiltinOverrideBase + 3, ";"},
                                        {kBuiltinOverrideBase + 23, "0:0.0"},
                                        {kBuiltinOverrideBase + 14, "5:[AUTO];mm;dd;."},
                                        {kBuiltinOverrideBase + 5, "1:%n%s%x%s%s%s%s%s%s%s%s%s"},
-                                       {kTextCurrencyFormatId, "1:%s#,##0%%s%s;%s#,##0%%s%s"}});
+                                       {kTextCurrencyFormatId, "1:%s#,##0%%s%s;%s#,##0%%s%s"}},
+                                      RebuildBuiltinFormats);
         ASSERT_TRUE(library.Loaded());
         EXPECT_STREQ(BuiltinFormatCode(2), "0.000");
         EXPECT_STREQ(BuiltinFormatCode(3), "#,##0"); // ";" leaves the entry as it is
@@ -434,12 +374,13 @@ namespace {
 TEST_F(BuiltinFormatsTest, LocalisedSymbolsComeFromTheLanguageResources) {
     ShapeSettings(0, IntlDateDMY, true, false);
     g_intlSettings.dateSeparator = '.';
-    ScopedResourceLibrary library({{IDS_FORMAT_GENERAL_WORD, "Standard"},
+    ScopedLanguageLibrary library({{IDS_FORMAT_GENERAL_WORD, "Standard"},
                                    {IDS_FORMAT_DATE_WORD_FIRST + 2, "MM"},
                                    {IDS_FORMAT_DATE_WORD_FIRST + 6, "TT"},
                                    {IDS_FORMAT_DATE_WORD_FIRST + 8, "JJJJ"},
                                    {IDS_FORMAT_COLOUR_FIRST + 5, "Rot"},
-                                   {IDS_FORMAT_OP_GREATER + 5, "=<"}});
+                                   {IDS_FORMAT_OP_GREATER + 5, "=<"}},
+                                  RebuildBuiltinFormats);
     ASSERT_TRUE(library.Loaded());
     const FormatSymbols& local = LocalFormatSymbols();
     EXPECT_STREQ(local.generalWord, "Standard");

@@ -7,6 +7,8 @@
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 
+#include "scoped_language_library.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -291,71 +293,11 @@ TEST(DateWordsTest, DefaultResourcesDefineNoEras) {
     EXPECT_EQ(EraYear(1, 1, 1900), 0);
 }
 
-/// A language resource library made for one test: a copy of this program with
-/// string-table entries added (UpdateResource), mapped as data and installed as
-/// the resource module. Restores the modules and the date words afterwards.
-class ScopedResourceLibrary {
-public:
-    explicit ScopedResourceLibrary(const std::vector<std::pair<UINT, std::string>>& entries) {
-        char self[MAX_PATH];
-        char folder[MAX_PATH];
-        if (GetModuleFileNameA(nullptr, self, sizeof self) == 0 || GetTempPathA(sizeof folder, folder) == 0 ||
-            GetTempFileNameA(folder, "zts", 0, m_path) == 0 || !CopyFileA(self, m_path, FALSE))
-            return;
-        HANDLE update = BeginUpdateResourceA(m_path, FALSE);
-        if (update == nullptr)
-            return;
-        bool ok = true;
-        for (UINT block = 0; block <= 0xFFFF / 16 && ok; ++block) {
-            std::vector<WORD> data;
-            bool any = false;
-            for (UINT id = block * 16; id < block * 16 + 16; ++id) {
-                std::wstring text;
-                for (const auto& [entry, value] : entries)
-                    if (entry == id) {
-                        text.assign(value.begin(), value.end()); // ASCII entries only
-                        any = true;
-                    }
-                data.push_back(static_cast<WORD>(text.size()));
-                data.insert(data.end(), text.begin(), text.end());
-            }
-            if (any)
-                ok = UpdateResourceA(update, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block + 1),
-                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data.data(),
-                                     static_cast<DWORD>(data.size() * sizeof(WORD)));
-        }
-        if (!EndUpdateResourceA(update, !ok) || !ok)
-            return;
-        m_library = LoadLibraryExA(m_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (m_library == nullptr)
-            return;
-        m_savedOwn = GetOwnModule();
-        m_savedResource = GetResourceModule();
-        SetResourceModules(m_savedOwn, m_library);
-        LoadDateWords();
-    }
-    ~ScopedResourceLibrary() {
-        if (m_library != nullptr) {
-            SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
-            FreeLibrary(m_library);
-            LoadDateWords();
-        }
-        if (m_path[0] != '\0')
-            DeleteFileA(m_path);
-    }
-    bool Loaded() const { return m_library != nullptr; }
-
-private:
-    char m_path[MAX_PATH] = {};
-    HMODULE m_library = nullptr;
-    HMODULE m_savedOwn = nullptr;
-    HMODULE m_savedResource = nullptr;
-};
-
 TEST(DateWordsTest, ErasFromTheResourceLibrary) {
     // Newest first, as a Japanese library lists them.
-    ScopedResourceLibrary library(
-        {{12127, "Reiwa;Heisei;Showa"}, {12128, "R;H;S"}, {12129, "2019.5.1;1989.1.8;1926.12.25"}});
+    ScopedLanguageLibrary library(
+        {{12127, "Reiwa;Heisei;Showa"}, {12128, "R;H;S"}, {12129, "2019.5.1;1989.1.8;1926.12.25"}},
+        LoadDateWords);
     ASSERT_TRUE(library.Loaded());
     EXPECT_EQ(TheDateWords().eraCount, 3);
     EXPECT_EQ(EraIndex(5, 1, 2019), 0);
@@ -378,15 +320,15 @@ TEST(DateWordsTest, EraListsAreCutAndMalformedStartsEndThem) {
         starts += std::to_string(2078 - i) + ".1.1;";
     }
     {
-        ScopedResourceLibrary library({{12127, names}, {12128, ";"}, {12129, starts}});
+        ScopedLanguageLibrary library({{12127, names}, {12128, ";"}, {12129, starts}}, LoadDateWords);
         ASSERT_TRUE(library.Loaded());
         EXPECT_EQ(TheDateWords().eraCount, DateWords::kMaxEras);
         EXPECT_STREQ(EraName(24), "E24");
         EXPECT_STREQ(EraAbbreviation(0), "");
     }
     {
-        ScopedResourceLibrary library(
-            {{12127, "A;B;C"}, {12128, "a;b;c"}, {12129, "2000.1.1;1990.x.1;1980.1.1"}});
+        ScopedLanguageLibrary library(
+            {{12127, "A;B;C"}, {12128, "a;b;c"}, {12129, "2000.1.1;1990.x.1;1980.1.1"}}, LoadDateWords);
         ASSERT_TRUE(library.Loaded());
         EXPECT_EQ(TheDateWords().eraCount, 1);
     }

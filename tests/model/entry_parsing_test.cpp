@@ -11,6 +11,8 @@
 #include "model/number_format.h"
 #include "resources/string_ids.h"
 
+#include "scoped_language_library.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -523,76 +525,14 @@ TEST_F(EntryParsingTest, JapaneseDoubleByteEntries) {
     EXPECT_FALSE(ScanNumberText(text, number, kLocal, false));
 }
 
-/// A language library made for one test: a copy of this program with string-table
-/// entries added, installed as the resource module; the format symbols are loaded
-/// from it and restored afterwards.
-class ScopedSymbolLibrary {
-public:
-    explicit ScopedSymbolLibrary(const std::vector<std::pair<UINT, std::string>>& entries) {
-        char self[MAX_PATH];
-        char folder[MAX_PATH];
-        if (GetModuleFileNameA(nullptr, self, sizeof self) == 0 || GetTempPathA(sizeof folder, folder) == 0 ||
-            GetTempFileNameA(folder, "zte", 0, m_path) == 0 || !CopyFileA(self, m_path, FALSE))
-            return;
-        HANDLE update = BeginUpdateResourceA(m_path, FALSE);
-        if (update == nullptr)
-            return;
-        bool ok = true;
-        for (UINT block = 0; block <= 0xFFFF / 16 && ok; ++block) {
-            std::vector<WORD> data;
-            bool any = false;
-            for (UINT id = block * 16; id < block * 16 + 16; ++id) {
-                std::wstring text;
-                for (const auto& [entry, value] : entries)
-                    if (entry == id) {
-                        text.assign(value.begin(), value.end()); // ASCII entries only
-                        any = true;
-                    }
-                data.push_back(static_cast<WORD>(text.size()));
-                data.insert(data.end(), text.begin(), text.end());
-            }
-            if (any)
-                ok = UpdateResourceA(update, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block + 1),
-                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data.data(),
-                                     static_cast<DWORD>(data.size() * sizeof(WORD)));
-        }
-        if (!EndUpdateResourceA(update, !ok) || !ok)
-            return;
-        m_library = LoadLibraryExA(m_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (m_library == nullptr)
-            return;
-        m_savedOwn = GetOwnModule();
-        m_savedResource = GetResourceModule();
-        SetResourceModules(m_savedOwn, m_library);
-        LoadLocalFormatSymbols();
-    }
-    ~ScopedSymbolLibrary() {
-        if (m_library != nullptr) {
-            SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
-            FreeLibrary(m_library);
-            LoadLocalFormatSymbols();
-        }
-        if (m_path[0] != '\0')
-            DeleteFileA(m_path);
-    }
-    ScopedSymbolLibrary(const ScopedSymbolLibrary&) = delete;
-    ScopedSymbolLibrary& operator=(const ScopedSymbolLibrary&) = delete;
-    bool Loaded() const { return m_library != nullptr; }
-
-private:
-    char m_path[MAX_PATH] = {};
-    HMODULE m_library = nullptr;
-    HMODULE m_savedOwn = nullptr;
-    HMODULE m_savedResource = nullptr;
-};
-
 TEST_F(EntryParsingTest, LocalModeReadsTheLanguagesSymbols) {
     // A language whose exponent letter, percent sign, minus sign and fraction bar differ
     // from the canonical ones: local mode reads them, canonical mode does not.
-    ScopedSymbolLibrary library({{IDS_FORMAT_SYMBOL_FIRST + 3, "D"},
-                                 {IDS_FORMAT_SYMBOL_FIRST + 4, "&"},
-                                 {IDS_FORMAT_SYMBOL_FIRST + 5, "|"},
-                                 {IDS_FORMAT_MINUS, "~"}});
+    ScopedLanguageLibrary library({{IDS_FORMAT_SYMBOL_FIRST + 3, "D"},
+                                   {IDS_FORMAT_SYMBOL_FIRST + 4, "&"},
+                                   {IDS_FORMAT_SYMBOL_FIRST + 5, "|"},
+                                   {IDS_FORMAT_MINUS, "~"}},
+                                  LoadLocalFormatSymbols);
     ASSERT_TRUE(library.Loaded());
     const int year = CachedToday().year;
     const EntryCase cases[] = {
