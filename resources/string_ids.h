@@ -31,3 +31,7 @@
 /* Print settings: the header and footer texts of a new sheet. */
 #define IDS_PRINT_DEFAULT_HEADER 12067
 #define IDS_PRINT_DEFAULT_FOOTER 12068
+
+/* Module start-up: the faces of the interface fonts. */
+#define IDS_INTERFACE_FONT_FACE 12140 /* the 10-point user-interface font */
+#define IDS_SCROLLBAR_FONT_FACE 12141 /* the font of scroll-bar height */

@@ -1,0 +1,46 @@
+//===- control/module_entry.h - Module attach, detach and help path -*- C++ -*-===//
+//
+// The control module's attach routine chooses the resource library of the user's
+// language and starts the foundation library with the services of the layers above
+// it; the detach routine stops it again. The help path and the safety switch that
+// the control's objects set live here too.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/module_state.h"
+
+#include <windows.h>
+
+/// The help file beside the control.
+inline constexpr const char* kDefaultHelpFileName = "HbZt5.hlp";
+
+/// The module attach routine: loads the language resource library ("HBZT5" with the
+/// language abbreviation, else the own module), starts the foundation library with
+/// the control's services and hooks, registers the designer's window class and
+/// initialises the common controls. Whether start-up succeeded is kept by the
+/// foundation (IsModuleStarted); the attach itself always goes on.
+void InitModule(HMODULE ownModule);
+/// The module detach routine: unregisters the designer's window class and shuts the
+/// foundation library down. The caller frees the resource library afterwards.
+void ExitModule();
+/// Frees the language resource library InitModule loaded (nothing when it used the
+/// own module) and points the string layer back at the own module.
+void FreeResourceLibrary();
+/// The module the attach routine chose for resources.
+HMODULE GetLanguageResourceModule();
+
+/// The services and ordered hooks the control hands to the foundation's start-up.
+const ModuleServices& ControlModuleServices();
+
+/// The process-wide help path (kHelpPathSize bytes), built at first use from the
+/// module's folder and kDefaultHelpFileName.
+char* GetHelpFilePath();
+/// Copies text into the help path, cut at a character boundary when longer than 255
+/// bytes.
+void SetHelpFilePath(const char* text);
+
+/// What every object of the module answers through IObjectSafety: S_OK, having set the
+/// module-wide safe-for-scripting bit, whatever the arguments. Nothing clears it.
+HRESULT SetInterfaceSafetyOptions(IUnknown* object, REFIID interfaceId, DWORD optionSetMask,
+                                  DWORD enabledOptions);

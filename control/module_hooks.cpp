@@ -1,0 +1,33 @@
+//===- control/module_hooks.cpp - The module hooks of the control -----------===//
+
+#include "control/module_hooks.h"
+
+#include "model/dates.h"
+#include "model/number_format.h"
+
+namespace {
+
+BOOL ReloadFormatSymbols() {
+    LoadLocalFormatSymbols();
+    return TRUE;
+}
+
+BOOL ReloadDateWords() {
+    LoadDateWords();
+    return TRUE;
+}
+
+constexpr ModuleHook kHooks[] = {
+    {"operator texts", ReloadOperatorTexts},
+    {"function names", ReloadFunctionNames},
+    {"number-format tokens", ReloadFormatSymbols},
+    {"currency template of the text functions", BuildDollarFormatTemplate},
+    {"date words", ReloadDateWords},
+    {"unit texts", LoadUnitTexts},
+};
+
+} // namespace
+
+std::span<const ModuleHook> ControlModuleHooks() {
+    return kHooks;
+}

@@ -1,0 +1,146 @@
+// The attach and detach routines with this program as the module: the language
+// library they choose beside it, what start-up leaves set, the help path, the safety
+// word, and the entry points' answers when start-up failed.
+#include "control/module_entry.h"
+#include "control/module_hooks.h"
+
+#include "control_test_support.h"
+#include "dialogs/dialog_launch.h"
+#include "foundation/resource_strings.h"
+#include "model/font_faces.h"
+#include "model/intl_settings.h"
+#include "model/palette.h"
+#include "resources/string_ids.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+/// The library the attach routine must choose for the user's language: the first of
+/// the three-letter and two-letter names that exists beside the program, else none.
+std::string ExpectedLanguageLibrary() {
+    char abbreviation[16] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation);
+    for (size_t letters : {3, 2}) {
+        const std::string name = "HBZT5" + std::string(abbreviation, letters) + ".dll";
+        if (GetFileAttributesA((ProgramDirectory() + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return name;
+        }
+    }
+    return {};
+}
+
+class ModuleEntryTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ExitModule();
+        FreeResourceLibrary();
+    }
+};
+
+TEST_F(ModuleEntryTest, AttachChoosesTheLanguageLibraryAndStartsTheModule) {
+    InitModule(Exe());
+    ASSERT_TRUE(IsModuleStarted());
+
+    const std::string expected = ExpectedLanguageLibrary();
+    char abbreviation[16] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation);
+    if (std::strncmp(abbreviation, "ENU", 3) == 0) {
+        EXPECT_EQ("HBZT5ENU.dll", expected) << "the English library is built beside the program";
+    }
+    const HMODULE library = GetLanguageResourceModule();
+    if (expected.empty()) {
+        EXPECT_EQ(Exe(), library);
+    } else {
+        EXPECT_NE(Exe(), library);
+        char text[80] = {};
+        EXPECT_GT(LoadStringA(library, IDS_MBCS_NOT_SUPPORTED, text, sizeof text), 0);
+    }
+    EXPECT_EQ(library, GetResourceModule());
+    EXPECT_EQ(library, GetModuleState().resourceModule);
+
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
+    EXPECT_STREQ((ProgramDirectory() + "HbZt5.hlp").c_str(), GetHelpFilePath());
+
+    // The regional settings were read and the system colours reached the palette.
+    char decimal[8] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
+    EXPECT_EQ(static_cast<unsigned char>(decimal[0]), g_intlSettings.decimalSeparator);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const PALETTEENTRY& entry = DefaultPaletteEntries()[0];
+    EXPECT_EQ(text, RGB(entry.peRed, entry.peGreen, entry.peBlue));
+
+    void* factory = &factory;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    EXPECT_EQ(nullptr, factory);
+}
+
+TEST_F(ModuleEntryTest, DetachUndoesTheAttach) {
+    InitModule(Exe());
+    FontFaceList::Lookup("Arial");
+    ASSERT_GT(FontFaceList::GetCount(), 0);
+
+    ExitModule();
+    FreeResourceLibrary();
+    EXPECT_FALSE(IsModuleStarted());
+    for (const char* name : kLibraryClasses) {
+        EXPECT_FALSE(ClassRegistered(Exe(), name)) << name;
+    }
+    EXPECT_EQ(0, FontFaceList::GetCount());
+    // No text is looked up in the freed library.
+    EXPECT_EQ(Exe(), GetResourceModule());
+    EXPECT_EQ(Exe(), GetLanguageResourceModule());
+}
+
+TEST_F(ModuleEntryTest, EntryPointsAnswerACodeWhenStartupFailed) {
+    ModuleServices failing = ControlModuleServices();
+    static constexpr ModuleHook kFailingHooks[] = {{"fails", [] { return FALSE; }}};
+    failing.hooks = kFailingHooks;
+    ASSERT_FALSE(ModuleStartup(Exe(), Exe(), kDefaultHelpFileName, failing));
+
+    void* factory = &factory;
+    EXPECT_EQ(E_UNEXPECTED, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    EXPECT_EQ(nullptr, factory);
+    const LaunchCheck check = CheckDialogLaunch(DialogLauncher::Goto, DialogLaunchState{});
+    EXPECT_FALSE(check.proceed);
+    EXPECT_EQ(SSErrorGeneral, check.result);
+    EXPECT_EQ(SSErrorNone, check.message);
+}
+
+TEST(ControlHooksTest, RunInTheirOrderAndAllContinue) {
+    const std::span<const ModuleHook> hooks = ControlModuleHooks();
+    const char* const expected[] = {"operator texts",       "function names",
+                                    "number-format tokens", "currency template of the text functions",
+                                    "date words",           "unit texts"};
+    ASSERT_EQ(std::size(expected), hooks.size());
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        EXPECT_STREQ(expected[i], hooks[i].name);
+        EXPECT_TRUE(hooks[i].Run()) << hooks[i].name;
+    }
+}
+
+TEST(HelpFilePathTest, SetCopiesAtMost255Bytes) {
+    const std::string saved = GetHelpFilePath();
+    SetHelpFilePath("D:\\Help\\Custom.hlp");
+    EXPECT_STREQ("D:\\Help\\Custom.hlp", GetHelpFilePath());
+    const std::string longPath(400, 'x');
+    SetHelpFilePath(longPath.c_str());
+    EXPECT_EQ(std::string(kHelpPathSize - 1, 'x'), GetHelpFilePath());
+    SetHelpFilePath(saved.c_str());
+}
+
+TEST(SafetyTest, SetInterfaceSafetyOptionsSetsTheSafeBitWhateverTheArguments) {
+    EXPECT_EQ(S_OK, SetInterfaceSafetyOptions(nullptr, IID_IDispatch, 0, 0));
+    EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting);
+    // Nothing clears it.
+    EXPECT_EQ(S_OK, SetInterfaceSafetyOptions(nullptr, IID_IUnknown, 3, 0));
+    EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting);
+}
+
+} // namespace
