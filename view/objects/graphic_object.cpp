@@ -1,0 +1,117 @@
+//===- view/objects/graphic_object.cpp - Drawing objects as data ----------------===//
+
+#include "view/objects/graphic_object.h"
+
+#include "foundation/error_codes.h"
+#include "foundation/memory_pools.h"
+
+#include <cassert>
+
+GraphicObject::~GraphicObject() {
+    assert(!m_next && !m_previous && "an object is unlinked from its list before it goes");
+    PoolFree(StringPool, m_name);
+}
+
+void* GraphicObject::operator new(size_t size) {
+    return PoolAlloc(RecordPool, size);
+}
+
+void GraphicObject::operator delete(void* p) noexcept {
+    PoolFree(RecordPool, p);
+}
+
+void GraphicObject::CopyAttributes(const GraphicObject& source) {
+    SetName(source.m_name);
+    m_flags = uint16_t((m_flags & ~kObjFlagsCopied) | (source.m_flags & kObjFlagsCopied));
+    m_anchor = source.m_anchor;
+}
+
+void GraphicObject::SetName(const char* text) {
+    if (!text || !*text) {
+        PoolFree(StringPool, m_name);
+        m_name = nullptr;
+        return;
+    }
+    char* copy = PoolStrDupThrow(text);
+    PoolFree(StringPool, m_name);
+    m_name = copy;
+}
+
+void GraphicObject::SetNameFromBytes(const char* bytes, size_t length) {
+    if (!bytes || length == 0) {
+        SetName(nullptr);
+        return;
+    }
+    char* copy = PoolStrNDup(bytes, length);
+    PoolFree(StringPool, m_name);
+    m_name = copy;
+}
+
+void GraphicObject::SetVisible(bool visible) {
+    m_flags = visible ? uint16_t(m_flags | kObjFlagVisible) : uint16_t(m_flags & ~kObjFlagVisible);
+}
+
+int32_t GraphicObject::SetFill(const ObjectFill&) {
+    return 0;
+}
+int32_t GraphicObject::GetFill(ObjectFill&) const {
+    return 0;
+}
+int32_t GraphicObject::SetLine(const ObjectLine&) {
+    return 0;
+}
+int32_t GraphicObject::GetLine(ObjectLine&) const {
+    return 0;
+}
+
+int32_t GraphicObject::SetPos(ObjectAnchorView* view, float x1, float y1, float x2, float y2) {
+    return m_anchor.SetFromCoords(view, x1, y1, x2, y2);
+}
+
+void GraphicObject::GetPos(float& x1, float& y1, float& x2, float& y2) const {
+    m_anchor.GetCoords(x1, y1, x2, y2);
+}
+
+// The control properties exist only on the kinds that have them.
+int32_t GraphicObject::SetValue(int32_t) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetValue(int32_t&) const {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::SetCell(int32_t, uint32_t) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetCell(int32_t&, uint32_t&) const {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetItemCount(int32_t&) const {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::SetItem(int32_t, const char*) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetItem(int32_t, char*, uint32_t) const {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::AddItem(const char*) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::InsertItem(int32_t, const char*) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::DeleteItem(int32_t) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::SetItems(const char*) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetItems(char*, uint32_t) const {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::SetText(const char*) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetText(char*, uint32_t) const {
+    return SSErrorInvalidObjectType;
+}

@@ -1,0 +1,410 @@
+//===- view/sheet_view.h - The sheet view as the workbook sees it ---*- C++ -*-===//
+//
+// CSSView is one sheet view: a window that shows one worksheet of one workbook. A
+// workbook keeps the chain of the views that show it and tells them about its
+// changes; each view keeps its copies of the sheet's display settings and of the
+// book's window info, its selection, and the path by which it reports to its owner:
+// a BookNotify sink, or the host callback, which receives each report as a window
+// message.
+//
+// Model changes never paint: they mark the view (state flags, recorded
+// invalidation) and the deferred update brings it up to date later.
+//
+// Views stay alive across a call to their owner. A report pins the view for the time
+// of the call; a view deleted meanwhile (with CSSView::Delete) is silenced at once and
+// deleted when the last pin goes. ForEachView walks a chain of views so that a
+// receiver may delete any view of the chain, the one being told included.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/css_string.h"
+#include "foundation/css_window.h"
+#include "foundation/object_anchor.h"
+#include "foundation/rect.h"
+#include "view/book_notify.h"
+#include "view/selection.h"
+#include "view/view_settings.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CSSBook;
+class CSSSheet;
+class GraphicObject;
+
+/// Bits of CSSView's state flags.
+enum : uint16_t {
+    kViewHighlightHidden = 0x0001,
+    kViewLayoutPending = 0x0002,
+    kViewSelectionRepaint = 0x0004, ///< also what CSSSheet::MarkViewsDirty sets
+    kViewScrollBarsPending = 0x0008,
+    kViewTabsLayoutPending = 0x0010,
+    kViewTopLeftChanged = 0x0020,
+    kViewEditBarTextPending = 0x0040, ///< also what CSSBook::SetViewsStatusFlag sets
+    kViewActive = 0x0080,
+    kViewHasFocus = 0x0100,
+    kViewSelectionShown = 0x0200,
+    kViewModifiedSent = 0x0400,
+    kViewDragTimer = 0x0800,
+    kViewRepaintOn = 0x1000,
+    kViewOwnCursors = 0x2000,
+    kViewFormatPainter = 0x8000,
+};
+
+/// The state flags of a new view: highlight hidden, layout and selection repaint
+/// pending, top-left changed, edit-bar text pending, repainting on, own cursors.
+constexpr uint16_t kViewInitialState = 0x3067;
+
+/// Bits of CSSView's window state.
+enum : uint16_t {
+    kViewWindowVisible = 0x0001,
+    kViewPrinting = 0x0002,
+};
+
+/// What a view has been asked to repaint since the recorded invalidation was last
+/// taken. The painter consumes it; until then it is the view's record of what is out
+/// of date on the screen.
+struct ViewInvalidation {
+    bool whole = false;   ///< the whole view
+    bool hasRect = false; ///< `rect` holds the union of the rectangles asked for
+    CSSRect rect;         ///< client coordinates
+    bool hasRows = false; ///< rows firstRow..lastRow of the cell area
+    int16_t firstRow = 0;
+    int16_t lastRow = 0;
+    bool rowHeadings = false; ///< the row band includes the row headings
+    bool tabs = false;        ///< the sheet-tab area
+    uint32_t requests = 0;    ///< invalidations asked for (not suppressed)
+};
+
+/// Called after every immediate update of the view with the data given with it.
+using ViewUpdateCallback = void (*)(uintptr_t data);
+
+/// One sheet view.
+///
+/// Invariants: the view is in its book's chain of views exactly while it has a book,
+/// and holds one reference on that book; its sheet belongs to its book; the
+/// selection's view is this view; a view is deleted only when no pin holds it.
+class CSSView : public CSSWindow, public ObjectAnchorView {
+public:
+    /// A view with no window and no workbook, selection A1, notifications on with every
+    /// code disabled, state flags kViewInitialState, settings and window info at their
+    /// defaults.
+    CSSView();
+    /// Silences notifications first, then leaves the workbook (which is released) and
+    /// forgets the window without destroying it (the host owns it). The view must not
+    /// be pinned: delete views with CSSView::Delete.
+    ~CSSView() override;
+
+    //===-- Lifetime across calls to the owner -----------------------------===//
+
+    /// Deletes `view` now, or, when a call to its owner is running on it (it is
+    /// pinned), silences it at once and deletes it when the last pin goes. Null is
+    /// ignored; asking twice is harmless.
+    static void Delete(CSSView* view);
+    /// Holds the view alive; every Pin needs one Unpin.
+    void Pin() { ++m_pins; }
+    /// Drops a pin; the last one carries out a deletion asked for meanwhile.
+    void Unpin();
+    bool IsPinned() const { return m_pins != 0; }
+    /// Whether CSSView::Delete was asked while the view was pinned.
+    bool IsDeletePending() const { return m_deletePending; }
+
+    //===-- Workbook, sheet and the chain of views -------------------------===//
+
+    CSSBook* GetBook() const { return m_book; }
+    CSSSheet* GetSheet() const { return m_sheet; }
+    /// The next view in the book's chain (the book keeps the head).
+    CSSView* GetNextView() const { return m_nextView; }
+    /// Only the book's chain operations set the link.
+    void SetNextView(CSSView* view) { m_nextView = view; }
+
+    /// Shows sheet `sheetIndex` of `book` (sheet 0 when the index is beyond the last
+    /// sheet; null book: leaves the workbook). When the sheet changes: format painting
+    /// ends, DetachFromBook runs, and when the workbook changes the view leaves the old
+    /// one (CSSBook::RemoveView, then CSSBook::Release with `notify`) and joins the
+    /// new one (a reference, CSSBook::AddView). With a sheet the window info's active
+    /// sheet becomes the index and, with `reload`, the sheet's settings are loaded
+    /// (the book's window info first when the workbook changed or `forceReload`).
+    /// When the sheet is the same only the active sheet index is set.
+    void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex, BOOL forceReload);
+    /// Ends a running mouse track and clears the update region and the selection; the
+    /// sheet calls it for every view that shows it before it is cleared.
+    void DetachFromBook();
+    /// Forgets the object placements and the selected objects before the book is
+    /// cleared.
+    void ClearRegionAndSelection();
+    /// Adjusts the sheet indexes the view keeps (active sheet, first tab) after sheets
+    /// were inserted, deleted or moved, and shows the active sheet again.
+    void RenumberSheets(int32_t firstTab);
+    /// Takes the sheet's stored settings and selection into the view (with
+    /// `withBookWindow` first the book's window info, attaching to the active sheet it
+    /// names) and asks for a full refresh. The view's Modified state is kept.
+    void LoadSheetSettings(BOOL withBookWindow);
+    /// Stores the scroll position, the selection and the selected objects into the
+    /// sheet's settings and the window info into the book's.
+    void SaveWindowInfo();
+
+    //===-- Window, host and title -----------------------------------------===//
+
+    /// Binds `window` (null: none) to the view; the host keeps owning the window. Asks
+    /// for selection repaint, scroll bars, layout and tabs. Returns whether the device
+    /// metrics are set up (EnsureDeviceSetup).
+    BOOL SetWindow(HWND window);
+    /// The update region becomes empty, then SetWindow.
+    BOOL ResetUpdateRegion(HWND window);
+    /// The host window procedure: unhandled messages and, without a sink, the reports.
+    void SetHostCallback(WNDPROC procedure) { m_hostProc = procedure; }
+    WNDPROC GetHostCallback() const { return m_hostProc; }
+    void SetUpdateCallback(ViewUpdateCallback callback, uintptr_t data) {
+        m_updateCallback = callback;
+        m_updateData = data;
+    }
+    /// The application name captioning the view's message boxes; null empties it.
+    void SetTitle(const char* text) { m_title.Assign(text); }
+    const char* GetTitle() const { return m_title.GetText(); }
+    /// Client rectangle (0, 0, width, height); layout and tabs are asked for.
+    void SetClientSize(int32_t width, int32_t height);
+    const CSSRect& GetClientRect() const { return m_clientRect; }
+    /// The rectangle of the sheet-tab area (laid out by the view).
+    const CSSRect& GetTabArea() const { return m_tabArea; }
+    uint16_t GetWindowState() const { return m_windowState; }
+
+    //===-- Settings, selection, flags -------------------------------------===//
+
+    SheetViewSettings& GetSettings() { return m_settings; }
+    const SheetViewSettings& GetSettings() const { return m_settings; }
+    BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
+    const BookWindowInfo& GetWindowInfo() const { return m_windowInfo; }
+    CSSSelection& GetSelection() { return m_selection; }
+    const CSSSelection& GetSelection() const { return m_selection; }
+
+    uint16_t GetStateFlags() const { return m_stateFlags; }
+    void AddStateFlags(uint16_t flags) { m_stateFlags |= flags; }
+    void ClearStateFlags(uint16_t flags) { m_stateFlags &= uint16_t(~flags); }
+    bool IsRepaintOn() const { return (m_stateFlags & kViewRepaintOn) != 0; }
+    /// Turns painting on or off; turning it on invalidates the whole view and asks for
+    /// a selection repaint.
+    void SetRepaint(BOOL on);
+
+    /// Tool mode: 0 normal, 1 to 9, 101 and 102 create an object with the next drag.
+    static bool IsValidMode(int32_t mode);
+    /// IsValidMode without 0: a mode that creates an object.
+    static bool IsCreateMode(int32_t mode);
+    /// Stores a valid mode; 2 for any other value.
+    int32_t SetMode(int32_t mode);
+    int32_t GetMode() const { return m_toolMode; }
+    void SetPolyEditMode(BOOL on);
+    BOOL GetPolyEditMode() const { return m_polyEditMode; }
+
+    /// Raised when an edit is cancelled by the host or a file is read into the view;
+    /// edits compare it around their reports.
+    uint32_t GetEntryGeneration() const { return m_entryGeneration; }
+    void RaiseEntryGeneration() { ++m_entryGeneration; }
+    /// Ends format-painter mode.
+    void CancelFormatPaint() { ClearStateFlags(kViewFormatPainter); }
+
+    //===-- Modified -------------------------------------------------------===//
+
+    /// Sets the book's modified flag, ends format painting, counts the change and,
+    /// when the view's Modified-sent flag was clear, sets it and reports Modified. The
+    /// flag is set even when the report is disabled, so a change made then is never
+    /// reported later.
+    void SetModified();
+    /// Clears the Modified-sent flag, so that the next change reports again (the book
+    /// does it for each view when it is marked as not modified).
+    void ClearModifiedMark() { ClearStateFlags(kViewModifiedSent); }
+    bool IsModifiedSent() const { return (m_stateFlags & kViewModifiedSent) != 0; }
+    /// The number of SetModified calls so far.
+    uint32_t GetChangeCount() const { return m_changeCount; }
+
+    //===-- Notifications --------------------------------------------------===//
+
+    /// The owner's sink, or null for the host-callback path. Not owned.
+    void SetNotifySink(BookNotify* sink) { m_sink = sink; }
+    BookNotify* GetNotifySink() const { return m_sink; }
+    /// Enables or disables one code; 2 for a code outside 1024..1056.
+    int32_t SetNotifyEnable(UINT code, BOOL enable);
+    /// The enable of one code; 2 for a code outside 1024..1056.
+    int32_t GetNotifyEnable(UINT code, BOOL& enable) const;
+    /// The master switch (Find and Replace turn it off while they run).
+    void SetNotificationsOn(BOOL on) { m_notificationsOn = on; }
+    BOOL AreNotificationsOn() const { return m_notificationsOn; }
+    /// Whether the master switch and the code's enable are on.
+    bool WillNotify(UINT code) const;
+
+    /// The message path: when a host callback is set, notifications are on and the
+    /// code is enabled, calls the callback with the view's window, the code and the
+    /// parameters and returns its result; else 0.
+    LRESULT SendNotification(UINT code, WPARAM wParam, LPARAM lParam);
+
+    // The senders. Each checks the master switch and its code; with a sink the sink's
+    // operation is called, else the message goes to the host callback with its record
+    // behind lParam, whose in-out fields are copied back. Rows, columns and sheets are
+    // given 0-based and reported 1-based.
+    void NotifySelChange();
+    void NotifyStartEdit(char* text, int32_t* cancel);
+    void NotifyEndEdit(char* text, int32_t* cancel);
+    void NotifyCancelEdit();
+    void NotifyStartRecalc();
+    void NotifyEndRecalc();
+    void NotifyClick(int32_t row, int32_t column);
+    void NotifyDblClick(int32_t row, int32_t column);
+    void NotifyRClick(int32_t row, int32_t column);
+    void NotifyRDblClick(int32_t row, int32_t column);
+    void NotifyTakeFocus();
+    void NotifyTopLeftChanged();
+    /// With the Help code disabled nothing reaches the owner (the help viewer is
+    /// opened by the view window's own code).
+    void NotifyHelp(int32_t data, int32_t command);
+    void NotifyInvalidate(const CSSRect* rect);
+    void NotifyObjClick(const GraphicObject* object);
+    void NotifyObjDblClick(const GraphicObject* object);
+    /// `value` is the object's new value; the report carries the object only.
+    void NotifyObjValueChanged(const GraphicObject* object, int32_t value);
+    void NotifyObjGotFocus(const GraphicObject* object);
+    void NotifyObjLostFocus(const GraphicObject* object);
+    void NotifyValidationFailed(char* entry, int32_t sheet, int32_t row, int32_t column, char* message,
+                                int16_t* action);
+    void NotifyFound(int32_t sheet, int32_t row, int32_t column, int32_t* cancel);
+    void NotifyBeforeReplace(char* text, int32_t sheet, int32_t row, int32_t column, int16_t* action);
+    void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action);
+
+    //===-- Invalidation ---------------------------------------------------===//
+
+    /// When repainting is on and invalidation is not locked: records the rectangle
+    /// (null: the whole view); a visible window gets InvalidateRect without erasing, a
+    /// view without one reports Invalidate (1049) to its owner.
+    void Invalidate(const CSSRect* rect = nullptr);
+    /// Records rows firstRow..lastRow of the cell area (with the row headings when
+    /// asked) for repainting; a row band of the active cell's row also refreshes the
+    /// edit bar.
+    void InvalidateRows(int16_t firstRow, int16_t lastRow, BOOL withHeadings);
+    /// Marks everything for a new layout and repaint; with `markModified` also
+    /// SetModified.
+    void RefreshAll(BOOL markModified);
+    /// Invalidates the cell area and SetModified.
+    void RefreshCells();
+    /// The invalidation-pending mark; with `axes` both axes are marked for a full
+    /// refresh.
+    void SetInvalidationPending(BOOL axes);
+    /// A drawing object of the view's sheet changed: its area is repainted; with
+    /// `remove` it also leaves the view's selection; else, with `needsPlacing`, the
+    /// objects are placed again.
+    void ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remove);
+    /// The tab-repaint mark and an invalidation of the tab area (the book's sheets
+    /// changed names or order).
+    void RepaintTabs();
+    /// While locked (a count) nothing is invalidated.
+    void LockInvalidation() { ++m_invalidationLock; }
+    void UnlockInvalidation() { --m_invalidationLock; }
+    /// What was asked to be repainted; TakeInvalidation empties the record.
+    const ViewInvalidation& GetInvalidation() const { return m_invalidation; }
+    ViewInvalidation TakeInvalidation();
+    bool ObjectsNeedPlacing() const { return m_objectsNeedPlacing; }
+
+    //===-- Device metrics (ObjectAnchorView) ------------------------------===//
+
+    /// Whether the window pane's metrics are set up; they are made by the painter.
+    BOOL EnsureDeviceSetup() override;
+    int32_t GetHorzScaleUnit() override { return 0; }
+    int32_t GetVertScaleUnit() override { return 0; }
+    CSSRect ObjectAnchorToRect(const CSSObjectAnchor& anchor) override;
+
+private:
+    void LeaveBook(BOOL notify);
+    void Silence();
+    // One report: to the sink when one is attached, else as a message to the host
+    // callback; the view is pinned for the call.
+    template <class SinkCall, class MessageCall>
+    void Report(UINT code, SinkCall&& toSink, MessageCall&& toHost);
+    void ReportPlain(UINT code, void (BookNotify::*operation)());
+    void ReportCell(UINT code, void (BookNotify::*operation)(int32_t, int32_t), int32_t row, int32_t column);
+    void ReportObject(UINT code, void (BookNotify::*operation)(const char*, int32_t),
+                      const GraphicObject* object);
+    void ReportEdit(UINT code, void (BookNotify::*operation)(char*, int32_t*), char* text, int32_t* cancel);
+    void RecordInvalid(const CSSRect* rect);
+
+    CSSRect m_clientRect;
+    CSSRect m_tabArea;
+    SheetViewSettings m_settings;
+    BookWindowInfo m_windowInfo;
+    uint16_t m_stateFlags = kViewInitialState;
+    uint16_t m_windowState = 0;
+    int32_t m_invalidationLock = 0;
+    uint32_t m_entryGeneration = 0;
+    BOOL m_notifyEnables[kNotifyEnableCount] = {};
+    BOOL m_notificationsOn = TRUE;
+    BookNotify* m_sink = nullptr;
+    int32_t m_toolMode = 0;
+    BOOL m_polyEditMode = FALSE;
+    CSSSelection m_selection{this};
+    ViewUpdateCallback m_updateCallback = nullptr;
+    uintptr_t m_updateData = 0;
+    uint32_t m_changeCount = 0;
+    CSSString m_title;
+    CSSBook* m_book = nullptr;
+    CSSSheet* m_sheet = nullptr;
+    CSSView* m_nextView = nullptr;
+    WNDPROC m_hostProc = nullptr;
+    ViewInvalidation m_invalidation;
+    bool m_objectsNeedPlacing = false;
+    bool m_invalidationPending = false;
+    bool m_axesRefresh = false;
+    uint32_t m_pins = 0;
+    bool m_deletePending = false;
+};
+
+/// Pins a view for a scope (a call to its owner or a walk over it).
+class ViewPin {
+public:
+    explicit ViewPin(CSSView* view) : m_view(view) {
+        if (m_view)
+            m_view->Pin();
+    }
+    ViewPin(const ViewPin&) = delete;
+    ViewPin& operator=(const ViewPin&) = delete;
+    ~ViewPin() {
+        if (m_view)
+            m_view->Unpin();
+    }
+
+private:
+    CSSView* m_view;
+};
+
+/// Calls `visit` for each view of a chain starting at `first`, in chain order. Each
+/// view is pinned while it is visited and its successor is read after the visit, so
+/// a visit may delete any view of the chain: the visited one goes after its visit,
+/// another one leaves the chain at once and is not visited. Views deleted but still
+/// pinned by an outer call are skipped.
+template <class Visit>
+void ForEachView(CSSView* first, Visit&& visit) {
+    CSSView* view = first;
+    while (view) {
+        ViewPin pin(view);
+        if (!view->IsDeletePending())
+            visit(view);
+        view = view->GetNextView();
+    }
+}
+
+/// Walks the views that show a view's sheet: the start view itself and every other
+/// view of that sheet whose WantAllWindowInfoChanges bit is set, in the book's chain
+/// order. The chain must not change during the walk.
+class ViewIterator {
+public:
+    /// Remembers the view and its sheet; the first Next returns the first view of the
+    /// walk.
+    void Begin(CSSView* view);
+    /// The next view of the walk, or null at the end.
+    CSSView* Next();
+
+private:
+    CSSView* m_start = nullptr;
+    CSSSheet* m_sheet = nullptr;
+    CSSView* m_cursor = nullptr;
+    bool m_started = false;
+    bool m_done = false;
+};
