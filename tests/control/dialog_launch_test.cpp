@@ -212,7 +212,14 @@ public:
     char text[32] = "start";
     UINT PageTemplateId() const override { return kPageTemplate; }
     UINT PageCaptionId() const override { return kPageCaption; }
-    void DoDataExchange(CSSDataExchange* exchange) override { exchange->Text(kPageEdit, text, sizeof text); }
+    void DoDataExchange(CSSDataExchange* exchange) override {
+        HWND edit = exchange->PrepareEditCtrl(kPageEdit);
+        if (exchange->IsSaving()) {
+            GetWindowTextA(edit, text, sizeof text);
+        } else {
+            SetWindowTextA(edit, text);
+        }
+    }
 };
 
 class DialogPageTest : public AttachedModuleTest {};
