@@ -380,6 +380,32 @@ TEST_F(DrawStateTest, APenReplacedInsideASavedLevelComesBackWithItsRestore) {
     EXPECT_EQ(bitmap.Pixel(5, 8), kRed);
 }
 
+/// A context wrapper whose contexts refuse to be saved.
+class UnsavableDC : public CSSDC {
+public:
+    int SaveDC() override { return 0; }
+};
+
+TEST_F(DrawStateTest, WhenTheContextsCannotBeSavedRestorePutsTheSelectionBackByHand) {
+    UnsavableDC unsavable;
+    unsavable.SetOutputDC(bitmap.dc());
+    unsavable.SetAttribDC(bitmap.dc());
+    state->SetDC(&unsavable);
+    state->SelectSolidFill(kRed, FALSE);
+    const HGDIOBJ outer = state->GetOwnBrush()->GetHandle();
+    state->SetTextColor(kGreen);
+    state->Save();
+    state->SelectSolidFill(kBlue, FALSE);
+    const HGDIOBJ inner = state->GetOwnBrush()->GetHandle();
+    state->SetTextColor(kBlue);
+    state->Restore();
+    EXPECT_EQ(SelectedBrush(), outer);
+    EXPECT_EQ(GetObjectType(inner), 0u) << "deleted once it was out of the context";
+    EXPECT_EQ(GetTextColor(bitmap.dc()), kGreen);
+    EXPECT_EQ(Fill(PATCOPY), kRed);
+    state->SetDC(&dc);
+}
+
 TEST_F(DrawStateTest, TheSaveStackHoldsNineLevels) {
     const int level = ContextLevel();
     for (int i = 0; i < DrawState::kSaveStackLevels; ++i)
