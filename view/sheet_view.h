@@ -135,9 +135,11 @@ public:
     /// Forgets the object placements and the selected objects before the book is
     /// cleared.
     void ClearRegionAndSelection();
-    /// Adjusts the sheet indexes the view keeps (active sheet, first tab) after sheets
-    /// were inserted, deleted or moved, and shows the active sheet again.
-    void RenumberSheets(int32_t firstTab);
+    /// After the book's sheets were inserted, deleted or reset: `sheet` (the view's
+    /// active sheet) is lowered to the last sheet, the selected sheets are cut to the
+    /// sheet count, the sheet is selected, and the view shows it with its settings
+    /// reloaded.
+    void RenumberSheets(int32_t sheet);
     /// Takes the sheet's stored settings and selection into the view (with
     /// `withBookWindow` first the book's window info, attaching to the active sheet it
     /// names) and asks for a full refresh. The view's Modified state is kept.

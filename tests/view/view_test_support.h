@@ -1,0 +1,52 @@
+//===- tests/view/view_test_support.h - Books, views and sinks for the view tests -===//
+#pragma once
+
+#include "model/book.h"
+#include "model/sheet.h"
+#include "view/book_notify.h"
+#include "view/sheet_view.h"
+
+#include <functional>
+#include <vector>
+
+/// A new ready book with `sheets` sheets. Its views own it: the last one to leave
+/// deletes it.
+inline CSSBook* NewReadyBook(int sheets = 1) {
+    auto* book = new CSSBook();
+    book->SetDefaults();
+    while (book->GetSheetCount() < sheets)
+        book->CreateSheet(true);
+    book->EnsureBuiltinTables();
+    return book;
+}
+
+/// A view attached to sheet `sheet` of `book`.
+inline CSSView* NewViewOf(CSSBook* book, int sheet = 0) {
+    auto* view = new CSSView();
+    view->AttachToSheet(book, FALSE, TRUE, sheet, FALSE);
+    return view;
+}
+
+/// A sink that counts what it hears and can run an action inside Modified.
+struct CountingSink : BookNotify {
+    int modified = 0;
+    int selChange = 0;
+    int startRecalc = 0;
+    std::vector<RECT> invalidated;
+    int invalidatedAll = 0;
+    std::function<void()> onModified;
+
+    void Modified() override {
+        ++modified;
+        if (onModified)
+            onModified();
+    }
+    void SelChange() override { ++selChange; }
+    void StartRecalc() override { ++startRecalc; }
+    void InvalidateRect(const RECT* rect) override {
+        if (rect)
+            invalidated.push_back(*rect);
+        else
+            ++invalidatedAll;
+    }
+};
