@@ -18,6 +18,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
 #include "foundation/css_window.h"
 #include "foundation/object_anchor.h"
@@ -306,6 +307,174 @@ public:
     ViewInvalidation TakeInvalidation();
     bool ObjectsNeedPlacing() const { return m_objectsNeedPlacing; }
 
+    //===-- Sheets, selection and commands ---------------------------------===//
+
+    /// Shows `sheet` as the active and only selected sheet: the shown sheet's state is
+    /// saved, the view attaches to the target with its settings reloaded (a group of
+    /// selected sheets keeps one selection), the sheet and tab areas are invalidated
+    /// and SelChange is reported.
+    void ActivateSheet(int32_t sheet);
+    /// The block of selected sheets: 0 with its first and last index; 35 when no sheet
+    /// is selected or the selected sheets are not one block.
+    int32_t GetSelectedSheetRange(int32_t& first, int32_t& last) const;
+    /// Inserts as many new sheets as the block holds, before it; its code, or the
+    /// book's.
+    int32_t InsertSheets();
+    /// Deletes the block of selected sheets (the book keeps at least one).
+    int32_t DeleteSelectedSheets();
+    /// Selects one range with an active cell; scrolling to it waits for the painter.
+    int32_t SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll);
+    /// Adds a range and makes it active, corner 1 being the active cell.
+    int32_t AddSelection(CellRef corner1, CellRef corner2);
+    /// Moves the active cell (rangeIndex -1: within the range that holds it).
+    void SetActiveCell(CellRef cell, int32_t rangeIndex) { m_selection.SetActiveCell(cell, rangeIndex); }
+    /// Makes `column` (`row`) the first scrollable one shown: stored as the scroll
+    /// position and laid out with the next update.
+    void SetLeftCol(int16_t column);
+    void SetTopRow(int16_t row);
+
+    /// Starts the format painter on the single selected range; 14 unless exactly one
+    /// range is selected.
+    int32_t StartFormatPaint();
+    const CSSRange& GetFormatPaintSource() const { return m_formatPaintSource; }
+
+    /// Adds a break before `row` (`column`) to the sheet's print settings and asks for
+    /// a full refresh; 0, or 3 when memory ran out. Without a sheet, 10.
+    int32_t AddRowPageBreak(int16_t row);
+    int32_t AddColPageBreak(int16_t column);
+    /// Removes that break when present; full refresh.
+    void RemoveRowPageBreak(int16_t row);
+    void RemoveColPageBreak(int16_t column);
+    /// The row and column breaks at the active cell.
+    int32_t AddPageBreak();
+    void RemovePageBreak();
+    /// 1 with the first break at or after `start`, else 0 with 65535.
+    int32_t NextRowPageBreak(int32_t start, uint16_t& position) const;
+    int32_t NextColPageBreak(int32_t start, uint16_t& position) const;
+
+    /// This view only: edit-bar flags (window flags 4 and 5); a change asks for a full
+    /// refresh that marks the book modified.
+    void SetShowEditBar(BOOL shown, BOOL cellReference);
+    /// This view only: window flag 3; the cells repaint and the book is marked modified.
+    void SetShowTypeMarkers(BOOL shown);
+    /// This view only: window flag 2; the scroll bars are brought up to date.
+    void SetScrollToLastRC(BOOL on);
+
+    /// With a book: empties it in place and restores its defaults; without one: makes a
+    /// new default book and shows its sheet 0. With `relayout` the built-in tables are
+    /// completed and the sheet's settings loaded with the window info. 0, or 3 when
+    /// memory ran out (a book made here is then deleted).
+    int32_t AfterLoad(BOOL relayout);
+    /// The immediate update of the idle pass: recalculates an automatic book with a
+    /// recalculation pending (unless a drag is tracked), reports a pending
+    /// TopLeftChanged, then calls the update callback.
+    void Update();
+    /// Recalculates the whole book now.
+    void Recalc();
+    /// Around a recalculation: nothing while repainting is off; a view that waits for
+    /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
+    void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex);
+    /// Ends a running mouse track and its drag timer.
+    void CancelTracking() { ClearStateFlags(kViewDragTimer); }
+    /// Whether an in-cell or edit-bar edit is under way (none before the editor).
+    BOOL IsEditingInPlace() const { return FALSE; }
+    /// Ends the edit under way, storing it with `commit`.
+    void EndCellEdit(BOOL commit);
+
+    /// A message box owned by the view's window, counted while open; the focus goes
+    /// back afterwards. Its answer.
+    int MessageBox(const char* text, const char* caption, UINT style);
+    /// `text` with the exclamation icon: owned by `owner`'s window (else this view's)
+    /// and captioned with the view's title; without a window a task-modal box
+    /// captioned with the application title. The box's answer.
+    int ErrorBox(const char* text, CSSView* owner);
+    /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
+    void ShowErrorMessage(int32_t code, CSSView* owner);
+    /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,
+    /// or 23 when the user refuses.
+    int32_t ClearRange(int32_t& clearType);
+
+    /// The screen's horizontal pixels per inch, for column-width units.
+    int32_t GetHorzResolution() const;
+    /// The pixel width of the standard font's character; 0 until the painter measured
+    /// it.
+    int32_t GetStandardCharWidth() const { return m_standardCharWidth; }
+
+    //===-- Painting, measuring, editing, clipboard and printing -----------===//
+    //
+    // These need the view's panes, editor, clipboard data objects or print layout,
+    // which are not written yet: until they are, each answers the code its caller
+    // handles for "cannot be done" (39 "Invalid request." where no other code is
+    // given) and changes nothing.
+
+    /// Fits column widths (row heights) of a range to the cells on the selected sheets.
+    int32_t AutoFitColWidths(const CSSRange& range, BOOL setDefaults);
+    int32_t AutoFitRowHeights(const CSSRange& range, BOOL setDefaults);
+    /// The best-fit height of a row from its cells' text; 0 when it needs none.
+    int32_t AutoFitRows(CSSSheet* sheet, HDC dc, int16_t row, int16_t firstColumn, int16_t lastColumn);
+    /// Prepares the window pane (the print pane when printing) for drawing on `dc`;
+    /// FALSE when it cannot.
+    BOOL BeginPaneDraw(HDC dc, BOOL printing);
+    void EndPaneDraw();
+    /// Moves the selected drawing objects to the top (bottom) of the drawing order; 0.
+    int32_t BringToFront();
+    int32_t SendToBack();
+    BOOL CanEditPaste() const;
+    BOOL CanEditPasteSpecial() const;
+    /// 1/256-character width (0 to 65280) to twips and back, in place.
+    int32_t ColWidthToTwips(int32_t& width);
+    int32_t TwipsToColWidth(int32_t& width);
+    /// Paints part of the sheet into `dc` with the sheet's print options.
+    int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
+                 int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
+                 int16_t fixedColumns);
+    int32_t EditClear(int32_t type, BOOL flag);
+    int32_t EditCopyDown();
+    int32_t EditCopyRight();
+    /// 27 when the clipboard cannot be opened.
+    int32_t EditCut();
+    int32_t EditCopy();
+    /// 30 on a protected sheet, 14 unless exactly one range is selected.
+    int32_t EditInsert(int32_t shift);
+    int32_t EditDelete(int32_t shift);
+    /// 15 without usable clipboard data, 14 unless one range is selected.
+    int32_t EditPaste(BOOL valuesOnly);
+    int32_t EditPasteSpecial(int32_t what, int32_t operation);
+    /// 21 nothing to print, 22 margins do not fit, 23 cancelled, 24 no printer.
+    int32_t FilePrint(BOOL showDialog, BOOL wholeBook);
+    /// The data-transfer range as reference text.
+    int32_t GetDataTransferRange(char* buffer, uint32_t size) const;
+    /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
+    int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
+    /// An object position in twips and whether it is shown.
+    int32_t ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& x, int32_t& y, int32_t& width,
+                          int32_t& height, BOOL& shown);
+    /// A range's position and size in twips and whether it is shown.
+    int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
+                         BOOL& shown);
+    /// The cell under a point given in twips (65535 over the headings).
+    int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column);
+    BOOL OnQueryNewPalette(BOOL background);
+    void OnPaletteChanged(HWND changer);
+    /// One preview page into a window area or a device context; the page count out.
+    int32_t PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t page,
+                         int32_t& pageCount);
+    int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount);
+    int32_t PrintPreviewCommand();
+    /// Renders the copied range for a delayed clipboard request.
+    void RenderClipboardText(UINT format);
+    /// Defines Print_Area (Print_Titles) from the selected ranges.
+    int32_t SetPrintAreaFromSelection();
+    int32_t SetPrintTitlesFromSelection();
+    /// Selects the ranges or name of a reference text; the selection as reference text.
+    int32_t SetSelectionText(const char* text, BOOL local);
+    int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
+                             uint32_t flags, BOOL local) const;
+    /// Scrolls the active cell into view.
+    void ShowActiveCell();
+    /// Starts editing the active cell.
+    int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit);
+
     //===-- Device metrics (ObjectAnchorView) ------------------------------===//
 
     /// Whether the window pane's metrics are set up; they are made by the painter.
@@ -354,6 +523,9 @@ private:
     bool m_objectsNeedPlacing = false;
     bool m_invalidationPending = false;
     bool m_axesRefresh = false;
+    CSSRange m_formatPaintSource;
+    int32_t m_messageBoxNesting = 0;
+    int32_t m_standardCharWidth = 0;
     uint32_t m_pins = 0;
     bool m_deletePending = false;
 };

@@ -1,0 +1,50 @@
+//===- fileio/workbook_files.h - Reading and writing workbooks and ranges -*- C++ -*-===//
+//
+// The entry points through which the model and the flat interface move workbooks and
+// ranges between memory and files: whole workbooks from and to files and global
+// memory blocks (the reader chosen by the file's contents, the writer by the file
+// type), and ranges as tab-separated text or HTML.
+//
+// The record readers and writers behind them are not written yet: until they are,
+// every entry point refuses with its failure code and leaves books, sheets and files
+// as they were.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/cell_ranges.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CSSBook;
+class CSSSheet;
+class CSSView;
+
+/// Reads a workbook file into the emptied `book`: a plain file whose reader its
+/// contents choose, else the "Book" stream of a compound file; `fileType` gets the
+/// type read. 0, 11 "Unable to open file." or 12 "Invalid file.".
+int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType);
+/// Writes `book` as `fileType` (1, 2 older records; 3, 6 tab-separated text; 4, 5
+/// native; 9, 10 HTML). 0, 11 when the file cannot be created, 19 when writing fails.
+int32_t WriteWorkbookFile(CSSBook* book, CSSView* view, CSSSheet* sheet, const char* path, int32_t fileType);
+/// Reads a workbook blob after `reserved` leading bytes of the block; 0 or the
+/// reader's code.
+int32_t ReadWorkbookMemory(CSSBook* book, HGLOBAL block, uint32_t reserved);
+/// Writes the workbook as file type 5 into a new growable block that begins with
+/// `reserved` bytes; 0 or the writer's code.
+int32_t WriteWorkbookMemory(CSSBook* book, CSSView* view, HGLOBAL& block, uint32_t reserved);
+
+/// The cells of `range` as tab-separated lines in a new growable global block (plain
+/// values with `valuesOnly`; the private clipboard form with `raw`); null when
+/// nothing could be made.
+HGLOBAL GetRangeTabbedText(CSSSheet* sheet, const CSSRange& range, BOOL valuesOnly, BOOL raw);
+/// Reads tab-separated `text` into `sheet` from `start`, at most up to `limit`;
+/// `rows` and `columns` get what was filled. 0 or an error code.
+int32_t ReadTabbedTextFromMemory(CSSSheet* sheet, const char* text, CellRef start, CellRef limit,
+                                 int32_t& rows, int32_t& columns, BOOL valuesOnly);
+/// Writes `range` as tab-separated text (3, 6) or an HTML table (9, 10), or merges the
+/// table into the page at `anchor`. 0, 11 or 19.
+int32_t WriteRangeToFile(CSSSheet* sheet, const CSSRange& range, const char* path, int32_t fileType,
+                         const char* anchor);

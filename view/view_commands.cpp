@@ -1,0 +1,342 @@
+//===- view/view_commands.cpp - Sheet, selection and book commands of the view ----===//
+//
+// The view's commands that act on the model: sheet activation and the selected-sheet
+// block, selection, page breaks, the format painter's start, the per-view window
+// flags, rebuilding the view's book after a load, the immediate update and the
+// view's message boxes.
+//
+//===----------------------------------------------------------------------===//
+
+#include "view/sheet_view.h"
+
+#include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
+#include "foundation/mbcs_strings.h"
+#include "foundation/resource_strings.h"
+#include "model/book.h"
+#include "model/print_settings.h"
+#include "model/sheet.h"
+#include "resources/string_ids.h"
+
+#include <algorithm>
+
+//===-- Sheets -----------------------------------------------------------------===//
+
+void CSSView::ActivateSheet(int32_t sheet) {
+    if (!m_book)
+        return;
+    if (IsEditingInPlace())
+        EndCellEdit(TRUE);
+    if (IsEditingInPlace())
+        return;
+    ViewPin pin(this);
+    SaveWindowInfo();
+    // A group of selected sheets shares one selection: it goes with the view.
+    CSSSelection kept(nullptr);
+    if (m_windowInfo.IsSheetSelected(sheet)) {
+        kept.CopyFrom(m_selection);
+    } else {
+        m_windowInfo.TruncateSelected(0);
+        m_windowInfo.SetSheetSelected(sheet, true);
+    }
+    AttachToSheet(m_book, FALSE, TRUE, sheet, FALSE);
+    Invalidate(nullptr);
+    if (kept.GetRangeCount() != 0)
+        m_selection.CopyFrom(kept);
+    NotifySelChange();
+}
+
+int32_t CSSView::GetSelectedSheetRange(int32_t& first, int32_t& last) const {
+    const int32_t count = m_book ? m_book->GetSheetCount() : 0;
+    int32_t sheet = 0;
+    while (sheet < count && !m_windowInfo.IsSheetSelected(sheet))
+        ++sheet;
+    if (sheet == count)
+        return SSErrorSelection;
+    first = sheet;
+    while (sheet + 1 < count && m_windowInfo.IsSheetSelected(sheet + 1))
+        ++sheet;
+    last = sheet;
+    for (int32_t after = last + 1; after < count; ++after) {
+        if (m_windowInfo.IsSheetSelected(after))
+            return SSErrorSelection;
+    }
+    return SSErrorNone;
+}
+
+int32_t CSSView::InsertSheets() {
+    int32_t first = 0, last = 0;
+    if (int32_t code = GetSelectedSheetRange(first, last))
+        return code;
+    try {
+        return m_book->InsertSheets(first, last - first + 1);
+    } catch (...) {
+        return CurrentExceptionToCode(SSErrorNoMemory);
+    }
+}
+
+int32_t CSSView::DeleteSelectedSheets() {
+    int32_t first = 0, last = 0;
+    if (int32_t code = GetSelectedSheetRange(first, last))
+        return code;
+    return m_book->DeleteSheets(first, last - first + 1);
+}
+
+//===-- Selection and scrolling ------------------------------------------------===//
+
+int32_t CSSView::SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL) {
+    // Scrolling the active cell into view needs the pane's geometry, which the
+    // painter keeps; the stored scroll position stays as it is.
+    return m_selection.SelectRange(corner1, corner2, active);
+}
+
+int32_t CSSView::AddSelection(CellRef corner1, CellRef corner2) {
+    return m_selection.AddRange(corner1, corner2, corner1);
+}
+
+void CSSView::SetLeftCol(int16_t column) {
+    m_settings.leftCol = uint16_t(std::clamp<int16_t>(column, 0, kMaxCol));
+    AddStateFlags(kViewTopLeftChanged | kViewScrollBarsPending);
+    Invalidate(nullptr);
+}
+
+void CSSView::SetTopRow(int16_t row) {
+    m_settings.topRow = uint16_t(std::clamp<int16_t>(row, 0, kMaxRow));
+    AddStateFlags(kViewTopLeftChanged | kViewScrollBarsPending);
+    Invalidate(nullptr);
+}
+
+int32_t CSSView::StartFormatPaint() {
+    if (m_selection.GetRangeCount() != 1)
+        return SSErrorOnlyOneRange;
+    m_formatPaintSource = m_selection.GetRanges()[0];
+    AddStateFlags(kViewFormatPainter);
+    return SSErrorNone;
+}
+
+//===-- Page breaks ------------------------------------------------------------===//
+
+namespace {
+
+int32_t InsertBreak(PageBreakList& breaks, int16_t position) {
+    try {
+        breaks.Insert(position);
+    } catch (const CSSException&) {
+        return SSErrorNoMemory;
+    }
+    return SSErrorNone;
+}
+
+} // namespace
+
+int32_t CSSView::AddRowPageBreak(int16_t row) {
+    if (!m_sheet)
+        return SSErrorNoTable;
+    const int32_t code = InsertBreak(m_sheet->GetPrintSettings().RowBreaks(), row);
+    RefreshAll(FALSE);
+    return code;
+}
+
+int32_t CSSView::AddColPageBreak(int16_t column) {
+    if (!m_sheet)
+        return SSErrorNoTable;
+    const int32_t code = InsertBreak(m_sheet->GetPrintSettings().ColumnBreaks(), column);
+    RefreshAll(FALSE);
+    return code;
+}
+
+void CSSView::RemoveRowPageBreak(int16_t row) {
+    if (!m_sheet)
+        return;
+    m_sheet->GetPrintSettings().RowBreaks().Remove(row);
+    RefreshAll(FALSE);
+}
+
+void CSSView::RemoveColPageBreak(int16_t column) {
+    if (!m_sheet)
+        return;
+    m_sheet->GetPrintSettings().ColumnBreaks().Remove(column);
+    RefreshAll(FALSE);
+}
+
+int32_t CSSView::AddPageBreak() {
+    const CellRef active = m_selection.GetActiveCell();
+    if (int32_t code = AddRowPageBreak(active.GetRow()))
+        return code;
+    return AddColPageBreak(active.GetCol());
+}
+
+void CSSView::RemovePageBreak() {
+    const CellRef active = m_selection.GetActiveCell();
+    RemoveRowPageBreak(active.GetRow());
+    RemoveColPageBreak(active.GetCol());
+}
+
+int32_t CSSView::NextRowPageBreak(int32_t start, uint16_t& position) const {
+    position = kNoPageBreak;
+    return m_sheet ? m_sheet->GetPrintSettings().RowBreaks().FindFrom(start, position) : 0;
+}
+
+int32_t CSSView::NextColPageBreak(int32_t start, uint16_t& position) const {
+    position = kNoPageBreak;
+    return m_sheet ? m_sheet->GetPrintSettings().ColumnBreaks().FindFrom(start, position) : 0;
+}
+
+//===-- Per-view window flags --------------------------------------------------===//
+
+namespace {
+
+/// Sets or clears `bit` in `flags`; whether it changed.
+bool StoreFlag(uint16_t& flags, uint16_t bit, BOOL on) {
+    const uint16_t updated = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
+    const bool changed = updated != flags;
+    flags = updated;
+    return changed;
+}
+
+} // namespace
+
+void CSSView::SetShowEditBar(BOOL shown, BOOL cellReference) {
+    const bool barChanged = StoreFlag(m_windowInfo.windowFlags, kShowEditBar, shown);
+    const bool referenceChanged = StoreFlag(m_windowInfo.windowFlags, kShowEditBarCellRef, cellReference);
+    if (barChanged || referenceChanged)
+        RefreshAll(TRUE);
+}
+
+void CSSView::SetShowTypeMarkers(BOOL shown) {
+    StoreFlag(m_windowInfo.windowFlags, kShowTypeMarkers, shown);
+    RefreshCells();
+}
+
+void CSSView::SetScrollToLastRC(BOOL on) {
+    StoreFlag(m_windowInfo.windowFlags, kScrollToLastRC, on);
+    AddStateFlags(kViewScrollBarsPending);
+}
+
+//===-- The book after a load --------------------------------------------------===//
+
+int32_t CSSView::AfterLoad(BOOL relayout) {
+    CSSBook* made = nullptr;
+    try {
+        if (m_book) {
+            CancelTracking();
+            // The sheets go with the clear: the view must not keep pointing at one.
+            m_sheet = nullptr;
+            m_book->Clear();
+            m_book->SetDefaults();
+            AttachToSheet(m_book, FALSE, TRUE, 0, FALSE);
+        } else {
+            made = new CSSBook();
+            made->SetDefaults();
+            AttachToSheet(made, FALSE, TRUE, 0, FALSE);
+        }
+        if (relayout) {
+            m_book->EnsureBuiltinTables();
+            LoadSheetSettings(TRUE);
+            EnsureDeviceSetup();
+        }
+    } catch (...) {
+        const int32_t code = CurrentExceptionToCode(SSErrorNoMemory);
+        if (made) {
+            if (m_book == made)
+                AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE); // the last reference: it goes
+            else
+                delete made;
+        }
+        return code;
+    }
+    return SSErrorNone;
+}
+
+//===-- Update and recalculation -----------------------------------------------===//
+
+void CSSView::Update() {
+    ViewPin pin(this);
+    // The edit bar shows the active cell again once it exists; until then the mark
+    // only says so.
+    ClearStateFlags(kViewEditBarTextPending);
+    if (m_book && (m_stateFlags & kViewDragTimer) == 0) {
+        const uint16_t flags = m_book->GetFlags();
+        if ((flags & kBookAutoRecalc) && (flags & kBookRecalcPending))
+            RecalcBook(*m_book, -1);
+    }
+    if (m_stateFlags & kViewTopLeftChanged) {
+        ClearStateFlags(kViewTopLeftChanged);
+        NotifyTopLeftChanged();
+    }
+    if (m_updateCallback)
+        m_updateCallback(m_updateData);
+}
+
+void CSSView::Recalc() {
+    if (!m_book)
+        return;
+    m_book->AddFlags(kBookRecalcPending);
+    RecalcBook(*m_book, -1);
+}
+
+void CSSView::RepaintAfterRecalc(BOOL, BOOL, BOOL, int32_t) {
+    if (!IsRepaintOn())
+        return;
+    if (m_stateFlags & kViewLayoutPending)
+        Invalidate(nullptr);
+}
+
+void CSSView::EndCellEdit(BOOL) {
+    // No edit is ever under way before the in-cell editor exists.
+}
+
+//===-- Message boxes ----------------------------------------------------------===//
+
+int CSSView::MessageBox(const char* text, const char* caption, UINT style) {
+    ViewPin pin(this);
+    HWND focus = ::GetFocus();
+    ++m_messageBoxNesting;
+    const int answer = ::MessageBoxA(m_hWnd, text, caption, style);
+    --m_messageBoxNesting;
+    if (focus && ::IsWindow(focus) && focus != m_hWnd)
+        ::SetFocus(focus);
+    else if (focus == m_hWnd && m_hWnd)
+        NotifyTakeFocus();
+    return answer;
+}
+
+int CSSView::ErrorBox(const char* text, CSSView* owner) {
+    CSSView* boxOwner = owner && owner->GetSafeHwnd() ? owner : this;
+    if (boxOwner->GetSafeHwnd())
+        return boxOwner->MessageBox(text, GetTitle(), MB_OK | MB_ICONEXCLAMATION);
+    const ResourceString caption(IDS_APP_TITLE);
+    return ::MessageBoxA(nullptr, text, caption.GetText(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void CSSView::ShowErrorMessage(int32_t code, CSSView* owner) {
+    if (code == SSErrorNone || code == SSErrorCancel)
+        return;
+    const ResourceString message{UINT(code)};
+    char text[257];
+    CSSStrCopyFit(text, message.GetText(), sizeof text);
+    ErrorBox(text, owner);
+}
+
+int32_t CSSView::ClearRange(int32_t& clearType) {
+    if (clearType < 0 || clearType > 3)
+        clearType = 2;
+    if (clearType != 0)
+        return SSErrorNone;
+    // Asking needs the Clear dialog; objects are asked about with a plain box.
+    if (m_selection.CountObjects() != 0 &&
+        MessageBox("Are you sure you want to clear the selected object(s)?", "Clear",
+                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        clearType = 1;
+        return SSErrorNone;
+    }
+    return SSErrorCancel;
+}
+
+int32_t CSSView::GetHorzResolution() const {
+    HDC screen = ::GetDC(nullptr);
+    const int32_t perInch = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return perInch > 0 ? perInch : 96;
+}
