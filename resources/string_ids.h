@@ -35,3 +35,8 @@
 /* Module start-up: the faces of the interface fonts. */
 #define IDS_INTERFACE_FONT_FACE 12140 /* the 10-point user-interface font */
 #define IDS_SCROLLBAR_FONT_FACE 12141 /* the font of scroll-bar height */
+
+/* Dialog data exchange: the messages of refused fields. */
+#define IDS_DX_ENTER_NUMBER_BETWEEN 12417 /* %1 and %2: the limits */
+#define IDS_DX_ENTER_INTEGER 12419
+#define IDS_DX_ENTER_NUMBER 12420
