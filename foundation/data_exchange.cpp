@@ -209,7 +209,7 @@ void CSSDataExchange::FailMessage(UINT id, const char* arg1, const char* arg2) {
 
 //===-- Fields -------------------------------------------------------------------===//
 
-void CSSDataExchange::EditText(HWND control, char* text, int size) {
+BOOL CSSDataExchange::EditText(HWND control, char* text, int size) {
     assert(size >= 1 && "a text field has room for its terminator");
     if (!m_save) {
         SendMessageA(control, EM_LIMITTEXT, static_cast<WPARAM>(size - 1), 0);
@@ -218,19 +218,21 @@ void CSSDataExchange::EditText(HWND control, char* text, int size) {
     std::vector<char> current(static_cast<size_t>(length) + 1, '\0');
     GetWindowTextA(control, current.data(), length + 1);
     if (m_save) {
-        CSSStrCopyFit(text, current.data(), static_cast<size_t>(size));
-    } else if (std::strcmp(current.data(), text) != 0) {
+        return CSSStrCopyFit(text, current.data(), static_cast<size_t>(size));
+    }
+    if (std::strcmp(current.data(), text) != 0) {
         // Replacing an equal text would only move the caret and raise a change.
         SetWindowTextA(control, text);
     }
+    return TRUE;
 }
 
 void CSSDataExchange::Text(int id, char* text, int size) {
     EditText(PrepareEditCtrl(id), text, size);
 }
 
-void CSSDataExchange::NumberText(int id, char (&text)[kDataExchangeNumberTextSize]) {
-    EditText(PrepareEditCtrl(id), text, kDataExchangeNumberTextSize);
+BOOL CSSDataExchange::NumberText(int id, char (&text)[kDataExchangeNumberTextSize]) {
+    return EditText(PrepareEditCtrl(id), text, kDataExchangeNumberTextSize);
 }
 
 bool CSSDataExchange::ScanWhole(const char* text, double& number, bool integersOnly) {
@@ -251,9 +253,10 @@ void CSSDataExchange::TextDouble(int id, double& value) {
         NumberText(id, text);
         return;
     }
-    NumberText(id, text);
+    // A cut text could read as another number: only the whole text counts.
+    const BOOL whole = NumberText(id, text);
     double number = 0;
-    if (!ScanWhole(text, number, false)) {
+    if (!whole || !ScanWhole(text, number, false)) {
         FailMessage(IDS_DX_ENTER_NUMBER, nullptr, nullptr);
     }
     value = number;
@@ -266,10 +269,10 @@ void CSSDataExchange::TextInt(int id, int32_t& value) {
         NumberText(id, text);
         return;
     }
-    NumberText(id, text);
+    const BOOL whole = NumberText(id, text);
     double number = 0;
     // A number beyond 32 bits is refused rather than wrapped into another value.
-    if (!ScanWhole(text, number, true) || number < static_cast<double>(INT32_MIN) ||
+    if (!whole || !ScanWhole(text, number, true) || number < static_cast<double>(INT32_MIN) ||
         number > static_cast<double>(INT32_MAX)) {
         FailMessage(IDS_DX_ENTER_INTEGER, nullptr, nullptr);
     }
@@ -283,9 +286,9 @@ void CSSDataExchange::TextUInt(int id, uint32_t& value) {
         NumberText(id, text);
         return;
     }
-    NumberText(id, text);
+    const BOOL whole = NumberText(id, text);
     double number = 0;
-    if (!ScanWhole(text, number, true) || number < 0 || number > static_cast<double>(UINT32_MAX)) {
+    if (!whole || !ScanWhole(text, number, true) || number < 0 || number > static_cast<double>(UINT32_MAX)) {
         FailMessage(IDS_DX_ENTER_INTEGER, nullptr, nullptr);
     }
     value = static_cast<uint32_t>(number);

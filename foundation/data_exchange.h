@@ -84,11 +84,13 @@ public:
     /// limit becomes size - 1 and the control's text is replaced when it differs.
     /// Save: the control's text, cut to size - 1 bytes at a character boundary.
     void Text(int id, char* text, int size);
-    /// Text on the control window itself (which PrepareEditCtrl found).
-    void EditText(HWND control, char* text, int size);
+    /// Text on the control window itself (which PrepareEditCtrl found). Answers FALSE
+    /// when a saved text had to be cut to the buffer.
+    BOOL EditText(HWND control, char* text, int size);
     /// Edit control id and a double, exchanged as a text of at most 31 characters with
-    /// 15 significant digits. A text that is not one number is refused with "Please
-    /// enter a number.".
+    /// 15 significant digits. A text that is not one number, or is longer than 31
+    /// bytes (cutting it would change the number), is refused with "Please enter a
+    /// number.".
     void TextDouble(int id, double& value);
     /// Edit control id and a signed 32-bit integer. A text that is not an integer, or
     /// one outside the 32-bit range, is refused with "Please enter an integer.".
@@ -127,8 +129,9 @@ public:
 
 private:
     HWND DialogHandle() const noexcept;
-    /// The edit control id's number text: loads text, or saves into it.
-    void NumberText(int id, char (&text)[kDataExchangeNumberTextSize]);
+    /// The edit control id's number text: loads text, or saves into it. FALSE when the
+    /// control's text did not fit.
+    BOOL NumberText(int id, char (&text)[kDataExchangeNumberTextSize]);
     /// Reads the whole text as one number (blanks around it allowed).
     static bool ScanWhole(const char* text, double& number, bool integersOnly);
     [[noreturn]] void FailRange(double min, double max);

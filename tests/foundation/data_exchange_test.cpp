@@ -252,6 +252,9 @@ TEST_F(NumberExchangeTest, IntegersOutsideThirtyTwoBitsAreRefused) {
         {Kind::Double, "1 2", 0, kNumber},
         {Kind::Double, "1E999", 0, kNumber},
         {Kind::Double, "-7", -7, ""},
+        {Kind::Double, "1234567890123456789012345678901", 1234567890123456789012345678901.0, ""},
+        {Kind::Double, "12345678901234567890123456789012", 0, kNumber}, // cut, it would read as 10 times less
+        {Kind::Int, "00000000000000000000000000000042", 0, kInteger},
         {Kind::Double, "2.5E-3x", 0, kNumber},
     });
 }
