@@ -145,9 +145,19 @@ void CSSView::RenumberSheets(int32_t sheet) {
 void CSSView::LoadSheetSettings(BOOL withBookWindow) {
     const bool modifiedSent = IsModifiedSent();
     const uint16_t wantAll = m_settings.permissionFlags & kWantAllWindowInfoChanges;
-    (void)withBookWindow;
+    if (withBookWindow && m_book) {
+        m_book->GetWindowInfo().CopyTo(m_windowInfo);
+        AttachToSheet(m_book, FALSE, FALSE, m_windowInfo.activeSheet, FALSE);
+    }
+    if (m_sheet) {
+        const SheetViewSettings& stored = m_sheet->ViewSettings();
+        m_settings.Assign(stored);
+        m_selection.CopyFrom(stored.selection);
+    }
+    // Whether to follow every change is the view's own choice, never the sheet's.
     m_settings.permissionFlags =
         uint16_t((m_settings.permissionFlags & ~kWantAllWindowInfoChanges) | wantAll);
+    UpdateSelectionShown();
     RefreshAll(FALSE);
     if (modifiedSent)
         AddStateFlags(kViewModifiedSent);
@@ -155,7 +165,45 @@ void CSSView::LoadSheetSettings(BOOL withBookWindow) {
         ClearStateFlags(kViewModifiedSent);
 }
 
-void CSSView::SaveWindowInfo() {}
+void CSSView::SaveWindowInfo() {
+    if (m_hWnd) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        RECT area{};
+        if (::GetWindowPlacement(m_hWnd, &placement))
+            area = placement.rcNormalPosition;
+        else
+            area = m_clientRect.ToRECT();
+        HDC screen = ::GetDC(nullptr);
+        const int perInchX = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+        const int perInchY = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+        if (screen)
+            ::ReleaseDC(nullptr, screen);
+        if (perInchX > 0 && perInchY > 0) {
+            auto twips = [](LONG pixels, int perInch) {
+                return int16_t(std::clamp<int64_t>(int64_t(pixels) * 1440 / perInch, INT16_MIN, INT16_MAX));
+            };
+            m_windowInfo.windowLeft = twips(area.left, perInchX);
+            m_windowInfo.windowTop = twips(area.top, perInchY);
+            m_windowInfo.windowWidth = twips(area.right - area.left, perInchX);
+            m_windowInfo.windowHeight = twips(area.bottom - area.top, perInchY);
+        }
+    }
+    m_settings.selection.CopyFrom(m_selection);
+    if (m_book)
+        m_windowInfo.CopyTo(m_book->GetWindowInfo());
+    if (m_sheet)
+        m_sheet->ViewSettings().Assign(m_settings);
+}
+
+void CSSView::UpdateSelectionShown() {
+    const uint16_t mode = m_settings.GetShowSelections();
+    const bool shown = mode == 1 || (mode == 2 && ((m_stateFlags & kViewActive) || m_messageBoxNesting > 0));
+    if (shown)
+        AddStateFlags(kViewSelectionShown);
+    else
+        ClearStateFlags(kViewSelectionShown);
+}
 
 //===-- Window, host and flags -------------------------------------------------===//
 

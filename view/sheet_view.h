@@ -496,6 +496,7 @@ private:
                       const GraphicObject* object);
     void ReportEdit(UINT code, void (BookNotify::*operation)(char*, int32_t*), char* text, int32_t* cancel);
     void RecordInvalid(const CSSRect* rect);
+    void UpdateSelectionShown();
 
     CSSRect m_clientRect;
     CSSRect m_tabArea;

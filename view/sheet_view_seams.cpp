@@ -39,12 +39,6 @@ BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
     return FALSE;
 }
 void CSSView::EndPaneDraw() {}
-int32_t CSSView::BringToFront() {
-    return SSErrorNone;
-}
-int32_t CSSView::SendToBack() {
-    return SSErrorNone;
-}
 BOOL CSSView::CanEditPaste() const {
     return FALSE;
 }

@@ -17,6 +17,8 @@
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "resources/string_ids.h"
+#include "view/objects/graphic_object.h"
+#include "view/objects/object_list.h"
 
 #include <algorithm>
 
@@ -25,6 +27,8 @@
 void CSSView::ActivateSheet(int32_t sheet) {
     if (!m_book)
         return;
+    if (sheet < 0 || sheet >= m_book->GetSheetCount())
+        sheet = 0;
     if (IsEditingInPlace())
         EndCellEdit(TRUE);
     if (IsEditingInPlace())
@@ -180,6 +184,44 @@ int32_t CSSView::NextRowPageBreak(int32_t start, uint16_t& position) const {
 int32_t CSSView::NextColPageBreak(int32_t start, uint16_t& position) const {
     position = kNoPageBreak;
     return m_sheet ? m_sheet->GetPrintSettings().ColumnBreaks().FindFrom(start, position) : 0;
+}
+
+//===-- Drawing order ----------------------------------------------------------===//
+
+// Moved objects come round again in the walk: the visit marks make each object move
+// once, so the selected ones keep their order among themselves.
+int32_t CSSView::BringToFront() {
+    if (!m_sheet)
+        return SSErrorNone;
+    ObjectList& objects = m_sheet->Objects();
+    objects.ClearMarks();
+    for (GraphicObject* object = objects.GetHead(); object && !(object->GetFlags() & kObjFlagMarked);) {
+        object->SetFlags(uint16_t(object->GetFlags() | kObjFlagMarked));
+        GraphicObject* next = object->GetNext();
+        if (m_selection.ContainsObject(object)) {
+            objects.MoveToTail(object);
+            ObjectChanged(object, TRUE, FALSE);
+        }
+        object = next;
+    }
+    return SSErrorNone;
+}
+
+int32_t CSSView::SendToBack() {
+    if (!m_sheet)
+        return SSErrorNone;
+    ObjectList& objects = m_sheet->Objects();
+    objects.ClearMarks();
+    for (GraphicObject* object = objects.GetTail(); object && !(object->GetFlags() & kObjFlagMarked);) {
+        object->SetFlags(uint16_t(object->GetFlags() | kObjFlagMarked));
+        GraphicObject* previous = object->GetPrevious();
+        if (m_selection.ContainsObject(object)) {
+            objects.MoveToHead(object);
+            ObjectChanged(object, TRUE, FALSE);
+        }
+        object = previous;
+    }
+    return SSErrorNone;
 }
 
 //===-- Per-view window flags --------------------------------------------------===//

@@ -1,5 +1,7 @@
 //===- tests/view/object_list_test.cpp - Drawing objects and a sheet's list -------===//
 
+#include "view_test_support.h"
+
 #include "view/objects/graphic_object.h"
 #include "view/objects/object_list.h"
 
@@ -10,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-/// The smallest kind: a rectangle that knows nothing but its type and one field.
-class TestObject : public GraphicObject {
-public:
-    explicit TestObject(CSSSheet* sheet) : GraphicObject(sheet) {}
-    GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new TestObject(sheet); }
-    int32_t GetType() const override { return kObjRectangle; }
-    void CopyAttributes(const GraphicObject& source) override {
-        GraphicObject::CopyAttributes(source);
-        extra = static_cast<const TestObject&>(source).extra;
-    }
-    int extra = 0;
-};
 
 TestObject* AddObject(ObjectList& list, const char* name = nullptr) {
     auto* object = new TestObject(list.GetSheet());

@@ -231,3 +231,81 @@ TEST(ViewMessageBoxes, AnErrorShowsItsMessageAndCanceledShowsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewSheetSettings, SavedSettingsAndSelectionTravelWithTheSheet) {
+    CSSBook* book = NewReadyBook(2);
+    CSSView* writer = NewViewOf(book, 1);
+    writer->GetSettings().fixedRows = 2;
+    writer->GetSettings().topRow = 30;
+    const CSSRange ranges[] = {CSSRange(3, 3, 5, 5), CSSRange(8, 0, 8, 2)};
+    writer->GetSelection().SetRanges(2, ranges);
+    writer->GetSelection().SetActiveCell(CellRef(8, 1), 1);
+    writer->GetWindowInfo().tabShare = 450;
+    writer->SaveWindowInfo();
+    EXPECT_EQ(book->GetSheet(1)->ViewSettings().fixedRows, 2);
+    EXPECT_EQ(book->GetWindowInfo().tabShare, 450);
+    EXPECT_EQ(book->GetWindowInfo().activeSheet, 1);
+
+    // A new view of the book takes the book's window info, so it shows sheet 1 too.
+    auto* reader = new CSSView();
+    reader->AddStateFlags(kViewModifiedSent);
+    reader->AttachToSheet(book, FALSE, TRUE, 0, FALSE);
+    EXPECT_EQ(reader->GetSheet(), book->GetSheet(1));
+    EXPECT_EQ(reader->GetSettings().fixedRows, 2);
+    EXPECT_EQ(reader->GetSettings().topRow, 30);
+    EXPECT_EQ(reader->GetWindowInfo().tabShare, 450);
+    ASSERT_EQ(reader->GetSelection().GetRangeCount(), 2u);
+    EXPECT_EQ(reader->GetSelection().GetActiveCell(), CellRef(8, 1));
+    EXPECT_EQ(reader->GetSelection().GetView(), reader); // the copy still reports to the view
+    EXPECT_TRUE(reader->IsModifiedSent());               // loading keeps the Modified state
+
+    writer->GetSelection().SetHeadingSelection(TRUE, TRUE, TRUE);
+    writer->SaveWindowInfo();
+    reader->LoadSheetSettings(FALSE);
+    EXPECT_TRUE(reader->GetSelection().GetSelHdrTopLeft());
+    EXPECT_TRUE(reader->GetSelection().GetSelHdrRow());
+    EXPECT_TRUE(reader->GetSelection().GetSelHdrCol());
+    CSSView::Delete(reader);
+    CSSView::Delete(writer);
+}
+
+std::vector<uint16_t> DrawingOrder(const CSSSheet* sheet) {
+    std::vector<uint16_t> ids;
+    for (const GraphicObject* o = sheet->Objects().GetHead(); o; o = o->GetNext())
+        ids.push_back(o->GetId());
+    return ids;
+}
+
+TEST(ViewDrawingOrder, SelectedObjectsMoveTogetherKeepingTheirOrder) {
+    CSSBook* book = NewReadyBook();
+    CSSView* view = NewViewOf(book);
+    CSSSheet* sheet = view->GetSheet();
+    GraphicObject* objects[4];
+    for (GraphicObject*& object : objects) {
+        object = new TestObject(sheet);
+        object->SetId(sheet->Objects().NextFreeId());
+        sheet->Objects().Append(object);
+    }
+    view->GetSelection().AddObject(objects[0]);
+    view->GetSelection().AddObject(objects[2]);
+    ASSERT_EQ(view->BringToFront(), 0);
+    EXPECT_EQ(DrawingOrder(sheet), (std::vector<uint16_t>{2, 4, 1, 3}));
+
+    view->GetSelection().SelectObject(objects[1]);
+    view->GetSelection().AddObject(objects[3]);
+    ASSERT_EQ(view->SendToBack(), 0); // 4 and 2 are at the back already
+    EXPECT_EQ(DrawingOrder(sheet), (std::vector<uint16_t>{2, 4, 1, 3}));
+    view->GetSelection().SelectObject(objects[2]);
+    view->GetSelection().AddObject(objects[0]);
+    ASSERT_EQ(view->SendToBack(), 0);
+    EXPECT_EQ(DrawingOrder(sheet), (std::vector<uint16_t>{1, 3, 2, 4}));
+
+    objects[1]->SetVisible(false); // the view hears of it and places its objects again
+    EXPECT_TRUE(view->ObjectsNeedPlacing());
+    view->GetSelection().ClearObjects();
+    CSSView::Delete(view);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "model/book.h"
 #include "model/sheet.h"
 #include "view/book_notify.h"
+#include "view/objects/graphic_object.h"
 #include "view/sheet_view.h"
 
 #include <functional>
@@ -20,10 +21,13 @@ inline CSSBook* NewReadyBook(int sheets = 1) {
     return book;
 }
 
-/// A view attached to sheet `sheet` of `book`.
+/// A view of `book` showing sheet `sheet`. A view that joins a book shows the sheet
+/// the book's window info names, so another sheet is activated afterwards.
 inline CSSView* NewViewOf(CSSBook* book, int sheet = 0) {
     auto* view = new CSSView();
     view->AttachToSheet(book, FALSE, TRUE, sheet, FALSE);
+    if (view->GetWindowInfo().activeSheet != sheet)
+        view->ActivateSheet(sheet);
     return view;
 }
 
@@ -49,4 +53,17 @@ struct CountingSink : BookNotify {
         else
             ++invalidatedAll;
     }
+};
+
+/// The smallest kind: a rectangle that knows nothing but its type and one field.
+class TestObject : public GraphicObject {
+public:
+    explicit TestObject(CSSSheet* sheet) : GraphicObject(sheet) {}
+    GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new TestObject(sheet); }
+    int32_t GetType() const override { return kObjRectangle; }
+    void CopyAttributes(const GraphicObject& source) override {
+        GraphicObject::CopyAttributes(source);
+        extra = static_cast<const TestObject&>(source).extra;
+    }
+    int extra = 0;
 };

@@ -4,6 +4,9 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/memory_pools.h"
+#include "model/book.h"
+#include "model/sheet.h"
+#include "view/sheet_view.h"
 
 #include <cassert>
 
@@ -47,8 +50,27 @@ void GraphicObject::SetNameFromBytes(const char* bytes, size_t length) {
     m_name = copy;
 }
 
+namespace {
+
+/// Tells every view that shows the object's sheet that the object's area changes.
+void TellViews(GraphicObject* object) {
+    CSSSheet* sheet = object->GetSheet();
+    CSSBook* book = sheet ? sheet->GetBook() : nullptr;
+    if (!book)
+        return;
+    ForEachView(book->GetFirstView(), [&](CSSView* view) {
+        if (view->GetSheet() == sheet)
+            view->ObjectChanged(object, TRUE, FALSE);
+    });
+}
+
+} // namespace
+
 void GraphicObject::SetVisible(bool visible) {
+    // Before and after: the old area and the new one both repaint.
+    TellViews(this);
     m_flags = visible ? uint16_t(m_flags | kObjFlagVisible) : uint16_t(m_flags & ~kObjFlagVisible);
+    TellViews(this);
 }
 
 int32_t GraphicObject::SetFill(const ObjectFill&) {
