@@ -181,6 +181,7 @@ void PrintDialog::UnlockDevMode() noexcept {
     if (m_lockedDevMode != nullptr) {
         GlobalUnlock(m_lockedDevMode);
         m_lockedDevMode = nullptr;
+        m_devMode = nullptr;
     }
 }
 
@@ -246,13 +247,11 @@ DEVMODEA* PrintDialog::GetDevMode() {
     }
     if (m_lockedDevMode != m_request.hDevMode) {
         UnlockDevMode();
-        if (GlobalLock(m_request.hDevMode) == nullptr) {
+        m_devMode = static_cast<DEVMODEA*>(GlobalLock(m_request.hDevMode));
+        if (m_devMode == nullptr) {
             return nullptr;
         }
         m_lockedDevMode = m_request.hDevMode;
     }
-    // A second lock only reads the address; the count is taken back at once.
-    auto* mode = static_cast<DEVMODEA*>(GlobalLock(m_lockedDevMode));
-    GlobalUnlock(m_lockedDevMode);
-    return mode;
+    return m_devMode;
 }

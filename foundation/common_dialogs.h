@@ -155,5 +155,7 @@ private:
     void UnlockDevMode() noexcept;
 
     PRINTDLGA m_request{};
+    /// The device mode block GetDevMode locked, and its address.
     HGLOBAL m_lockedDevMode = nullptr;
+    DEVMODEA* m_devMode = nullptr;
 };

@@ -206,6 +206,22 @@ TEST_F(CommonDialogTest, PrintDialogRecordsAskForTheirHooksAndContexts) {
     EXPECT_EQ(nullptr, setup.CreatePrinterDC());
 }
 
+TEST_F(CommonDialogTest, TheDeviceModeStaysLockedUntilTheRecordChangesIt) {
+    PrintDialog dialog(TRUE, 0, nullptr);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    ASSERT_NE(nullptr, block);
+    dialog.GetRecord().hDevMode = block; // the dialog frees it
+    DEVMODEA* mode = dialog.GetDevMode();
+    ASSERT_NE(nullptr, mode);
+    std::strcpy(reinterpret_cast<char*>(mode->dmDeviceName), "Printer");
+    EXPECT_EQ(mode, dialog.GetDevMode());
+    EXPECT_EQ(1u, GlobalFlags(block) & GMEM_LOCKCOUNT) << "locked once however often asked";
+    dialog.GetRecord().hDevMode = nullptr;
+    EXPECT_EQ(nullptr, dialog.GetDevMode());
+    dialog.GetRecord().hDevMode = block;
+    EXPECT_STREQ("Printer", reinterpret_cast<const char*>(dialog.GetDevMode()->dmDeviceName));
+}
+
 TEST_F(CommonDialogTest, DamagedDeviceNamesGiveEmptyTexts) {
     PrintDialog dialog(TRUE, 0, nullptr);
     const char names[] = "drv\0dev\0port";
