@@ -193,8 +193,6 @@ TEST(ViewDeletion, ASinkThatDeletesItsOwnViewHasItGoAfterTheReport) {
 }
 
 TEST(ViewDeletion, ASinkThatDeletesEveryViewTakesTheBookWithThem) {
-    GTEST_SKIP() << "a book whose deletion waited for its pins walks its views pinned again while it "
-                    "goes and is deleted a second time";
     CSSBook* book = NewReadyBook();
     CSSView* first = NewViewOf(book);
     CSSView* second = NewViewOf(book);

@@ -12,7 +12,7 @@
 
 GraphicObject::~GraphicObject() {
     assert(!m_next && !m_previous && "an object is unlinked from its list before it goes");
-    PoolFree(StringPool, m_name);
+    FreePooledString(m_name);
 }
 
 void* GraphicObject::operator new(size_t size) {
@@ -31,12 +31,12 @@ void GraphicObject::CopyAttributes(const GraphicObject& source) {
 
 void GraphicObject::SetName(const char* text) {
     if (!text || !*text) {
-        PoolFree(StringPool, m_name);
+        FreePooledString(m_name);
         m_name = nullptr;
         return;
     }
     char* copy = PoolStrDupThrow(text);
-    PoolFree(StringPool, m_name);
+    FreePooledString(m_name);
     m_name = copy;
 }
 
@@ -46,7 +46,7 @@ void GraphicObject::SetNameFromBytes(const char* bytes, size_t length) {
         return;
     }
     char* copy = PoolStrNDup(bytes, length);
-    PoolFree(StringPool, m_name);
+    FreePooledString(m_name);
     m_name = copy;
 }
 
