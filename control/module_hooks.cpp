@@ -2,6 +2,7 @@
 
 #include "control/module_hooks.h"
 
+#include "model/data_exchange_numbers.h"
 #include "model/dates.h"
 #include "model/number_format.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 BOOL ReloadFormatSymbols() {
     LoadLocalFormatSymbols();
+    // Dialog fields read and write numbers with these symbols from now on.
+    InstallDataExchangeNumberText();
     return TRUE;
 }
 
