@@ -222,6 +222,40 @@ TEST(ViewDeletion, AHostCallbackMayDeleteTheViewItIsCalledFor) {
     view->NotifyClick(0, 0); // the view goes when the callback has returned
 }
 
+TEST(ViewDeletion, AViewLeavingTellsTheOthersWhoMayDeleteEachOther) {
+    static std::vector<UINT> s_heard;
+    static CSSView* s_victim;
+    s_heard.clear();
+    CSSBook* book = NewReadyBook();
+    CSSView* leaving = NewViewOf(book);
+    CSSView* told = NewViewOf(book);
+    CSSView* victim = NewViewOf(book);
+    s_victim = victim;
+    for (CSSView* view : {told, victim}) {
+        EnableAll(view);
+        view->SetHostCallback([](HWND, UINT code, WPARAM, LPARAM) -> LRESULT {
+            s_heard.push_back(code);
+            if (code == kNotifyBookReleased && s_victim) {
+                CSSView* gone = s_victim;
+                s_victim = nullptr;
+                CSSView::Delete(gone);
+            }
+            return 0;
+        });
+    }
+    CountingSink sink; // the book-released report is a message even with a sink
+    told->SetNotifySink(&sink);
+
+    leaving->AttachToSheet(nullptr, TRUE, FALSE, 0, FALSE);
+    EXPECT_EQ(s_heard, (std::vector<UINT>{kNotifyBookReleased}));
+    EXPECT_EQ(book->GetFirstView(), told);
+    EXPECT_EQ(told->GetNextView(), nullptr);
+    EXPECT_EQ(book->GetReferences(), 1);
+    told->SetNotifySink(nullptr);
+    CSSView::Delete(leaving);
+    CSSView::Delete(told);
+}
+
 //===-- The message path to a real host window -----------------------------------===//
 
 struct ReceivedMessage {
