@@ -2,18 +2,589 @@
 
 #include "model/book.h"
 
+#include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
+#include "foundation/mbcs_strings.h"
+#include "foundation/resource_strings.h"
+#include "model/book_records.h"
+#include "model/builtin_formats.h"
+#include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/font_record.h"
+#include "model/intl_settings.h"
+#include "model/palette.h"
 #include "model/rows.h"
 #include "model/sheet.h"
+#include "resources/string_ids.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+bool linksDirty = true;
+
+namespace {
+
+/// Head of the global list of books (live books and, between their construction and
+/// their first push, books that will become snapshots).
+CSSBook* g_firstBook = nullptr;
+/// The recalculation queue, threaded through the books' recalculation links.
+CSSBook* g_recalcHead = nullptr;
+CSSBook* g_recalcTail = nullptr;
+
+/// The descriptors of the three default formats; they follow the regional settings.
+constexpr const char* kDefaultDateTimeDescriptor = "9:yyyy;m;d;/; %sh:mm:ss%s";
+constexpr const char* kDefaultDateDescriptor = "5:yyyy;m;d;/";
+constexpr const char* kDefaultTimeDescriptor = "6:%sh:mm:ss%s";
+
+void BuildLocaleFormat(NumberFormatRecord& format, const char* descriptor) {
+    LocaleFormatCode code(descriptor);
+    // A code the grammar refuses leaves the format General rather than half-read.
+    if (!code.Code() || !format.Parse(code.Code(), nullptr, FormatTextFile)) {
+        NumberFormatRecord general;
+        format.CopyFrom(general);
+    }
+    format.SetLocaleFormat(true);
+}
+
+/// Bits of the flag word a copy takes from its source.
+constexpr uint16_t kCopiedFlags = kBookRecalcPending | kBookAutoRecalc | kBookRecalcBeforeSave |
+                                  kBookIteration | kBookCircular | kBookWidthsInTwips | kBookCompressedFiles |
+                                  kBookFullPrecision;
+
+/// The file-name part of a path: after its last backslash or colon.
+const char* FileNamePart(const char* text) {
+    const char* name = text;
+    for (const char* p = text; *p; p = CSSCharNext(p))
+        if (*p == '\\' || *p == ':')
+            name = p + 1;
+    return name;
+}
+
+} // namespace
+
+//===-- Lifetime ---------------------------------------------------------------===//
+
+CSSBook::CSSBook() {
+    LinkIntoList();
+    linksDirty = true;
+    BuildLocaleFormat(m_defaultDateTime, kDefaultDateTimeDescriptor);
+    BuildLocaleFormat(m_defaultDate, kDefaultDateDescriptor);
+    BuildLocaleFormat(m_defaultTime, kDefaultTimeDescriptor);
+}
 
 CSSBook::~CSSBook() {
+    while (CSSBook* snapshot = m_snapshot) {
+        m_snapshot = snapshot->m_snapshot;
+        snapshot->m_snapshot = nullptr;
+        snapshot->Release(false);
+    }
+    // Views that leave now release their references: the count must not reach 0 again.
+    m_references = 2;
+    DetachAllViews();
+    Clear();
+    UnlinkFromList();
+    if (m_flags & kBookQueued) {
+        CSSBook** link = &g_recalcHead;
+        CSSBook* previous = nullptr;
+        while (*link && *link != this) {
+            previous = *link;
+            link = &(*link)->m_recalcLink;
+        }
+        if (*link) {
+            *link = m_recalcLink;
+            if (g_recalcTail == this)
+                g_recalcTail = previous;
+        }
+    }
+    delete m_palette;
+    FreePooledString(m_tableName);
+    linksDirty = true;
+}
+
+void CSSBook::LinkIntoList() {
+    m_listLink = g_firstBook;
+    g_firstBook = this;
+}
+
+void CSSBook::UnlinkFromList() {
+    for (CSSBook** link = &g_firstBook; *link; link = &(*link)->m_listLink)
+        if (*link == this) {
+            *link = m_listLink;
+            break;
+        }
+    m_listLink = nullptr;
+}
+
+void CSSBook::TakeListPlaceOf(CSSBook* live) {
+    UnlinkFromList();
+    for (CSSBook** link = &g_firstBook; *link; link = &(*link)->m_listLink)
+        if (*link == live) {
+            m_listLink = live->m_listLink;
+            *link = this;
+            live->m_listLink = nullptr;
+            return;
+        }
+    LinkIntoList();
+}
+
+void CSSBook::Release(bool notify) {
+    assert(m_references > 0 && "a book is released once per reference");
+    if (m_references > 0)
+        --m_references;
+    if (m_references == 0) {
+        DeleteNow();
+        return;
+    }
+    if (notify)
+        NotifyViews(kNotifyViewLeftBook, 0, 0);
+}
+
+void CSSBook::Unpin() {
+    assert(m_pins > 0);
+    if (m_pins > 0)
+        --m_pins;
+    if (m_pins == 0 && m_deletePending) {
+        // The destructor pins the book again while it tells the views: that must
+        // not delete it a second time.
+        m_deletePending = false;
+        delete this;
+    }
+}
+
+void CSSBook::DeleteNow() {
+    // A book that a host callback is still walking goes when the walk ends.
+    if (m_pins > 0) {
+        m_deletePending = true;
+        return;
+    }
+    delete this;
+}
+
+void CSSBook::SetDefaults() {
+    m_lastChange = 0.0;
+    m_maxChange = 0.001;
+    const uint16_t kept = m_flags & (kBookQueued | kBookModified | 0xE000);
+    m_flags = kept | kBookAutoRecalc | kBookRecalcBeforeSave | kBookIteration | kBookCompressedFiles |
+              kBookFullPrecision;
+    FreePagination();
+    m_iterationCount = 0;
+    m_calcChain = nullptr;
+    m_chainEnd = nullptr;
+    m_snapshot = nullptr;
+    m_maxIterations = 100;
+    EnsurePalette();
+    m_palette->SetDefaults();
+    InitWindowInfo();
+    CreateSheet(false);
+    RenumberSheets();
+}
+
+void CSSBook::EnsurePalette() {
+    if (!m_palette)
+        m_palette = new CSSPalette();
+}
+
+void CSSBook::FreePagination() {
+    // The printing code owns the layout of the pagination entries; until it exists
+    // there are none to free.
+    m_pagination = nullptr;
+    m_paginationCount = 0;
+}
+
+void CSSBook::Clear() {
+    ClearViewRegions();
+    FreePagination();
+    ClearFlags(kBookReady);
     // Sheets before tables: cells refer to table entries.
     RemoveAll();
+    m_names.RemoveAll();
+    m_numberFormats.RemoveAll();
+    m_validationRules.RemoveAll();
+    m_formatTexts.RemoveAll();
+    m_fonts.RemoveAll();
+    m_cellFormats.RemoveAll();
+    m_externLinks.RemoveAll();
+    if (m_palette)
+        m_palette->DeleteObject();
+    ClearModified();
+}
+
+void CSSBook::Compact() {
+    for (int i = 0; i < GetSheetCount(); ++i)
+        if (CSSSheet* sheet = GetSheet(i))
+            sheet->FreeExtra();
+    m_names.FreeExtra();
+    m_fonts.FreeExtra();
+    m_numberFormats.FreeExtra();
+    m_validationRules.FreeExtra();
+    m_formatTexts.FreeExtra();
+    m_cellFormats.FreeExtra();
+    FreeExtra();
 }
 
 CSSSheet* CSSBook::GetSheet(int index) const {
     return static_cast<CSSSheet*>(SSPtrArrayAt(*this, index));
 }
+
+//===-- Built-in entries ------------------------------------------------------===//
+
+namespace {
+
+/// One row of the built-in cell formats.
+struct BuiltinCellFormat {
+    uint16_t font;
+    uint16_t numberFormat;
+    bool style;
+    uint16_t parent;
+    bool definesNumber;
+    bool definesFont;
+    bool definesPatternAndProtection;
+};
+
+BuiltinCellFormat BuiltinCellFormatRow(int index) {
+    if (index == 0)
+        return {0, 0, true, 4095, false, false, false};
+    if (index <= 2)
+        return {1, 0, true, 4095, true, false, true};
+    if (index <= 4)
+        return {2, 0, true, 4095, true, false, true};
+    if (index <= 14)
+        return {0, 0, true, 4095, true, false, true};
+    if (index == 15)
+        return {0, 0, false, 0, false, false, false};
+    static constexpr uint16_t kStyleNumberFormats[] = {8, 6, 12, 10, 13};
+    return {5, kStyleNumberFormats[index - 16], true, 4095, false, true, true};
+}
+
+} // namespace
+
+void CSSBook::EnsureBuiltinCellFormats() {
+    m_cellFormats.EnsureSize(kBuiltinCellFormatCount);
+    for (int i = 0; i < kBuiltinCellFormatCount; ++i) {
+        if (m_cellFormats.RecordAt(i))
+            continue;
+        const BuiltinCellFormat row = BuiltinCellFormatRow(i);
+        m_cellFormats.SetAt(i, new CellFormatRecord(row.font, row.numberFormat, true, false, row.style, false,
+                                                    row.parent, kAlignGeneral, false, kAlignBottom, 0,
+                                                    row.definesNumber, row.definesFont, false, false,
+                                                    row.definesPatternAndProtection,
+                                                    row.definesPatternAndProtection, 0, 0, 1));
+    }
+}
+
+void CSSBook::EnsureBuiltinFonts() {
+    // Font 4 is the heading font; files number their fonts without it.
+    static constexpr bool kBold[kBuiltinFontCount] = {false, true, false, true, true, false};
+    static constexpr bool kItalic[kBuiltinFontCount] = {false, false, true, true, false, false};
+    ResourceString face(IDS_BUILTIN_FONT_FACE);
+    const char* faceText = *face.GetText() ? face.GetText() : "Arial";
+    const uint8_t charSet = g_intlSettings.charSet;
+    const uint16_t height = charSet == SHIFTJIS_CHARSET ? 220 : 200;
+    m_fonts.EnsureSize(kBuiltinFontCount);
+    for (int i = 0; i < kBuiltinFontCount; ++i) {
+        if (m_fonts.RecordAt(i))
+            continue;
+        auto* font = new FontRecord();
+        DeferredDelete guard(font);
+        font->Build(height, kBold[i], kItalic[i], false, false, false, false, 0, faceText, charSet);
+        m_fonts.SetAt(i, font);
+        guard.Release();
+    }
+}
+
+void CSSBook::EnsureBuiltinNumberFormats() {
+    m_numberFormats.EnsureSize(kBuiltinFormatCount);
+    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
+        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
+            entry->SetMapSlot(kRecordUnmapped);
+    for (int i = 0; i < m_cellFormats.GetSize(); ++i)
+        if (const PooledRecord* format = m_cellFormats.RecordAt(i))
+            if (PooledRecord* entry = m_numberFormats.RecordAt(CellFormatNumberFormatIndex(*format)))
+                entry->SetMapSlot(kRecordUsed);
+
+    int movedTo[kBuiltinFormatCount];
+    std::fill(std::begin(movedTo), std::end(movedTo), -1);
+    for (int i = 0; i < kBuiltinFormatCount; ++i) {
+        auto* builtin = new NumberFormatEntry(BuiltinFormatIsAlias(i) ? 1u : 0u, BuiltinFormatFileCode(i));
+        DeferredDelete guard(builtin);
+        const char* code = BuiltinFormatCode(i);
+        if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
+            NumberFormatRecord general;
+            builtin->NumberFormatRecord::CopyFrom(general);
+        }
+        auto* present = static_cast<NumberFormatEntry*>(m_numberFormats.RecordAt(i));
+        // Files carry no flag word: an equal format is the built-in one and takes its
+        // flag word and code, so that reading a file moves no equal format away.
+        if (present && !present->NumberFormatRecord::Differs(*builtin)) {
+            present->SetFlagWord(builtin->GetFlagWord());
+            present->SetCategory(builtin->GetCategory());
+            guard.Release();
+            delete builtin;
+            continue;
+        }
+        if (present && present->MapSlot() == kRecordUsed) {
+            // The file's own format keeps its cells' look: it moves to the end.
+            const int target = m_numberFormats.GetSize();
+            if (target > m_numberFormats.HighestIndex())
+                ThrowMemoryException();
+            m_numberFormats.Append();
+            m_numberFormats.SetAt(target, m_numberFormats.Detach(i));
+            present->SetMapSlot(static_cast<uint16_t>(target));
+            movedTo[i] = target;
+        }
+        m_numberFormats.SetAt(i, builtin);
+        guard.Release();
+    }
+    for (int i = 0; i < m_cellFormats.GetSize(); ++i) {
+        auto* format = static_cast<CellFormatRecord*>(m_cellFormats.RecordAt(i));
+        if (!format)
+            continue;
+        const uint16_t index = format->GetNumberFormatIndex();
+        if (index < kBuiltinFormatCount && movedTo[index] >= 0)
+            format->SetNumberFormatIndex(static_cast<uint16_t>(movedTo[index]));
+    }
+    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
+        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
+            entry->SetMapSlot(kRecordUnmapped);
+}
+
+void CSSBook::EnsureBuiltinTables() {
+    ClearFlags(kBookReady);
+    EnsureBuiltinCellFormats();
+    EnsureBuiltinFonts();
+    EnsureBuiltinNumberFormats();
+    if (GetSheetCount() == 0)
+        CreateSheet(false);
+    for (int i = 0; i < GetSheetCount(); ++i)
+        if (CSSSheet* sheet = GetSheet(i))
+            sheet->EnsureHeadingFormats();
+    if (m_validationRules.GetSize() == 0)
+        m_validationRules.FindOrAdd(new ValidationRule());
+    if (m_formatTexts.GetSize() == 0)
+        m_formatTexts.FindOrAdd(new BookStringItem());
+    AddFlags(kBookReady);
+}
+
+//===-- Copying ---------------------------------------------------------------===//
+
+void CSSBook::CopyFrom(const CSSObject& sourceObject) {
+    const auto& source = static_cast<const CSSBook&>(sourceObject);
+    if (&source == this)
+        return;
+    m_flags = static_cast<uint16_t>((m_flags & ~(kCopiedFlags | kBookModified | kBookReady)) |
+                                    (source.m_flags & kCopiedFlags) | kBookChainDirty);
+    m_maxIterations = source.m_maxIterations;
+    m_maxChange = source.m_maxChange;
+    m_iterationCount = 0;
+    m_lastChange = 0.0;
+    m_calcChain = nullptr;
+    m_chainEnd = nullptr;
+    FreePagination();
+    EnsurePalette();
+    if (source.m_palette)
+        m_palette->CopyFrom(*source.m_palette);
+
+    m_names.CopyFrom(source.m_names);
+    m_numberFormats.CopyFrom(source.m_numberFormats);
+    m_validationRules.CopyFrom(source.m_validationRules);
+    m_formatTexts.CopyFrom(source.m_formatTexts);
+    m_fonts.CopyFrom(source.m_fonts);
+    m_cellFormats.CopyFrom(source.m_cellFormats);
+    m_externLinks.CopyFrom(source.m_externLinks);
+    CopyWindowInfo(source);
+
+    RemoveAll();
+    SetSize(source.GetSheetCount(), true, true);
+    for (int i = 0; i < source.GetSheetCount(); ++i) {
+        const CSSSheet* from = source.GetSheet(i);
+        if (!from)
+            continue;
+        auto* sheet = new CSSSheet(this, static_cast<uint16_t>(i));
+        DeferredDelete guard(sheet);
+        sheet->CopyFrom(*from);
+        SetAt(i, sheet);
+        guard.Release();
+    }
+
+    char* name = nullptr;
+    if (source.m_tableName)
+        name = PoolStrDupThrow(source.m_tableName);
+    FreePooledString(m_tableName);
+    m_tableName = name;
+
+    m_flags = static_cast<uint16_t>((m_flags & ~kBookReady) | (source.m_flags & kBookReady));
+    RepaintViews(true);
+}
+
+void CSSBook::ResetTableMaps(bool otherBook) {
+    auto reset = [](CSSObTable& table) { table.InvalidateFrom(0); };
+    if (otherBook) {
+        reset(m_fonts);
+        reset(m_numberFormats);
+        reset(m_validationRules);
+        reset(m_formatTexts);
+        reset(m_cellFormats);
+        reset(m_names);
+        reset(m_externLinks);
+    }
+    for (int i = 0; i < GetSheetCount(); ++i)
+        if (CSSSheet* sheet = GetSheet(i))
+            reset(sheet->ExternLinks());
+}
+
+void CSSBook::SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet) {
+    CSSBook* destinationBook = destinationSheet ? destinationSheet->GetBook() : nullptr;
+    CSSBook* sourceBook = sourceSheet ? sourceSheet->GetBook() : nullptr;
+    const bool sameSheet = ::SetCopyContext(destinationSheet, destinationBook, sourceSheet, sourceBook);
+    if (!sameSheet)
+        ResetTableMaps(destinationBook != sourceBook);
+}
+
+void CSSBook::ClearCopyMaps() {
+    const struct CopyContext& context = GetCopyContext();
+    ResetTableMaps(context.sourceBook != context.targetBook || !context.sourceBook);
+    ClearCopyContext();
+}
+
+//===-- Global list and names -------------------------------------------------===//
+
+CSSBook* CSSBook::FirstOpenBook() {
+    CSSBook* book = g_firstBook;
+    while (book && !book->IsListed())
+        book = book->m_listLink;
+    return book;
+}
+
+CSSBook* CSSBook::NextOpenBook() const {
+    CSSBook* book = m_listLink;
+    while (book && !book->IsListed())
+        book = book->m_listLink;
+    return book;
+}
+
+CSSBook* FindBookByName(const char* text) {
+    for (CSSBook* book = CSSBook::FirstOpenBook(); book; book = book->NextOpenBook())
+        if (book->MatchesTableName(text))
+            return book;
+    return nullptr;
+}
+
+bool IsBookOpen(const CSSBook* book) {
+    for (const CSSBook* open = CSSBook::FirstOpenBook(); open; open = open->NextOpenBook())
+        if (open == book)
+            return true;
+    return false;
+}
+
+bool CSSBook::MatchesTableName(const char* text) const {
+    if (!m_tableName || !*m_tableName || !text)
+        return false;
+    const char* ownName = FileNamePart(m_tableName);
+    const char* otherName = FileNamePart(text);
+    if (ownName != m_tableName && otherName != text)
+        return CSSStrCompareNoCase(m_tableName, text) == 0;
+    return CSSStrCompareNoCase(ownName, otherName) == 0;
+}
+
+int CSSBook::SetTableName(const char* name, bool relink) {
+    const bool hadName = m_tableName != nullptr;
+    relink = relink && hadName;
+    if (relink && linksDirty)
+        RebuildAllLinks();
+    char* copy = nullptr;
+    if (name) {
+        copy = PoolStrDup(name);
+        if (!copy)
+            return SSErrorNoMemory;
+    }
+    FreePooledString(m_tableName);
+    m_tableName = copy;
+    if (relink) {
+        RelinkAllBooks(*this, nullptr);
+        linksDirty = true;
+    }
+    return SSErrorNone;
+}
+
+int CSSBook::GetTableName(char* buffer, size_t size) const {
+    const char* name = m_tableName ? m_tableName : "";
+    const size_t length = std::strlen(name);
+    if (length >= size) {
+        if (size > 0)
+            std::memcpy(buffer, name, size);
+        return SSErrorBufTooShort;
+    }
+    std::memcpy(buffer, name, length + 1);
+    return SSErrorNone;
+}
+
+CSSBook* CSSBook::ParseExternalRef(const char* text, int& isExternal, CSSSheet*& firstSheet,
+                                   CSSSheet*& lastSheet) {
+    isExternal = 0;
+    firstSheet = nullptr;
+    lastSheet = nullptr;
+    if (!text)
+        return nullptr;
+    char piece[kMaxSheetNameLength + 1];
+    auto copyPiece = [&piece](const char* start, const char* end) {
+        const size_t length = static_cast<size_t>(end - start);
+        if (length > kMaxSheetNameLength)
+            return false;
+        std::memcpy(piece, start, length);
+        piece[length] = '\0';
+        return true;
+    };
+    CSSBook* book = this;
+    const char* rest = text;
+    if (*rest == '[') {
+        const char* close = CSSStrChr(rest + 1, ']');
+        if (!close || !copyPiece(rest + 1, close))
+            return nullptr;
+        book = FindBookByName(piece);
+        if (!book)
+            return nullptr;
+        rest = close + 1;
+        isExternal = 1;
+    }
+    const char* colon = CSSStrChr(rest, ':');
+    const char* firstEnd = colon ? colon : rest + std::strlen(rest);
+    if (copyPiece(rest, firstEnd))
+        firstSheet = book->FindSheetByName(piece);
+    if (firstSheet) {
+        if (colon) {
+            lastSheet = copyPiece(colon + 1, colon + 1 + std::strlen(colon + 1))
+                            ? book->FindSheetByName(piece)
+                            : nullptr;
+        } else {
+            lastSheet = firstSheet;
+        }
+        return book;
+    }
+    if (!copyPiece(rest, rest + std::strlen(rest)))
+        return nullptr;
+    CSSBook* named = FindBookByName(piece);
+    if (!named || named->GetSheetCount() == 0)
+        return nullptr;
+    firstSheet = lastSheet = named->GetSheet(0);
+    isExternal = 1;
+    return named;
+}
+
+void CSSBook::FindBookAndSheet(const char* bookText, const char* sheetText, CSSBook*& book,
+                               CSSSheet*& sheet) {
+    book = this;
+    sheet = nullptr;
+    if (bookText && *bookText) {
+        book = FindBookByName(bookText);
+        if (!book)
+            return;
+    }
+    sheet = book->FindSheetByName(sheetText);
+}
+
+//===-- Calculation -----------------------------------------------------------===//
 
 void CSSBook::SetFullPrecision(bool flag) {
     if (flag == KeepsFullPrecision())
@@ -32,4 +603,79 @@ void CSSBook::SetFullPrecision(bool flag) {
             cells.cell->RoundToDisplayed(*this);
     }
     AddFlags(kBookRecalcPending);
+}
+
+void CSSBook::QueueForRecalc() {
+    if (m_flags & kBookQueued)
+        return;
+    AddFlags(kBookQueued);
+    // The books this one links to are queued by the links themselves once they exist.
+    m_recalcLink = nullptr;
+    if (g_recalcTail)
+        g_recalcTail->m_recalcLink = this;
+    else
+        g_recalcHead = this;
+    g_recalcTail = this;
+}
+
+CSSBook* CSSBook::TakeRecalcQueue() {
+    CSSBook* head = g_recalcHead;
+    g_recalcHead = g_recalcTail = nullptr;
+    for (CSSBook* book = head; book; book = book->m_recalcLink)
+        book->ClearFlags(kBookQueued);
+    return head;
+}
+
+bool CSSBook::AnyFormulaUses(const CSSBook&) const {
+    // No link resolves to a book until links are resolved.
+    return false;
+}
+
+//===-- AutoFill lists --------------------------------------------------------===//
+
+void CSSBook::GetAutoFillItemsCount(int& count) const {
+    count = m_autoFillLists.GetSize();
+}
+
+int CSSBook::GetAutoFillItems(int n, char* buffer, size_t size) const {
+    if (n < 1 || n > m_autoFillLists.GetSize())
+        return SSErrorBadArgument;
+    const auto* list = static_cast<const ItemList*>(m_autoFillLists.GetAt(n - 1));
+    if (!list) {
+        if (size == 0)
+            return SSErrorBufTooShort;
+        *buffer = '\0';
+        return SSErrorNone;
+    }
+    return list->GetText(buffer, size);
+}
+
+int CSSBook::SetAutoFillItems(int n, const char* text) {
+    if (n < 1 || n > m_autoFillLists.GetSize() + 1)
+        return SSErrorBadArgument;
+    auto* fresh = new ItemList();
+    const int code = fresh->SetItemsFromText(text);
+    if (code != SSErrorNone) {
+        delete fresh;
+        return code;
+    }
+    if (n > m_autoFillLists.GetSize()) {
+        CSSObject** slot = m_autoFillLists.TryAppend();
+        if (!slot) {
+            delete fresh;
+            return SSErrorNoMemory;
+        }
+        *slot = fresh;
+    } else {
+        m_autoFillLists.SetAt(n - 1, fresh);
+    }
+    return SSErrorNone;
+}
+
+int CSSBook::DeleteAutoFillItems(int n) {
+    if (n < 1 || n > m_autoFillLists.GetSize())
+        return SSErrorBadArgument;
+    m_autoFillLists.RemoveAt(n - 1, 1);
+    m_autoFillLists.FreeExtra();
+    return SSErrorNone;
 }

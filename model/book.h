@@ -5,15 +5,23 @@
 // formats, number formats, validation rules, format texts, defined names and external
 // links. Cells and formats refer to table entries by index only.
 //
-// So far the class holds what cells, rows and the table compaction need; the view
-// chain, the palette, the default formats, transactions and the global list of books
-// join it as they are written.
+// Every open book is in one process-wide list; lookups by table name walk it. A book
+// keeps the chain of the views that show it and a reference count (each view and
+// each transaction snapshot holds one). Snapshots are whole copies kept in a stack
+// below the live book; they stay out of the list until a rollback makes one live.
+// A host callback may delete views and books: a pin count keeps a book alive across
+// such a callback and its deletion waits until the last pin goes.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include "foundation/object_base.h"
+#include "model/number_format.h"
+#include "view/view_settings.h"
 
+#include <windows.h>
+
+#include <cstddef>
 #include <cstdint>
 
 class CSSPalette;
@@ -52,24 +60,157 @@ constexpr uint16_t kBookLinkHighestIndex = 16383;
 constexpr int kBuiltinFontCount = 6;
 constexpr int kBuiltinCellFormatCount = 21;
 
+/// The most sheets a book holds.
+constexpr int kMaxSheetCount = 256;
+/// The longest sheet name, in bytes.
+constexpr size_t kMaxSheetNameLength = 255;
+
+/// Notification the other views of a book get when one of its views leaves it.
+constexpr int kNotifyViewLeftBook = 1037;
+
+/// True while the links of all books must be resolved again before they are used:
+/// set whenever a sheet or book appears, disappears or is renamed.
+extern bool linksDirty;
+
 /// A workbook: the array of its sheets (at most 256).
 ///
-/// Invariants: every non-null slot holds a CSSSheet whose book is this book.
+/// Invariants: every non-null slot holds a CSSSheet whose book is this book and whose
+/// index is its slot (after RenumberSheets); a live book is in the global list, a
+/// snapshot is not; the reference count counts the attached views and the
+/// transaction's hold on a snapshot.
 class CSSBook : public CSSObArray {
 public:
-    /// An empty book: no sheets, empty tables, flags 0 (not ready).
-    CSSBook() = default;
+    /// An empty book: no sheets, empty tables, flags 0 (not ready), no palette, no
+    /// views, references 0; at the head of the global list; the three default date and
+    /// time formats built from the regional settings.
+    CSSBook();
     CSSBook(const CSSBook&) = delete;
     CSSBook& operator=(const CSSBook&) = delete;
+    /// Pops and releases the snapshots, detaches the views still attached, clears the
+    /// book and takes it out of the global list.
     ~CSSBook() override;
 
     int Differs(const CSSObject&) const override { return 0; }
+    /// CSSBook::Clear: views forget their region, tables and sheets are emptied.
+    void Clear() override;
+    /// Compacts every sheet's rows, then the tables, then the sheet array.
+    void Compact() override;
+    /// Makes this book an equal copy of `source` (a CSSBook). Throws CSSMemoryException.
+    void CopyFrom(const CSSObject& source) override;
+
+    //===-- Lifetime -------------------------------------------------------===//
+
+    /// The defaults of a new book: flags, iteration limits, palette, window
+    /// information and one first sheet. Throws CSSMemoryException.
+    void SetDefaults();
+    /// Completes the built-in table entries (cell formats 0..20, fonts 0..5, number
+    /// formats 0..63, the empty validation rule and format text) without changing how
+    /// the cells look, gives every sheet its heading formats, and makes the book ready.
+    /// Throws CSSMemoryException.
+    void EnsureBuiltinTables();
+
+    uint16_t GetReferences() const { return m_references; }
+    void AddRef() { ++m_references; }
+    /// Drops one reference; at 0 the book is deleted (once the last pin goes). With
+    /// `notify` the remaining views hear that one view left.
+    void Release(bool notify);
+
+    /// Keeps the book alive across a host callback: a deletion that a callback asks for
+    /// happens when the last pin goes.
+    void Pin() { ++m_pins; }
+    void Unpin();
+    /// True once a deletion waits for the pins to go.
+    bool IsDeletePending() const { return m_deletePending; }
 
     //===-- Sheets ---------------------------------------------------------===//
 
     int GetSheetCount() const { return GetSize(); }
     /// The sheet at `index`, or null.
     CSSSheet* GetSheet(int index) const;
+    /// Appends a new sheet with its defaults (its default name; heading formats when
+    /// asked). Throws CSSMemoryException; the book is then unchanged.
+    CSSSheet* CreateSheet(bool makeHeadingFormats);
+    /// Inserts `count` new sheets at `first`. 0, or 2 when first is outside
+    /// 0..count of sheets, count < 1 or the book would pass 256 sheets; a refused
+    /// insert changes nothing. Throws CSSMemoryException.
+    int InsertSheets(int first, int count);
+    /// Deletes sheets first..first + count - 1. 0, or 2 when the range is not inside
+    /// the book or would leave it without a sheet; a refused delete changes nothing.
+    int DeleteSheets(int first, int count);
+    /// Deletes the sheets from n on or appends sheets up to n; the code of that.
+    int SetSheetCount(int n);
+    /// The first sheet whose name equals `name` ignoring case, or null.
+    CSSSheet* FindSheetByName(const char* name) const;
+    /// Gives every sheet its slot as index.
+    void RenumberSheets();
+
+    //===-- Transactions ---------------------------------------------------===//
+
+    /// Pushes a snapshot: a complete copy of the book. 0, or 3 when memory ran out.
+    int TransactStart();
+    /// Drops the newest snapshot. 0, or 20 without a transaction.
+    int TransactCommit();
+    /// Returns to the newest snapshot: the views move to it and it becomes the live
+    /// book in this book's place. 0, 20 without a transaction, or 3 when a book
+    /// without views could not be restored (the transaction then stays open).
+    int TransactRollback();
+    /// Attaches every view of this book to `target`, each on the sheet of the same
+    /// index. The views' references go with them, so this book may be deleted.
+    void MoveViewsTo(CSSBook* target, bool notify);
+    /// The newest snapshot, or null.
+    CSSBook* GetSnapshot() const { return m_snapshot; }
+    /// True for a book that is a transaction snapshot of another.
+    bool IsSnapshot() const { return m_isSnapshot; }
+
+    //===-- Global list and names ------------------------------------------===//
+
+    /// The first live book of the global list, or null.
+    static CSSBook* FirstOpenBook();
+    /// The next live book after this one in the global list, or null.
+    CSSBook* NextOpenBook() const;
+    /// Whether `text` names this book: false without a table name; both texts are
+    /// split at their last backslash or colon; with a folder on both sides the whole
+    /// texts are compared, else the file names; case is ignored.
+    bool MatchesTableName(const char* text) const;
+    /// Replaces the table name (null for none). 0, or 3 when memory ran out (the old
+    /// name stays). With `relink`, links by name follow a book that had a name.
+    int SetTableName(const char* name, bool relink);
+    /// Copies the table name (or an empty text) into `buffer` of `size` bytes; 0 or 5.
+    int GetTableName(char* buffer, size_t size) const;
+    const char* GetTableNameText() const { return m_tableName; }
+    /// Reads a reference prefix without its final "!": "[book]sheet", "sheet",
+    /// "sheet:sheet" or a book name alone. Returns the book, or null; `isExternal` is
+    /// 1 when another book was named.
+    CSSBook* ParseExternalRef(const char* text, int& isExternal, CSSSheet*& firstSheet, CSSSheet*& lastSheet);
+    /// The book named by `bookText` (this book when empty) and its sheet named by
+    /// `sheetText`; null outputs for what is missing.
+    void FindBookAndSheet(const char* bookText, const char* sheetText, CSSBook*& book, CSSSheet*& sheet);
+
+    //===-- Views ----------------------------------------------------------===//
+
+    CSSView* GetFirstView() const { return m_firstView; }
+    /// Appends `view` at the end of the chain.
+    void AddView(CSSView* view);
+    /// Unlinks `view` from the chain and clears its link.
+    void RemoveView(CSSView* view);
+    bool HasView(const CSSView* view) const;
+    /// The change mark: for a ready book sets the modified flag and tells every view.
+    void InvalidateViews();
+    /// InvalidateViews, then every view (reloading its sheet's settings first with
+    /// `reload`) gets a full refresh.
+    void RepaintViews(bool reload);
+    /// Every view refreshes its status.
+    void SetViewsStatusFlag();
+    /// Clears the modified flag and every view's modified mark.
+    void ClearModified();
+    /// Sends notification `code` with arguments a and b to every view.
+    void NotifyViews(int code, intptr_t a, intptr_t b);
+    /// Makes the palette when the book has none. Throws CSSMemoryException.
+    void EnsurePalette();
+    CSSPalette* GetPalette() const { return m_palette; }
+    /// The window state kept with the book (selected sheet tabs and the rest).
+    BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
+    const BookWindowInfo& GetWindowInfo() const { return m_windowInfo; }
 
     //===-- Flags ----------------------------------------------------------===//
 
@@ -77,11 +218,55 @@ public:
     void SetFlags(uint16_t flags) { m_flags = flags; }
     void AddFlags(uint16_t flags) { m_flags |= flags; }
     void ClearFlags(uint16_t flags) { m_flags &= static_cast<uint16_t>(~flags); }
+    bool IsReady() const { return (m_flags & kBookReady) != 0; }
+    bool IsModified() const { return (m_flags & kBookModified) != 0; }
     bool KeepsFullPrecision() const { return (m_flags & kBookFullPrecision) != 0; }
     /// Sets or clears full precision. When it turns off, every existing cell of every
     /// sheet is rounded to its displayed precision and a recalculation is made
     /// pending; the lost digits do not come back when it turns on again.
     void SetFullPrecision(bool flag);
+
+    /// While a file is read into the book the model asks the user nothing: refusals
+    /// are reported by their codes only.
+    bool IsReadingFile() const { return m_readingFile; }
+    void SetReadingFile(bool reading) { m_readingFile = reading; }
+
+    uint16_t GetMaxIterations() const { return m_maxIterations; }
+    void SetMaxIterations(uint16_t n) { m_maxIterations = n; }
+    double GetMaxChange() const { return m_maxChange; }
+    void SetMaxChange(double change) { m_maxChange = change; }
+
+    //===-- Calculation ----------------------------------------------------===//
+
+    /// Queues the book for recalculation after the books its links point to; nothing
+    /// when it is queued already.
+    void QueueForRecalc();
+    /// The books queued for recalculation, in order; the queue is emptied.
+    static CSSBook* TakeRecalcQueue();
+    CSSBook* GetRecalcLink() const { return m_recalcLink; }
+    /// True when the book's or its sheets' external links point to `other`.
+    bool AnyFormulaUses(const CSSBook& other) const;
+    /// The idle work of a ready book: recalculation when automatic and pending, the
+    /// cell formats' measurements dropped, rows waiting for automatic height measured.
+    void IdleUpdate();
+
+    //===-- Copying --------------------------------------------------------===//
+
+    /// Records the copy context from `sourceSheet` to `destinationSheet` (a sheet of
+    /// this book) and resets the map slots the copy uses.
+    void SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet);
+    /// Resets the map slots and clears the copy context.
+    void ClearCopyMaps();
+
+    //===-- AutoFill lists -------------------------------------------------===//
+
+    void GetAutoFillItemsCount(int& count) const;
+    /// 0, 2 when n is outside 1..count, or 5 when the buffer is too small.
+    int GetAutoFillItems(int n, char* buffer, size_t size) const;
+    /// Sets list n or appends one for n = count + 1; 0, 2 or 3.
+    int SetAutoFillItems(int n, const char* text);
+    /// Removes list n; 0 or 2.
+    int DeleteAutoFillItems(int n);
 
     //===-- Tables ---------------------------------------------------------===//
 
@@ -99,14 +284,40 @@ public:
     const CSSObTable& FormatTexts() const { return m_formatTexts; }
     const CSSObTable& Names() const { return m_names; }
     const CSSObTable& ExternLinks() const { return m_externLinks; }
+    CSSObArray& AutoFillLists() { return m_autoFillLists; }
 
     /// Interns `record` (taken over) into the cell formats: the index of the first
     /// equal format, else of the appended one. Throws CSSMemoryException when full.
     int InternCellFormat(PooledRecord* record) { return m_cellFormats.FindOrAdd(record); }
 
+    /// The default formats that follow the regional settings.
+    const NumberFormatRecord& DefaultDateTimeFormat() const { return m_defaultDateTime; }
+    const NumberFormatRecord& DefaultDateFormat() const { return m_defaultDate; }
+    const NumberFormatRecord& DefaultTimeFormat() const { return m_defaultTime; }
+
     FormulaCell* GetCalcChain() const { return m_calcChain; }
 
 private:
+    void LinkIntoList();
+    void UnlinkFromList();
+    /// Puts this book in `live`'s place in the global list (a rollback).
+    void TakeListPlaceOf(CSSBook* live);
+    void ResetTableMaps(bool otherBook);
+    void EnsureBuiltinCellFormats();
+    void EnsureBuiltinFonts();
+    void EnsureBuiltinNumberFormats();
+    void MeasurePendingRows(CSSSheet& sheet, bool& changed);
+    void FreePagination();
+    void DeleteNow();
+    // The parts that talk to the views (book_views.cpp).
+    void InitWindowInfo();
+    void CopyWindowInfo(const CSSBook& source);
+    void DetachAllViews();
+    void ClearViewRegions();
+    /// Every view adjusts its sheet indexes after sheets were inserted or deleted.
+    void RenumberViewSheets();
+    bool IsListed() const { return !m_isSnapshot && !m_retired; }
+
     CSSBook* m_recalcLink = nullptr;
     uint16_t m_flags = 0;
     uint16_t m_references = 0;
@@ -123,6 +334,10 @@ private:
     CSSView* m_firstView = nullptr;
     double m_lastChange = 0.0;
     double m_maxChange = 0.001;
+    NumberFormatRecord m_defaultDateTime;
+    NumberFormatRecord m_defaultDate;
+    NumberFormatRecord m_defaultTime;
+    BookWindowInfo m_windowInfo;
     CSSObTable m_fonts{kFontHighestIndex, 0};
     CSSObTable m_cellFormats{kCellFormatHighestIndex, 0};
     CSSObTable m_numberFormats{kNumberFormatHighestIndex, 0};
@@ -130,4 +345,74 @@ private:
     CSSObTable m_formatTexts{kFormatTextHighestIndex, 0};
     CSSObTable m_names{kNameHighestIndex, 0};
     CSSObTable m_externLinks{kBookLinkHighestIndex, 0};
+    CSSObArray m_autoFillLists;
+    uint16_t m_pins = 0;
+    bool m_deletePending = false;
+    bool m_isSnapshot = false;
+    bool m_retired = false; ///< rolled back: its snapshot took its place
+    bool m_readingFile = false;
 };
+
+/// Holds a pin on a book for a scope (see CSSBook::Pin).
+class BookPin {
+public:
+    explicit BookPin(CSSBook* book) : m_book(book) {
+        if (m_book)
+            m_book->Pin();
+    }
+    BookPin(const BookPin&) = delete;
+    BookPin& operator=(const BookPin&) = delete;
+    ~BookPin() {
+        if (m_book)
+            m_book->Unpin();
+    }
+
+private:
+    CSSBook* m_book;
+};
+
+/// Walks the sheets whose tabs are selected in a view: set the index to -1, then
+/// NextSelectedSheet until it returns false.
+struct SheetGroupIter {
+    /// Binds the view and its book; no current sheet.
+    explicit SheetGroupIter(CSSView* view);
+    /// Makes the next selected sheet current; false after the last one.
+    bool NextSelectedSheet();
+    /// Whether sheet `index` is selected in the view.
+    bool IsSelected(int index) const;
+    /// Whether every sheet first..last is selected.
+    bool AllSelected(int first, int last) const;
+
+    CSSView* view;
+    CSSBook* book;
+    CSSSheet* sheet = nullptr;
+    int index = -1;
+};
+
+/// The first live book whose table name matches `text` (CSSBook::MatchesTableName),
+/// or null. Snapshots are never found.
+CSSBook* FindBookByName(const char* text);
+/// True when `book` is a live book of the global list.
+bool IsBookOpen(const CSSBook* book);
+
+//===-- Services of the formula engine ---------------------------------------===//
+
+/// Resolves the links of all books again and orders the global list for
+/// recalculation; clears linksDirty.
+void RebuildAllLinks();
+/// Makes every link by name to `book` (and to `sheet` when given) take their current
+/// names.
+void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
+/// Rewrites the sheet references of every formula of `book` after sheets
+/// firstSheet..lastSheet were inserted (offset = their count) or deleted (offset =
+/// minus their count); the sheets are renumbered already.
+void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
+/// Recalculates the whole book (sheetIndex -1). Returns 0.
+int RecalcBook(CSSBook& book, int sheetIndex);
+
+//===-- Services of the sheet view --------------------------------------------===//
+
+/// The best-fit height of `row` of `sheet` from the text of columns first..last, as
+/// `view` draws it on `dc` (CSSView::AutoFitRows); 0 when the row needs no particular
+/// height, -1 when it cannot be measured (the height then stays).
+int ViewAutoFitRows(CSSView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);

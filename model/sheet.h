@@ -6,8 +6,12 @@
 //
 // Besides its rows the sheet keeps its position in the book, its protection flag, the
 // formats and texts of its headings, the size lists of its rows and columns, its print
-// settings and its own table of external links. Drawing objects and view settings join
-// the class as they are written.
+// settings, its drawing objects, the display settings and selection that views take
+// over when they show it, and its own table of external links.
+//
+// A sheet's name is what reference text, links by name and files carry: it is never
+// empty, at most 255 bytes long, free of the characters those forms cannot carry, and
+// unique in its book ignoring case.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -18,10 +22,14 @@
 #include "model/print_settings.h"
 #include "model/rows.h"
 #include "model/span_list.h"
+#include "view/objects/object_list.h"
+#include "view/selection.h"
+#include "view/view_settings.h"
 
 #include <cstdint>
 
 class CSSBook;
+class CSSView;
 class FormulaValue;
 class OdbcConnection;
 class ValueCell;
@@ -48,9 +56,25 @@ public:
     /// A new empty sheet of the same index for this sheet's book, or for the target
     /// book when the copy context spans two books.
     CSSObject* Create() const override;
+    /// Makes this sheet a copy of `source`: rows and cells, name, protection, heading
+    /// formats and texts, sizes, print settings and external links; the index and
+    /// the book stay. Throws CSSMemoryException.
+    void CopyFrom(const CSSObject& source) override;
+    /// Gives back the spare capacity of the rows and heading texts and compacts the
+    /// external links.
+    void Compact() override;
     int Differs(const CSSObject&) const override { return 0; }
     bool IsEmpty() const override { return false; }
     int MaxIndex() const override { return 16383; }
+
+    /// The defaults of a new sheet of its book: no protection, the default sizes,
+    /// no heading formats, default print settings, the first free default name
+    /// ("Sheet" and a number from index + 1 on), selection A1; the heading formats
+    /// when asked. Throws CSSMemoryException.
+    void Reset(bool makeHeadingFormats);
+    /// Makes the one heading format (centred, heading font, unlocked) and gives it
+    /// to the three headings, unless they have theirs. Throws CSSMemoryException.
+    void EnsureHeadingFormats();
 
     //===-- Rows and cells -------------------------------------------------===//
 
@@ -86,6 +110,20 @@ public:
     void SetIndex(uint16_t index) { m_index = index; }
     uint16_t GetFlags() const { return m_flags; }
     bool IsProtected() const { return (m_flags & kSheetProtected) != 0; }
+    /// Turns protection on or off; the book is marked changed and the views refresh
+    /// their status.
+    void SetEnableProtection(bool flag);
+
+    /// Renames the sheet. 31 for a name that is empty, longer than 255 bytes, holds a
+    /// character that reference text or files cannot carry, or is another sheet's name
+    /// ignoring case (then, unless a file is being read, the user is told); 3 when
+    /// memory ran out; the name then stays. With `notify` the views hear of it; with
+    /// `relink` links by name follow it.
+    int SetName(const char* name, bool notify, bool relink);
+    /// True when `name` may name a sheet: 1..255 bytes, no control character and
+    /// none of [ ] : \ / ? * (a trail byte of a double-byte character is no such
+    /// character).
+    static bool IsValidName(const char* name);
 
     /// The three heading formats: top-left box, row headings, column headings;
     /// kHeadingFormatNone until made.
@@ -97,6 +135,13 @@ public:
         m_rowHeadingFormat = rowHeadings;
         m_columnHeadingFormat = columnHeadings;
     }
+
+    /// Sets (or, for null, removes) a column's or a row's heading text; the list's
+    /// code (0, 2 or 3). The views repaint.
+    int SetColText(int column, const char* text);
+    int SetRowText(int row, const char* text);
+    /// Replaces the top-left text (null clears it); 0, or 3 when memory ran out.
+    int SetTopLeftText(const char* text);
 
     const char* GetTopLeftText() const { return m_topLeftText; }
     StringList& RowTexts() { return m_rowTexts; }
@@ -117,16 +162,72 @@ public:
     /// book recalculates.
     void MarkRowsForAutoHeight(int first, int last);
 
+    /// The size setters; each marks what depends on the sizes (see the size lists).
+    /// Those returning int give the size list's code (0 or 3).
+    void SetColWidth(int first, int last, uint16_t width, bool asDefault);
+    void SetDefaultColWidth(uint16_t width);
+    int SetColHidden(int first, int last, bool hidden);
+    void SetColInfo(int first, int last, bool followsDefault, uint16_t width, uint16_t format, bool hidden,
+                    int outlineLevel, bool collapsed);
+    int SetRowHeight(int first, int last, uint16_t height, bool automatic, bool asDefault);
+    int SetRowHidden(int first, int last, bool hidden);
+    void SetRowInfo(int first, int last, bool followsDefault, uint16_t height, bool automatic,
+                    uint16_t format, bool hidden, int outlineLevel, bool collapsed);
+    void SetColHdrHeight(uint16_t height, bool notify);
+    void SetRowHdrWidth(uint16_t width, bool notify);
+
+    /// True when the cell exists and its value is not blank.
+    bool CellHasValue(int row, int column) const;
+    /// Compacts the elements first..min(last, count - 1) of a row or sheet array and
+    /// gives back spare capacity.
+    static void CompactRange(CSSObArray& array, int first, int last);
+
+    //===-- Telling the views ----------------------------------------------===//
+
+    /// Each marks the book changed first (CSSBook::InvalidateViews), except
+    /// MarkViewsDirty and RepaintTabs. Views may leave the sheet while they are told.
+    void RelayoutViews(bool reloadSettings);
+    void RepaintViews();
+    void InvalidateRows(int first, int last, bool whole);
+    void MarkViewsDirty();
+    /// Every view of the book repaints its sheet tabs.
+    void RepaintTabs();
+    /// The views of the book's chain whose current sheet is this sheet.
+    CSSView* FirstView() const;
+    CSSView* NextView(const CSSView* view) const;
+
     PrintSettings& GetPrintSettings() { return m_printSettings; }
     const PrintSettings& GetPrintSettings() const { return m_printSettings; }
     /// Sets the print orientation; nothing when it is set already and equal.
     void SetPrintLandscape(bool landscape);
+
+    /// The drawing objects, in drawing order.
+    ObjectList& Objects() { return m_objects; }
+    const ObjectList& Objects() const { return m_objects; }
+    /// The display settings a view takes over when it shows the sheet.
+    SheetViewSettings& ViewSettings() { return m_viewSettings; }
+    const SheetViewSettings& ViewSettings() const { return m_viewSettings; }
+    /// The selection remembered for the sheet.
+    CSSSelection& Selection() { return m_selection; }
+    const CSSSelection& Selection() const { return m_selection; }
+
+    /// The print area: the ranges on this sheet of the book's name "Print_Area"; an
+    /// empty list without one.
+    void GetPrintArea(CSSRangeList& list) const;
+    /// The same of the name "Print_Titles".
+    void GetPrintTitles(CSSRangeList& list) const;
+    /// The print area when it is not empty; else A1 to the farther corner of the used
+    /// cells and of the drawing objects; empty when both are.
+    void GetPrintRange(CSSRangeList& list) const;
 
     /// The sheet's external links, which its formulas index from 1.
     CSSObTable& ExternLinks() { return m_externLinks; }
     const CSSObTable& ExternLinks() const { return m_externLinks; }
 
 private:
+    /// Every view that shows this sheet forgets it (book_views.cpp).
+    void DetachViews();
+
     CSSBook* m_book;
     OdbcConnection* m_odbcConnection = nullptr;
     uint16_t m_index;
@@ -138,9 +239,13 @@ private:
     StringList m_rowTexts;
     StringList m_columnTexts;
     CSSString m_name;
-    // Members are destroyed bottom-up: links, print settings, size lists, then the name.
+    // Members are destroyed bottom-up: links, print settings, selection, view settings,
+    // objects, size lists, then the name.
     SpanList m_rowSizes;
     SpanList m_columnSizes;
+    ObjectList m_objects{this};
+    SheetViewSettings m_viewSettings;
+    CSSSelection m_selection;
     PrintSettings m_printSettings;
     CSSObTable m_externLinks{kExternLinkHighestIndex, 1};
 };

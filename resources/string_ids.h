@@ -40,3 +40,8 @@
 #define IDS_DX_ENTER_NUMBER_BETWEEN 12417 /* %1 and %2: the limits */
 #define IDS_DX_ENTER_INTEGER 12419
 #define IDS_DX_ENTER_NUMBER 12420
+
+/* Workbooks and sheets. */
+#define IDS_BUILTIN_FONT_FACE 12069  /* the face of the built-in fonts */
+#define IDS_SHEET_NAME_IN_USE 12354  /* a rename to another sheet's name */
+#define IDS_SHEET_NAME_FORMAT 12408  /* the default sheet name; "%d" takes its number */

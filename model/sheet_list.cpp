@@ -1,0 +1,94 @@
+//===- model/sheet_list.cpp - Adding, removing and finding sheets ---------===//
+//
+// A book holds 1 to 256 sheets. Inserting and deleting sheets renumbers them and has
+// every formula's sheet references follow, so that formulas keep pointing at the same
+// sheets. A refused request changes nothing, not even the modified mark.
+//
+//===----------------------------------------------------------------------===//
+
+#include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
+#include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/sheet.h"
+
+CSSSheet* CSSBook::CreateSheet(bool makeHeadingFormats) {
+    auto* sheet = new CSSSheet(this, static_cast<uint16_t>(GetSheetCount()));
+    // Until it has its slot the sheet has no owner.
+    DeferredDelete guard(sheet);
+    sheet->Reset(makeHeadingFormats);
+    *Append() = sheet;
+    guard.Release();
+    return sheet;
+}
+
+int CSSBook::InsertSheets(int first, int count) {
+    const int oldCount = GetSheetCount();
+    if (first < 0 || first > oldCount || count < 1 || count > kMaxSheetCount - oldCount)
+        return SSErrorBadArgument;
+    InsertAt(first, count);
+    try {
+        for (int i = first; i < first + count; ++i) {
+            auto* sheet = new CSSSheet(this, static_cast<uint16_t>(i));
+            SetAt(i, sheet);
+            sheet->Reset(true);
+        }
+    } catch (const CSSException&) {
+        // No null slot may stay among the sheets: the inserted ones all go again.
+        RemoveAt(first, count);
+        SetSize(oldCount, false, false);
+        RenumberSheets();
+        throw;
+    }
+    RenumberSheets();
+    BookPin pin(this);
+    AdjustForSheetMove(*this, first, first + count - 1, count);
+    AddFlags(kBookChainDirty | kBookRecalcPending);
+    RenumberViewSheets();
+    RepaintViews(false);
+    return SSErrorNone;
+}
+
+int CSSBook::DeleteSheets(int first, int count) {
+    const int oldCount = GetSheetCount();
+    // first + count is checked against the sheets there are, not only the limit:
+    // deleting past the last sheet would remove nothing yet adjust every formula.
+    if (first < 0 || count < 1 || count > oldCount - first || count >= oldCount)
+        return SSErrorBadArgument;
+    RemoveAt(first, count);
+    SetSize(oldCount - count, false, false);
+    FreeExtra();
+    RenumberSheets();
+    BookPin pin(this);
+    AdjustForSheetMove(*this, first, first + count - 1, -count);
+    AddFlags(kBookChainDirty | kBookRecalcPending);
+    RenumberViewSheets();
+    RepaintViews(false);
+    return SSErrorNone;
+}
+
+int CSSBook::SetSheetCount(int n) {
+    const int count = GetSheetCount();
+    if (n < count)
+        return DeleteSheets(n, count - n);
+    if (n > count)
+        return InsertSheets(count, n - count);
+    return SSErrorNone;
+}
+
+CSSSheet* CSSBook::FindSheetByName(const char* name) const {
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < GetSheetCount(); ++i) {
+        CSSSheet* sheet = GetSheet(i);
+        if (sheet && CSSStrCompareNoCase(sheet->GetName().GetText(), name) == 0)
+            return sheet;
+    }
+    return nullptr;
+}
+
+void CSSBook::RenumberSheets() {
+    for (int i = 0; i < GetSheetCount(); ++i)
+        if (CSSSheet* sheet = GetSheet(i))
+            sheet->SetIndex(static_cast<uint16_t>(i));
+}

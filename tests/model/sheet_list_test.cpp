@@ -1,0 +1,247 @@
+// The sheet list and transactions: inserting and deleting sheets within bounds,
+// snapshots that lookups never see, rollbacks that move the views, and views whose
+// owners delete views while they are told of a change.
+#include "model/book.h"
+
+#include "model/cells.h"
+#include "model/sheet.h"
+#include "view/book_notify.h"
+#include "view/sheet_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CSSBook* NewDefaultBook() {
+    auto* book = new CSSBook();
+    book->SetDefaults();
+    book->EnsureBuiltinTables();
+    return book;
+}
+
+std::vector<std::string> SheetNames(const CSSBook& book) {
+    std::vector<std::string> names;
+    for (int i = 0; i < book.GetSheetCount(); ++i) {
+        names.emplace_back(book.GetSheet(i)->GetName().GetText());
+        EXPECT_EQ(i, book.GetSheet(i)->GetIndex());
+    }
+    return names;
+}
+
+double NumberAt(const CSSBook& book, int sheet, int row, int column) {
+    const ValueCell* cell = book.GetSheet(sheet)->CellAt(row, column);
+    return cell ? cell->Value().GetNumber() : -1.0;
+}
+
+/// Owns a default book for a test without views; the book goes with the fixture.
+class SheetListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_book = NewDefaultBook();
+        m_book->AddRef();
+    }
+    void TearDown() override { m_book->Release(false); }
+    CSSBook& Book() { return *m_book; }
+
+private:
+    CSSBook* m_book = nullptr;
+};
+
+TEST_F(SheetListTest, InsertAndDeleteBounds) {
+    struct {
+        const char* what;
+        bool insert;
+        int first;
+        int count;
+        int code;
+    } const cases[] = {
+        {"insert before the first", true, -1, 1, 2},
+        {"insert past the end", true, 2, 1, 2},
+        {"insert none", true, 0, 0, 2},
+        {"insert beyond 256 sheets", true, 1, 256, 2},
+        {"delete before the first", false, -1, 1, 2},
+        {"delete none", false, 0, 0, 2},
+        {"delete past the last sheet", false, 1, 1, 2},
+        {"delete a range running past the end", false, 0, 5, 2},
+        {"delete every sheet", false, 0, 1, 2},
+        {"delete far beyond", false, 300, 1, 2},
+    };
+    for (const auto& c : cases) {
+        Book().ClearModified();
+        const int code =
+            c.insert ? Book().InsertSheets(c.first, c.count) : Book().DeleteSheets(c.first, c.count);
+        EXPECT_EQ(c.code, code) << c.what;
+        EXPECT_EQ(1, Book().GetSheetCount()) << c.what;
+        EXPECT_FALSE(Book().IsModified()) << c.what << ": a refusal does not mark the book modified";
+    }
+    EXPECT_EQ(0, Book().SetSheetCount(256));
+    EXPECT_EQ(256, Book().GetSheetCount());
+    EXPECT_EQ(2, Book().SetSheetCount(257));
+    EXPECT_EQ(2, Book().InsertSheets(256, 1));
+    EXPECT_EQ(0, Book().DeleteSheets(1, 255));
+    EXPECT_EQ(1, Book().GetSheetCount());
+    EXPECT_TRUE(Book().IsModified());
+    EXPECT_EQ(2, Book().SetSheetCount(0));
+}
+
+TEST_F(SheetListTest, DefaultNamesSkipNamesInUse) {
+    EXPECT_EQ(std::vector<std::string>{"Sheet1"}, SheetNames(Book()));
+    ASSERT_EQ(0, Book().InsertSheets(1, 1));
+    ASSERT_EQ(0, Book().GetSheet(1)->SetName("SHEET3", false, false));
+    // Index 2 would be Sheet3, which is taken ignoring case.
+    ASSERT_EQ(0, Book().InsertSheets(2, 1));
+    EXPECT_EQ((std::vector<std::string>{"Sheet1", "SHEET3", "Sheet4"}), SheetNames(Book()));
+    ASSERT_EQ(0, Book().InsertSheets(0, 1));
+    EXPECT_EQ((std::vector<std::string>{"Sheet2", "Sheet1", "SHEET3", "Sheet4"}), SheetNames(Book()));
+    EXPECT_EQ(Book().GetSheet(2), Book().FindSheetByName("sheet3"));
+    EXPECT_EQ(nullptr, Book().FindSheetByName("Sheet9"));
+    ASSERT_EQ(0, Book().DeleteSheets(1, 2));
+    EXPECT_EQ((std::vector<std::string>{"Sheet2", "Sheet4"}), SheetNames(Book()));
+    EXPECT_NE(0, Book().GetFlags() & kBookChainDirty);
+    EXPECT_NE(0, Book().GetFlags() & kBookRecalcPending);
+}
+
+TEST_F(SheetListTest, TransactionsWithoutViews) {
+    EXPECT_EQ(20, Book().TransactCommit());
+    EXPECT_EQ(20, Book().TransactRollback());
+    ASSERT_EQ(0, Book().SetTableName("Ledger.zt", false));
+    Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(1.0);
+    ASSERT_EQ(0, Book().TransactStart());
+    EXPECT_EQ(&Book(), FindBookByName("Ledger.zt")) << "a snapshot is never found by name";
+    for (CSSBook* open = CSSBook::FirstOpenBook(); open; open = open->NextOpenBook())
+        EXPECT_FALSE(open->IsSnapshot());
+    EXPECT_FALSE(IsBookOpen(Book().GetSnapshot()));
+    Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(2.0);
+    ASSERT_EQ(0, Book().InsertSheets(1, 1));
+    // A book without views takes the snapshot back in place.
+    ASSERT_EQ(0, Book().TransactRollback());
+    EXPECT_EQ(1, Book().GetSheetCount());
+    EXPECT_EQ(1.0, NumberAt(Book(), 0, 0, 0));
+    EXPECT_EQ(nullptr, Book().GetSnapshot());
+    EXPECT_EQ(&Book(), FindBookByName("Ledger.zt"));
+}
+
+/// A sink that counts Modified and may delete another view while it is told.
+class CountingSink : public BookNotify {
+public:
+    void Modified() override {
+        ++modified;
+        if (victim) {
+            CSSView::Delete(victim);
+            victim = nullptr;
+            if (victimGone)
+                *victimGone = true;
+        }
+    }
+    int modified = 0;
+    CSSView* victim = nullptr;
+    bool* victimGone = nullptr;
+};
+
+CSSView* NewView(CSSBook* book, CountingSink& sink) {
+    auto* view = new CSSView();
+    view->SetNotifySink(&sink);
+    view->SetNotifyEnable(kNotifyModified, TRUE);
+    view->AttachToSheet(book, FALSE, FALSE, 0, FALSE);
+    return view;
+}
+
+TEST(BookViewsTest, TwoViewsEachGetModifiedOnce) {
+    CSSBook* book = NewDefaultBook();
+    CountingSink first, second;
+    CSSView* a = NewView(book, first);
+    CSSView* b = NewView(book, second);
+    ASSERT_EQ(2, book->GetReferences());
+    EXPECT_EQ(a, book->GetFirstView());
+    EXPECT_TRUE(book->HasView(b));
+    book->InvalidateViews();
+    book->GetSheet(0)->SetEnableProtection(true);
+    EXPECT_EQ(1, first.modified);
+    EXPECT_EQ(1, second.modified);
+    book->ClearModified();
+    book->InvalidateViews();
+    EXPECT_EQ(2, first.modified);
+    EXPECT_EQ(2, second.modified);
+    CSSView::Delete(a);
+    EXPECT_FALSE(book->HasView(a));
+    EXPECT_EQ(1, book->GetReferences());
+    CSSView::Delete(b); // the last view takes the book with it
+}
+
+TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
+    CSSBook* book = NewDefaultBook();
+    CountingSink first, second, third;
+    CSSView* a = NewView(book, first);
+    CSSView* b = NewView(book, second);
+    CSSView* c = NewView(book, third);
+    first.victim = b;
+    book->RepaintViews(true);
+    EXPECT_EQ(1, first.modified);
+    EXPECT_EQ(0, second.modified) << "a view deleted before its turn is not told";
+    EXPECT_EQ(1, third.modified);
+    EXPECT_FALSE(book->HasView(b));
+    EXPECT_EQ(2, book->GetReferences());
+
+    // A sink deleting its own view: the walk goes on to the next view.
+    book->ClearModified();
+    first.victim = a;
+    book->InvalidateViews();
+    EXPECT_EQ(2, first.modified);
+    EXPECT_EQ(2, third.modified);
+    EXPECT_FALSE(book->HasView(a));
+    EXPECT_EQ(c, book->GetFirstView());
+    EXPECT_EQ(1, book->GetReferences());
+
+    // The last view deleted inside the callback of a sheet rename: the book stays until
+    // the rename is done, then goes with the view.
+    book->ClearModified();
+    third.victim = c;
+    EXPECT_EQ(0, book->GetSheet(0)->SetName("Renamed", true, false));
+    EXPECT_EQ(3, third.modified);
+    EXPECT_FALSE(IsBookOpen(book));
+}
+
+TEST(BookViewsTest, NestedTransactionsWithTwoViews) {
+    CSSBook* book = NewDefaultBook();
+    ASSERT_EQ(0, book->SetTableName("Nested.zt", false));
+    CountingSink first, second;
+    CSSView* a = NewView(book, first);
+    CSSView* b = NewView(book, second);
+    EXPECT_EQ(20, book->TransactCommit());
+    book->GetSheet(0)->GetConstantCell(1, 1)->SetNumber(1.0);
+
+    // Start, start, change, commit, rollback: the state before the first start.
+    ASSERT_EQ(0, book->TransactStart());
+    ASSERT_EQ(0, book->InsertSheets(1, 1));
+    ASSERT_EQ(0, book->TransactStart());
+    book->GetSheet(0)->GetConstantCell(1, 1)->SetNumber(3.0);
+    EXPECT_EQ(book, FindBookByName("Nested.zt"));
+    ASSERT_EQ(0, book->TransactCommit());
+    ASSERT_EQ(0, book->TransactRollback());
+    CSSBook* restored = a->GetBook();
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ(restored, b->GetBook());
+    EXPECT_EQ(2, restored->GetReferences()) << "the two views hold the restored book";
+    EXPECT_EQ(restored, FindBookByName("Nested.zt")) << "the rolled-back book left the list";
+    EXPECT_TRUE(IsBookOpen(restored));
+    EXPECT_EQ(1, restored->GetSheetCount());
+    EXPECT_EQ(1.0, NumberAt(*restored, 0, 1, 1));
+    EXPECT_EQ(restored->GetSheet(0), a->GetSheet());
+    EXPECT_EQ(20, restored->TransactRollback());
+
+    // Start, change, rollback once more on the restored book.
+    ASSERT_EQ(0, restored->TransactStart());
+    restored->GetSheet(0)->GetConstantCell(1, 1)->SetNumber(9.0);
+    ASSERT_EQ(0, restored->TransactRollback());
+    CSSBook* again = a->GetBook();
+    EXPECT_EQ(1.0, NumberAt(*again, 0, 1, 1));
+    EXPECT_EQ(again, FindBookByName("Nested.zt"));
+    CSSView::Delete(a);
+    CSSView::Delete(b);
+    EXPECT_EQ(nullptr, FindBookByName("Nested.zt"));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Worksheets: renaming and the names refused, the duplicate-name message box, the
+// defaults of a new sheet and the size and heading setters.
+#include "model/sheet.h"
+
+#include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/rows.h"
+#include "resources/string_ids.h"
+#include "scoped_language_library.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class SheetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+        m_book->AddRef();
+        ASSERT_EQ(0, m_book->InsertSheets(1, 1));
+        m_book->SetReadingFile(true); // no message box unless a test asks for one
+    }
+    void TearDown() override { m_book->Release(false); }
+    CSSBook& Book() { return *m_book; }
+    CSSSheet& Sheet(int i) { return *m_book->GetSheet(i); }
+
+private:
+    CSSBook* m_book = nullptr;
+};
+
+TEST_F(SheetTest, RenamesAndRefusals) {
+    const std::string longest(255, 'n');
+    struct {
+        const char* what;
+        std::string name;
+        int code;
+    } const cases[] = {
+        {"a plain name", "Budget 2026", 0},
+        {"its own name in other case", "SHEET1", 0},
+        {"another sheet's name in other case", "sheet2", 31},
+        {"empty", "", 31},
+        {"255 bytes", longest, 0},
+        {"256 bytes", longest + "n", 31},
+        {"an opening bracket", "a[b", 31},
+        {"a closing bracket", "a]b", 31},
+        {"a colon", "a:b", 31},
+        {"a backslash", "a\\b", 31},
+        {"a slash", "a/b", 31},
+        {"a question mark", "a?", 31},
+        {"an asterisk", "*", 31},
+        {"a tab", "a\tb", 31},
+        {"a line break", "a\nb", 31},
+        {"an apostrophe inside", "Bob's", 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, Sheet(0).SetName("Sheet1", false, false));
+        EXPECT_EQ(c.code, Sheet(0).SetName(c.name.c_str(), true, true)) << c.what;
+        EXPECT_STREQ(c.code == 0 ? c.name.c_str() : "Sheet1", Sheet(0).GetName().GetText()) << c.what;
+    }
+    EXPECT_EQ(31, Sheet(0).SetName(nullptr, false, false));
+}
+
+TEST_F(SheetTest, DoubleByteNameWhoseTrailByteIsABackslash) {
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    // U+8868 in Shift-JIS is 0x95 0x5C: the trail byte is no backslash.
+    EXPECT_EQ(0, Sheet(0).SetName("\x95\x5C", false, false));
+    EXPECT_EQ(31, Sheet(0).SetName("\x95", false, false)) << "a lead byte without its trail byte";
+}
+
+bool g_boxSeen = false;
+std::string g_boxText;
+
+BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
+    char className[16];
+    GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, "#32770") != 0)
+        return TRUE;
+    char text[128] = {};
+    GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+    g_boxText = text;
+    g_boxSeen = true;
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
+    if (g_boxSeen)
+        KillTimer(nullptr, timer);
+}
+
+TEST_F(SheetTest, DuplicateNameTellsTheUserOnlyWhenNoFileIsRead) {
+    ScopedLanguageLibrary language({{IDS_SHEET_NAME_IN_USE, "Sheet name is already in use"}}, [] {});
+    ASSERT_TRUE(language.Loaded());
+    g_boxSeen = false;
+    g_boxText.clear();
+    EXPECT_EQ(31, Sheet(0).SetName("Sheet2", false, false));
+    EXPECT_FALSE(g_boxSeen) << "reading a file shows no message box";
+
+    Book().SetReadingFile(false);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
+    ASSERT_NE(0u, timer);
+    EXPECT_EQ(31, Sheet(0).SetName("SHEET2", false, false));
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_boxSeen) << "the user was told";
+    EXPECT_EQ("Sheet name is already in use", g_boxText);
+    EXPECT_STREQ("Sheet1", Sheet(0).GetName().GetText());
+}
+
+TEST_F(SheetTest, NewSheetDefaults) {
+    const CSSSheet& sheet = Sheet(1);
+    EXPECT_FALSE(sheet.IsProtected());
+    EXPECT_EQ(255, sheet.RowSizes().DefaultSize());
+    EXPECT_TRUE(sheet.RowSizes().IsDefaultAutomatic());
+    EXPECT_EQ(255, sheet.RowSizes().HeadingSize());
+    EXPECT_EQ(2342, sheet.ColumnSizes().DefaultSize());
+    EXPECT_FALSE(sheet.ColumnSizes().IsDefaultAutomatic());
+    EXPECT_EQ(1600, sheet.ColumnSizes().HeadingSize());
+    EXPECT_EQ(kMaxRow, sheet.RowSizes().LastIndex());
+    EXPECT_EQ(kMaxCol, sheet.ColumnSizes().LastIndex());
+    EXPECT_NE(kHeadingFormatNone, sheet.GetTopLeftFormat()) << "inserted sheets get heading formats";
+    EXPECT_EQ(Sheet(0).GetTopLeftFormat(), sheet.GetTopLeftFormat()) << "one interned heading format";
+}
+
+TEST_F(SheetTest, HeadingTextsAndProtection) {
+    CSSSheet& sheet = Sheet(0);
+    EXPECT_EQ(0, sheet.SetRowText(3, "Totals"));
+    EXPECT_STREQ("Totals", sheet.RowTexts().GetAt(3));
+    EXPECT_EQ(0, sheet.SetRowText(3, nullptr));
+    EXPECT_EQ(nullptr, sheet.RowTexts().GetAt(3)) << "the row number shows again";
+    EXPECT_EQ(0, sheet.SetColText(2, "Price"));
+    EXPECT_STREQ("Price", sheet.ColumnTexts().GetAt(2));
+    EXPECT_EQ(0, sheet.SetTopLeftText("Q1"));
+    EXPECT_STREQ("Q1", sheet.GetTopLeftText());
+    EXPECT_EQ(0, sheet.SetTopLeftText(nullptr));
+    EXPECT_EQ(nullptr, sheet.GetTopLeftText());
+
+    Book().ClearModified();
+    sheet.SetEnableProtection(true);
+    EXPECT_TRUE(sheet.IsProtected());
+    EXPECT_TRUE(Book().IsModified());
+}
+
+TEST_F(SheetTest, RowHeightsMarkRowsForMeasuringUnlessRecalculating) {
+    CSSSheet& sheet = Sheet(0);
+    sheet.GetConstantCell(5, 0)->SetNumber(1.0);
+    Book().AddFlags(kBookRecalcRunning);
+    EXPECT_EQ(0, sheet.SetRowHeight(5, 6, 300, true, false));
+    EXPECT_EQ(0, sheet.RowAt(5)->GetFlags() & kRowMeasurePending);
+    Book().ClearFlags(kBookRecalcRunning);
+    EXPECT_EQ(0, sheet.SetRowHeight(5, 6, 300, true, false));
+    EXPECT_NE(0, sheet.RowAt(5)->GetFlags() & kRowMeasurePending);
+    EXPECT_TRUE(sheet.CellHasValue(5, 0));
+    EXPECT_FALSE(sheet.CellHasValue(5, 1));
+}
+
+} // namespace
