@@ -80,7 +80,9 @@ CSSBook::~CSSBook() {
         snapshot->m_snapshot = nullptr;
         snapshot->Release(false);
     }
-    // Views that leave now release their references: the count must not reach 0 again.
+    // Views that leave now release their references: that must not delete the book
+    // a second time.
+    m_destroying = true;
     m_references = 2;
     DetachAllViews();
     Clear();
@@ -145,7 +147,7 @@ void CSSBook::Unpin() {
     assert(m_pins > 0);
     if (m_pins > 0)
         --m_pins;
-    if (m_pins == 0 && m_deletePending) {
+    if (m_pins == 0 && m_deletePending && !m_destroying) {
         // The destructor pins the book again while it tells the views: that must
         // not delete it a second time.
         m_deletePending = false;
@@ -154,6 +156,8 @@ void CSSBook::Unpin() {
 }
 
 void CSSBook::DeleteNow() {
+    if (m_destroying)
+        return;
     // A book that a host callback is still walking goes when the walk ends.
     if (m_pins > 0) {
         m_deletePending = true;

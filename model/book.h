@@ -348,6 +348,7 @@ private:
     CSSObArray m_autoFillLists;
     uint16_t m_pins = 0;
     bool m_deletePending = false;
+    bool m_destroying = false;
     bool m_isSnapshot = false;
     bool m_retired = false; ///< rolled back: its snapshot took its place
     bool m_readingFile = false;

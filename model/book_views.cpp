@@ -86,6 +86,7 @@ void CSSBook::DetachAllViews() {
     // Each view leaves the chain as it detaches; a view that would not leave is
     // unlinked here, so the book never outlives a view that still points at it.
     while (CSSView* view = m_firstView) {
+        m_references = 2;
         view->AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
         if (m_firstView == view)
             RemoveView(view);
@@ -217,6 +218,15 @@ void CSSSheet::InvalidateRows(int first, int last, bool whole) {
         view->InvalidateRows(static_cast<int16_t>(first), static_cast<int16_t>(last), whole ? TRUE : FALSE);
     });
     MarkRowsForAutoHeight(first, last);
+}
+
+void CSSSheet::ObjectChanged(GraphicObject* object, bool needsPlacing, bool remove) {
+    BookPin pin(m_book);
+    if (m_book)
+        m_book->InvalidateViews();
+    ForEachViewOfSheet(*this, [=](CSSView* view) {
+        view->ObjectChanged(object, needsPlacing ? TRUE : FALSE, remove ? TRUE : FALSE);
+    });
 }
 
 void CSSSheet::MarkViewsDirty() {

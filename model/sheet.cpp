@@ -6,6 +6,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
+#include "fileio/odbc_connection.h"
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
@@ -24,6 +25,7 @@ CSSSheet::CSSSheet(CSSBook* book, uint16_t index) : m_book(book), m_index(index)
 CSSSheet::~CSSSheet() {
     // The rows go first: nothing below may outlive the cells that refer to it.
     RemoveAll();
+    ODBCDisconnect();
     DetachViews();
     linksDirty = true;
     FreePooledString(m_topLeftText);
@@ -347,4 +349,56 @@ void CSSSheet::CompactRange(CSSObArray& array, int first, int last) {
     for (int i = std::max(first, 0); i <= end; ++i)
         array.CompactAt(i);
     array.FreeExtra();
+}
+
+//===-- ODBC ------------------------------------------------------------------===//
+
+int CSSSheet::ODBCConnect(CSSView* view, char* connectText, uint32_t size, BOOL showErrors,
+                          int32_t& returnCode) {
+    if (!m_odbcConnection)
+        m_odbcConnection = new OdbcConnection(view);
+    const int code = OdbcConnect(*m_odbcConnection, connectText, size, showErrors, returnCode);
+    if (code != SSErrorNone)
+        ODBCDisconnect();
+    return code;
+}
+
+int CSSSheet::ODBCDisconnect() {
+    delete m_odbcConnection;
+    m_odbcConnection = nullptr;
+    return SSErrorNone;
+}
+
+int CSSSheet::ODBCQuery(char* query, uint32_t size, int16_t row, int16_t column, BOOL forceDialog,
+                        BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths, BOOL setMaxRowCol,
+                        int32_t& returnCode) {
+    if (!m_odbcConnection)
+        return SSErrorNoODBCConnection;
+    return OdbcQuery(*m_odbcConnection, query, size, row, column, forceDialog, setColumnNames,
+                     setColumnFormats, setColumnWidths, setMaxRowCol, returnCode);
+}
+
+int CSSSheet::ODBCError(char* state, uint32_t stateSize, int32_t& nativeError, char* message,
+                        uint32_t messageSize) {
+    if (!m_odbcConnection)
+        return SSErrorNoODBCConnection;
+    return OdbcGetError(*m_odbcConnection, state, stateSize, nativeError, message, messageSize);
+}
+
+int CSSSheet::ODBCPrepare(const char* sql, int32_t& returnCode) {
+    if (!m_odbcConnection)
+        return SSErrorNoODBCConnection;
+    return OdbcPrepare(*m_odbcConnection, sql, returnCode);
+}
+
+int CSSSheet::ODBCBindParameter(int32_t parameter, int16_t column, int32_t dataType, int32_t& returnCode) {
+    if (!m_odbcConnection)
+        return SSErrorNoODBCConnection;
+    return OdbcBindParameter(*m_odbcConnection, parameter, column, dataType, returnCode);
+}
+
+int CSSSheet::ODBCExecute(int16_t firstRow, int16_t lastRow, int32_t& returnCode) {
+    if (!m_odbcConnection)
+        return SSErrorNoODBCConnection;
+    return OdbcExecute(*m_odbcConnection, firstRow, lastRow, returnCode);
 }

@@ -31,6 +31,7 @@
 class CSSBook;
 class CSSView;
 class FormulaValue;
+class GraphicObject;
 class OdbcConnection;
 class ValueCell;
 
@@ -190,6 +191,10 @@ public:
     void RepaintViews();
     void InvalidateRows(int first, int last, bool whole);
     void MarkViewsDirty();
+    /// A drawing object of the sheet changed: each view of the sheet repaints it; with
+    /// `remove` the object also leaves the views' selections, else with `needsPlacing`
+    /// the views place the objects again.
+    void ObjectChanged(GraphicObject* object, bool needsPlacing, bool remove);
     /// Every view of the book repaints its sheet tabs.
     void RepaintTabs();
     /// The views of the book's chain whose current sheet is this sheet.
@@ -219,6 +224,23 @@ public:
     /// The print area when it is not empty; else A1 to the farther corner of the used
     /// cells and of the drawing objects; empty when both are.
     void GetPrintRange(CSSRangeList& list) const;
+
+    //===-- ODBC ------------------------------------------------------------===//
+
+    /// Connects the sheet to a data source, making its connection with `view` on first
+    /// use; a failed connect frees the connection again. The connection's code.
+    int ODBCConnect(CSSView* view, char* connectText, uint32_t size, BOOL showErrors, int32_t& returnCode);
+    /// Disconnects and frees the connection, if any; 0.
+    int ODBCDisconnect();
+    /// The rest pass their arguments to the connection; 43 without one.
+    int ODBCQuery(char* query, uint32_t size, int16_t row, int16_t column, BOOL forceDialog,
+                  BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths, BOOL setMaxRowCol,
+                  int32_t& returnCode);
+    int ODBCError(char* state, uint32_t stateSize, int32_t& nativeError, char* message, uint32_t messageSize);
+    int ODBCPrepare(const char* sql, int32_t& returnCode);
+    int ODBCBindParameter(int32_t parameter, int16_t column, int32_t dataType, int32_t& returnCode);
+    int ODBCExecute(int16_t firstRow, int16_t lastRow, int32_t& returnCode);
+    bool HasODBCConnection() const { return m_odbcConnection != nullptr; }
 
     /// The sheet's external links, which its formulas index from 1.
     CSSObTable& ExternLinks() { return m_externLinks; }

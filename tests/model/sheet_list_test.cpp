@@ -204,6 +204,36 @@ TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     EXPECT_FALSE(IsBookOpen(book));
 }
 
+TEST(BookViewsTest, DeletingABookDetachesItsViews) {
+    auto* book = NewDefaultBook();
+    CountingSink first, second, third;
+    CSSView* views[] = {NewView(book, first), NewView(book, second), NewView(book, third)};
+    delete book;
+    for (CSSView* view : views) {
+        EXPECT_EQ(nullptr, view->GetBook());
+        EXPECT_EQ(nullptr, view->GetSheet());
+        CSSView::Delete(view);
+    }
+}
+
+TEST(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
+    CSSBook* book = NewDefaultBook();
+    ASSERT_EQ(0, book->InsertSheets(1, 2));
+    CountingSink first, second;
+    CSSView* a = NewView(book, first);
+    CSSView* b = NewView(book, second);
+    a->AttachToSheet(book, FALSE, TRUE, 2, FALSE);
+    EXPECT_EQ(a, book->GetSheet(2)->FirstView());
+    EXPECT_EQ(nullptr, book->GetSheet(2)->NextView(a));
+    EXPECT_EQ(b, book->GetSheet(0)->FirstView());
+    ASSERT_EQ(0, book->DeleteSheets(1, 2));
+    ASSERT_EQ(1, book->GetSheetCount());
+    EXPECT_EQ(book->GetSheet(0), a->GetSheet()) << "the view shows a sheet that still exists";
+    EXPECT_EQ(book->GetSheet(0), b->GetSheet());
+    CSSView::Delete(a);
+    CSSView::Delete(b);
+}
+
 TEST(BookViewsTest, NestedTransactionsWithTwoViews) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->SetTableName("Nested.zt", false));

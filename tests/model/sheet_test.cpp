@@ -8,6 +8,7 @@
 #include "model/rows.h"
 #include "resources/string_ids.h"
 #include "scoped_language_library.h"
+#include "view/objects/graphic_object.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,83 @@ TEST_F(SheetTest, RowHeightsMarkRowsForMeasuringUnlessRecalculating) {
     EXPECT_NE(0, sheet.RowAt(5)->GetFlags() & kRowMeasurePending);
     EXPECT_TRUE(sheet.CellHasValue(5, 0));
     EXPECT_FALSE(sheet.CellHasValue(5, 1));
+}
+
+/// The least drawing object: only its anchor matters here.
+class BoxObject : public GraphicObject {
+public:
+    using GraphicObject::GraphicObject;
+    GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new BoxObject(sheet); }
+    int32_t GetType() const override { return kObjRectangle; }
+};
+
+TEST_F(SheetTest, PrintRangeCoversCellsAndObjects) {
+    CSSSheet& sheet = Sheet(0);
+    CSSRangeList list;
+    sheet.GetPrintRange(list);
+    EXPECT_TRUE(list.IsEmpty()) << "an empty sheet prints nothing";
+
+    sheet.GetConstantCell(9, 2)->SetNumber(1.0); // C10
+    auto* box = new BoxObject(&sheet);
+    box->Anchor().firstRow = 1;
+    box->Anchor().firstCol = 1;
+    box->Anchor().lastRow = 3;
+    box->Anchor().lastCol = 4; // E4
+    sheet.Objects().Append(box);
+    sheet.GetPrintRange(list);
+    ASSERT_EQ(1u, list.GetCount());
+    EXPECT_EQ(0, list[0].firstRow);
+    EXPECT_EQ(0, list[0].firstCol);
+    EXPECT_EQ(9, list[0].lastRow);
+    EXPECT_EQ(4, list[0].lastCol); // A1:E10
+}
+
+TEST_F(SheetTest, OdbcWithoutAConnection) {
+    CSSSheet& sheet = Sheet(0);
+    int32_t returnCode = 0;
+    int32_t nativeError = 0;
+    char text[64] = "DSN=none";
+    char state[8];
+    struct {
+        const char* what;
+        int code;
+    } const cases[] = {
+        {"query", sheet.ODBCQuery(text, sizeof text, 0, 0, FALSE, TRUE, TRUE, TRUE, TRUE, returnCode)},
+        {"error", sheet.ODBCError(state, sizeof state, nativeError, text, sizeof text)},
+        {"prepare", sheet.ODBCPrepare("SELECT 1", returnCode)},
+        {"bind", sheet.ODBCBindParameter(1, 0, 1, returnCode)},
+        {"execute", sheet.ODBCExecute(0, 1, returnCode)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(43, c.code) << c.what;
+    EXPECT_EQ(0, sheet.ODBCDisconnect()) << "nothing to disconnect is no error";
+    // A connect that fails leaves no connection behind.
+    EXPECT_NE(0, sheet.ODBCConnect(nullptr, text, sizeof text, FALSE, returnCode));
+    EXPECT_FALSE(sheet.HasODBCConnection());
+    EXPECT_EQ(43, sheet.ODBCExecute(0, 1, returnCode));
+}
+
+TEST_F(SheetTest, PrintOrientationMarksTheBookOnlyWhenItChanges) {
+    CSSSheet& sheet = Sheet(0);
+    sheet.SetPrintLandscape(true);
+    Book().ClearModified();
+    sheet.SetPrintLandscape(true);
+    EXPECT_FALSE(Book().IsModified());
+    sheet.SetPrintLandscape(false);
+    EXPECT_TRUE(Book().IsModified());
+    EXPECT_FALSE(sheet.GetPrintSettings().IsLandscape());
+}
+
+TEST_F(SheetTest, IdlePassGivesARowlessSegmentTheDefaultHeight) {
+    CSSSheet& sheet = Sheet(0);
+    // Rows 20..29 hold nothing but got a measured height (as a file may give them).
+    ASSERT_EQ(0, sheet.SetRowHeight(20, 29, 400, true, false));
+    EXPECT_EQ(400, sheet.RowSizes().GetSize(25));
+    sheet.MarkRowsForAutoHeight(20, 29);
+    ASSERT_NE(0, sheet.RowSizes().GetFlags() & kSpanListPending);
+    Book().IdleUpdate();
+    EXPECT_EQ(sheet.RowSizes().DefaultSize(), sheet.RowSizes().GetSize(25));
+    EXPECT_EQ(0, sheet.RowSizes().GetFlags() & kSpanListPending);
 }
 
 } // namespace
