@@ -53,6 +53,15 @@ constexpr uint16_t kCopiedFlags = kBookRecalcPending | kBookAutoRecalc | kBookRe
                                   kBookIteration | kBookCircular | kBookWidthsInTwips | kBookCompressedFiles |
                                   kBookFullPrecision;
 
+/// Lets table indexes pass unchanged for a scope (BeginSameBookCopy).
+class SameBookCopyScope {
+public:
+    SameBookCopyScope() { BeginSameBookCopy(); }
+    SameBookCopyScope(const SameBookCopyScope&) = delete;
+    SameBookCopyScope& operator=(const SameBookCopyScope&) = delete;
+    ~SameBookCopyScope() { EndSameBookCopy(); }
+};
+
 /// The file-name part of a path: after its last backslash or colon.
 const char* FileNamePart(const char* text) {
     const char* name = text;
@@ -218,7 +227,7 @@ void CSSBook::Clear() {
 void CSSBook::Compact() {
     for (int i = 0; i < GetSheetCount(); ++i)
         if (CSSSheet* sheet = GetSheet(i))
-            sheet->FreeExtra();
+            sheet->Compact();
     m_names.FreeExtra();
     m_fonts.FreeExtra();
     m_numberFormats.FreeExtra();
@@ -377,6 +386,8 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     const auto& source = static_cast<const CSSBook&>(sourceObject);
     if (&source == this)
         return;
+    // A whole-book copy keeps every index as it is, whatever copy context is set.
+    SameBookCopyScope sameBook;
     m_flags = static_cast<uint16_t>((m_flags & ~(kCopiedFlags | kBookModified | kBookReady)) |
                                     (source.m_flags & kCopiedFlags) | kBookChainDirty);
     m_maxIterations = source.m_maxIterations;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,22 +130,26 @@ class CountingSink : public BookNotify {
 public:
     void Modified() override {
         ++modified;
-        if (victim) {
-            CSSView::Delete(victim);
-            victim = nullptr;
-            if (victimGone)
-                *victimGone = true;
-        }
+        DeleteVictim();
+    }
+    void StartRecalc() override {
+        ++recalcs;
+        DeleteVictim();
+    }
+    void DeleteVictim() {
+        if (victim)
+            CSSView::Delete(std::exchange(victim, nullptr));
     }
     int modified = 0;
+    int recalcs = 0;
     CSSView* victim = nullptr;
-    bool* victimGone = nullptr;
 };
 
 CSSView* NewView(CSSBook* book, CountingSink& sink) {
     auto* view = new CSSView();
     view->SetNotifySink(&sink);
     view->SetNotifyEnable(kNotifyModified, TRUE);
+    view->SetNotifyEnable(kNotifyStartRecalc, TRUE);
     view->AttachToSheet(book, FALSE, FALSE, 0, FALSE);
     return view;
 }
@@ -201,6 +206,28 @@ TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     third.victim = c;
     EXPECT_EQ(0, book->GetSheet(0)->SetName("Renamed", true, false));
     EXPECT_EQ(3, third.modified);
+    EXPECT_FALSE(IsBookOpen(book));
+}
+
+TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
+    CSSBook* book = NewDefaultBook();
+    CountingSink first, second, third;
+    CSSView* a = NewView(book, first);
+    CSSView* b = NewView(book, second);
+    CSSView* c = NewView(book, third);
+    second.victim = a; // an earlier view, already told
+    book->NotifyViews(kNotifyStartRecalc, 0, 0);
+    EXPECT_EQ(1, first.recalcs);
+    EXPECT_EQ(1, second.recalcs);
+    EXPECT_EQ(1, third.recalcs);
+    // b deletes c before its turn; c would have deleted b.
+    second.victim = c;
+    third.victim = b;
+    book->NotifyViews(kNotifyStartRecalc, 0, 0);
+    EXPECT_EQ(2, second.recalcs);
+    EXPECT_EQ(1, third.recalcs) << "deleted before its turn";
+    EXPECT_EQ(1, book->GetReferences());
+    CSSView::Delete(b);
     EXPECT_FALSE(IsBookOpen(book));
 }
 
