@@ -327,12 +327,14 @@ void CSSBook::EnsureBuiltinNumberFormats() {
             NumberFormatRecord general;
             builtin->NumberFormatRecord::CopyFrom(general);
         }
-        auto* present = static_cast<NumberFormatEntry*>(m_numberFormats.RecordAt(i));
+        PooledRecord* present = m_numberFormats.RecordAt(i);
         // Files carry no flag word: an equal format is the built-in one and takes its
         // flag word and code, so that reading a file moves no equal format away.
-        if (present && !present->NumberFormatRecord::Differs(*builtin)) {
-            present->SetFlagWord(builtin->GetFlagWord());
-            present->SetCategory(builtin->GetCategory());
+        if (present && !builtin->NumberFormatRecord::Differs(*present)) {
+            if (auto* entry = dynamic_cast<NumberFormatEntry*>(present)) {
+                entry->SetFlagWord(builtin->GetFlagWord());
+                entry->SetCategory(builtin->GetCategory());
+            }
             guard.Release();
             delete builtin;
             continue;

@@ -231,6 +231,31 @@ TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
     EXPECT_FALSE(IsBookOpen(book));
 }
 
+TEST(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
+    CSSBook* book = NewDefaultBook();
+    ASSERT_EQ(0, book->InsertSheets(1, 3));
+    CountingSink sink;
+    CSSView* view = NewView(book, sink);
+    BookWindowInfo& info = view->GetWindowInfo();
+    info.SetSheetSelected(0, false);
+    info.SetSheetSelected(1, true);
+    info.SetSheetSelected(3, true);
+    SheetGroupIter group(view);
+    std::vector<int> visited;
+    while (group.NextSelectedSheet()) {
+        EXPECT_EQ(book->GetSheet(group.index), group.sheet);
+        visited.push_back(group.index);
+    }
+    EXPECT_EQ((std::vector<int>{1, 3}), visited);
+    EXPECT_EQ(nullptr, group.sheet);
+    EXPECT_FALSE(group.NextSelectedSheet()) << "stays at the end";
+    EXPECT_FALSE(group.AllSelected(1, 3));
+    info.SetSheetSelected(2, true);
+    EXPECT_TRUE(group.AllSelected(1, 3));
+    EXPECT_FALSE(group.IsSelected(4)) << "beyond the sheets";
+    CSSView::Delete(view);
+}
+
 TEST(BookViewsTest, DeletingABookDetachesItsViews) {
     auto* book = NewDefaultBook();
     CountingSink first, second, third;
