@@ -151,8 +151,11 @@ public:
     /// Drops the newest snapshot. 0, or 20 without a transaction.
     int TransactCommit();
     /// Returns to the newest snapshot: the views move to it and it becomes the live
-    /// book in this book's place. 0, 20 without a transaction, or 3 when a book
-    /// without views could not be restored (the transaction then stays open).
+    /// book in this book's place (the older snapshots become its stack), so this book
+    /// may be deleted. A book without views takes the snapshot's contents back in
+    /// place instead. 0; 20 without a transaction; 3 when the book could not be
+    /// restored in place or a view would not move (nothing is lost: the transaction
+    /// stays open, or the views that did move keep the snapshot as a live book).
     int TransactRollback();
     /// Attaches every view of this book to `target`, each on the sheet of the same
     /// index. The views' references go with them, so this book may be deleted.
