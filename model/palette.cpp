@@ -213,7 +213,7 @@ UINT CSSPalette::Realize(CSSDC& dc) {
     return RealizePalette(output);
 }
 
-//===-- Line specifications ------------------------------------------------===//
+//===-- Line styles ---------------------------------------------------------===//
 
 void LineStyleToPen(const LineSpec& line, LOGPEN& pen, const CSSPalette& palette, int baseWidth) {
     int width;

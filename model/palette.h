@@ -11,7 +11,7 @@
 // foreground and 65 the automatic background. Every reader of an index here maps it
 // into the 64 entries (PaletteEntryIndex), so no index from outside reads past them.
 //
-// LineStyleToPen turns a drawing object's line specification into a pen description.
+// LineStyleToPen turns a drawing object's line style into a pen description.
 //
 //===----------------------------------------------------------------------===//
 #pragma once

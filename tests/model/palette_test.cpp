@@ -1,6 +1,6 @@
 // The workbook palette: default entries, nearest-colour search, index mapping of the
 // indexes files carry, user-entry bounds, realisation on a real GDI device context,
-// and the pens of line specifications.
+// and the pens of line styles.
 #include "model/palette.h"
 
 #include "foundation/device_context.h"
