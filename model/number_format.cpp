@@ -866,6 +866,10 @@ bool SectionReader::Read(const char*& pos, bool& more) {
 
 } // namespace
 
+size_t FormatTokenSize(const uint8_t* p, const uint8_t* end) {
+    return p < end ? TokenSize(p, end) : 0;
+}
+
 //===-- FormatSection -------------------------------------------------------===//
 
 FormatSection::~FormatSection() {

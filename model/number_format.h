@@ -233,6 +233,10 @@ const FormatSymbols& FormatSymbolsForMode(int mode);
 /// texts; records compiled before keep their tokens, which do not depend on symbols.
 void LoadLocalFormatSymbols();
 
+/// Bytes the token at `p` occupies, its code included, in a section's token list that
+/// ends at `end`; 0 when the list is damaged there (or `p` is at its end).
+size_t FormatTokenSize(const uint8_t* p, const uint8_t* end);
+
 /// One section of a number format. A reset section is all zero with kind 9,
 /// operator 7 and no token list. The section owns its token list.
 class FormatSection {

@@ -153,62 +153,28 @@ private:
 /// The denominator a fraction section writes as literal digits directly after its
 /// bar ("# ?/8"); 0 when there is none or it has more than 15 digits.
 uint64_t FixedDenominator(const FormatSection& section) {
-    TokenReader reader(section);
-    while (!reader.AtEnd()) {
-        const uint8_t code = reader.Code();
-        switch (code) {
-        case FmtDigitZero:
-        case FmtDigitHash:
-        case FmtDigitQuestion:
-        case FmtExponent:
-        case FmtHour2:
-        case FmtHour1:
-        case FmtSecond2:
-        case FmtSecond1:
-        case FmtElapsedHours:
-        case FmtElapsedMinutes:
-            reader.Byte();
-            break;
-        case FmtElapsedSeconds:
-            reader.Byte();
-            reader.Byte();
-            break;
-        case FmtAmPm:
-        case FmtAP:
-        case FmtLocaleAmPm: {
-            size_t length = 0;
-            reader.Text(length);
-            reader.Text(length);
-            break;
-        }
-        case FmtQuoted: {
-            size_t length = 0;
-            reader.Text(length);
-            break;
-        }
-        case FmtLiteral:
-        case FmtFill:
-        case FmtSkip:
-            reader.Character();
-            break;
-        case FmtFractionBar: {
-            uint64_t value = 0;
-            int digits = 0;
-            while (!reader.AtEnd() && reader.Code() == FmtLiteral) {
-                const MbcsChar c = reader.Character();
-                if (c < '0' || c > '9')
-                    break;
-                if (++digits > 15)
-                    return 0;
-                value = value * 10 + (c - '0');
-            }
-            return value;
-        }
-        default:
-            break;
-        }
+    if (!section.tokens)
+        return 0;
+    const uint8_t* p = section.tokens;
+    const uint8_t* end = p + std::max<int>(section.tokenLength, 0);
+    while (p < end && *p != FmtEnd && *p != FmtFractionBar) {
+        const size_t size = FormatTokenSize(p, end);
+        if (size == 0)
+            return 0;
+        p += size;
     }
-    return 0;
+    if (p >= end || *p != FmtFractionBar)
+        return 0;
+    ++p;
+    uint64_t value = 0;
+    int digits = 0;
+    while (p + 1 < end && *p == FmtLiteral && p[1] >= '0' && p[1] <= '9') {
+        if (++digits > 15)
+            return 0;
+        value = value * 10 + (p[1] - '0');
+        p += 2;
+    }
+    return value;
 }
 
 //===----------------------------------------------------------------------===//
