@@ -129,8 +129,8 @@ TEST(GraphicObject, TheBaseHasNoControlPropertiesFillOrLine) {
     char buffer[8] = "";
     EXPECT_EQ(object.SetValue(1), SSErrorInvalidObjectType);
     EXPECT_EQ(object.GetValue(value), SSErrorInvalidObjectType);
-    EXPECT_EQ(object.SetCell(1, 0), SSErrorInvalidObjectType);
-    EXPECT_EQ(object.GetCell(value, cell), SSErrorInvalidObjectType);
+    EXPECT_EQ(object.SetCellLink(1, 0), SSErrorInvalidObjectType);
+    EXPECT_EQ(object.GetCellLink(value, cell), SSErrorInvalidObjectType);
     EXPECT_EQ(object.AddItem("x"), SSErrorInvalidObjectType);
     EXPECT_EQ(object.GetItems(buffer, sizeof buffer), SSErrorInvalidObjectType);
     EXPECT_EQ(object.SetText("x"), SSErrorInvalidObjectType);
@@ -138,7 +138,7 @@ TEST(GraphicObject, TheBaseHasNoControlPropertiesFillOrLine) {
     ObjectLine line;
     EXPECT_EQ(object.GetFill(fill), 0);
     EXPECT_EQ(object.SetLine(line), 0);
-    EXPECT_EQ(object.GetLinkedFormula(), nullptr);
+    EXPECT_EQ(object.GetFormula(), nullptr);
     // Without a view that has screen metrics an anchor cannot be placed.
     EXPECT_EQ(object.SetPos(nullptr, 1, 1, 2, 2), SSErrorInvalidRequest);
 

@@ -101,10 +101,10 @@ int32_t GraphicObject::SetValue(int32_t) {
 int32_t GraphicObject::GetValue(int32_t&) const {
     return SSErrorInvalidObjectType;
 }
-int32_t GraphicObject::SetCell(int32_t, uint32_t) {
+int32_t GraphicObject::SetCellLink(int32_t, uint32_t) {
     return SSErrorInvalidObjectType;
 }
-int32_t GraphicObject::GetCell(int32_t&, uint32_t&) const {
+int32_t GraphicObject::GetCellLink(int32_t&, uint32_t&) const {
     return SSErrorInvalidObjectType;
 }
 int32_t GraphicObject::GetItemCount(int32_t&) const {

@@ -91,9 +91,6 @@ public:
     virtual void CopyAttributes(const GraphicObject& source);
     /// The internal type (GraphicObjectType).
     virtual int32_t GetType() const = 0;
-    /// Re-reads what the object shows from its cells (a check box its linked cell, a
-    /// chart its data); the base has nothing to read.
-    virtual void UpdateFromCell() {}
     /// Stores the fill; 1 when the object has one, 0 (the base) when not.
     virtual int32_t SetFill(const ObjectFill& fill);
     /// Gives the fill; 1 when the object has one, 0 (the base) when not.
@@ -108,13 +105,10 @@ public:
     // index or value, 3 when a copy fails.
     virtual int32_t SetValue(int32_t value);
     virtual int32_t GetValue(int32_t& value) const;
-    /// Sets (linkType nonzero) or removes the linked cell (row in the low 16 bits,
+    /// Sets (hasLink nonzero) or removes the linked cell (row in the low 16 bits,
     /// column in the high 16 bits) of a check box or drop-down list.
-    virtual int32_t SetCell(int32_t linkType, uint32_t cell);
-    virtual int32_t GetCell(int32_t& linkType, uint32_t& cell) const;
-    /// The address of the object's own formula pointer (a chart's series formula), so
-    /// that compaction and name deletion can rewrite it; null for objects without one.
-    virtual CompiledFormula** GetLinkedFormula() { return nullptr; }
+    virtual int32_t SetCellLink(int32_t hasLink, uint32_t cell);
+    virtual int32_t GetCellLink(int32_t& hasLink, uint32_t& cell) const;
     virtual int32_t GetItemCount(int32_t& count) const;
     virtual int32_t SetItem(int32_t index, const char* text);
     /// Copies item `index` into `buffer` of `size` bytes.
@@ -126,6 +120,12 @@ public:
     virtual int32_t GetItems(char* buffer, uint32_t size) const;
     virtual int32_t SetText(const char* text);
     virtual int32_t GetText(char* buffer, uint32_t size) const;
+    /// Re-reads what the object shows from its cells (a check box its linked cell, a
+    /// chart its data); the base has nothing to read.
+    virtual void UpdateFromCells() {}
+    /// The address of the object's own formula pointer (a chart's series formula), so
+    /// that compaction and name deletion can rewrite it; null for objects without one.
+    virtual CompiledFormula** GetFormula() { return nullptr; }
 
     //===-- Data -----------------------------------------------------------===//
 
