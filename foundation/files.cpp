@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <iterator>
 
 namespace {
@@ -201,9 +202,12 @@ BOOL CSSFile::Open(const char* name, uint32_t mode, CSSFileException* error) {
         FillError(error, static_cast<int32_t>(GetLastError()), name);
         return FALSE;
     }
+    // The name may be this file's own (reopening under the same name): keep it before
+    // letting go of what the file had.
+    const std::string keptName(name);
     Abort(); // a file opened again lets go of what it had
     m_hFile = file;
-    SetFileName(name);
+    SetFileName(keptName.c_str());
     m_closeOnDelete = TRUE;
     return TRUE;
 }
@@ -482,10 +486,11 @@ BOOL CSSCrtFile::Open(const char* name, uint32_t mode, CSSFileException* error) 
     // Without an explicit mode the runtime's default applies; ask which one it was.
     int translation = _setmode(fd, _O_TEXT);
     _setmode(fd, translation);
+    const std::string keptName(name); // may be this file's own name
     Abort();
     m_fd = fd;
     m_textMode = translation == _O_TEXT;
-    SetFileName(name);
+    SetFileName(keptName.c_str());
     m_closeOnDelete = TRUE;
     return TRUE;
 }

@@ -358,6 +358,25 @@ TEST_F(FilesTest, ReadWriteSeekAndClose) {
     EXPECT_EQ(e.GetFileName(), path);
 }
 
+// Opening a file again under its own name keeps the name (it is read before the old
+// file is let go of).
+TEST_F(FilesTest, ReopeningUnderItsOwnNameKeepsTheName) {
+    const std::string path = Path("again.txt");
+    Put(path, "line\n");
+    CSSFile file;
+    // Both opens let others read, so the second is not refused while the first is open.
+    ASSERT_TRUE(file.Open(path.c_str(), CSSFile::ModeRead | CSSFile::ShareDenyWrite, nullptr));
+    ASSERT_TRUE(file.Open(file.GetFileName(), CSSFile::ModeRead | CSSFile::ShareDenyWrite, nullptr));
+    EXPECT_EQ(file.GetFileName(), path);
+    file.Close();
+
+    CSSCrtFile crt;
+    ASSERT_TRUE(crt.Open(path.c_str(), CSSFile::ModeRead | CSSFile::ModeBinary, nullptr));
+    ASSERT_TRUE(crt.Open(crt.GetFileName(), CSSFile::ModeRead | CSSFile::ModeBinary, nullptr));
+    EXPECT_EQ(crt.GetFileName(), path);
+    crt.Close();
+}
+
 TEST_F(FilesTest, NamesLongerThanTheNameFieldAreRefusedNotCut) {
     // A cut name would name another file, so the classes refuse it before the system sees it.
     const std::string path = Path("long.txt");
