@@ -529,8 +529,9 @@ int CSSBook::GetTableName(char* buffer, size_t size) const {
     const char* name = m_tableName ? m_tableName : "";
     const size_t length = std::strlen(name);
     if (length >= size) {
+        // A cut copy would have no terminator for the caller to stop at.
         if (size > 0)
-            std::memcpy(buffer, name, size);
+            buffer[0] = '\0';
         return SSErrorBufTooShort;
     }
     std::memcpy(buffer, name, length + 1);

@@ -178,7 +178,8 @@ public:
     /// Replaces the table name (null for none). 0, or 3 when memory ran out (the old
     /// name stays). With `relink`, links by name follow a book that had a name.
     int SetTableName(const char* name, bool relink);
-    /// Copies the table name (or an empty text) into `buffer` of `size` bytes; 0 or 5.
+    /// Copies the table name (or an empty text) into `buffer` of `size` bytes; 0, or 5
+    /// when it does not fit (the buffer then holds an empty text).
     int GetTableName(char* buffer, size_t size) const;
     const char* GetTableNameText() const { return m_tableName; }
     /// Reads a reference prefix without its final "!": "[book]sheet", "sheet",

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -166,7 +167,9 @@ TEST(BookTest, LookupsByTableName) {
         EXPECT_EQ(c.found, FindBookByName(c.text)) << c.text;
 
     char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(5, first.GetTableName(buffer, sizeof buffer));
+    EXPECT_STREQ("", buffer) << "a name that does not fit leaves a terminated text";
     EXPECT_EQ(0, second.GetTableName(buffer, sizeof buffer));
     EXPECT_STREQ("Plan.zt", buffer);
     EXPECT_EQ(0, second.SetTableName(nullptr, false));
