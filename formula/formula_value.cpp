@@ -543,28 +543,24 @@ bool FormulaValue::ToUInt15(uint16_t& out) {
     return true;
 }
 
-bool FormulaValue::ToInt32InPlace() {
+bool FormulaValue::ToTruncatedInPlace(double low, double high) {
     int32_t value = 0;
-    if (!ToInt32(value))
+    if (!ToTruncated(low, high, value))
         return false;
     m_payload.integer = value;
     return true;
+}
+
+bool FormulaValue::ToInt32InPlace() {
+    return ToTruncatedInPlace(-2147483648.0, 2147483648.0);
 }
 
 bool FormulaValue::ToInt16InPlace() {
-    int16_t value = 0;
-    if (!ToInt16(value))
-        return false;
-    m_payload.integer = value;
-    return true;
+    return ToTruncatedInPlace(-32768.0, 32768.0);
 }
 
 bool FormulaValue::ToUInt15InPlace() {
-    uint16_t value = 0;
-    if (!ToUInt15(value))
-        return false;
-    m_payload.integer = value;
-    return true;
+    return ToTruncatedInPlace(0.0, 32768.0);
 }
 
 bool FormulaValue::ToLogical(int32_t& out, bool strict) {

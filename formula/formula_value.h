@@ -321,6 +321,8 @@ private:
     /// The number range test and truncation shared by the integer conversions:
     /// low <= number < high, checked on the double before any cast.
     bool ToTruncated(double low, double high, int32_t& out);
+    /// ToTruncated, storing the integer in the payload.
+    bool ToTruncatedInPlace(double low, double high);
 
     Payload m_payload;
     FormulaValueTag m_tag = kTagBlank;
