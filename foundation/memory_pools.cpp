@@ -29,6 +29,22 @@ constinit BumpPool PermanentPool(8192);
 
 namespace {
 
+#ifdef ZT_POOL_FAILURE_HOOK
+long allocationsAllowed = -1; // negative: the hook is off
+long allocationsGranted = 0;
+#endif
+
+/// False when the test hook says that this allocation must fail. Every pool asks
+/// it once per request, before it looks for room.
+bool AllocationPermitted() {
+#ifdef ZT_POOL_FAILURE_HOOK
+    if (allocationsAllowed >= 0 && allocationsGranted >= allocationsAllowed)
+        return false;
+    ++allocationsGranted;
+#endif
+    return true;
+}
+
 constexpr size_t RoundUpToGranule(size_t n) {
     return (n + kPoolGranule - 1) & ~(kPoolGranule - 1);
 }
@@ -89,6 +105,8 @@ void* FirstFitInChunk(PoolChunk* chunk, size_t wanted, size_t& granted) {
 /// chain when none has room. Null when the heap cannot supply a chunk.
 void* AllocateRaw(MemoryPool& pool, size_t wanted, size_t& granted) {
     assert(wanted <= pool.chunkSize && "callers refuse requests larger than a chunk");
+    if (!AllocationPermitted())
+        return nullptr;
     if (pool.allocHint)
         if (void* block = FirstFitInChunk(pool.allocHint, wanted, granted))
             return block;
@@ -330,6 +348,8 @@ bool FixedChunkHolds(const FixedChunk* chunk, const void* item) {
 } // namespace
 
 void* FixedPoolAlloc(FixedPool& pool) {
+    if (!AllocationPermitted())
+        ThrowMemoryException();
     if (pool.allocHint && pool.allocHint->freeHead)
         return PopItem(pool.allocHint);
     FixedChunk** link = &pool.firstChunk;
@@ -410,7 +430,7 @@ void* TakeFrom(BumpChunk* chunk, size_t size) {
 } // namespace
 
 void* BumpPoolAlloc(BumpPool& pool, size_t n) {
-    if (n > pool.chunkSize)
+    if (n > pool.chunkSize || !AllocationPermitted())
         ThrowMemoryException();
     size_t size = RoundUpToGranule(n);
     if (size > pool.chunkSize)
@@ -575,3 +595,14 @@ bool IsValidPointer(const void* p, size_t size, const MemoryPool& pool) {
     }
     return false;
 }
+
+#ifdef ZT_POOL_FAILURE_HOOK
+void SetPoolFailureAfter(long allowed) {
+    allocationsAllowed = allowed;
+    allocationsGranted = 0;
+}
+
+long PoolAllocationsSinceHook() {
+    return allocationsGranted;
+}
+#endif

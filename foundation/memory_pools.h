@@ -202,3 +202,25 @@ int HeapMin();
 /// chunk's blocks and never probes memory outside the pool. Only for pools that hold
 /// sized blocks alone (not ArrayPool).
 bool IsValidPointer(const void* p, size_t size, const MemoryPool& pool);
+
+// ---- Allocation failures on demand (test builds) -------------------------------
+
+#ifdef ZT_POOL_FAILURE_HOOK
+/// Makes the pools refuse requests as if the heap were exhausted: after `allowed`
+/// more allocations succeed, every later one fails (PoolAlloc and the other throwing
+/// forms throw CSSMemoryException, the Try forms return null) until the hook is
+/// turned off with a negative count. Counts every pool, PermanentPool included.
+void SetPoolFailureAfter(long allowed);
+/// Allocations the pools have granted since the hook was last set.
+long PoolAllocationsSinceHook();
+
+/// Sets the hook for one scope and turns it off again when the scope ends, even
+/// when the code under test throws.
+class ScopedPoolFailure {
+public:
+    explicit ScopedPoolFailure(long allowed) { SetPoolFailureAfter(allowed); }
+    ~ScopedPoolFailure() { SetPoolFailureAfter(-1); }
+    ScopedPoolFailure(const ScopedPoolFailure&) = delete;
+    ScopedPoolFailure& operator=(const ScopedPoolFailure&) = delete;
+};
+#endif

@@ -418,3 +418,28 @@ TEST(ArrayPool, TheLargestObjectArrayFitsOneChunk) {
     EXPECT_GE(count, 16384u);
     ArrayPoolFree(ArrayPool, p, count);
 }
+
+// The allocation-failure hook that the "a failed allocation loses nothing" tests use:
+// it must fail every kind of pool, count from the moment it is set, and let go.
+TEST(PoolFailureHook, RefusesEveryPoolAfterTheAllowedCountAndLetsGo) {
+    {
+        ScopedPoolFailure failure(2);
+        void* first = PoolAlloc(GeneralPool, 16);
+        void* second = FixedPoolAlloc(ValueCellPool);
+        EXPECT_EQ(PoolAllocationsSinceHook(), 2);
+        EXPECT_THROW(PoolAlloc(GeneralPool, 16), CSSMemoryException);
+        EXPECT_EQ(PoolTryAlloc(StringPool, 8), nullptr);
+        EXPECT_THROW(FixedPoolAlloc(ValueCellPool), CSSMemoryException);
+        EXPECT_THROW(BumpPoolAlloc(PermanentPool, 8), CSSMemoryException);
+        EXPECT_EQ(PoolStrDup("text"), nullptr);
+        void* slots = nullptr;
+        size_t count = 4;
+        EXPECT_FALSE(ArrayPoolRealloc(ArrayPool, slots, 0, count));
+        EXPECT_EQ(slots, nullptr);
+        PoolFree(GeneralPool, first);
+        FixedPoolFree(ValueCellPool, second);
+    }
+    void* after = PoolAlloc(GeneralPool, 16);
+    EXPECT_NE(after, nullptr);
+    PoolFree(GeneralPool, after);
+}
