@@ -1,0 +1,86 @@
+//===- formula/operator_table.h - The 18 formula operators ---------*- C++ -*-===//
+//
+// The formula parser and the formula-text writer share one table of the operators:
+// their texts, the token each compiles to, their precedence and their kind. The
+// table is constant and kept in the order in which it is searched, so that "<=",
+// "<>" and ">=" are found before "<" and ">", and the infix "+" and "-" before the
+// prefix ones.
+//
+// Every operator has two texts. The built-in text is what English formula text uses
+// on every machine (the union operator is "," there). The local text comes from the
+// language resource library and is reloaded by a module hook; the union operator's
+// local text is the user's list separator. A library that gives an operator no text
+// leaves it its built-in one: an empty text would be a prefix of every input.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+/// Bits of FormulaOperator::kind.
+constexpr uint8_t kOperatorPrefix = 0x01;    ///< unary, stands before its operand
+constexpr uint8_t kOperatorPostfix = 0x02;   ///< stands after its operand (percent)
+constexpr uint8_t kOperatorReference = 0x04; ///< its operands keep the reference class
+
+/// Room for one loaded operator text, terminator included.
+constexpr size_t kOperatorTextSize = 256;
+
+/// The writer's stack of text pieces as an operator changes it. The formula-text
+/// writer implements it over its own piece buffer; each operation returns false when
+/// the buffer has no room (or there are too few pieces), changing nothing.
+class OperatorTextTarget {
+public:
+    virtual ~OperatorTextTarget() = default;
+    /// Puts text in front of the top piece.
+    virtual bool PrependToTop(const char* text) = 0;
+    /// Appends text to the top piece.
+    virtual bool AppendToTop(const char* text) = 0;
+    /// Replaces the two top pieces by one: the lower, then text, then the top.
+    virtual bool JoinTopTwo(const char* text) = 0;
+};
+
+/// One formula operator. The table's entries are constant but for their local text,
+/// which only ReloadOperatorTexts writes.
+struct FormulaOperator {
+    const char* builtinText; ///< the English text; null for the union operator
+    UINT stringId;           ///< its entry in the string table; 0 for the union operator
+    uint8_t token;           ///< the operator's formula token
+    uint8_t precedence;      ///< 0 binds tightest, 9 loosest
+    uint8_t kind;            ///< kOperatorPrefix, kOperatorPostfix, kOperatorReference
+
+    bool IsPrefix() const { return (kind & kOperatorPrefix) != 0; }
+    bool IsPostfix() const { return (kind & kOperatorPostfix) != 0; }
+    bool IsReference() const { return (kind & kOperatorReference) != 0; }
+    bool IsUnion() const { return stringId == 0; }
+
+    /// The text in use: in English mode the built-in one ("," for the union), else the
+    /// loaded one (the list separator for the union). Never empty.
+    const char* Text(bool english) const;
+
+    /// Writes the operator into the writer's pieces: a prefix operator in front of the
+    /// top piece, a postfix one after it, an infix one between the two top pieces,
+    /// which it joins. No blanks are added. False when the target refuses.
+    bool FormatApply(OperatorTextTarget& pieces, bool english) const;
+};
+
+/// The 18 operators in search order.
+std::span<const FormulaOperator> FormulaOperators();
+
+/// The first operator, in search order, whose whole text begins the input (case
+/// ignored on both sides) and that may stand there: in operand position only prefix
+/// operators, in operator position only the others. Stores the length of the text
+/// read in `length`. Null when none matches.
+const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
+                                      size_t& length);
+
+/// The first operator, in search order, that compiles to `token`; null when none does.
+const FormulaOperator* FindOperatorForToken(uint8_t token);
+
+/// The module hook: loads every operator's local text from the language resource
+/// library (the built-in text where the library has none or too long a one). The
+/// union operator follows the list separator of the regional settings. Returns TRUE.
+BOOL ReloadOperatorTexts();
