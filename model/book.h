@@ -17,7 +17,7 @@
 
 #include "foundation/object_base.h"
 #include "model/number_format.h"
-#include "view/view_settings.h"
+#include "model/view_settings.h"
 
 #include <windows.h>
 
@@ -26,7 +26,7 @@
 
 class CSSPalette;
 class CSSSheet;
-class CSSView;
+class ModelView;
 class FormulaCell;
 class PooledRecord;
 
@@ -192,12 +192,12 @@ public:
 
     //===-- Views ----------------------------------------------------------===//
 
-    CSSView* GetFirstView() const { return m_firstView; }
+    ModelView* GetFirstView() const { return m_firstView; }
     /// Appends `view` at the end of the chain.
-    void AddView(CSSView* view);
+    void AddView(ModelView* view);
     /// Unlinks `view` from the chain and clears its link.
-    void RemoveView(CSSView* view);
-    bool HasView(const CSSView* view) const;
+    void RemoveView(ModelView* view);
+    bool HasView(const ModelView* view) const;
     /// The change mark: for a ready book sets the modified flag and tells every view.
     void InvalidateViews();
     /// InvalidateViews, then every view (reloading its sheet's settings first with
@@ -335,7 +335,7 @@ private:
     void* m_chainEnd = nullptr;
     char* m_tableName = nullptr;
     CSSPalette* m_palette = nullptr;
-    CSSView* m_firstView = nullptr;
+    ModelView* m_firstView = nullptr;
     double m_lastChange = 0.0;
     double m_maxChange = 0.001;
     NumberFormatRecord m_defaultDateTime;
@@ -380,7 +380,7 @@ private:
 /// NextSelectedSheet until it returns false.
 struct SheetGroupIter {
     /// Binds the view and its book; no current sheet.
-    explicit SheetGroupIter(CSSView* view);
+    explicit SheetGroupIter(ModelView* view);
     /// Makes the next selected sheet current; false after the last one.
     bool NextSelectedSheet();
     /// Whether sheet `index` is selected in the view.
@@ -388,7 +388,7 @@ struct SheetGroupIter {
     /// Whether every sheet first..last is selected.
     bool AllSelected(int first, int last) const;
 
-    CSSView* view;
+    ModelView* view;
     CSSBook* book;
     CSSSheet* sheet = nullptr;
     int index = -1;
@@ -418,6 +418,6 @@ int RecalcBook(CSSBook& book, int sheetIndex);
 //===-- Services of the sheet view --------------------------------------------===//
 
 /// The best-fit height of `row` of `sheet` from the text of columns first..last, as
-/// `view` draws it on `dc` (CSSView::AutoFitRows); 0 when the row needs no particular
+/// `view` draws it on `dc` (the sheet view's AutoFitRows); 0 when the row needs no particular
 /// height, -1 when it cannot be measured (the height then stays).
-int ViewAutoFitRows(CSSView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);
+int ViewAutoFitRows(ModelView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);

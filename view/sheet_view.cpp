@@ -6,7 +6,7 @@
 #include "model/book.h"
 #include "model/sheet.h"
 #include "view/idle_pump_seams.h"
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 
 #include <algorithm>
 #include <cassert>
@@ -617,11 +617,11 @@ CSSView* ViewIterator::Next() {
             m_done = true;
             return m_start;
         }
-        m_cursor = book->GetFirstView();
+        m_cursor = static_cast<CSSView*>(book->GetFirstView());
     } else {
-        m_cursor = m_cursor->GetNextView();
+        m_cursor = static_cast<CSSView*>(m_cursor->GetNextView());
     }
-    for (; m_cursor; m_cursor = m_cursor->GetNextView()) {
+    for (; m_cursor; m_cursor = static_cast<CSSView*>(m_cursor->GetNextView())) {
         if (m_cursor == m_start)
             return m_cursor;
         if (m_sheet && m_cursor->GetSheet() == m_sheet &&
