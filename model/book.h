@@ -91,17 +91,21 @@ public:
     ~CSSBook() override;
 
     int Differs(const CSSObject&) const override { return 0; }
-    /// CSSBook::Clear: views forget their region, tables and sheets are emptied.
+    /// CSSBook::Clear: views forget their region, tables and sheets are emptied; the
+    /// views are left on no sheet.
     void Clear() override;
     /// Compacts every sheet's rows, then the tables, then the sheet array.
     void Compact() override;
-    /// Makes this book an equal copy of `source` (a CSSBook). Throws CSSMemoryException.
+    /// Makes this book an equal copy of `source` (a CSSBook); each view shows the copied
+    /// sheet of its active index again (the first one when that is gone). Throws
+    /// CSSMemoryException; the views are then left on no sheet.
     void CopyFrom(const CSSObject& source) override;
 
     //===-- Lifetime -------------------------------------------------------===//
 
     /// The defaults of a new book: flags, iteration limits, palette, window
-    /// information and one first sheet. Throws CSSMemoryException.
+    /// information and one first sheet, which the book's views (after a clear) show.
+    /// Throws CSSMemoryException.
     void SetDefaults();
     /// Completes the built-in table entries (cell formats 0..20, fonts 0..5, number
     /// formats 0..63, the empty validation rule and format text) without changing how
@@ -320,6 +324,10 @@ private:
     void ClearViewRegions();
     /// Every view adjusts its sheet indexes after sheets were inserted or deleted.
     void RenumberViewSheets();
+    /// Every view shows the sheet of its active sheet index again (sheet 0 when that
+    /// is gone, none in a book without sheets), with the sheet's settings: after the
+    /// sheets were replaced no view may keep pointing at one that went.
+    void ReattachViews();
     bool IsListed() const { return !m_isSnapshot && !m_retired; }
 
     CSSBook* m_recalcLink = nullptr;

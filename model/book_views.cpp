@@ -119,6 +119,12 @@ void CSSBook::ClearViewRegions() {
     ForEachViewOfBook(this, [](ModelView* view) { view->ClearRegionAndSelection(); });
 }
 
+void CSSBook::ReattachViews() {
+    ForEachViewOfBook(this, [this](ModelView* view) {
+        view->AttachToSheet(this, FALSE, TRUE, view->GetWindowInfo().activeSheet, FALSE);
+    });
+}
+
 void CSSBook::RenumberViewSheets() {
     ForEachViewOfBook(this, [](ModelView* view) { view->RenumberSheets(view->GetWindowInfo().firstTab); });
 }

@@ -122,6 +122,9 @@ void CSSView::AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t she
 void CSSView::DetachFromBook() {
     m_objectsNeedPlacing = true;
     m_selection.Clear();
+    // The sheet is about to go (or the view moves on): a pointer kept past this
+    // would be read by the next repaint or notification.
+    m_sheet = nullptr;
 }
 
 void CSSView::ClearRegionAndSelection() {

@@ -127,8 +127,9 @@ public:
     /// (the book's window info first when the workbook changed or `forceReload`).
     /// When the sheet is the same only the active sheet index is set.
     void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex, BOOL forceReload) override;
-    /// Ends a running mouse track and clears the update region and the selection; the
-    /// sheet calls it for every view that shows it before it is cleared.
+    /// Ends a running mouse track, clears the update region and the selection and
+    /// forgets the sheet; the sheet calls it for every view that shows it before it
+    /// goes, so no view keeps a pointer to a sheet that is gone.
     void DetachFromBook() override;
     /// Forgets the object placements and the selected objects before the book is
     /// cleared.
