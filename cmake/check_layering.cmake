@@ -1,7 +1,7 @@
 # Fails when a source file of a subsystem includes a header of a subsystem built on it.
 #
 #   cmake -DSOURCE_DIR=<project root> -DVALUE_FILES=<formula value files, comma-separated>
-#         -P check_layering.cmake
+#         [-DLINKS=<library>=<its links, comma-separated>|...] -P check_layering.cmake
 #
 # The subsystems build on each other in this order; each may include its own headers
 # and those of the subsystems before it:
@@ -9,6 +9,9 @@
 #   < control < dialogs
 # The formula values (the files of formula/ given in VALUE_FILES) sit below the model,
 # which holds them as data; the rest of formula/ is the engine, built on the model.
+#
+# With LINKS the libraries are checked too: each subsystem library links only the
+# libraries of the subsystems below it, so the link graph has no cycle.
 #
 # One inclusion goes upward on purpose: the control's module entry is the DLL's own
 # start-up, which registers the designer's window class of the dialogs subsystem.
@@ -67,11 +70,55 @@ foreach(_folder IN ITEMS resources foundation formula model api fileio view cont
   endforeach()
 endforeach()
 
+# The library of each layer.
+set(_library_resources zt_resources)
+set(_library_foundation zt_foundation)
+set(_library_formula_values zt_formula_values)
+set(_library_model zt_model)
+set(_library_formula zt_formula)
+set(_library_fileio zt_fileio)
+set(_library_view zt_view)
+set(_library_dialogs zt_dialogs)
+function(zt_layer_of_library library out)
+  set(_found "")
+  foreach(_layer IN LISTS _layers)
+    if("${_library_${_layer}}" STREQUAL "${library}")
+      set(_found ${_layer})
+    endif()
+  endforeach()
+  set(${out} "${_found}" PARENT_SCOPE)
+endfunction()
+
+if(LINKS)
+  string(REPLACE "|" ";" _entries "${LINKS}")
+  foreach(_entry IN LISTS _entries)
+    string(REGEX REPLACE "=.*$" "" _library "${_entry}")
+    string(REGEX REPLACE "^[^=]*=" "" _linked "${_entry}")
+    string(REPLACE "," ";" _linked "${_linked}")
+    zt_layer_of_library(${_library} _own)
+    if(_own STREQUAL "")
+      list(APPEND _violations "${_library} is no subsystem library")
+      continue()
+    endif()
+    list(FIND _layers "${_own}" _own_rank)
+    foreach(_other IN LISTS _linked)
+      zt_layer_of_library("${_other}" _theirs)
+      if(_theirs STREQUAL "")
+        continue() # system libraries and the shared options
+      endif()
+      list(FIND _layers "${_theirs}" _their_rank)
+      if(NOT _their_rank LESS _own_rank)
+        list(APPEND _violations "${_library} (${_own}) links ${_other} (${_theirs})")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 if(_checked EQUAL 0)
   message(FATAL_ERROR "check_layering: no inclusion found under ${SOURCE_DIR}")
 endif()
 if(_violations)
   list(JOIN _violations "\n  " _text)
-  message(FATAL_ERROR "A subsystem includes a header of a subsystem built on it:\n  ${_text}")
+  message(FATAL_ERROR "A subsystem reaches one built on it:\n  ${_text}")
 endif()
 message(STATUS "check_layering: ${_checked} inclusions follow the subsystems' order")
