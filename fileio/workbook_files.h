@@ -28,7 +28,8 @@ class ModelView;
 int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType);
 /// Writes `book` as `fileType` (1, 2 older records; 3, 6 tab-separated text; 4, 5
 /// native; 9, 10 HTML). 0, 11 when the file cannot be created, 19 when writing fails.
-int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const char* path, int32_t fileType);
+int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const char* path,
+                          int32_t fileType);
 /// Reads a workbook blob after `reserved` leading bytes of the block; 0 or the
 /// reader's code.
 int32_t ReadWorkbookMemory(CSSBook* book, HGLOBAL block, uint32_t reserved);

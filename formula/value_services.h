@@ -34,10 +34,12 @@ class CellReader {
 public:
     /// Stores a copy of the value of the cell at (row, column) of `sheet` in `value`; a
     /// missing cell gives blank. May throw CSSMemoryException while copying a text.
-    virtual void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row, int16_t column) const = 0;
+    virtual void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row,
+                              int16_t column) const = 0;
     /// True with 0 for a missing cell and with the number of a numeric cell; false for
     /// every other cell, a blank one included.
-    virtual bool GetNumberIfNumeric(const CSSSheet& sheet, int16_t row, int16_t column, double& number) const = 0;
+    virtual bool GetNumberIfNumeric(const CSSSheet& sheet, int16_t row, int16_t column,
+                                    double& number) const = 0;
 
 protected:
     CellReader() = default;

@@ -19,10 +19,12 @@ constexpr int kGeneralFormatKind = 0;
 
 class SheetCells final : public CellReader {
 public:
-    void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row, int16_t column) const override {
+    void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row,
+                      int16_t column) const override {
         sheet.GetCellValue(value, row, column);
     }
-    bool GetNumberIfNumeric(const CSSSheet& sheet, int16_t row, int16_t column, double& number) const override {
+    bool GetNumberIfNumeric(const CSSSheet& sheet, int16_t row, int16_t column,
+                            double& number) const override {
         return sheet.GetNumberIfNumeric(row, column, number);
     }
 };

@@ -46,7 +46,7 @@ int32_t NotLoadedGetError(OdbcConnection&, char* state, uint32_t stateSize, int3
     return SSErrorNotFound;
 }
 
-constexpr OdbcDriver kNotLoaded = {NotLoadedConnect, NotLoadedQuery,   NotLoadedPrepare,
+constexpr OdbcDriver kNotLoaded = {NotLoadedConnect,       NotLoadedQuery,   NotLoadedPrepare,
                                    NotLoadedBindParameter, NotLoadedExecute, NotLoadedGetError};
 
 const OdbcDriver* g_driver = &kNotLoaded;
@@ -74,8 +74,8 @@ int32_t OdbcConnect(OdbcConnection& connection, char* text, uint32_t size, BOOL 
 int32_t OdbcQuery(OdbcConnection& connection, char* query, uint32_t size, int16_t row, int16_t column,
                   BOOL forceDialog, BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths,
                   BOOL setMaxRowCol, int32_t& returnCode) {
-    return g_driver->query(connection, query, size, row, column, forceDialog, setColumnNames, setColumnFormats,
-                           setColumnWidths, setMaxRowCol, returnCode);
+    return g_driver->query(connection, query, size, row, column, forceDialog, setColumnNames,
+                           setColumnFormats, setColumnWidths, setMaxRowCol, returnCode);
 }
 
 int32_t OdbcPrepare(OdbcConnection& connection, const char* sql, int32_t& returnCode) {

@@ -2,18 +2,20 @@
 //
 // CSSView is one sheet view: a window that shows one worksheet of one workbook. A
 // workbook keeps the chain of the views that show it and tells them about its
-// changes; each view keeps its copies of the sheet's display settings and of the
-// book's window info, its selection, and the path by which it reports to its owner:
-// a BookNotify sink, or the host callback, which receives each report as a window
-// message.
+// changes through ModelView (model/model_view.h), which CSSView implements: the model
+// knows its views only through that interface. Each view keeps its copies of the
+// sheet's display settings and of the book's window info, its selection, and the path
+// by which it reports to its owner: a BookNotify sink, or the host callback, which
+// receives each report as a window message.
 //
 // Model changes never paint: they mark the view (state flags, recorded
 // invalidation) and the deferred update brings it up to date later.
 //
 // Views stay alive across a call to their owner. A report pins the view for the time
 // of the call; a view deleted meanwhile (with CSSView::Delete) is silenced at once and
-// deleted when the last pin goes. ForEachView walks a chain of views so that a
-// receiver may delete any view of the chain, the one being told included.
+// deleted when the last pin goes. ForEachView (with the model's interface) walks a
+// chain of views so that a receiver may delete any view of the chain, the one being
+// told included.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -126,7 +128,8 @@ public:
     /// sheet becomes the index and, with `reload`, the sheet's settings are loaded
     /// (the book's window info first when the workbook changed or `forceReload`).
     /// When the sheet is the same only the active sheet index is set.
-    void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex, BOOL forceReload) override;
+    void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex,
+                       BOOL forceReload) override;
     /// Ends a running mouse track, clears the update region and the selection and
     /// forgets the sheet; the sheet calls it for every view that shows it before it
     /// goes, so no view keeps a pointer to a sheet that is gone.

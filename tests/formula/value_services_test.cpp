@@ -26,7 +26,8 @@ CSSSheet* FakeSheet() {
 /// every other cell is missing. Counts how it was asked.
 class TableReader final : public CellReader {
 public:
-    void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row, int16_t column) const override {
+    void GetCellValue(const CSSSheet& sheet, FormulaValue& value, int16_t row,
+                      int16_t column) const override {
         ++valueReads;
         EXPECT_EQ(&sheet, FakeSheet());
         if (row == 1 && column == 1)
