@@ -2,17 +2,27 @@
 
 #include "control/module_hooks.h"
 
+#include "formula/engine_value_services.h"
 #include "model/data_exchange_numbers.h"
 #include "model/dates.h"
+#include "model/model_value_services.h"
 #include "model/number_format.h"
 
 namespace {
 
 BOOL ReloadFormatSymbols() {
     LoadLocalFormatSymbols();
-    // Dialog fields read and write numbers with these symbols from now on.
+    // Dialog fields and formula values read and write numbers with these symbols
+    // from now on.
     InstallDataExchangeNumberText();
+    InstallModelValueServices();
     return TRUE;
+}
+
+BOOL ReloadFunctionNamesForValues() {
+    // Values show logicals by the names the function table holds from now on.
+    InstallEngineValueServices();
+    return ReloadFunctionNames();
 }
 
 BOOL ReloadDateWords() {
@@ -22,7 +32,7 @@ BOOL ReloadDateWords() {
 
 constexpr ModuleHook kHooks[] = {
     {"operator texts", ReloadOperatorTexts},
-    {"function names", ReloadFunctionNames},
+    {"function names", ReloadFunctionNamesForValues},
     {"number-format tokens", ReloadFormatSymbols},
     {"currency template of the text functions", BuildDollarFormatTemplate},
     {"date words", ReloadDateWords},

@@ -20,7 +20,7 @@
 
 class CSSBook;
 class CSSSheet;
-class CSSView;
+class ModelView;
 
 /// Reads a workbook file into the emptied `book`: a plain file whose reader its
 /// contents choose, else the "Book" stream of a compound file; `fileType` gets the
@@ -28,13 +28,14 @@ class CSSView;
 int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType);
 /// Writes `book` as `fileType` (1, 2 older records; 3, 6 tab-separated text; 4, 5
 /// native; 9, 10 HTML). 0, 11 when the file cannot be created, 19 when writing fails.
-int32_t WriteWorkbookFile(CSSBook* book, CSSView* view, CSSSheet* sheet, const char* path, int32_t fileType);
+int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const char* path,
+                          int32_t fileType);
 /// Reads a workbook blob after `reserved` leading bytes of the block; 0 or the
 /// reader's code.
 int32_t ReadWorkbookMemory(CSSBook* book, HGLOBAL block, uint32_t reserved);
 /// Writes the workbook as file type 5 into a new growable block that begins with
 /// `reserved` bytes; 0 or the writer's code.
-int32_t WriteWorkbookMemory(CSSBook* book, CSSView* view, HGLOBAL& block, uint32_t reserved);
+int32_t WriteWorkbookMemory(CSSBook* book, ModelView* view, HGLOBAL& block, uint32_t reserved);
 
 /// The cells of `range` as tab-separated lines in a new growable global block (plain
 /// values with `valuesOnly`; the private clipboard form with `raw`); null when

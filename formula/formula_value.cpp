@@ -2,15 +2,11 @@
 
 #include "formula/formula_value.h"
 
-#include "formula/eval_context.h"
-#include "formula/worksheet_function.h"
+#include "formula/value_services.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "foundation/range_list.h"
-#include "model/entry_parsing.h"
-#include "model/number_rendering.h"
-#include "model/sheet.h"
 
 #include <windows.h>
 
@@ -23,10 +19,6 @@
 
 namespace {
 
-/// Entry-parser mode that reads the user's locale symbols and names.
-constexpr int kLocalMode = 0;
-/// Number-format kind handed to the entry parser when no cell format is involved.
-constexpr int kGeneralFormatKind = 0;
 /// A text read as an entry yields a number, logical or error; anything beyond a few
 /// rounds means the parser handed back text, which must not loop.
 constexpr int kMaxEntryRounds = 4;
@@ -63,7 +55,7 @@ int SortRank(FormulaValueTag tag) {
 /// The name a logical shows as: the TRUE or FALSE function's name in the user's
 /// language, or the English name while none is known.
 const char* LogicalName(bool value) {
-    const char* name = GetFunctionLocalName(value ? kFunctionTrue : kFunctionFalse);
+    const char* name = GetValueEngineServices().logicalName(value);
     return name ? name : (value ? "TRUE" : "FALSE");
 }
 
@@ -340,7 +332,7 @@ void FormulaValue::FormatText(char* buffer) const {
     switch (m_tag) {
     case kTagNumber: {
         char* end = buffer;
-        GeneralNumberText(end, m_payload.number, kDisplayDigits, false);
+        GetValueTextServices().numberText(end, m_payload.number, kDisplayDigits);
         *end = '\0';
         return;
     }
@@ -385,7 +377,7 @@ int FormulaValue::Compare(const FormulaValue& other) const {
 
 void FormulaValue::LoadCell(CSSSheet* sheet, CellRef cell) {
     // The reference owns nothing, so the cell's value may be copied straight over it.
-    sheet->GetCellValue(*this, cell.GetRow(), cell.GetCol());
+    GetCellReader().GetCellValue(*sheet, *this, cell.GetRow(), cell.GetCol());
     if (m_tag == kTagNumber && !std::isfinite(m_payload.number))
         SetError(kErrorNum);
 }
@@ -446,7 +438,7 @@ bool FormulaValue::Deref() {
         LoadCell(m_payload.cell.sheet, CellRef(m_payload.cell.row, m_payload.cell.col));
         return true;
     case kTagAreaRef:
-        return IntersectWithCell(GetContextCell());
+        return IntersectWithCell(GetValueEngineServices().contextCell());
     case kTagAreaList:
     case kTagRef3D:
         SetError(kErrorValue);
@@ -465,13 +457,13 @@ bool FormulaValue::ToNumber() {
         }
         const CellRef cell(m_payload.cell.row, m_payload.cell.col);
         double number = 0.0;
-        if (sheet->GetNumberIfNumeric(cell.GetRow(), cell.GetCol(), number)) {
+        if (GetCellReader().GetNumberIfNumeric(*sheet, cell.GetRow(), cell.GetCol(), number)) {
             SetNumber(number);
             return m_tag == kTagNumber;
         }
         LoadCell(sheet, cell);
     } else if (m_tag == kTagAreaRef) {
-        if (!IntersectWithCell(GetContextCell()))
+        if (!IntersectWithCell(GetValueEngineServices().contextCell()))
             return false;
     }
     for (int round = 0; round < kMaxEntryRounds; ++round) {
@@ -491,7 +483,7 @@ bool FormulaValue::ToNumber() {
         case kTagShortText:
         case kTagPooledText: {
             FormulaValue parsed;
-            if (!ParseValueText(parsed, TextPtr(), nullptr, kGeneralFormatKind, kLocalMode)) {
+            if (!GetValueTextServices().readEntry(parsed, TextPtr())) {
                 SetError(kErrorValue);
                 return false;
             }

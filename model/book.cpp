@@ -192,6 +192,7 @@ void CSSBook::SetDefaults() {
     InitWindowInfo();
     CreateSheet(false);
     RenumberSheets();
+    ReattachViews();
 }
 
 void CSSBook::EnsurePalette() {
@@ -432,6 +433,7 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_tableName = name;
 
     m_flags = static_cast<uint16_t>((m_flags & ~kBookReady) | (source.m_flags & kBookReady));
+    ReattachViews();
     RepaintViews(true);
 }
 

@@ -17,7 +17,7 @@
 
 #include "foundation/object_base.h"
 #include "model/number_format.h"
-#include "view/view_settings.h"
+#include "model/view_settings.h"
 
 #include <windows.h>
 
@@ -26,7 +26,7 @@
 
 class CSSPalette;
 class CSSSheet;
-class CSSView;
+class ModelView;
 class FormulaCell;
 class PooledRecord;
 
@@ -91,17 +91,21 @@ public:
     ~CSSBook() override;
 
     int Differs(const CSSObject&) const override { return 0; }
-    /// CSSBook::Clear: views forget their region, tables and sheets are emptied.
+    /// CSSBook::Clear: views forget their region, tables and sheets are emptied; the
+    /// views are left on no sheet.
     void Clear() override;
     /// Compacts every sheet's rows, then the tables, then the sheet array.
     void Compact() override;
-    /// Makes this book an equal copy of `source` (a CSSBook). Throws CSSMemoryException.
+    /// Makes this book an equal copy of `source` (a CSSBook); each view shows the copied
+    /// sheet of its active index again (the first one when that is gone). Throws
+    /// CSSMemoryException; the views are then left on no sheet.
     void CopyFrom(const CSSObject& source) override;
 
     //===-- Lifetime -------------------------------------------------------===//
 
     /// The defaults of a new book: flags, iteration limits, palette, window
-    /// information and one first sheet. Throws CSSMemoryException.
+    /// information and one first sheet, which the book's views (after a clear) show.
+    /// Throws CSSMemoryException.
     void SetDefaults();
     /// Completes the built-in table entries (cell formats 0..20, fonts 0..5, number
     /// formats 0..63, the empty validation rule and format text) without changing how
@@ -192,12 +196,12 @@ public:
 
     //===-- Views ----------------------------------------------------------===//
 
-    CSSView* GetFirstView() const { return m_firstView; }
+    ModelView* GetFirstView() const { return m_firstView; }
     /// Appends `view` at the end of the chain.
-    void AddView(CSSView* view);
+    void AddView(ModelView* view);
     /// Unlinks `view` from the chain and clears its link.
-    void RemoveView(CSSView* view);
-    bool HasView(const CSSView* view) const;
+    void RemoveView(ModelView* view);
+    bool HasView(const ModelView* view) const;
     /// The change mark: for a ready book sets the modified flag and tells every view.
     void InvalidateViews();
     /// InvalidateViews, then every view (reloading its sheet's settings first with
@@ -320,6 +324,10 @@ private:
     void ClearViewRegions();
     /// Every view adjusts its sheet indexes after sheets were inserted or deleted.
     void RenumberViewSheets();
+    /// Every view shows the sheet of its active sheet index again (sheet 0 when that
+    /// is gone, none in a book without sheets), with the sheet's settings: after the
+    /// sheets were replaced no view may keep pointing at one that went.
+    void ReattachViews();
     bool IsListed() const { return !m_isSnapshot && !m_retired; }
 
     CSSBook* m_recalcLink = nullptr;
@@ -335,7 +343,7 @@ private:
     void* m_chainEnd = nullptr;
     char* m_tableName = nullptr;
     CSSPalette* m_palette = nullptr;
-    CSSView* m_firstView = nullptr;
+    ModelView* m_firstView = nullptr;
     double m_lastChange = 0.0;
     double m_maxChange = 0.001;
     NumberFormatRecord m_defaultDateTime;
@@ -380,7 +388,7 @@ private:
 /// NextSelectedSheet until it returns false.
 struct SheetGroupIter {
     /// Binds the view and its book; no current sheet.
-    explicit SheetGroupIter(CSSView* view);
+    explicit SheetGroupIter(ModelView* view);
     /// Makes the next selected sheet current; false after the last one.
     bool NextSelectedSheet();
     /// Whether sheet `index` is selected in the view.
@@ -388,7 +396,7 @@ struct SheetGroupIter {
     /// Whether every sheet first..last is selected.
     bool AllSelected(int first, int last) const;
 
-    CSSView* view;
+    ModelView* view;
     CSSBook* book;
     CSSSheet* sheet = nullptr;
     int index = -1;
@@ -418,6 +426,6 @@ int RecalcBook(CSSBook& book, int sheetIndex);
 //===-- Services of the sheet view --------------------------------------------===//
 
 /// The best-fit height of `row` of `sheet` from the text of columns first..last, as
-/// `view` draws it on `dc` (CSSView::AutoFitRows); 0 when the row needs no particular
+/// `view` draws it on `dc` (the sheet view's AutoFitRows); 0 when the row needs no particular
 /// height, -1 when it cannot be measured (the height then stays).
-int ViewAutoFitRows(CSSView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);
+int ViewAutoFitRows(ModelView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);

@@ -23,6 +23,6 @@ int RecalcBook(CSSBook&, int) {
 }
 
 // The painter measures rows; until it exists no row can be measured.
-int ViewAutoFitRows(CSSView*, CSSSheet&, HDC, int, int, int) {
+int ViewAutoFitRows(ModelView*, CSSSheet&, HDC, int, int, int) {
     return -1;
 }

@@ -5,15 +5,16 @@
 // call its owner, and the owner may delete views (the one being told or others) and,
 // with the last view, the book itself. So every walk here pins the book and goes
 // through ForEachView, which pins each view while it is told and reads the next link
-// only afterwards.
+// only afterwards. The views are reached only through ModelView: the sheet view is
+// built on the model, never the other way round.
 //
 //===----------------------------------------------------------------------===//
 
 #include "model/book.h"
 #include "model/cell_format.h"
+#include "model/model_view.h"
 #include "model/rows.h"
 #include "model/sheet.h"
-#include "view/sheet_view.h"
 
 #include <windows.h>
 
@@ -29,7 +30,7 @@ void ForEachViewOfSheet(const CSSSheet& sheet, Visit&& visit) {
     if (!book)
         return;
     BookPin pin(book);
-    ForEachView(book->GetFirstView(), [&](CSSView* view) {
+    ForEachView(book->GetFirstView(), [&](ModelView* view) {
         if (view->GetSheet() == &sheet)
             visit(view);
     });
@@ -45,7 +46,7 @@ void ForEachViewOfBook(CSSBook* book, Visit&& visit) {
 
 //===-- The chain ---------------------------------------------------------------===//
 
-void CSSBook::AddView(CSSView* view) {
+void CSSBook::AddView(ModelView* view) {
     if (!view || HasView(view))
         return;
     view->SetNextView(nullptr);
@@ -53,19 +54,19 @@ void CSSBook::AddView(CSSView* view) {
         m_firstView = view;
         return;
     }
-    CSSView* last = m_firstView;
+    ModelView* last = m_firstView;
     while (last->GetNextView())
         last = last->GetNextView();
     last->SetNextView(view);
 }
 
-void CSSBook::RemoveView(CSSView* view) {
+void CSSBook::RemoveView(ModelView* view) {
     if (!view)
         return;
     if (m_firstView == view) {
         m_firstView = view->GetNextView();
     } else {
-        CSSView* previous = m_firstView;
+        ModelView* previous = m_firstView;
         while (previous && previous->GetNextView() != view)
             previous = previous->GetNextView();
         if (!previous)
@@ -75,8 +76,8 @@ void CSSBook::RemoveView(CSSView* view) {
     view->SetNextView(nullptr);
 }
 
-bool CSSBook::HasView(const CSSView* view) const {
-    for (const CSSView* v = m_firstView; v; v = v->GetNextView())
+bool CSSBook::HasView(const ModelView* view) const {
+    for (const ModelView* v = m_firstView; v; v = v->GetNextView())
         if (v == view)
             return true;
     return false;
@@ -85,7 +86,7 @@ bool CSSBook::HasView(const CSSView* view) const {
 void CSSBook::DetachAllViews() {
     // Each view leaves the chain as it detaches; a view that would not leave is
     // unlinked here, so the book never outlives a view that still points at it.
-    while (CSSView* view = m_firstView) {
+    while (ModelView* view = m_firstView) {
         m_references = 2;
         view->AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
         if (m_firstView == view)
@@ -95,7 +96,7 @@ void CSSBook::DetachAllViews() {
 
 void CSSBook::MoveViewsTo(CSSBook* target, bool notify) {
     BookPin pin(this);
-    while (CSSView* view = m_firstView) {
+    while (ModelView* view = m_firstView) {
         const CSSSheet* sheet = view->GetSheet();
         const int index = sheet ? sheet->GetIndex() : 0;
         view->AttachToSheet(target, notify ? TRUE : FALSE, TRUE, index, TRUE);
@@ -115,24 +116,30 @@ void CSSBook::CopyWindowInfo(const CSSBook& source) {
 }
 
 void CSSBook::ClearViewRegions() {
-    ForEachViewOfBook(this, [](CSSView* view) { view->ClearRegionAndSelection(); });
+    ForEachViewOfBook(this, [](ModelView* view) { view->ClearRegionAndSelection(); });
+}
+
+void CSSBook::ReattachViews() {
+    ForEachViewOfBook(this, [this](ModelView* view) {
+        view->AttachToSheet(this, FALSE, TRUE, view->GetWindowInfo().activeSheet, FALSE);
+    });
 }
 
 void CSSBook::RenumberViewSheets() {
-    ForEachViewOfBook(this, [](CSSView* view) { view->RenumberSheets(view->GetWindowInfo().firstTab); });
+    ForEachViewOfBook(this, [](ModelView* view) { view->RenumberSheets(view->GetWindowInfo().firstTab); });
 }
 
 void CSSBook::InvalidateViews() {
     if (!IsReady())
         return;
     AddFlags(kBookModified);
-    ForEachViewOfBook(this, [](CSSView* view) { view->SetModified(); });
+    ForEachViewOfBook(this, [](ModelView* view) { view->SetModified(); });
 }
 
 void CSSBook::RepaintViews(bool reload) {
     BookPin pin(this);
     InvalidateViews();
-    ForEachViewOfBook(this, [reload](CSSView* view) {
+    ForEachViewOfBook(this, [reload](ModelView* view) {
         if (reload)
             view->LoadSheetSettings(FALSE);
         view->RefreshAll(FALSE);
@@ -140,17 +147,17 @@ void CSSBook::RepaintViews(bool reload) {
 }
 
 void CSSBook::SetViewsStatusFlag() {
-    ForEachViewOfBook(this, [](CSSView* view) { view->AddStateFlags(kViewEditBarTextPending); });
+    ForEachViewOfBook(this, [](ModelView* view) { view->MarkEditBarTextPending(); });
 }
 
 void CSSBook::ClearModified() {
     ClearFlags(kBookModified);
-    for (CSSView* view = m_firstView; view; view = view->GetNextView())
+    for (ModelView* view = m_firstView; view; view = view->GetNextView())
         view->ClearModifiedMark();
 }
 
 void CSSBook::NotifyViews(int code, intptr_t a, intptr_t b) {
-    ForEachViewOfBook(this, [&](CSSView* view) {
+    ForEachViewOfBook(this, [&](ModelView* view) {
         switch (code) {
         case 1028:
             view->NotifyStartRecalc();
@@ -170,17 +177,17 @@ void CSSBook::NotifyViews(int code, intptr_t a, intptr_t b) {
 
 //===-- The sheet's views -------------------------------------------------------===//
 
-CSSView* CSSSheet::FirstView() const {
+ModelView* CSSSheet::FirstView() const {
     if (!m_book)
         return nullptr;
-    CSSView* view = m_book->GetFirstView();
+    ModelView* view = m_book->GetFirstView();
     while (view && view->GetSheet() != this)
         view = view->GetNextView();
     return view;
 }
 
-CSSView* CSSSheet::NextView(const CSSView* view) const {
-    CSSView* next = view ? view->GetNextView() : nullptr;
+ModelView* CSSSheet::NextView(const ModelView* view) const {
+    ModelView* next = view ? view->GetNextView() : nullptr;
     while (next && next->GetSheet() != this)
         next = next->GetNextView();
     return next;
@@ -189,14 +196,14 @@ CSSView* CSSSheet::NextView(const CSSView* view) const {
 void CSSSheet::DetachViews() {
     if (!m_book)
         return;
-    ForEachViewOfSheet(*this, [](CSSView* view) { view->DetachFromBook(); });
+    ForEachViewOfSheet(*this, [](ModelView* view) { view->DetachFromBook(); });
 }
 
 void CSSSheet::RelayoutViews(bool reloadSettings) {
     BookPin pin(m_book);
     if (m_book)
         m_book->InvalidateViews();
-    ForEachViewOfSheet(*this, [reloadSettings](CSSView* view) {
+    ForEachViewOfSheet(*this, [reloadSettings](ModelView* view) {
         if (reloadSettings)
             view->LoadSheetSettings(FALSE);
         view->RefreshAll(FALSE);
@@ -207,14 +214,14 @@ void CSSSheet::RepaintViews() {
     BookPin pin(m_book);
     if (m_book)
         m_book->InvalidateViews();
-    ForEachViewOfSheet(*this, [](CSSView* view) { view->Invalidate(nullptr); });
+    ForEachViewOfSheet(*this, [](ModelView* view) { view->Invalidate(nullptr); });
 }
 
 void CSSSheet::InvalidateRows(int first, int last, bool whole) {
     BookPin pin(m_book);
     if (m_book)
         m_book->InvalidateViews();
-    ForEachViewOfSheet(*this, [=](CSSView* view) {
+    ForEachViewOfSheet(*this, [=](ModelView* view) {
         view->InvalidateRows(static_cast<int16_t>(first), static_cast<int16_t>(last), whole ? TRUE : FALSE);
     });
     MarkRowsForAutoHeight(first, last);
@@ -224,24 +231,24 @@ void CSSSheet::ObjectChanged(GraphicObject* object, bool needsPlacing, bool remo
     BookPin pin(m_book);
     if (m_book)
         m_book->InvalidateViews();
-    ForEachViewOfSheet(*this, [=](CSSView* view) {
+    ForEachViewOfSheet(*this, [=](ModelView* view) {
         view->ObjectChanged(object, needsPlacing ? TRUE : FALSE, remove ? TRUE : FALSE);
     });
 }
 
 void CSSSheet::MarkViewsDirty() {
-    ForEachViewOfSheet(*this, [](CSSView* view) { view->AddStateFlags(kViewSelectionRepaint); });
+    ForEachViewOfSheet(*this, [](ModelView* view) { view->MarkSelectionRepaint(); });
 }
 
 void CSSSheet::RepaintTabs() {
     if (!m_book)
         return;
-    ForEachViewOfBook(m_book, [](CSSView* view) { view->RepaintTabs(); });
+    ForEachViewOfBook(m_book, [](ModelView* view) { view->RepaintTabs(); });
 }
 
 //===-- Sheet groups ------------------------------------------------------------===//
 
-SheetGroupIter::SheetGroupIter(CSSView* groupView)
+SheetGroupIter::SheetGroupIter(ModelView* groupView)
     : view(groupView), book(groupView ? groupView->GetBook() : nullptr) {}
 
 bool SheetGroupIter::NextSelectedSheet() {
@@ -300,7 +307,7 @@ void CSSBook::MeasurePendingRows(CSSSheet& sheet, bool& changed) {
     // after it.
     std::vector<NewHeight> heights;
     HDC dc = GetDC(nullptr);
-    CSSView* view = m_firstView;
+    ModelView* view = m_firstView;
     const uint16_t defaultHeight = rows.DefaultSize();
     for (SpanSegment* segment = rows.FirstSegment(); segment; segment = segment->next) {
         if (!segment->IsAutoSize() || (segment->flags & kSpanMeasurePending) == 0)

@@ -15,7 +15,7 @@
 #include "foundation/mbcs_strings.h"
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
-#include "formula/worksheet_function.h"
+#include "formula/value_services.h"
 #include "model/dates.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
@@ -519,7 +519,7 @@ const char* LogicalName(bool truth, int mode) {
     const char* english = truth ? kEnglishTrue : kEnglishFalse;
     if (mode != 0)
         return english;
-    const char* local = GetFunctionLocalName(truth ? kFunctionTrue : kFunctionFalse);
+    const char* local = GetValueEngineServices().logicalName(truth);
     return local != nullptr && *local != '\0' ? local : english;
 }
 

@@ -6,10 +6,10 @@
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
-#include "fileio/odbc_connection.h"
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/odbc_connection.h"
 #include "resources/string_ids.h"
 
 #include <windows.h>
@@ -353,7 +353,7 @@ void CSSSheet::CompactRange(CSSObArray& array, int first, int last) {
 
 //===-- ODBC ------------------------------------------------------------------===//
 
-int CSSSheet::ODBCConnect(CSSView* view, char* connectText, uint32_t size, BOOL showErrors,
+int CSSSheet::ODBCConnect(ModelView* view, char* connectText, uint32_t size, BOOL showErrors,
                           int32_t& returnCode) {
     if (!m_odbcConnection)
         m_odbcConnection = new OdbcConnection(view);

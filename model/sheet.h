@@ -22,14 +22,14 @@
 #include "model/print_settings.h"
 #include "model/rows.h"
 #include "model/span_list.h"
-#include "view/objects/object_list.h"
-#include "view/selection.h"
-#include "view/view_settings.h"
+#include "model/object_list.h"
+#include "model/selection.h"
+#include "model/view_settings.h"
 
 #include <cstdint>
 
 class CSSBook;
-class CSSView;
+class ModelView;
 class FormulaValue;
 class GraphicObject;
 class OdbcConnection;
@@ -198,8 +198,8 @@ public:
     /// Every view of the book repaints its sheet tabs.
     void RepaintTabs();
     /// The views of the book's chain whose current sheet is this sheet.
-    CSSView* FirstView() const;
-    CSSView* NextView(const CSSView* view) const;
+    ModelView* FirstView() const;
+    ModelView* NextView(const ModelView* view) const;
 
     PrintSettings& GetPrintSettings() { return m_printSettings; }
     const PrintSettings& GetPrintSettings() const { return m_printSettings; }
@@ -229,7 +229,7 @@ public:
 
     /// Connects the sheet to a data source, making its connection with `view` on first
     /// use; a failed connect frees the connection again. The connection's code.
-    int ODBCConnect(CSSView* view, char* connectText, uint32_t size, BOOL showErrors, int32_t& returnCode);
+    int ODBCConnect(ModelView* view, char* connectText, uint32_t size, BOOL showErrors, int32_t& returnCode);
     /// Disconnects and frees the connection, if any; 0.
     int ODBCDisconnect();
     /// The rest pass their arguments to the connection; 43 without one.

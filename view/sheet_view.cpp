@@ -6,7 +6,7 @@
 #include "model/book.h"
 #include "model/sheet.h"
 #include "view/idle_pump_seams.h"
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 
 #include <algorithm>
 #include <cassert>
@@ -122,6 +122,9 @@ void CSSView::AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t she
 void CSSView::DetachFromBook() {
     m_objectsNeedPlacing = true;
     m_selection.Clear();
+    // The sheet is about to go (or the view moves on): a pointer kept past this
+    // would be read by the next repaint or notification.
+    m_sheet = nullptr;
 }
 
 void CSSView::ClearRegionAndSelection() {
@@ -617,11 +620,11 @@ CSSView* ViewIterator::Next() {
             m_done = true;
             return m_start;
         }
-        m_cursor = book->GetFirstView();
+        m_cursor = static_cast<CSSView*>(book->GetFirstView());
     } else {
-        m_cursor = m_cursor->GetNextView();
+        m_cursor = static_cast<CSSView*>(m_cursor->GetNextView());
     }
-    for (; m_cursor; m_cursor = m_cursor->GetNextView()) {
+    for (; m_cursor; m_cursor = static_cast<CSSView*>(m_cursor->GetNextView())) {
         if (m_cursor == m_start)
             return m_cursor;
         if (m_sheet && m_cursor->GetSheet() == m_sheet &&

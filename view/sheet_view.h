@@ -2,18 +2,20 @@
 //
 // CSSView is one sheet view: a window that shows one worksheet of one workbook. A
 // workbook keeps the chain of the views that show it and tells them about its
-// changes; each view keeps its copies of the sheet's display settings and of the
-// book's window info, its selection, and the path by which it reports to its owner:
-// a BookNotify sink, or the host callback, which receives each report as a window
-// message.
+// changes through ModelView (model/model_view.h), which CSSView implements: the model
+// knows its views only through that interface. Each view keeps its copies of the
+// sheet's display settings and of the book's window info, its selection, and the path
+// by which it reports to its owner: a BookNotify sink, or the host callback, which
+// receives each report as a window message.
 //
 // Model changes never paint: they mark the view (state flags, recorded
 // invalidation) and the deferred update brings it up to date later.
 //
 // Views stay alive across a call to their owner. A report pins the view for the time
 // of the call; a view deleted meanwhile (with CSSView::Delete) is silenced at once and
-// deleted when the last pin goes. ForEachView walks a chain of views so that a
-// receiver may delete any view of the chain, the one being told included.
+// deleted when the last pin goes. ForEachView (with the model's interface) walks a
+// chain of views so that a receiver may delete any view of the chain, the one being
+// told included.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -23,9 +25,10 @@
 #include "foundation/css_window.h"
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
+#include "model/model_view.h"
+#include "model/selection.h"
+#include "model/view_settings.h"
 #include "view/book_notify.h"
-#include "view/selection.h"
-#include "view/view_settings.h"
 
 #include <windows.h>
 
@@ -87,7 +90,7 @@ using ViewUpdateCallback = void (*)(uintptr_t data);
 /// Invariants: the view is in its book's chain of views exactly while it has a book,
 /// and holds one reference on that book; its sheet belongs to its book; the
 /// selection's view is this view; a view is deleted only when no pin holds it.
-class CSSView : public CSSWindow, public ObjectAnchorView {
+class CSSView : public CSSWindow, public ObjectAnchorView, public ModelView {
 public:
     /// A view with no window and no workbook, selection A1, notifications on with every
     /// code disabled, state flags kViewInitialState, settings and window info at their
@@ -105,21 +108,17 @@ public:
     /// ignored; asking twice is harmless.
     static void Delete(CSSView* view);
     /// Holds the view alive; every Pin needs one Unpin.
-    void Pin() { ++m_pins; }
+    void Pin() override { ++m_pins; }
     /// Drops a pin; the last one carries out a deletion asked for meanwhile.
-    void Unpin();
+    void Unpin() override;
     bool IsPinned() const { return m_pins != 0; }
     /// Whether CSSView::Delete was asked while the view was pinned.
-    bool IsDeletePending() const { return m_deletePending; }
+    bool IsDeletePending() const override { return m_deletePending; }
 
     //===-- Workbook, sheet and the chain of views -------------------------===//
 
-    CSSBook* GetBook() const { return m_book; }
-    CSSSheet* GetSheet() const { return m_sheet; }
-    /// The next view in the book's chain (the book keeps the head).
-    CSSView* GetNextView() const { return m_nextView; }
-    /// Only the book's chain operations set the link.
-    void SetNextView(CSSView* view) { m_nextView = view; }
+    CSSBook* GetBook() const override { return m_book; }
+    CSSSheet* GetSheet() const override { return m_sheet; }
 
     /// Shows sheet `sheetIndex` of `book` (sheet 0 when the index is beyond the last
     /// sheet; null book: leaves the workbook). When the sheet changes: format painting
@@ -129,22 +128,24 @@ public:
     /// sheet becomes the index and, with `reload`, the sheet's settings are loaded
     /// (the book's window info first when the workbook changed or `forceReload`).
     /// When the sheet is the same only the active sheet index is set.
-    void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex, BOOL forceReload);
-    /// Ends a running mouse track and clears the update region and the selection; the
-    /// sheet calls it for every view that shows it before it is cleared.
-    void DetachFromBook();
+    void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex,
+                       BOOL forceReload) override;
+    /// Ends a running mouse track, clears the update region and the selection and
+    /// forgets the sheet; the sheet calls it for every view that shows it before it
+    /// goes, so no view keeps a pointer to a sheet that is gone.
+    void DetachFromBook() override;
     /// Forgets the object placements and the selected objects before the book is
     /// cleared.
-    void ClearRegionAndSelection();
+    void ClearRegionAndSelection() override;
     /// After the book's sheets were inserted, deleted or reset: `sheet` (the view's
     /// active sheet) is lowered to the last sheet, the selected sheets are cut to the
     /// sheet count, the sheet is selected, and the view shows it with its settings
     /// reloaded.
-    void RenumberSheets(int32_t sheet);
+    void RenumberSheets(int32_t sheet) override;
     /// Takes the sheet's stored settings and selection into the view (with
     /// `withBookWindow` first the book's window info, attaching to the active sheet it
     /// names) and asks for a full refresh. The view's Modified state is kept.
-    void LoadSheetSettings(BOOL withBookWindow);
+    void LoadSheetSettings(BOOL withBookWindow) override;
     /// Stores the scroll position, the selection and the selected objects into the
     /// sheet's settings and the window info into the book's.
     void SaveWindowInfo();
@@ -177,9 +178,9 @@ public:
     //===-- Settings, selection, flags -------------------------------------===//
 
     SheetViewSettings& GetSettings() { return m_settings; }
-    const SheetViewSettings& GetSettings() const { return m_settings; }
+    const SheetViewSettings& GetSettings() const override { return m_settings; }
     BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
-    const BookWindowInfo& GetWindowInfo() const { return m_windowInfo; }
+    const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     CSSSelection& GetSelection() { return m_selection; }
     const CSSSelection& GetSelection() const { return m_selection; }
 
@@ -187,6 +188,8 @@ public:
     void AddStateFlags(uint16_t flags) { m_stateFlags |= flags; }
     void ClearStateFlags(uint16_t flags) { m_stateFlags &= uint16_t(~flags); }
     bool IsRepaintOn() const { return (m_stateFlags & kViewRepaintOn) != 0; }
+    void MarkSelectionRepaint() override { AddStateFlags(kViewSelectionRepaint); }
+    void MarkEditBarTextPending() override { AddStateFlags(kViewEditBarTextPending); }
     /// Turns painting on or off; turning it on invalidates the whole view and asks for
     /// a selection repaint.
     void SetRepaint(BOOL on);
@@ -214,10 +217,10 @@ public:
     /// when the view's Modified-sent flag was clear, sets it and reports Modified. The
     /// flag is set even when the report is disabled, so a change made then is never
     /// reported later.
-    void SetModified();
+    void SetModified() override;
     /// Clears the Modified-sent flag, so that the next change reports again (the book
     /// does it for each view when it is marked as not modified).
-    void ClearModifiedMark() { ClearStateFlags(kViewModifiedSent); }
+    void ClearModifiedMark() override { ClearStateFlags(kViewModifiedSent); }
     bool IsModifiedSent() const { return (m_stateFlags & kViewModifiedSent) != 0; }
     /// The number of SetModified calls so far.
     uint32_t GetChangeCount() const { return m_changeCount; }
@@ -240,18 +243,18 @@ public:
     /// The message path: when a host callback is set, notifications are on and the
     /// code is enabled, calls the callback with the view's window, the code and the
     /// parameters and returns its result; else 0.
-    LRESULT SendNotification(UINT code, WPARAM wParam, LPARAM lParam);
+    LRESULT SendNotification(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     // The senders. Each checks the master switch and its code; with a sink the sink's
     // operation is called, else the message goes to the host callback with its record
     // behind lParam, whose in-out fields are copied back. Rows, columns and sheets are
     // given 0-based and reported 1-based.
-    void NotifySelChange();
+    void NotifySelChange() override;
     void NotifyStartEdit(char* text, int32_t* cancel);
     void NotifyEndEdit(char* text, int32_t* cancel);
     void NotifyCancelEdit();
-    void NotifyStartRecalc();
-    void NotifyEndRecalc();
+    void NotifyStartRecalc() override;
+    void NotifyEndRecalc() override;
     void NotifyClick(int32_t row, int32_t column);
     void NotifyDblClick(int32_t row, int32_t column);
     void NotifyRClick(int32_t row, int32_t column);
@@ -265,7 +268,7 @@ public:
     void NotifyObjClick(const GraphicObject* object);
     void NotifyObjDblClick(const GraphicObject* object);
     /// `value` is the object's new value; the report carries the object only.
-    void NotifyObjValueChanged(const GraphicObject* object, int32_t value);
+    void NotifyObjValueChanged(const GraphicObject* object, int32_t value) override;
     void NotifyObjGotFocus(const GraphicObject* object);
     void NotifyObjLostFocus(const GraphicObject* object);
     void NotifyValidationFailed(char* entry, int32_t sheet, int32_t row, int32_t column, char* message,
@@ -279,14 +282,14 @@ public:
     /// When repainting is on and invalidation is not locked: records the rectangle
     /// (null: the whole view); a visible window gets InvalidateRect without erasing, a
     /// view without one reports Invalidate (1049) to its owner.
-    void Invalidate(const CSSRect* rect = nullptr);
+    void Invalidate(const CSSRect* rect = nullptr) override;
     /// Records rows firstRow..lastRow of the cell area (with the row headings when
     /// asked) for repainting; a row band of the active cell's row also refreshes the
     /// edit bar.
-    void InvalidateRows(int16_t firstRow, int16_t lastRow, BOOL withHeadings);
+    void InvalidateRows(int16_t firstRow, int16_t lastRow, BOOL withHeadings) override;
     /// Marks everything for a new layout and repaint; with `markModified` also
     /// SetModified.
-    void RefreshAll(BOOL markModified);
+    void RefreshAll(BOOL markModified) override;
     /// Invalidates the cell area and SetModified.
     void RefreshCells();
     /// The invalidation-pending mark; with `axes` both axes are marked for a full
@@ -295,10 +298,10 @@ public:
     /// A drawing object of the view's sheet changed: its area is repainted; with
     /// `remove` it also leaves the view's selection; else, with `needsPlacing`, the
     /// objects are placed again.
-    void ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remove);
+    void ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remove) override;
     /// The tab-repaint mark and an invalidation of the tab area (the book's sheets
     /// changed names or order).
-    void RepaintTabs();
+    void RepaintTabs() override;
     /// While locked (a count) nothing is invalidated.
     void LockInvalidation() { ++m_invalidationLock; }
     void UnlockInvalidation() { --m_invalidationLock; }
@@ -518,7 +521,6 @@ private:
     CSSString m_title;
     CSSBook* m_book = nullptr;
     CSSSheet* m_sheet = nullptr;
-    CSSView* m_nextView = nullptr;
     WNDPROC m_hostProc = nullptr;
     ViewInvalidation m_invalidation;
     bool m_objectsNeedPlacing = false;
@@ -530,40 +532,6 @@ private:
     uint32_t m_pins = 0;
     bool m_deletePending = false;
 };
-
-/// Pins a view for a scope (a call to its owner or a walk over it).
-class ViewPin {
-public:
-    explicit ViewPin(CSSView* view) : m_view(view) {
-        if (m_view)
-            m_view->Pin();
-    }
-    ViewPin(const ViewPin&) = delete;
-    ViewPin& operator=(const ViewPin&) = delete;
-    ~ViewPin() {
-        if (m_view)
-            m_view->Unpin();
-    }
-
-private:
-    CSSView* m_view;
-};
-
-/// Calls `visit` for each view of a chain starting at `first`, in chain order. Each
-/// view is pinned while it is visited and its successor is read after the visit, so
-/// a visit may delete any view of the chain: the visited one goes after its visit,
-/// another one leaves the chain at once and is not visited. Views deleted but still
-/// pinned by an outer call are skipped.
-template <class Visit>
-void ForEachView(CSSView* first, Visit&& visit) {
-    CSSView* view = first;
-    while (view) {
-        ViewPin pin(view);
-        if (!view->IsDeletePending())
-            visit(view);
-        view = view->GetNextView();
-    }
-}
 
 /// Walks the views that show a view's sheet: the start view itself and every other
 /// view of that sheet whose WantAllWindowInfoChanges bit is set, in the book's chain

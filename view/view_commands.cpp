@@ -17,8 +17,8 @@
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "resources/string_ids.h"
-#include "view/objects/graphic_object.h"
-#include "view/objects/object_list.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 
 #include <algorithm>
 

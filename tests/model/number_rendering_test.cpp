@@ -10,6 +10,7 @@
 #include "model/dates.h"
 #include "model/fraction_finder.h"
 #include "model/intl_settings.h"
+#include "model/model_value_services.h"
 #include "model/number_format.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ protected:
         ReloadIntlSettings();
         LoadLocalFormatSymbols();
         LoadDateWords();
+        // As start-up does: values of other kinds write numbers as the model does.
+        InstallModelValueServices();
     }
 
     static LANGID Language() { return LANGIDFROMLCID(GetUserDefaultLCID()); }

@@ -8,7 +8,7 @@
 #include "model/rows.h"
 #include "resources/string_ids.h"
 #include "scoped_language_library.h"
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 
 #include <gtest/gtest.h>
 

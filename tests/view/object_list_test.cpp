@@ -2,8 +2,8 @@
 
 #include "view_test_support.h"
 
-#include "view/objects/graphic_object.h"
-#include "view/objects/object_list.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 
 #include "foundation/error_codes.h"
 

@@ -2,8 +2,8 @@
 
 #include "view_test_support.h"
 
-#include "view/objects/graphic_object.h"
-#include "view/selection.h"
+#include "model/graphic_object.h"
+#include "model/selection.h"
 
 #include <gtest/gtest.h>
 

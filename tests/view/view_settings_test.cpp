@@ -1,6 +1,6 @@
 //===- tests/view/view_settings_test.cpp - Sheet settings and book window info ----===//
 
-#include "view/view_settings.h"
+#include "model/view_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "model/book.h"
 #include "model/sheet.h"
 #include "view/book_notify.h"
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 #include "view/sheet_view.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-//===- view/view_settings.cpp - Stored display settings of sheets and books ------===//
+//===- model/view_settings.cpp - Stored display settings of sheets and books -----===//
 
-#include "view/view_settings.h"
+#include "model/view_settings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-//===- view/view_settings.h - Stored display settings of sheets and books -*- C++ -*-===//
+//===- model/view_settings.h - Stored display settings of sheets and books -*- C++ -*-===//
 //
 // Each worksheet keeps a SheetViewSettings record: what is shown, what the user may
 // do, where the sheet is scrolled, which rows and columns are frozen, the usable row
@@ -15,7 +15,7 @@
 #pragma once
 
 #include "foundation/cell_ranges.h"
-#include "view/selection.h"
+#include "model/selection.h"
 
 #include <windows.h>
 

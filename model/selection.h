@@ -1,4 +1,4 @@
-//===- view/selection.h - What a view has selected ------------------*- C++ -*-===//
+//===- model/selection.h - What a view has selected -----------------*- C++ -*-===//
 //
 // CSSSelection is what a sheet view has selected: one or more cell ranges, one of
 // them active, an active cell inside it, the anchor the active range was dragged
@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class CSSView;
+class ModelView;
 class GraphicObject;
 
 /// A view's selection.
@@ -32,7 +32,7 @@ class CSSSelection {
 public:
     /// An empty selection told to `view` (null: nobody is told): no ranges, active cell
     /// A1, no heading selection, no objects.
-    explicit CSSSelection(CSSView* view = nullptr);
+    explicit CSSSelection(ModelView* view = nullptr);
     CSSSelection(const CSSSelection&) = delete;
     CSSSelection& operator=(const CSSSelection&) = delete;
     /// Clear, then the range array goes.
@@ -119,8 +119,8 @@ public:
     /// selection becomes the cell A1.
     void CopyFrom(const CSSSelection& other);
 
-    CSSView* GetView() const { return m_view; }
-    void SetView(CSSView* view) { m_view = view; }
+    ModelView* GetView() const { return m_view; }
+    void SetView(ModelView* view) { m_view = view; }
 
 private:
     struct ObjectNode {
@@ -142,7 +142,7 @@ private:
     CellRef m_activeCell;
     CellRef m_anchor;
     CellRef m_movingCorner;
-    CSSView* m_view;
+    ModelView* m_view;
     ObjectNode* m_objects = nullptr;
     ObjectNode* m_objectCursor = nullptr;
 };

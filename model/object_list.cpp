@@ -1,8 +1,8 @@
-//===- view/objects/object_list.cpp - The drawing objects of a sheet ------------===//
+//===- model/object_list.cpp - The drawing objects of a sheet -------------------===//
 
-#include "view/objects/object_list.h"
+#include "model/object_list.h"
 
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-//===- view/objects/graphic_object.h - Drawing objects as data -------*- C++ -*-===//
+//===- model/graphic_object.h - Drawing objects as data --------------*- C++ -*-===//
 //
 // Every drawing object on a worksheet (line, rectangle, oval, arc, polygon, picture,
 // button, check box, drop-down list, chart) is a GraphicObject: an id unique within
@@ -20,7 +20,6 @@
 
 class CompiledFormula;
 class CSSSheet;
-class CSSView;
 
 /// Internal object types, also the type stored in files.
 enum GraphicObjectType : int32_t {
@@ -163,7 +162,3 @@ private:
     CSSSheet* m_sheet;
     char* m_name = nullptr;
 };
-
-/// Makes a new object of internal type `type` for `sheet` (the sheet's CreateObject
-/// maps the object types to the kinds). Null for a type that is not one of the kinds.
-GraphicObject* NewGraphicObject(int32_t type, CSSSheet* sheet);

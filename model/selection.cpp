@@ -1,15 +1,16 @@
-//===- view/selection.cpp - What a view has selected ----------------------------===//
+//===- model/selection.cpp - What a view has selected ---------------------------===//
 
-#include "view/selection.h"
+#include "model/selection.h"
 
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
-#include "view/sheet_view.h"
+#include "model/model_view.h"
+#include "model/view_settings.h"
 
 #include <utility>
 
-CSSSelection::CSSSelection(CSSView* view) : m_view(view) {}
+CSSSelection::CSSSelection(ModelView* view) : m_view(view) {}
 
 CSSSelection::~CSSSelection() {
     Clear();
@@ -29,7 +30,7 @@ void CSSSelection::Announce() {
 
 void CSSSelection::RequestRepaint() {
     if (m_view)
-        m_view->AddStateFlags(kViewSelectionRepaint);
+        m_view->MarkSelectionRepaint();
 }
 
 bool CSSSelection::RowModeOn() const {

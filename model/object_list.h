@@ -1,4 +1,4 @@
-//===- view/objects/object_list.h - The drawing objects of a sheet --*- C++ -*-===//
+//===- model/object_list.h - The drawing objects of a sheet ---------*- C++ -*-===//
 //
 // Each worksheet keeps its drawing objects in one ObjectList: a doubly linked list in
 // z-order (the head is drawn first and lies at the back, the tail lies in front) with

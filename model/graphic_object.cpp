@@ -1,12 +1,12 @@
-//===- view/objects/graphic_object.cpp - Drawing objects as data ----------------===//
+//===- model/graphic_object.cpp - Drawing objects as data -----------------------===//
 
-#include "view/objects/graphic_object.h"
+#include "model/graphic_object.h"
 
 #include "foundation/error_codes.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/model_view.h"
 #include "model/sheet.h"
-#include "view/sheet_view.h"
 
 #include <cassert>
 
@@ -58,7 +58,7 @@ void TellViews(GraphicObject* object) {
     CSSBook* book = sheet ? sheet->GetBook() : nullptr;
     if (!book)
         return;
-    ForEachView(book->GetFirstView(), [&](CSSView* view) {
+    ForEachView(book->GetFirstView(), [&](ModelView* view) {
         if (view->GetSheet() == sheet)
             view->ObjectChanged(object, TRUE, FALSE);
     });

@@ -1,0 +1,157 @@
+//===- model/model_view.h - A view as the workbook sees it -----------*- C++ -*-===//
+//
+// A workbook keeps the chain of the views that show it and tells them about its
+// changes, yet the views are built on the workbook model, not inside it. ModelView
+// is all the model knows of a view: its place in its book's chain, the book and
+// sheet it shows, its copies of the book's window info and of the sheet's display
+// settings, the marks by which a model change puts it out of date, and the reports
+// the model passes on through it. The sheet view implements it.
+//
+// Telling a view may call its owner, and the owner may delete views (the one being
+// told or others) and, with the last view, the book itself. A pin keeps a view alive
+// across such a call; ForEachView walks a chain so that any view of it may go
+// meanwhile.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/rect.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CSSBook;
+class CSSSheet;
+class GraphicObject;
+struct BookWindowInfo;
+struct SheetViewSettings;
+
+/// A view of one sheet of one workbook, as the workbook model tells it.
+///
+/// Invariants: the view is in its book's chain exactly while it has a book; its
+/// sheet, when it has one, is a live sheet of that book. A view that leaves its sheet
+/// (the sheet is destroyed, or the view moves on) forgets it at once.
+class ModelView {
+public:
+    //===-- The book's chain and the view's lifetime -----------------------===//
+
+    /// The next view in the book's chain (the book keeps the head).
+    ModelView* GetNextView() const { return m_nextView; }
+    /// Only the book's chain operations set the link.
+    void SetNextView(ModelView* view) { m_nextView = view; }
+
+    /// Holds the view alive across a call that may reach its owner; every Pin needs
+    /// one Unpin, and the last Unpin carries out a deletion asked for meanwhile.
+    virtual void Pin() = 0;
+    virtual void Unpin() = 0;
+    /// Whether the view was deleted while pinned and only waits for its pins to go.
+    virtual bool IsDeletePending() const = 0;
+
+    //===-- Book, sheet and settings ---------------------------------------===//
+
+    virtual CSSBook* GetBook() const = 0;
+    /// The sheet shown, or null when the view shows none.
+    virtual CSSSheet* GetSheet() const = 0;
+    /// Shows sheet `sheetIndex` of `book` (sheet 0 when the index is beyond the last;
+    /// a book without sheets leaves the view on none; null book: leaves the workbook).
+    /// With `reload` the sheet's settings are taken over, the book's window info first
+    /// when the book changes or with `forceReload`. With `notify` the other views of a
+    /// book that is left hear of it.
+    virtual void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex,
+                               BOOL forceReload) = 0;
+    /// The view leaves its sheet, which is about to go: it forgets the sheet, its
+    /// selection and the placement of its objects.
+    virtual void DetachFromBook() = 0;
+    /// Forgets the object placements and the selected objects before the book's
+    /// contents go.
+    virtual void ClearRegionAndSelection() = 0;
+    /// After sheets were inserted, deleted or reset: shows `sheet` (lowered to the
+    /// last sheet) with its settings reloaded and its tab selected.
+    virtual void RenumberSheets(int32_t sheet) = 0;
+    /// Takes the sheet's stored settings and selection (with `withBookWindow` first the
+    /// book's window info) and asks for a full refresh.
+    virtual void LoadSheetSettings(BOOL withBookWindow) = 0;
+    /// The view's copy of the book's window info (the selected sheet tabs and the rest).
+    virtual const BookWindowInfo& GetWindowInfo() const = 0;
+    /// The view's copy of its sheet's display settings.
+    virtual const SheetViewSettings& GetSettings() const = 0;
+
+    //===-- Marks of a changed model ---------------------------------------===//
+
+    /// Marks the book modified and, the first time since the last ClearModifiedMark,
+    /// reports Modified.
+    virtual void SetModified() = 0;
+    /// The next change reports Modified again.
+    virtual void ClearModifiedMark() = 0;
+    /// Asks for a new layout and a whole repaint; with `markModified` also SetModified.
+    virtual void RefreshAll(BOOL markModified) = 0;
+    /// Asks for a repaint of `rect` in client coordinates (null: the whole view).
+    virtual void Invalidate(const CSSRect* rect = nullptr) = 0;
+    /// Asks for a repaint of rows firstRow..lastRow (with the row headings when asked).
+    virtual void InvalidateRows(int16_t firstRow, int16_t lastRow, BOOL withHeadings) = 0;
+    /// A drawing object of the view's sheet changed: with `remove` it leaves the
+    /// selection, else with `needsPlacing` the objects are placed again.
+    virtual void ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remove) = 0;
+    /// The book's sheets changed names or order: the tab area repaints.
+    virtual void RepaintTabs() = 0;
+    /// The selection must be drawn again.
+    virtual void MarkSelectionRepaint() = 0;
+    /// The edit bar's text must be brought up to date.
+    virtual void MarkEditBarTextPending() = 0;
+
+    //===-- Reports --------------------------------------------------------===//
+
+    virtual void NotifySelChange() = 0;
+    virtual void NotifyStartRecalc() = 0;
+    virtual void NotifyEndRecalc() = 0;
+    /// `value` is the object's new value; the report carries the object only.
+    virtual void NotifyObjValueChanged(const GraphicObject* object, int32_t value) = 0;
+    /// Passes report `code` with its parameters to the owner's host callback when the
+    /// code is enabled; the callback's answer, else 0.
+    virtual LRESULT SendNotification(UINT code, WPARAM wParam, LPARAM lParam) = 0;
+
+protected:
+    ModelView() = default;
+    ModelView(const ModelView&) = delete;
+    ModelView& operator=(const ModelView&) = delete;
+    // Views are deleted as what they are, never through this interface.
+    ~ModelView() = default;
+
+private:
+    ModelView* m_nextView = nullptr;
+};
+
+/// Pins a view for a scope (a call to its owner or a walk over it).
+class ViewPin {
+public:
+    explicit ViewPin(ModelView* view) : m_view(view) {
+        if (m_view)
+            m_view->Pin();
+    }
+    ViewPin(const ViewPin&) = delete;
+    ViewPin& operator=(const ViewPin&) = delete;
+    ~ViewPin() {
+        if (m_view)
+            m_view->Unpin();
+    }
+
+private:
+    ModelView* m_view;
+};
+
+/// Calls `visit` for each view of a chain starting at `first`, in chain order. Each
+/// view is pinned while it is visited and its successor is read after the visit, so
+/// a visit may delete any view of the chain: the visited one goes after its visit,
+/// another one leaves the chain at once and is not visited. Views deleted but still
+/// pinned by an outer call are skipped.
+template <class Visit>
+void ForEachView(ModelView* first, Visit&& visit) {
+    ModelView* view = first;
+    while (view) {
+        ViewPin pin(view);
+        if (!view->IsDeletePending())
+            visit(view);
+        view = view->GetNextView();
+    }
+}

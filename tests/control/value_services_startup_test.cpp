@@ -1,0 +1,34 @@
+// Start-up's module hooks give formula values the model's entry parser and General
+// number text: without them no text would read as a number in the control.
+#include "control/module_hooks.h"
+
+#include "formula/formula_value.h"
+#include "formula/value_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ValueServicesAtStartUp, TheModuleHooksInstallTheModelsConversions) {
+    SetCellReader(nullptr);
+    SetValueTextServices(nullptr);
+    SetValueEngineServices(nullptr);
+    for (const ModuleHook& hook : ControlModuleHooks())
+        ASSERT_TRUE(hook.Run()) << hook.name;
+
+    FormulaValue percent;
+    percent.SetText("25%");
+    ASSERT_TRUE(percent.ToNumber()) << "the entry parser reads the text";
+    EXPECT_DOUBLE_EQ(0.25, percent.GetNumber());
+    FormulaValue big;
+    big.SetNumber(1e20);
+    char buffer[FormulaValue::kFormatBufferSize];
+    big.FormatText(buffer);
+    EXPECT_STREQ("1E+020", buffer) << "the General number text writes it";
+    FormulaValue yes;
+    yes.SetLogical(1);
+    yes.FormatText(buffer);
+    EXPECT_STREQ("TRUE", buffer) << "no function table yet: the English name";
+}
+
+} // namespace
