@@ -29,6 +29,7 @@ class CSSSheet;
 class ModelView;
 class FormulaCell;
 class PooledRecord;
+struct WidthUnitMetrics;
 
 /// Bits of the workbook flags.
 enum : uint16_t {
@@ -219,6 +220,16 @@ public:
     /// The window state kept with the book (selected sheet tabs and the rest).
     BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
     const BookWindowInfo& GetWindowInfo() const { return m_windowInfo; }
+
+    //===-- Column-width units ---------------------------------------------===//
+
+    /// Keeps column widths in twips (or, with twips false, in 1/256 of a character):
+    /// when the unit changes, every sheet's default column width, row-heading width
+    /// and column widths are converted with ConvertWidthUnits and the views repainted.
+    /// Returns 0, or 39 with nothing changed when a conversion is due and the view has
+    /// not measured its device yet (metrics not measured).
+    int SetColWidthUnits(const WidthUnitMetrics& metrics, bool twips);
+    bool KeepsWidthsInTwips() const { return (m_flags & kBookWidthsInTwips) != 0; }
 
     //===-- Flags ----------------------------------------------------------===//
 

@@ -8,7 +8,10 @@
 //===----------------------------------------------------------------------===//
 #include "model/reference_text.h"
 
+#include "foundation/error_codes.h"
 #include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,4 +269,24 @@ bool ConvertWidthUnits(const WidthUnitMetrics& metrics, uint16_t& value, bool to
     double rounded = std::floor(converted + 0.5);
     value = static_cast<uint16_t>(std::clamp(rounded, 0.0, double(kMaxColumnWidth)));
     return true;
+}
+
+int CSSBook::SetColWidthUnits(const WidthUnitMetrics& metrics, bool twips) {
+    if (KeepsWidthsInTwips() == twips)
+        return SSErrorNone;
+    if (!metrics.IsMeasured())
+        return SSErrorInvalidRequest;
+    auto convert = [&metrics, twips](uint16_t size) {
+        ConvertWidthUnits(metrics, size, twips);
+        return size;
+    };
+    for (int i = 0; i < GetSheetCount(); ++i)
+        if (CSSSheet* sheet = GetSheet(i))
+            sheet->ColumnSizes().ConvertSizes(convert);
+    if (twips)
+        AddFlags(kBookWidthsInTwips);
+    else
+        ClearFlags(kBookWidthsInTwips);
+    RepaintViews(false);
+    return SSErrorNone;
 }

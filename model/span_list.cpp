@@ -340,6 +340,15 @@ void SpanList::RemapFormats(int first, int last, const std::function<uint16_t(ui
     });
 }
 
+void SpanList::ConvertSizes(const std::function<uint16_t(uint16_t)>& convert) {
+    m_defaultSize = convert(m_defaultSize);
+    m_headingSize = convert(m_headingSize);
+    for (SpanSegment* s = m_first; s; s = s->next)
+        s->size = convert(s->size);
+    // Rounding can give two different sizes one result.
+    MergeAllEqualNeighbours();
+}
+
 void SpanList::MarkPending(int first, int last) {
     if (!m_first || first > last)
         return;

@@ -178,6 +178,10 @@ public:
     /// or follows an automatic default; the header's pending flag is set when a
     /// segment with automatic size was marked.
     void MarkPending(int first, int last);
+    /// Replaces the default size, the heading size and every segment's size by what
+    /// `convert` makes of them (a change of units); neighbours that come out equal
+    /// merge. Allocates nothing.
+    void ConvertSizes(const std::function<uint16_t(uint16_t)>& convert);
     /// True when the cell format of every segment is locked; an index that names no
     /// cell-format record reads as the default format, which is locked.
     bool AllFormatsLocked(const CSSBook& book) const;

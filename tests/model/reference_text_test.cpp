@@ -3,6 +3,8 @@
 #include "model/reference_text.h"
 
 #include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +245,57 @@ TEST(WidthUnits, UnmeasuredMetricsConvertNothing) {
         EXPECT_FALSE(ConvertWidthUnits(metrics, width, true));
         EXPECT_EQ(width, 2342);
     }
+}
+
+namespace {
+
+class BookWidthUnits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+        m_book->AddRef();
+        ASSERT_EQ(0, m_book->InsertSheets(1, 1));
+        m_book->SetReadingFile(true);
+    }
+    void TearDown() override { m_book->Release(false); }
+    CSSBook& Book() { return *m_book; }
+    SpanList& Columns(int sheet) { return m_book->GetSheet(sheet)->ColumnSizes(); }
+
+private:
+    CSSBook* m_book = nullptr;
+};
+
+} // namespace
+
+TEST_F(BookWidthUnits, SwitchConvertsEverySheetAndSetsTheRequestedUnit) {
+    // Columns B and C differ by one unit, which twips no longer tell apart.
+    ASSERT_EQ(0, Columns(0).SetSizeOverRange(nullptr, 1, 1, 2343, false, false));
+    ASSERT_EQ(0, Columns(0).SetSizeOverRange(nullptr, 2, 2, 2344, false, false));
+    const int segmentsBefore = Columns(0).SegmentCount();
+
+    EXPECT_EQ(39, Book().SetColWidthUnits(WidthUnitMetrics{96, 0}, true));
+    EXPECT_FALSE(Book().KeepsWidthsInTwips());
+    EXPECT_EQ(2343, Columns(0).GetSize(1)) << "nothing converted while the view has not measured";
+
+    const WidthUnitMetrics metrics{96, 7};
+    ASSERT_EQ(0, Book().SetColWidthUnits(metrics, true));
+    EXPECT_TRUE(Book().KeepsWidthsInTwips());
+    for (int sheet : {0, 1}) {
+        EXPECT_EQ(961, Columns(sheet).DefaultSize()) << sheet;
+        EXPECT_EQ(656, Columns(sheet).HeadingSize()) << sheet;
+        EXPECT_EQ(961, Columns(sheet).GetSize(0)) << sheet;
+    }
+    EXPECT_EQ(961, Columns(0).GetSize(1));
+    EXPECT_EQ(961, Columns(0).GetSize(2));
+    EXPECT_EQ(segmentsBefore - 1, Columns(0).SegmentCount()) << "B and C became one segment";
+
+    ASSERT_EQ(0, Book().SetColWidthUnits(metrics, true)) << "already in twips: nothing to do";
+    EXPECT_EQ(961, Columns(0).DefaultSize());
+
+    ASSERT_EQ(0, Book().SetColWidthUnits(metrics, false));
+    EXPECT_FALSE(Book().KeepsWidthsInTwips()) << "the flag follows the requested unit";
+    EXPECT_EQ(2343, Columns(1).DefaultSize());
 }
