@@ -178,6 +178,14 @@ const std::vector<RenderCase> kRenderCases = {
     {0.3, "?/8", "2/8", nullptr},
     {2, "# ?/4", "2 ___", nullptr},
     {1.5, "# ?/1?", "1 1/12", nullptr}, // a digit beside denominator placeholders is text
+    // Fixed denominators with zeros are one number; the numerators and denominators are
+    // Gnumeric's (which pads the blanks its own way).
+    {1.3, "# ?/100", "1 30/100", nullptr},
+    {0.3, "# ?/10", " 3/10", nullptr},
+    {0.37, "?/50", "19/50", nullptr},
+    {2.5, "# ?/20", "2 10/20", nullptr},
+    {1.25, "?/100", "125/100", nullptr},
+    {2, "# ?/10", "2 ____", nullptr},
     // General at its ten digits.
     {1234567890123, "General", "1.23456789E+012", "1,23456789E+012"},
     {12345678901, "General", "1.23456789E+010", "1,23456789E+010"},
@@ -519,6 +527,7 @@ TEST(FindDisplayedFractionTest, ValueBecomesTheShownFraction) {
     } const cases[] = {
         {"# ?/?", 0.3, true, 2.0 / 7}, {"# ?/?", -1.3, true, -(1 + 2.0 / 7)},     {"# ?/8", 1.3, true, 1.25},
         {"?/?", 1.5, true, 1.5},       {"# ?\?/?\?", 3.14159, true, 3 + 14.0 / 99}, {"# ?/?", 5.0, false, 5.0},
+        {"# ?/100", 1.3, true, 1.3},   {"# ?/10", 0.37, true, 0.4},
     };
     for (const Case& c : cases) {
         NumberFormatRecord record;
