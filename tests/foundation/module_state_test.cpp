@@ -268,12 +268,21 @@ TEST_F(ModuleStartupTest, AFailedStepEndsStartupAndLeavesTheModuleNotStarted) {
     }
 }
 
-TEST_F(ModuleStartupTest, AFailedRestartIsNotStarted) {
+// A start-up of a running library is refused before it runs a step: the running
+// library keeps its classes and stays started.
+TEST_F(ModuleStartupTest, ASecondStartupIsRefusedAndTheRunningLibraryStays) {
     ASSERT_TRUE(Start(TestServices()));
     ModuleServices failing = TestServices();
     failing.hooks = kHooksWithFailure;
-    EXPECT_FALSE(Start(failing));
-    EXPECT_EQ(SSErrorGeneral, CheckModuleStarted());
+    for (const ModuleServices& again : {TestServices(), failing}) {
+        g_calls.clear();
+        EXPECT_FALSE(Start(again));
+        EXPECT_TRUE(g_calls.empty());
+        EXPECT_EQ(SSErrorNone, CheckModuleStarted());
+        for (const char* name : kLibraryClasses) {
+            EXPECT_TRUE(ClassRegistered(name)) << name;
+        }
+    }
 }
 
 TEST(ModuleHooksTest, RunStopsAfterTheFirstFailure) {
