@@ -116,8 +116,9 @@ void BuildLocalSymbols(FormatSymbols& symbols, const FormatSymbols& canonical) {
     for (int i = FmtSymEscape; i <= FmtSymSkip; ++i)
         symbols.chars[i] = ResourceChar(IDS_FORMAT_ESCAPE + (i - FmtSymEscape), canonical.chars[i]);
     // Where the currency symbol itself begins with a backslash (the yen sign of
-    // Japanese code pages), the backslash cannot also be the escape.
-    if (symbols.chars[FmtSymEscape] == '\\' && g_intlSettings.currencySymbol[0] == '\\')
+    // Japanese code pages, or its full-width form, which folds to it), the backslash
+    // cannot also be the escape.
+    if (symbols.chars[FmtSymEscape] == '\\' && FirstChar(g_intlSettings.currencySymbol) == '\\')
         symbols.chars[FmtSymEscape] = '!';
     symbols.chars[FmtSymOpenBracket] = ResourceChar(IDS_FORMAT_OPEN_BRACKET, '[');
     symbols.chars[FmtSymCloseBracket] = ResourceChar(IDS_FORMAT_CLOSE_BRACKET, ']');

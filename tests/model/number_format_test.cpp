@@ -645,7 +645,9 @@ TEST_F(NumberFormatTest, HostileTextsAreRefusedWithoutReadingPastTheEnd) {
             NumberFormatRecord r;
             int error = -1;
             bool ok = r.Parse(text, &error, mode);
-            EXPECT_EQ(ok, c.accepted) << c.text.substr(0, 40) << " mode " << mode;
+            // Where the yen sign is the backslash byte, a lone one is the currency.
+            const bool yenBackslash = c.text == "\\" && FormatSymbolsForMode(mode).chars[FmtSymEscape] != '\\';
+            EXPECT_EQ(ok, c.accepted || yenBackslash) << c.text.substr(0, 40) << " mode " << mode;
             if (!ok && !c.accepted) {
                 EXPECT_EQ(error, c.offset) << c.text.substr(0, 40) << " mode " << mode;
             }
