@@ -17,6 +17,8 @@ BOOL ReloadFormatSymbols() {
 
 BOOL ReloadDateWords() {
     LoadDateWords();
+    // Start-up refreshes today's date with the words that show it.
+    CachedToday().SetToday();
     return TRUE;
 }
 

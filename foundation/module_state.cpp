@@ -158,7 +158,18 @@ BOOL RunModuleHooks() {
 
 //===-- The module object ------------------------------------------------------------===//
 
-ModuleState::ModuleState() : platformId(ReadPlatformId()) {
+ModuleDate ReadLocalDate() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    ModuleDate date;
+    date.month = static_cast<int16_t>(now.wMonth);
+    date.day = static_cast<int16_t>(now.wDay);
+    date.weekday = static_cast<int16_t>(now.wDayOfWeek);
+    date.year = static_cast<int16_t>(now.wYear);
+    return date;
+}
+
+ModuleState::ModuleState() : platformId(ReadPlatformId()), today(ReadLocalDate()) {
     if (HDC screen = GetDC(nullptr)) {
         pixelsPerInchX = GetDeviceCaps(screen, LOGPIXELSX);
         pixelsPerInchY = GetDeviceCaps(screen, LOGPIXELSY);

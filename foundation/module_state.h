@@ -90,6 +90,17 @@ enum ModuleCursor : int {
     kModuleCursorCount,
 };
 
+/// A calendar date as the system's local clock gives it.
+struct ModuleDate {
+    int16_t month = 0;
+    int16_t day = 0;
+    int16_t weekday = 0; ///< the system's day-of-week number, 0 for Sunday
+    int16_t year = 0;
+};
+
+/// Today's date from the system's local clock.
+ModuleDate ReadLocalDate();
+
 /// The one module object.
 ///
 /// Invariants: every wrapper owns what it holds (the system ignores the deletion of a
@@ -135,6 +146,9 @@ public:
     DWORD platformId = 0;
     int pixelsPerInchX = 96;
     int pixelsPerInchY = 96;
+    /// Today's date as the constructor read it; the workbook's date cache starts from
+    /// it and writes back each refresh.
+    ModuleDate today;
 
     COLORREF windowTextColor = 0;
     COLORREF windowColor = 0;

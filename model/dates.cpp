@@ -8,6 +8,7 @@
 #include "model/dates.h"
 
 #include "foundation/mbcs_strings.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 #include "resources/string_ids.h"
@@ -61,13 +62,11 @@ int16_t Hour12(int hour) {
     return static_cast<int16_t>(hour == 0 ? 12 : hour > 12 ? hour - 12 : hour);
 }
 
-void ReadLocalDate(DateRec& date) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    date.month = static_cast<int16_t>(now.wMonth);
-    date.day = static_cast<int16_t>(now.wDay);
-    date.weekday = static_cast<int16_t>(now.wDayOfWeek);
-    date.year = static_cast<int16_t>(now.wYear);
+void CopyDate(const ModuleDate& from, DateRec& date) {
+    date.month = from.month;
+    date.day = from.day;
+    date.weekday = from.weekday;
+    date.year = from.year;
 }
 
 } // namespace
@@ -205,9 +204,10 @@ void DateRec::RoundTime(int digits) {
 }
 
 DateRec& CachedToday() {
+    // The module object read the date when it was made; the cache starts there.
     static DateRec today = [] {
         DateRec date;
-        ReadLocalDate(date);
+        CopyDate(GetModuleState().today, date);
         return date;
     }();
     return today;
@@ -216,7 +216,9 @@ DateRec& CachedToday() {
 void DateRec::SetToday() {
     const DateRec& today = CachedToday();
     if (this == &today) {
-        ReadLocalDate(*this);
+        ModuleState& state = GetModuleState();
+        state.today = ReadLocalDate();
+        CopyDate(state.today, *this);
         return;
     }
     month = today.month;

@@ -285,6 +285,27 @@ TEST_F(ModuleStartupTest, ASecondStartupIsRefusedAndTheRunningLibraryStays) {
     }
 }
 
+bool SameDate(const ModuleDate& date, const SYSTEMTIME& time) {
+    return date.year == time.wYear && date.month == time.wMonth && date.day == time.wDay &&
+           date.weekday == time.wDayOfWeek;
+}
+
+// The module-wide values a new module object reads from the system: the platform,
+// the screen's resolution and today's date.
+TEST(ModuleStateTest, TheConstructorReadsTheSystemsValues) {
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    const ModuleState state;
+    SYSTEMTIME after;
+    GetLocalTime(&after);
+    EXPECT_TRUE(SameDate(state.today, before) || SameDate(state.today, after))
+        << state.today.year << "-" << state.today.month << "-" << state.today.day;
+    EXPECT_EQ(static_cast<DWORD>(VER_PLATFORM_WIN32_NT), state.platformId);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), state.pixelsPerInchY);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST(ModuleHooksTest, RunStopsAfterTheFirstFailure) {
     SetModuleHooks({});
     EXPECT_TRUE(RunModuleHooks());

@@ -4,6 +4,7 @@
 #include "model/dates.h"
 
 #include "foundation/mbcs_strings.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 
@@ -296,6 +297,12 @@ TEST(DateRecTest, CachedTodayFollowsTheClock) {
     EXPECT_EQ(copy.year, 1999);
     CachedToday().SetToday();
     EXPECT_NE(CachedToday().year, 1999);
+    // A refresh is the module's date too.
+    const ModuleDate& module = GetModuleState().today;
+    EXPECT_EQ(module.year, CachedToday().year);
+    EXPECT_EQ(module.month, CachedToday().month);
+    EXPECT_EQ(module.day, CachedToday().day);
+    EXPECT_EQ(module.weekday, CachedToday().weekday);
 }
 
 TEST(DateWordsTest, DefaultResourcesDefineNoEras) {
