@@ -187,7 +187,7 @@ const std::vector<RenderCase> kRenderCases = {
     {2, "# ?/4", "2 ___", nullptr},
     {1.5, "# ?/1?", "1 1/12", nullptr}, // a digit beside denominator placeholders is text
     // Fixed denominators with zeros are one number; the numerators and denominators are
-    // Gnumeric's (which pads the blanks its own way).
+    // Gnumeric's (scripts/gnumeric-fraction-texts; it pads the blanks its own way).
     {1.3, "# ?/100", "1 30/100", nullptr},
     {0.3, "# ?/10", " 3/10", nullptr},
     {0.37, "?/50", "19/50", nullptr},
