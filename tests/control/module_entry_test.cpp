@@ -145,6 +145,29 @@ void ExpectNotStarted() {
     ExpectFoundationNotStarted();
 }
 
+// An attach whose start-up failed (a class of the library's name is taken) leaves
+// nothing registered; the entry points answer a code, without trying again, until
+// the detach, and the next entry point then starts the module.
+TEST_F(ModuleEntryTest, AFailedAttachAnswersACodeUntilTheDetach) {
+    WNDCLASSA taken{};
+    taken.style = CS_GLOBALCLASS; // the library's own is global, and the last it registers
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = Exe();
+    taken.lpszClassName = "CSSSCROLLBAR";
+    ASSERT_NE(0, RegisterClassA(&taken));
+    ExpectNotStarted();
+    UnregisterClassA(taken.lpszClassName, Exe()); // the obstacle is gone ...
+    ExpectNotStarted();                            // ... but nothing tries again
+
+    EXPECT_EQ(S_OK, DllCanUnloadNow());
+    void* factory = &factory;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    EXPECT_TRUE(IsModuleStarted());
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
+}
+
 // The entry point starts the module once: later calls find it running, and a second
 // start-up of the foundation is refused instead of unregistering the running classes.
 TEST_F(ModuleEntryTest, TheFirstEntryPointAttachesOnce) {
