@@ -28,11 +28,17 @@
 namespace {
 
 HMODULE g_ownModule = nullptr;
+/// The language library, or the own module when none was found.
+HMODULE g_resourceModule = nullptr;
+
 /// Set by the attach routine, cleared by the detach routine; both run under the lock,
-/// as entry points may come from any thread. A static initialiser: nothing to run at
-/// load.
+/// as entry points may come from any thread. The lock is a static initialiser, so
+/// nothing runs at load; unlike a once-flag, the detach can arm it again.
 SRWLOCK g_attachLock = SRWLOCK_INIT;
 bool g_attached = false;
+
+char g_helpFilePath[kHelpPathSize] = {};
+bool g_helpFilePathBuilt = false;
 
 /// Holds the attach lock for a scope.
 class AttachLockScope {
@@ -50,11 +56,6 @@ HMODULE ModuleOfThisCode() {
                        reinterpret_cast<LPCSTR>(&ModuleOfThisCode), &module);
     return module;
 }
-/// The language library, or the own module when none was found.
-HMODULE g_resourceModule = nullptr;
-
-char g_helpFilePath[kHelpPathSize] = {};
-bool g_helpFilePathBuilt = false;
 
 BOOL LoadRegionalSettings() {
     return LoadIntlSettings(g_intlSettings) ? TRUE : FALSE;
