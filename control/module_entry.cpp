@@ -1,9 +1,12 @@
 //===- control/module_entry.cpp - Entry point, attach and detach of zentab.dll -===//
 //
-// Loading the DLL attaches the module: the language library is chosen and the
-// foundation started with the services of the model; unloading detaches it in reverse.
-// A start-up that failed leaves the module loaded but not started, and the entry
-// points that need it answer a code.
+// Loading the DLL only records its module handle: start-up shows message boxes,
+// loads the language library and registers window classes, none of which may run
+// while the loader holds its lock. The attach routine runs instead at the first entry
+// point that needs the module, once, and the detach routine when the host asks
+// whether the module can unload. A start-up that failed leaves the module attached
+// but not started, and the entry points that need it answer a code until the next
+// detach.
 //
 //===----------------------------------------------------------------------===//
 
@@ -28,8 +31,31 @@ HMODULE g_ownModule = nullptr;
 /// The language library, or the own module when none was found.
 HMODULE g_resourceModule = nullptr;
 
+/// Set by the attach routine, cleared by the detach routine; both run under the lock,
+/// as entry points may come from any thread. The lock is a static initialiser, so
+/// nothing runs at load; unlike a once-flag, the detach can arm it again.
+SRWLOCK g_attachLock = SRWLOCK_INIT;
+bool g_attached = false;
+
 char g_helpFilePath[kHelpPathSize] = {};
 bool g_helpFilePathBuilt = false;
+
+/// Holds the attach lock for a scope.
+class AttachLockScope {
+public:
+    AttachLockScope() noexcept { AcquireSRWLockExclusive(&g_attachLock); }
+    AttachLockScope(const AttachLockScope&) = delete;
+    AttachLockScope& operator=(const AttachLockScope&) = delete;
+    ~AttachLockScope() { ReleaseSRWLockExclusive(&g_attachLock); }
+};
+
+/// The module this code is linked into: zentab.dll, or a test program.
+HMODULE ModuleOfThisCode() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ModuleOfThisCode), &module);
+    return module;
+}
 
 BOOL LoadRegionalSettings() {
     return LoadIntlSettings(g_intlSettings) ? TRUE : FALSE;
@@ -107,21 +133,34 @@ HRESULT SetInterfaceSafetyOptions(IUnknown* /*object*/, REFIID /*interfaceId*/, 
 //===-- Attach and detach ------------------------------------------------------------===//
 
 void InitModule(HMODULE ownModule) {
+    const AttachLockScope lock;
+    if (g_attached) {
+        return;
+    }
+    g_attached = true;
     g_ownModule = ownModule;
     g_resourceModule = LoadLanguageResourceLibrary(ownModule);
-    // The result is kept by the foundation: the entry points ask it, the attach goes on.
-    ModuleStartup(ownModule, g_resourceModule, kDefaultHelpFileName, ControlModuleServices());
+    // The result is kept by the foundation: the entry points ask it.
+    if (!ModuleStartup(ownModule, g_resourceModule, kDefaultHelpFileName, ControlModuleServices())) {
+        return;
+    }
     RegisterDesignerClass(ownModule);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
 void ExitModule() {
+    const AttachLockScope lock;
+    if (!g_attached) {
+        return;
+    }
+    g_attached = false;
     UnregisterDesignerClass(g_ownModule);
     ModuleShutdown();
 }
 
 void FreeResourceLibrary() {
+    const AttachLockScope lock;
     if (g_resourceModule != nullptr && g_resourceModule != g_ownModule) {
         // No text may be looked up in a library that is gone.
         SetResourceModules(g_ownModule, nullptr);
@@ -130,20 +169,44 @@ void FreeResourceLibrary() {
     g_resourceModule = g_ownModule;
 }
 
+bool EnsureModuleAttached() noexcept {
+    try {
+        InitModule(g_ownModule != nullptr ? g_ownModule : ModuleOfThisCode());
+    } catch (...) {
+        // What start-up did not finish stays not started; the detach undoes the rest.
+    }
+    return IsModuleStarted() != FALSE;
+}
+
+void DetachModule() noexcept {
+    try {
+        ExitModule();
+        FreeResourceLibrary();
+    } catch (...) {
+        // Shutdown only releases; nothing of it is worth a failure of the caller.
+    }
+}
+
 HMODULE GetLanguageResourceModule() {
     return g_resourceModule;
 }
 
 //===-- DLL entry points ---------------------------------------------------------------===//
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         // The control is apartment-threaded and never needs per-thread notifications.
         DisableThreadLibraryCalls(instance);
-        InitModule(instance);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        ExitModule();
-        FreeResourceLibrary();
+        g_ownModule = instance;
+    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        // Unloaded by FreeLibrary without the host asking DllCanUnloadNow: the
+        // window classes must not outlive their window procedures. The rest (the
+        // clipboard flush, the language library) cannot be done under the loader
+        // lock; at process exit (reserved set) nothing needs doing.
+        if (g_attached) {
+            UnregisterDesignerClass(g_ownModule);
+        }
+        ModuleShutdownAtUnload();
     }
     return TRUE;
 }
@@ -155,7 +218,7 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
     }
     *object = nullptr;
     // A module that did not start has no fonts or window classes for a control.
-    if (CheckModuleStarted() != SSErrorNone) {
+    if (!EnsureModuleAttached()) {
         return E_UNEXPECTED;
     }
     // The object table arrives with the control framework; until then no class is served.
@@ -163,6 +226,8 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    // No object of the module can exist yet.
+    // No object of the module can exist yet, so the module may go: it is detached
+    // here, outside the loader lock, and attaches again at the next entry point.
+    DetachModule();
     return S_OK;
 }

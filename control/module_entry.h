@@ -17,13 +17,22 @@ inline constexpr const char* kDefaultHelpFileName = "HbZt5.hlp";
 
 /// The module attach routine: loads the language resource library ("HBZT5" with the
 /// language abbreviation, else the own module), starts the foundation library with
-/// the control's services and hooks, registers the designer's window class and
-/// initialises the common controls. Whether start-up succeeded is kept by the
-/// foundation (IsModuleStarted); the attach itself always goes on.
+/// the control's services and hooks and, when that succeeded, registers the designer's
+/// window class and initialises the common controls. Whether start-up succeeded is
+/// kept by the foundation (IsModuleStarted). Runs once until the next ExitModule: a
+/// later call does nothing, whether the first start-up succeeded or not.
 void InitModule(HMODULE ownModule);
 /// The module detach routine: unregisters the designer's window class and shuts the
-/// foundation library down. The caller frees the resource library afterwards.
+/// foundation library down; nothing when the module is not attached. The caller frees
+/// the resource library afterwards.
 void ExitModule();
+/// What every exported entry point that needs the module calls first: the attach
+/// routine for the DLL's module (or, in a program that links the control, the
+/// program), once. Whether the library is started; never throws.
+bool EnsureModuleAttached() noexcept;
+/// The detach routine and the release of the resource library, as DllCanUnloadNow
+/// runs them; the next EnsureModuleAttached attaches again. Never throws.
+void DetachModule() noexcept;
 /// Frees the language resource library InitModule loaded (nothing when it used the
 /// own module) and points the string layer back at the own module.
 void FreeResourceLibrary();

@@ -27,6 +27,8 @@ BOOL ReloadFunctionNamesForValues() {
 
 BOOL ReloadDateWords() {
     LoadDateWords();
+    // Start-up refreshes today's date with the words that show it.
+    CachedToday().SetToday();
     return TRUE;
 }
 

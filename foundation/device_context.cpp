@@ -123,8 +123,19 @@ int CSSDC::SaveDC() {
     int saved = 0;
     if (m_hAttribDC != nullptr) {
         saved = ::SaveDC(m_hAttribDC);
+        if (saved == 0) {
+            return 0;
+        }
     }
-    if (m_hDC != nullptr && m_hDC != m_hAttribDC && ::SaveDC(m_hDC) != 0) {
+    if (m_hDC != nullptr && m_hDC != m_hAttribDC) {
+        if (::SaveDC(m_hDC) == 0) {
+            // A level for one context would restore it and leave the other as it is:
+            // the save fails as a whole.
+            if (m_hAttribDC != nullptr) {
+                ::RestoreDC(m_hAttribDC, -1);
+            }
+            return 0;
+        }
         // The two levels differ; -1 restores the latest state of each.
         saved = -1;
     }

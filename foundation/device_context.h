@@ -63,7 +63,8 @@ public:
     /// Restores both contexts to a state SaveDC answered (-1: the latest of each).
     virtual BOOL RestoreDC(int saved);
     /// Saves the attribute context and its level is the result; when the output context
-    /// differs and is saved as well, -1 (which restores the latest state of both).
+    /// differs and is saved as well, -1 (which restores the latest state of both). 0
+    /// when a context could not be saved; nothing stays saved then.
     virtual int SaveDC();
     /// Scales the viewport extent of both; the previous extent.
     virtual SIZE ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -475,8 +476,11 @@ MbcsChar DbUpper(MbcsChar c) {
     auto& row = g_rows.upperRows[c & 0xFF];
     if (!row) {
         // Upper-casing two-byte text goes through the system once per character;
-        // searches call it for every position, so a lead byte's row is kept.
-        row = std::make_unique<CodeRow>();
+        // searches call it for every position, so a lead byte's row is kept. Without
+        // memory for the row the system answers for this one character.
+        row.reset(new (std::nothrow) CodeRow);
+        if (!row)
+            return MapCode(c, LCMAP_UPPERCASE);
         for (unsigned t = 0; t < 256; ++t) {
             MbcsChar code = static_cast<MbcsChar>((c & 0xFF) | (t << 8));
             (*row)[t] = t ? MapCode(code, LCMAP_UPPERCASE) : code;
@@ -595,44 +599,62 @@ size_t DbCharCountN(const char* s, size_t n) {
     return count;
 }
 
-std::string FoldedCopy(const char* s) {
-    std::string folded;
-    folded.reserve(std::strlen(s));
-    for (; *s; s += DbSize(s)) {
-        const MbcsChar c = Fold(DbGet(s));
-        folded.push_back(static_cast<char>(c & 0xFF));
-        if (c > 0xFF)
-            folded.push_back(static_cast<char>(c >> 8));
+/// The folded form of a text, in a stack buffer when it fits, else on the heap; the
+/// string layer never throws, so without memory the text stays unfolded.
+class FoldedText {
+public:
+    explicit FoldedText(const char* s) {
+        // Folding can turn a single-byte character into a double-byte one.
+        const size_t most = 2 * std::strlen(s) + 1;
+        char* out = m_inline;
+        if (most > sizeof m_inline) {
+            m_heap.reset(new (std::nothrow) char[most]);
+            if (!m_heap) {
+                m_text = s;
+                return;
+            }
+            out = m_heap.get();
+        }
+        m_text = out;
+        for (; *s; s += DbSize(s))
+            out = PutCode(out, Fold(DbGet(s)));
+        *out = '\0';
     }
-    return folded;
-}
+    FoldedText(const FoldedText&) = delete;
+    FoldedText& operator=(const FoldedText&) = delete;
+
+    const char* c_str() const { return m_text; }
+
+private:
+    char m_inline[512];
+    std::unique_ptr<char[]> m_heap;
+    const char* m_text = m_inline;
+};
+
 int DbCompare(const char* a, const char* b) {
-    return LocaleCompare(FoldedCopy(a).c_str(), FoldedCopy(b).c_str(), 0);
+    return LocaleCompare(FoldedText(a).c_str(), FoldedText(b).c_str(), 0);
 }
 int DbCompareNoCase(const char* a, const char* b) {
-    return LocaleCompare(FoldedCopy(a).c_str(), FoldedCopy(b).c_str(), NORM_IGNORECASE);
+    return LocaleCompare(FoldedText(a).c_str(), FoldedText(b).c_str(), NORM_IGNORECASE);
 }
 
 /// First position of s, on a character boundary, where the keys of pattern's
-/// characters follow one another. Keys of both texts are computed once.
+/// characters follow one another. Compares key by key in place: nothing to allocate.
 template <class KeyOf>
 const char* FindByKeys(const char* s, const char* pattern, KeyOf keyOf) {
     if (!*s)
         return nullptr;
-    std::vector<MbcsChar> want;
-    for (const char* p = pattern; *p; p += DbSize(p))
-        want.push_back(keyOf(DbGet(p)));
-    if (want.empty())
-        return s;
-    std::vector<const char*> positions;
-    std::vector<MbcsChar> keys;
-    for (const char* p = s; *p; p += DbSize(p)) {
-        positions.push_back(p);
-        keys.push_back(keyOf(DbGet(p)));
-    }
-    for (size_t i = 0; i + want.size() <= keys.size(); ++i) {
-        if (std::equal(want.begin(), want.end(), keys.begin() + static_cast<ptrdiff_t>(i)))
-            return positions[i];
+    for (const char* start = s; *start; start += DbSize(start)) {
+        const char* p = start;
+        const char* q = pattern;
+        while (*q && *p && keyOf(DbGet(p)) == keyOf(DbGet(q))) {
+            p += DbSize(p);
+            q += DbSize(q);
+        }
+        if (!*q)
+            return start;
+        if (!*p)
+            return nullptr; // the rest of s is shorter than the pattern
     }
     return nullptr;
 }

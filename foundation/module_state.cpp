@@ -158,7 +158,18 @@ BOOL RunModuleHooks() {
 
 //===-- The module object ------------------------------------------------------------===//
 
-ModuleState::ModuleState() : platformId(ReadPlatformId()) {
+ModuleDate ReadLocalDate() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    ModuleDate date;
+    date.month = static_cast<int16_t>(now.wMonth);
+    date.day = static_cast<int16_t>(now.wDay);
+    date.weekday = static_cast<int16_t>(now.wDayOfWeek);
+    date.year = static_cast<int16_t>(now.wYear);
+    return date;
+}
+
+ModuleState::ModuleState() : platformId(ReadPlatformId()), today(ReadLocalDate()) {
     if (HDC screen = GetDC(nullptr)) {
         pixelsPerInchX = GetDeviceCaps(screen, LOGPIXELSX);
         pixelsPerInchY = GetDeviceCaps(screen, LOGPIXELSY);
@@ -167,9 +178,9 @@ ModuleState::ModuleState() : platformId(ReadPlatformId()) {
     patternResolution = pixelsPerInchX;
 }
 
-ModuleState::~ModuleState() {
-    FlushOleClipboard();
-}
+// The module object dies in static destruction, under the loader lock of the
+// unload: the OLE clipboard is flushed by the detach routine before that, never here.
+ModuleState::~ModuleState() = default;
 
 ModuleState& GetModuleState() {
     static ModuleState state;
@@ -198,9 +209,10 @@ BOOL ReplaceHelpFileName(char* path, const char* fileName) {
     return TRUE;
 }
 
-BOOL ModuleStartup(HMODULE ownModule, HMODULE resourceModule, const char* helpFileName,
-                   const ModuleServices& services) {
-    g_started = false;
+namespace {
+
+BOOL RunStartupSteps(HMODULE ownModule, HMODULE resourceModule, const char* helpFileName,
+                     const ModuleServices& services) {
     g_services = services;
     ModuleState& state = GetModuleState();
     state.ownModule = ownModule;
@@ -249,8 +261,35 @@ BOOL ModuleStartup(HMODULE ownModule, HMODULE resourceModule, const char* helpFi
         UnregisterWindowClasses(ownModule);
         return FALSE;
     }
-    g_started = true;
     return TRUE;
+}
+
+} // namespace
+
+BOOL ModuleStartup(HMODULE ownModule, HMODULE resourceModule, const char* helpFileName,
+                   const ModuleServices& services) {
+    // A second start-up would register the classes of a running module again, fail,
+    // and unregister them under its windows.
+    if (g_started) {
+        return FALSE;
+    }
+    try {
+        g_started = RunStartupSteps(ownModule, resourceModule, helpFileName, services) != FALSE;
+    } catch (...) {
+        // A step that ran out of memory: the classes are registered last, so at most
+        // part of them can be there.
+        UnregisterWindowClasses(ownModule);
+        g_started = false;
+    }
+    return g_started ? TRUE : FALSE;
+}
+
+void ModuleShutdownAtUnload() {
+    if (!g_started) {
+        return;
+    }
+    g_started = false;
+    UnregisterWindowClasses(GetModuleState().ownModule);
 }
 
 void ModuleShutdown() {

@@ -90,6 +90,17 @@ enum ModuleCursor : int {
     kModuleCursorCount,
 };
 
+/// A calendar date as the system's local clock gives it.
+struct ModuleDate {
+    int16_t month = 0;
+    int16_t day = 0;
+    int16_t weekday = 0; ///< the system's day-of-week number, 0 for Sunday
+    int16_t year = 0;
+};
+
+/// Today's date from the system's local clock.
+ModuleDate ReadLocalDate();
+
 /// The one module object.
 ///
 /// Invariants: every wrapper owns what it holds (the system ignores the deletion of a
@@ -100,7 +111,7 @@ public:
     ModuleState();
     ModuleState(const ModuleState&) = delete;
     ModuleState& operator=(const ModuleState&) = delete;
-    /// Flushes the OLE clipboard once more; the wrappers delete their objects.
+    /// The wrappers delete their objects. Runs under the loader lock of the unload.
     ~ModuleState();
 
     HCURSOR cursors[kModuleCursorCount] = {};
@@ -135,6 +146,9 @@ public:
     DWORD platformId = 0;
     int pixelsPerInchX = 96;
     int pixelsPerInchY = 96;
+    /// Today's date as the constructor read it; the workbook's date cache starts from
+    /// it and writes back each refresh.
+    ModuleDate today;
 
     COLORREF windowTextColor = 0;
     COLORREF windowColor = 0;
@@ -152,12 +166,19 @@ ModuleState& GetModuleState();
 /// title, the help path (when helpFileName is given, its file name becomes
 /// helpFileName), the OLE version (major 23), cursors, fonts, regions, stock objects,
 /// system colours and the library's window classes. TRUE when every step succeeded;
-/// on FALSE the library is not started and CheckModuleStarted answers a code.
+/// on FALSE the library is not started and CheckModuleStarted answers a code, and no
+/// window class of the library is registered (a step that throws counts as failing).
+/// Refused (FALSE, the running library untouched) while the library is started.
 BOOL ModuleStartup(HMODULE ownModule, HMODULE resourceModule, const char* helpFileName,
                    const ModuleServices& services);
 /// Flushes the OLE clipboard, unregisters the library's window classes and frees the
 /// font face list; the library is no longer started.
 void ModuleShutdown();
+/// The part of shutdown that may run while the loader holds its lock, for a module
+/// unloaded while still started: unregisters the library's window classes (whose
+/// window procedures are about to vanish); the library is no longer started. No OLE,
+/// no message box, no loading or freeing of libraries.
+void ModuleShutdownAtUnload();
 
 /// Whether the last start-up completed and no shutdown followed.
 BOOL IsModuleStarted();

@@ -8,6 +8,7 @@
 #include "model/dates.h"
 
 #include "foundation/mbcs_strings.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 #include "resources/string_ids.h"
@@ -40,11 +41,16 @@ int DaysBefore(int month, int year) {
     return kDaysBeforeMonth[static_cast<size_t>(month - 1)] + (month > 2 && IsLeapYear1900(year) ? 1 : 0);
 }
 
+// The range checks see the serial rounded to the millisecond, as the conversions
+// take it apart: a serial a hair below the end would otherwise pass and become the
+// first day past it.
 bool IsDateSerial(double serial) {
-    return serial >= 1.0 && serial < kSerialEnd;
+    const double rounded = serial + kHalfMillisecond;
+    return rounded >= 1.0 && rounded < kSerialEnd;
 }
 bool IsTimeSerial(double serial) {
-    return serial >= 0.0 && serial < kSerialEnd;
+    const double rounded = serial + kHalfMillisecond;
+    return rounded >= 0.0 && rounded < kSerialEnd;
 }
 
 /// Whole days of a serial that passed IsTimeSerial, rounded to the millisecond.
@@ -56,13 +62,11 @@ int16_t Hour12(int hour) {
     return static_cast<int16_t>(hour == 0 ? 12 : hour > 12 ? hour - 12 : hour);
 }
 
-void ReadLocalDate(DateRec& date) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    date.month = static_cast<int16_t>(now.wMonth);
-    date.day = static_cast<int16_t>(now.wDay);
-    date.weekday = static_cast<int16_t>(now.wDayOfWeek);
-    date.year = static_cast<int16_t>(now.wYear);
+void CopyDate(const ModuleDate& from, DateRec& date) {
+    date.month = from.month;
+    date.day = from.day;
+    date.weekday = from.weekday;
+    date.year = from.year;
 }
 
 } // namespace
@@ -200,9 +204,10 @@ void DateRec::RoundTime(int digits) {
 }
 
 DateRec& CachedToday() {
+    // The module object read the date when it was made; the cache starts there.
     static DateRec today = [] {
         DateRec date;
-        ReadLocalDate(date);
+        CopyDate(GetModuleState().today, date);
         return date;
     }();
     return today;
@@ -211,7 +216,9 @@ DateRec& CachedToday() {
 void DateRec::SetToday() {
     const DateRec& today = CachedToday();
     if (this == &today) {
-        ReadLocalDate(*this);
+        ModuleState& state = GetModuleState();
+        state.today = ReadLocalDate();
+        CopyDate(state.today, *this);
         return;
     }
     month = today.month;
@@ -506,6 +513,7 @@ public:
           m_decimal(mode == kDateTextCanonical ? MbcsChar('.') : m_intl.decimalSeparator) {}
 
     bool Match(const Pattern& pattern) {
+        m_hasDate = HasDateSteps(pattern);
         for (size_t i = 0; i < pattern.count; ++i) {
             SkipBlanks();
             if (!ReadStep(pattern.steps[i]))
@@ -536,14 +544,17 @@ private:
         case Hour:
             return ReadBounded(m_date.hour, 0, 23);
         case UnboundedHour:
+            m_elapsedHours = true;
             return ReadNumber(m_date.hour);
         case Minute:
             return ReadBounded(m_date.minute, 0, 59);
         case UnboundedMinute:
+            m_elapsedMinutes = true;
             return ReadNumber(m_date.minute);
         case Second:
             return ReadBounded(m_date.second, 0, 59) && ReadMilliseconds();
         case UnboundedSecond:
+            m_elapsedSeconds = true;
             return ReadNumber(m_date.second) && ReadMilliseconds();
         case AmPm:
             return ReadMeridiem();
@@ -675,6 +686,46 @@ private:
         }
         if (m_date.month != 0 && m_date.day > DaysInMonth(m_date.month, m_date.year))
             return false;
+        return CarryWholeSecond();
+    }
+
+    enum class Carry { Done, Next, Overflow };
+
+    /// Counts field up by one: Next when it reached limit and went back to 0 (an
+    /// elapsed field just counts on), Overflow when the 16-bit count is full.
+    static Carry CountUp(int16_t& field, int limit, bool elapsed) {
+        if (field == INT16_MAX)
+            return Carry::Overflow;
+        ++field;
+        if (elapsed || field < limit)
+            return Carry::Done;
+        field = 0;
+        return Carry::Next;
+    }
+
+    /// Milliseconds rounded up to a whole second carry into the seconds, and on into
+    /// the minutes, hours and days, so that every field stays in its range. A time of
+    /// day alone that reaches midnight starts the day again, as TIME does.
+    bool CarryWholeSecond() {
+        if (m_date.millisecond < 1000)
+            return true;
+        m_date.millisecond = static_cast<int16_t>(m_date.millisecond - 1000);
+        Carry carry = CountUp(m_date.second, 60, m_elapsedSeconds);
+        if (carry == Carry::Next)
+            carry = CountUp(m_date.minute, 60, m_elapsedMinutes);
+        if (carry == Carry::Next)
+            carry = CountUp(m_date.hour, 24, m_elapsedHours);
+        if (carry == Carry::Overflow)
+            return false;
+        if (m_meridiem != Meridiem::None)
+            m_date.hour12 = Hour12(m_date.hour);
+        if (carry == Carry::Next && m_hasDate && ++m_date.day > DaysInMonth(m_date.month, m_date.year)) {
+            m_date.day = 1;
+            if (++m_date.month == 13) {
+                m_date.month = 1;
+                ++m_date.year; // past the last year: refused when the serial is made
+            }
+        }
         return true;
     }
 
@@ -684,6 +735,10 @@ private:
     const IntlSettings& m_intl;
     const MbcsChar m_decimal;
     Meridiem m_meridiem = Meridiem::None;
+    bool m_hasDate = false;
+    bool m_elapsedHours = false;
+    bool m_elapsedMinutes = false;
+    bool m_elapsedSeconds = false;
 };
 
 } // namespace

@@ -116,8 +116,9 @@ void BuildLocalSymbols(FormatSymbols& symbols, const FormatSymbols& canonical) {
     for (int i = FmtSymEscape; i <= FmtSymSkip; ++i)
         symbols.chars[i] = ResourceChar(IDS_FORMAT_ESCAPE + (i - FmtSymEscape), canonical.chars[i]);
     // Where the currency symbol itself begins with a backslash (the yen sign of
-    // Japanese code pages), the backslash cannot also be the escape.
-    if (symbols.chars[FmtSymEscape] == '\\' && g_intlSettings.currencySymbol[0] == '\\')
+    // Japanese code pages, or its full-width form, which folds to it), the backslash
+    // cannot also be the escape.
+    if (symbols.chars[FmtSymEscape] == '\\' && FirstChar(g_intlSettings.currencySymbol) == '\\')
         symbols.chars[FmtSymEscape] = '!';
     symbols.chars[FmtSymOpenBracket] = ResourceChar(IDS_FORMAT_OPEN_BRACKET, '[');
     symbols.chars[FmtSymCloseBracket] = ResourceChar(IDS_FORMAT_CLOSE_BRACKET, ']');
@@ -412,6 +413,9 @@ private:
     bool m_afterZeroOrHash = false;
     bool m_sawPoint = false;
     bool m_denominatorQuestion = false;
+    /// Where the characters after a fraction bar stand in reading a fixed denominator.
+    enum class FixedDenominator : uint8_t { None, AfterBar, InDigits };
+    FixedDenominator m_fixedDenominator = FixedDenominator::None;
     int m_lastDateTimeCode = -1;
     ptrdiff_t m_pending = -1;  // offset of a "mm" or "m" that is month or minute
     ptrdiff_t m_lastHour = -1; // offset of the last hour token
@@ -679,8 +683,20 @@ bool SectionReader::Read(const char*& pos, bool& more) {
         }
         bool afterZeroOrHash = m_afterZeroOrHash;
         m_afterZeroOrHash = false;
+        const FixedDenominator fixedDenominator = m_fixedDenominator;
+        m_fixedDenominator = FixedDenominator::None;
         const char* next = CSSCharNext(p);
 
+        // A fixed denominator is one number: once a digit 1-9 follows the bar, a "0"
+        // belongs to it ("# ?/100") and is no placeholder.
+        if (fixedDenominator == FixedDenominator::InDigits && c == m_sym.chars[FmtSymZero]) {
+            size_t size = 0;
+            if (!EmitChar(FmtLiteral, "0", size))
+                return fail(here);
+            m_fixedDenominator = FixedDenominator::InDigits;
+            p = next;
+            continue;
+        }
         // 1. Digit placeholders.
         if (c == m_sym.chars[FmtSymZero] || c == m_sym.chars[FmtSymHash] ||
             c == m_sym.chars[FmtSymQuestion]) {
@@ -734,6 +750,7 @@ bool SectionReader::Read(const char*& pos, bool& more) {
             m_group = 2;
             m_s.groups[0].count = static_cast<int16_t>(m_s.groups[0].count - run);
             m_s.groups[1].count = static_cast<int16_t>(m_s.groups[1].count + run);
+            m_fixedDenominator = FixedDenominator::AfterBar;
             p = next;
             continue;
         }
@@ -858,6 +875,8 @@ bool SectionReader::Read(const char*& pos, bool& more) {
         size_t size = 0;
         if (!EmitChar(FmtLiteral, here, size))
             return fail(here);
+        if (c >= '0' && c <= '9' && fixedDenominator != FixedDenominator::None)
+            m_fixedDenominator = FixedDenominator::InDigits;
         p = here + size;
     }
     pos = p;
@@ -1238,8 +1257,16 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
     const MbcsChar dateSep = sym.chars[FmtSymDateSeparator];
     const MbcsChar bar = sym.chars[FmtSymFractionBar];
 
+    // Digits after the fraction bar: a "0" that follows a digit 1-9 there reads back
+    // as part of the fixed denominator, so it needs no escape.
+    bool afterFixedDigit = false;
+    bool barJustWritten = false;
     auto literalNeedsEscape = [&](MbcsChar c) {
-        if (mode == FormatTextFile || sym.IsEscaped(c))
+        if (mode == FormatTextFile)
+            return true;
+        if (c == '0' && afterFixedDigit)
+            return false;
+        if (sym.IsEscaped(c))
             return true;
         if (c == dateSep && dateSep == bar && !dateWordWritten)
             return true;
@@ -1265,6 +1292,10 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
         if (t == conditionAt)
             writeCondition();
         uint8_t code = *t;
+        const bool fixedDigitBefore = afterFixedDigit;
+        const bool barBefore = barJustWritten;
+        afterFixedDigit = false;
+        barJustWritten = false;
         switch (code) {
         case FmtGeneral:
             w.Text(sym.generalWord);
@@ -1314,6 +1345,7 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
         case FmtFractionBar:
             w.Char(bar);
             fractionBarWritten = true;
+            barJustWritten = true;
             break;
         case FmtHour2:
         case FmtHour1:
@@ -1341,9 +1373,12 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
             break;
         }
         case FmtLiteral: {
-            if (literalNeedsEscape(FoldedCharAt(t + 1)))
+            const MbcsChar c = FoldedCharAt(t + 1);
+            afterFixedDigit = fixedDigitBefore;
+            if (literalNeedsEscape(c))
                 w.Char(sym.chars[FmtSymEscape]);
             w.RawChar(t + 1);
+            afterFixedDigit = (fixedDigitBefore && c >= '0' && c <= '9') || (barBefore && c >= '1' && c <= '9');
             break;
         }
         case FmtQuoted:

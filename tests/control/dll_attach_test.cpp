@@ -1,5 +1,6 @@
-// zentab.dll loaded as a host loads it: attach registers the library's window classes
-// in the DLL's module and the entry points answer; unloading unregisters them again.
+// zentab.dll loaded as a host loads it: loading does no start-up at all (it would
+// run under the loader lock); the first entry point starts the module once, in the
+// DLL's module, DllCanUnloadNow stops it, and unloading leaves no window class behind.
 #include "control_test_support.h"
 #include "dialogs/designer_frame.h"
 
@@ -18,34 +19,81 @@ Function Export(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-TEST(DllAttachTest, LoadingStartsTheModuleAndUnloadingStopsIt) {
+void ExpectClasses(HMODULE dll, bool registered) {
+    for (const char* name : kLibraryClasses) {
+        EXPECT_EQ(registered, ClassRegistered(dll, name)) << name;
+    }
+}
+
+/// The DLL loaded for the test and its two entry points.
+struct LoadedDll {
+    HMODULE module = nullptr;
+    GetClassObjectProc getClassObject = nullptr;
+    CanUnloadNowProc canUnloadNow = nullptr;
+
+    HRESULT AskForAFactory() const {
+        void* factory = &factory;
+        const HRESULT result = getClassObject(CLSID_NULL, IID_IClassFactory, &factory);
+        EXPECT_EQ(nullptr, factory);
+        return result;
+    }
+};
+
+LoadedDll Load() {
+    LoadedDll dll;
     const std::string path = ProgramDirectory() + "zentab.dll";
+    dll.module = LoadLibraryA(path.c_str());
+    EXPECT_NE(nullptr, dll.module) << path;
+    if (dll.module != nullptr) {
+        dll.getClassObject = Export<GetClassObjectProc>(dll.module, "DllGetClassObject");
+        dll.canUnloadNow = Export<CanUnloadNowProc>(dll.module, "DllCanUnloadNow");
+    }
+    EXPECT_NE(nullptr, dll.getClassObject);
+    EXPECT_NE(nullptr, dll.canUnloadNow);
+    return dll;
+}
+
+TEST(DllAttachTest, TheFirstEntryPointStartsTheModuleAndCanUnloadNowStopsIt) {
     // Twice: a second load after an unload must find everything undone.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        HMODULE dll = LoadLibraryA(path.c_str());
-        ASSERT_NE(nullptr, dll) << path;
-        for (const char* name : kLibraryClasses) {
-            EXPECT_TRUE(ClassRegistered(dll, name)) << name;
-        }
-        // The designer frame has not arrived: its class is not registered.
-        EXPECT_FALSE(ClassRegistered(dll, kDesignerClassName));
+        const LoadedDll dll = Load();
+        ASSERT_NE(nullptr, dll.getClassObject);
+        ExpectClasses(dll.module, false);
 
-        auto getClassObject = Export<GetClassObjectProc>(dll, "DllGetClassObject");
-        auto canUnloadNow = Export<CanUnloadNowProc>(dll, "DllCanUnloadNow");
-        ASSERT_NE(nullptr, getClassObject);
-        ASSERT_NE(nullptr, canUnloadNow);
-        void* factory = &factory;
         // Started: the module answers that it serves no class yet, not that it is broken.
-        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, getClassObject(CLSID_NULL, IID_IClassFactory, &factory));
-        EXPECT_EQ(nullptr, factory);
-        EXPECT_EQ(E_POINTER, getClassObject(CLSID_NULL, IID_IClassFactory, nullptr));
-        EXPECT_EQ(S_OK, canUnloadNow());
+        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
+        ExpectClasses(dll.module, true);
+        // The designer frame has not arrived: its class is not registered.
+        EXPECT_FALSE(ClassRegistered(dll.module, kDesignerClassName));
+        // Once: a second start-up would have found its classes registered and failed.
+        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
+        ExpectClasses(dll.module, true);
+        EXPECT_EQ(E_POINTER, dll.getClassObject(CLSID_NULL, IID_IClassFactory, nullptr));
 
-        ASSERT_TRUE(FreeLibrary(dll));
-        for (const char* name : kLibraryClasses) {
-            EXPECT_FALSE(ClassRegistered(dll, name)) << name;
-        }
+        EXPECT_EQ(S_OK, dll.canUnloadNow());
+        ExpectClasses(dll.module, false);
+        // A host may go on using the module it did not unload: it starts again.
+        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
+        ExpectClasses(dll.module, true);
+        EXPECT_EQ(S_OK, dll.canUnloadNow());
+
+        ASSERT_TRUE(FreeLibrary(dll.module));
+        ExpectClasses(dll.module, false);
+    }
+}
+
+// A host that unloads the module without asking DllCanUnloadNow: the unload takes
+// the window classes with it, so that the next load can register them again.
+TEST(DllAttachTest, UnloadingAStartedModuleUnregistersItsClasses) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const LoadedDll dll = Load();
+        ASSERT_NE(nullptr, dll.getClassObject);
+        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
+        ExpectClasses(dll.module, true);
+        ASSERT_TRUE(FreeLibrary(dll.module));
+        ExpectClasses(dll.module, false);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "control_test_support.h"
 #include "dialogs/dialog_launch.h"
+#include "foundation/exceptions.h"
+#include "foundation/memory_pools.h"
 #include "foundation/resource_strings.h"
 #include "model/font_faces.h"
 #include "model/intl_settings.h"
@@ -36,10 +38,7 @@ std::string ExpectedLanguageLibrary() {
 
 class ModuleEntryTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ExitModule();
-        FreeResourceLibrary();
-    }
+    void TearDown() override { DetachModule(); }
 };
 
 TEST_F(ModuleEntryTest, AttachChoosesTheLanguageLibraryAndStartsTheModule) {
@@ -98,19 +97,127 @@ TEST_F(ModuleEntryTest, DetachUndoesTheAttach) {
     EXPECT_EQ(Exe(), GetLanguageResourceModule());
 }
 
+/// What a foundation that did not start answers: no dialog, and no window class of
+/// the library left registered.
+void ExpectFoundationNotStarted() {
+    EXPECT_FALSE(IsModuleStarted());
+    const LaunchCheck check = CheckDialogLaunch(DialogLauncher::Goto, DialogLaunchState{});
+    EXPECT_FALSE(check.proceed);
+    EXPECT_EQ(SSErrorGeneral, check.result);
+    EXPECT_EQ(SSErrorNone, check.message);
+    for (const char* name : kLibraryClasses) {
+        EXPECT_FALSE(ClassRegistered(Exe(), name)) << name;
+    }
+}
+
 TEST_F(ModuleEntryTest, EntryPointsAnswerACodeWhenStartupFailed) {
     ModuleServices failing = ControlModuleServices();
     static constexpr ModuleHook kFailingHooks[] = {{"fails", [] { return FALSE; }}};
     failing.hooks = kFailingHooks;
     ASSERT_FALSE(ModuleStartup(Exe(), Exe(), kDefaultHelpFileName, failing));
+    ExpectFoundationNotStarted();
+}
 
+// A step that throws (out of memory) fails the start-up as a whole, with nothing
+// registered, and the next start-up succeeds.
+TEST_F(ModuleEntryTest, StartupThatThrowsFailsAndCanBeRetried) {
+    ModuleServices throwing = ControlModuleServices();
+    static constexpr ModuleHook kThrowingHooks[] = {{"throws", [] {
+                                                         ThrowMemoryException();
+                                                         return TRUE;
+                                                     }}};
+    throwing.hooks = kThrowingHooks;
+    ASSERT_FALSE(ModuleStartup(Exe(), Exe(), kDefaultHelpFileName, throwing));
+    ExpectFoundationNotStarted();
+    ASSERT_TRUE(ModuleStartup(Exe(), Exe(), kDefaultHelpFileName, ControlModuleServices()));
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
+    ModuleShutdown();
+}
+
+/// What a module whose attach failed answers: no factory either, and a later entry
+/// point does not try again before the detach.
+void ExpectNotStarted() {
     void* factory = &factory;
     EXPECT_EQ(E_UNEXPECTED, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
     EXPECT_EQ(nullptr, factory);
-    const LaunchCheck check = CheckDialogLaunch(DialogLauncher::Goto, DialogLaunchState{});
-    EXPECT_FALSE(check.proceed);
-    EXPECT_EQ(SSErrorGeneral, check.result);
-    EXPECT_EQ(SSErrorNone, check.message);
+    ExpectFoundationNotStarted();
+}
+
+// An attach whose start-up failed (a class of the library's name is taken) leaves
+// nothing registered; the entry points answer a code, without trying again, until
+// the detach, and the next entry point then starts the module.
+TEST_F(ModuleEntryTest, AFailedAttachAnswersACodeUntilTheDetach) {
+    WNDCLASSA taken{};
+    taken.style = CS_GLOBALCLASS; // the library's own is global, and the last it registers
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = Exe();
+    taken.lpszClassName = "CSSSCROLLBAR";
+    ASSERT_NE(0, RegisterClassA(&taken));
+    ExpectNotStarted();
+    UnregisterClassA(taken.lpszClassName, Exe()); // the obstacle is gone ...
+    ExpectNotStarted();                            // ... but nothing tries again
+
+    EXPECT_EQ(S_OK, DllCanUnloadNow());
+    void* factory = &factory;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    EXPECT_TRUE(IsModuleStarted());
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
+}
+
+// The entry point starts the module once: later calls find it running, and a second
+// start-up of the foundation is refused instead of unregistering the running classes.
+TEST_F(ModuleEntryTest, TheFirstEntryPointAttachesOnce) {
+    ASSERT_FALSE(IsModuleStarted());
+    void* factory = nullptr;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    ASSERT_TRUE(IsModuleStarted());
+    const HMODULE library = GetLanguageResourceModule();
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
+    InitModule(Exe());
+    EXPECT_EQ(library, GetLanguageResourceModule()) << "the language library was not loaded again";
+
+    EXPECT_FALSE(ModuleStartup(Exe(), Exe(), kDefaultHelpFileName, ControlModuleServices()));
+    EXPECT_TRUE(IsModuleStarted());
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
+
+    EXPECT_EQ(S_OK, DllCanUnloadNow());
+    EXPECT_FALSE(IsModuleStarted());
+    for (const char* name : kLibraryClasses) {
+        EXPECT_FALSE(ClassRegistered(Exe(), name)) << name;
+    }
+}
+
+// Start-up that runs out of memory at any allocation leaves the module not started
+// with nothing registered; after the detach the next entry point starts it.
+TEST_F(ModuleEntryTest, StartupThatRunsOutOfMemoryLeavesNothingAndCanBeRetried) {
+    const MessageBoxAnswerer answerer; // a regional-settings failure says so in a box
+    bool started = false;
+    long allowed = 0;
+    for (; allowed < 100000 && !started; ++allowed) {
+        SCOPED_TRACE(allowed);
+        {
+            const ScopedPoolFailure failure(allowed);
+            void* factory = nullptr;
+            started = DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory) == CLASS_E_CLASSNOTAVAILABLE;
+        }
+        if (!started) {
+            ExpectNotStarted(); // once failed, the module stays so until the detach
+            EXPECT_EQ(S_OK, DllCanUnloadNow());
+            if (HasFailure()) {
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(started);
+    for (const char* name : kLibraryClasses) {
+        EXPECT_TRUE(ClassRegistered(Exe(), name)) << name;
+    }
 }
 
 TEST(ControlHooksTest, RunInTheirOrderAndAllContinue) {

@@ -399,6 +399,30 @@ TEST_F(TwoContextTest, SaveDCAnswersMinusOneForTwoContexts) {
     single.ReleaseAttribDC();
 }
 
+// A save that only one of the two contexts took is no save: the one that took it is
+// put back, and the answer is 0.
+TEST_F(TwoContextTest, SaveDCFailsAsAWholeWhenOneContextCannotSave) {
+    const HDC gone = CreateCompatibleDC(nullptr);
+    ASSERT_NE(nullptr, gone);
+    DeleteDC(gone);
+    const int attributeLevel = SaveDC(attribute.dc());
+    RestoreDC(attribute.dc(), -1);
+
+    dc.SetOutputDC(gone);
+    EXPECT_EQ(0, dc.SaveDC());
+    EXPECT_EQ(attributeLevel, SaveDC(attribute.dc())) << "the attribute context was put back";
+    RestoreDC(attribute.dc(), -1);
+
+    const int outputLevel = SaveDC(output.dc());
+    RestoreDC(output.dc(), -1);
+    dc.SetOutputDC(output.dc());
+    dc.SetAttribDC(gone);
+    EXPECT_EQ(0, dc.SaveDC());
+    EXPECT_EQ(outputLevel, SaveDC(output.dc())) << "the output context was not saved";
+    RestoreDC(output.dc(), -1);
+    dc.SetAttribDC(attribute.dc());
+}
+
 TEST_F(TwoContextTest, ReleasedContextIsLeftAlone) {
     SetTextColor(attribute.dc(), RGB(7, 7, 7));
     dc.ReleaseAttribDC();

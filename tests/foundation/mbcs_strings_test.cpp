@@ -6,9 +6,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+/// While set on this thread, operator new fails as an exhausted heap would.
+thread_local bool t_refuseHeap = false;
+
+/// Refuses the heap to this thread for the lifetime of the scope.
+class HeapRefusal {
+public:
+    HeapRefusal() { t_refuseHeap = true; }
+    HeapRefusal(const HeapRefusal&) = delete;
+    HeapRefusal& operator=(const HeapRefusal&) = delete;
+    ~HeapRefusal() { t_refuseHeap = false; }
+};
+
+} // namespace
+
+// Every form of new of this program comes here (the array and no-throw forms call
+// it); the runtime's delete frees what malloc gave.
+void* operator new(std::size_t size) {
+    if (!t_refuseHeap) {
+        if (void* block = std::malloc(size != 0 ? size : 1))
+            return block;
+    }
+    throw std::bad_alloc();
+}
 
 namespace {
 
@@ -243,6 +271,27 @@ TEST_F(MbcsTest, FoldingFindsAndComparesAcrossWidthAndCase) {
     EXPECT_STREQ("\x82\x60\x83\x4B", wide);
     EXPECT_EQ(wide + 2, CSSStrCopyFullWidth(wide, 4, "A\xB6\xDE"));
     EXPECT_STREQ("\x82\x60", wide);
+}
+
+// The string layer never fails: without heap, searching, comparing and upper-casing
+// double-byte text still answer, and answer right where the text fits the stack.
+TEST_F(MbcsTest, DoubleByteSearchCompareAndCaseNeedNoHeap) {
+    REQUIRE_CODE_PAGE(932u);
+    const char text[] = "x\x82\x60\x82\x61\x82\x62y"; // x, full-width ABC, y
+    std::string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += "\x82\x60"; // wider than the stack buffer once folded or not
+    const HeapRefusal refusal;
+    EXPECT_EQ(text + 1, CSSStrFindFoldedNoCase(text, "abc"));
+    EXPECT_EQ(text + 1, CSSStrFindFolded(text, "ABC"));
+    EXPECT_EQ(text + 1, CSSStrFindNoCase(text, "\x82\x81\x82\x82"));
+    EXPECT_EQ(nullptr, CSSStrFindNoCase(text, "\x82\x81\x82\x82\x82\x83\x82\x84"));
+    EXPECT_EQ(0, CSSStrCompare("\x82\x60\x82\x61\x82\x62", "ABC"));
+    EXPECT_EQ(0, CSSStrCompareNoCase("\x82\x81\x82\x82\x82\x83", "ABC"));
+    EXPECT_EQ(0, CSSStrCompare(longText.c_str(), longText.c_str()));
+    EXPECT_GT(0, CSSStrCompare("A", longText.c_str()));
+    // Full-width Cyrillic small a: a lead byte whose upper-case row no test built yet.
+    EXPECT_EQ(0x4084u, CSSCharUpper(0x7084));
 }
 
 TEST_F(MbcsTest, CodesAndCharacterWriters) {

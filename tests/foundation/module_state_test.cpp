@@ -268,12 +268,42 @@ TEST_F(ModuleStartupTest, AFailedStepEndsStartupAndLeavesTheModuleNotStarted) {
     }
 }
 
-TEST_F(ModuleStartupTest, AFailedRestartIsNotStarted) {
+// A start-up of a running library is refused before it runs a step: the running
+// library keeps its classes and stays started.
+TEST_F(ModuleStartupTest, ASecondStartupIsRefusedAndTheRunningLibraryStays) {
     ASSERT_TRUE(Start(TestServices()));
     ModuleServices failing = TestServices();
     failing.hooks = kHooksWithFailure;
-    EXPECT_FALSE(Start(failing));
-    EXPECT_EQ(SSErrorGeneral, CheckModuleStarted());
+    for (const ModuleServices& again : {TestServices(), failing}) {
+        g_calls.clear();
+        EXPECT_FALSE(Start(again));
+        EXPECT_TRUE(g_calls.empty());
+        EXPECT_EQ(SSErrorNone, CheckModuleStarted());
+        for (const char* name : kLibraryClasses) {
+            EXPECT_TRUE(ClassRegistered(name)) << name;
+        }
+    }
+}
+
+bool SameDate(const ModuleDate& date, const SYSTEMTIME& time) {
+    return date.year == time.wYear && date.month == time.wMonth && date.day == time.wDay &&
+           date.weekday == time.wDayOfWeek;
+}
+
+// The module-wide values a new module object reads from the system: the platform,
+// the screen's resolution and today's date.
+TEST(ModuleStateTest, TheConstructorReadsTheSystemsValues) {
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    const ModuleState state;
+    SYSTEMTIME after;
+    GetLocalTime(&after);
+    EXPECT_TRUE(SameDate(state.today, before) || SameDate(state.today, after))
+        << state.today.year << "-" << state.today.month << "-" << state.today.day;
+    EXPECT_EQ(static_cast<DWORD>(VER_PLATFORM_WIN32_NT), state.platformId);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), state.pixelsPerInchY);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(ModuleHooksTest, RunStopsAfterTheFirstFailure) {

@@ -4,6 +4,8 @@
 #include "model/cells.h"
 
 #include "model/book.h"
+#include "model/cell_format.h"
+#include "model/number_format.h"
 #include "model/sheet.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +300,62 @@ TEST(CellsTest, FullPrecisionKeepsNumbers) {
     book.SetFullPrecision(false);
     EXPECT_FALSE(book.KeepsFullPrecision());
     EXPECT_NE(book.GetFlags() & kBookRecalcPending, 0);
+}
+
+// With full precision off, a number keeps what its cell's fraction format shows:
+// turning it off rounds the cells already there, and a cell rounds again when asked.
+TEST(CellsTest, PrecisionAsDisplayedKeepsTheShownFraction) {
+    CSSBook* book = new CSSBook();
+    book->SetDefaults();
+    book->EnsureBuiltinTables();
+    auto* hundredths = new NumberFormatRecord();
+    ASSERT_TRUE(hundredths->Parse("# ?/100", nullptr, FormatTextCanonical));
+    const int hundredthsIndex = book->NumberFormats().GetSize();
+    *book->NumberFormats().Append() = hundredths;
+    auto addCellFormat = [&](int numberFormat) {
+        auto* format = new CellFormatRecord();
+        format->SetNumberFormatIndex(static_cast<uint16_t>(numberFormat));
+        const int index = book->CellFormats().GetSize();
+        *book->CellFormats().Append() = format;
+        return static_cast<uint16_t>(index);
+    };
+    const uint16_t eighthsFormat = addCellFormat(12); // "# ?/?"
+    const uint16_t hundredthsFormat = addCellFormat(hundredthsIndex);
+
+    CSSSheet& sheet = *book->GetSheet(0);
+    struct Case {
+        int row;
+        uint16_t format;
+        double number, rounded;
+    } const cases[] = {
+        {0, eighthsFormat, 1.3, 1 + 2.0 / 7},
+        {1, eighthsFormat, -0.3, -2.0 / 7},
+        {2, eighthsFormat, 5.0, 5.0},          // no fraction shown: the value stays
+        {3, hundredthsFormat, 0.123, 0.12},
+        {4, kDefaultCellFormat, 0.126, 0.126}, // General shows what there is
+    };
+    for (const Case& c : cases) {
+        ValueCell* cell = sheet.GetConstantCell(c.row, 0);
+        cell->SetFormatIndex(c.format);
+        cell->SetNumber(c.number);
+    }
+    ValueCell* text = sheet.GetConstantCell(5, 0);
+    text->SetFormatIndex(eighthsFormat);
+    text->SetText("1.3");
+
+    ASSERT_TRUE(book->KeepsFullPrecision());
+    book->SetFullPrecision(false);
+    EXPECT_NE(book->GetFlags() & kBookRecalcPending, 0);
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(sheet.GetConstantCell(c.row, 0)->Value().GetNumber(), c.rounded) << c.number;
+    EXPECT_STREQ(text->Value().TextPtr(), "1.3");
+
+    ValueCell* later = sheet.GetConstantCell(0, 1);
+    later->SetFormatIndex(hundredthsFormat);
+    later->SetNumber(2.345);
+    later->RoundToDisplayed(*book);
+    EXPECT_DOUBLE_EQ(later->Value().GetNumber(), 2.35);
+    book->Release(false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/dates.h"
 
 #include "foundation/mbcs_strings.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 
@@ -13,6 +14,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
 #include <utility>
@@ -94,6 +96,20 @@ TEST(DateRecTest, OutOfRangeAndNaNSerialsAreRefused) {
         date.serial = serial;
         EXPECT_FALSE(date.TimeFromSerial()) << serial;
     }
+    // Serials that round to the first millisecond past the range are past it.
+    for (double serial : {65380.99999999999, 65380.9999999999, 65380.9999999943}) {
+        DateRec date;
+        date.serial = serial;
+        EXPECT_FALSE(date.FromSerial()) << std::setprecision(17) << serial;
+        EXPECT_FALSE(date.TimeFromSerial()) << std::setprecision(17) << serial;
+        EXPECT_FALSE(date.FromSerialDateTime()) << std::setprecision(17) << serial;
+    }
+    DateRec last;
+    last.serial = 65380.9999999;
+    ASSERT_TRUE(last.FromSerialDateTime());
+    EXPECT_EQ(last.year, 2078);
+    EXPECT_EQ(last.day, 31);
+    EXPECT_EQ(last.millisecond, 991);
     // Adding a time to a NaN serial must not produce a "valid" NaN serial.
     DateRec date;
     date.serial = nan;
@@ -153,7 +169,7 @@ const TimeCase kTimes[] = {
     {0.999999, 23, 11, 59, 59, 914},
     {36526.25, 6, 6, 0, 0, 0},
     {1.0 / 86400000 * 0.6, 0, 12, 0, 0, 1}, // 0.6 ms rounds to 1
-    {65380.9999999999, 0, 12, 0, 0, 0},     // rounds up to the next midnight
+    {65380.99999998, 23, 11, 59, 59, 998},  // the last millisecond but one of the range
 };
 
 TEST(DateRecTest, TimeFromSerial) {
@@ -281,6 +297,12 @@ TEST(DateRecTest, CachedTodayFollowsTheClock) {
     EXPECT_EQ(copy.year, 1999);
     CachedToday().SetToday();
     EXPECT_NE(CachedToday().year, 1999);
+    // A refresh is the module's date too.
+    const ModuleDate& module = GetModuleState().today;
+    EXPECT_EQ(module.year, CachedToday().year);
+    EXPECT_EQ(module.month, CachedToday().month);
+    EXPECT_EQ(module.day, CachedToday().day);
+    EXPECT_EQ(module.weekday, CachedToday().weekday);
 }
 
 TEST(DateWordsTest, DefaultResourcesDefineNoEras) {
@@ -519,6 +541,36 @@ TEST_F(ParseDateTimeTest, LeapDaysAndTimeLimits) {
              ParseCase{"  12 : 30  ", 20, 0, 0, 0, 12, 30, 0, 0},
          })
         ExpectParses(c, ThisYear());
+}
+
+// Milliseconds that round up to a whole second carry as far as they go, so that no
+// field leaves its range; a time of day alone that reaches midnight starts it again.
+TEST_F(ParseDateTimeTest, RoundedMillisecondsCarry) {
+    UseEnglishSettings(IntlDateMDY);
+    for (const ParseCase& c : {
+             ParseCase{"23:59:59.9999", 21, 0, 0, 0, 0, 0, 0, 0},
+             ParseCase{"12:30:59.9996", 21, 0, 0, 0, 12, 31, 0, 0},
+             ParseCase{"11:59:59.9995 PM", 19, 0, 0, 0, 0, 0, 0, 0},
+             ParseCase{"3/4/99 23:59:59.9999", 22, 1999, 3, 5, 0, 0, 0, 0},
+             ParseCase{"12/31/99 23:59:59.99999", 22, 2000, 1, 1, 0, 0, 0, 0},
+             ParseCase{"2/28/00 23:59:59.9999", 22, 2000, 2, 29, 0, 0, 0, 0},
+             ParseCase{"25:59:59.9999", 46, 0, 0, 0, 26, 0, 0, 0},
+             ParseCase{"1:30:75.9999", 0, 0, 0, 0, 1, 30, 76, 0},
+             ParseCase{"90:59.9999", 47, 0, 0, 0, 0, 91, 0, 0},
+         })
+        ExpectParses(c, ThisYear());
+
+    DateRec date;
+    ASSERT_TRUE(ParseDateTimeText("23:59:59.9999", nullptr, 0, date));
+    ASSERT_TRUE(date.ToSerialDateTime());
+    EXPECT_EQ(date.serial, 0.0) << "a time, not 1 January 1900";
+    ASSERT_TRUE(ParseDateTimeText("11:59:59.9995 PM", nullptr, 0, date));
+    EXPECT_EQ(date.hour12, 12);
+    // The last millisecond of the last day carries past the range.
+    ASSERT_TRUE(ParseDateTimeText("12/31/2078 23:59:59.9999", nullptr, 0, date));
+    EXPECT_FALSE(date.ToSerialDateTime());
+    // A count already at its 16-bit end cannot take the carry.
+    EXPECT_FALSE(ParseDateTimeText("1:30:32767.9999", nullptr, 0, date));
 }
 
 // The mode decides only the character before the milliseconds.

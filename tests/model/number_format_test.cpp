@@ -45,21 +45,6 @@ protected:
     }
 };
 
-/// The number scanner and the General writer belong to other parts of the model;
-/// cases that need them wait until they are there.
-bool ScannerBuilt() {
-    const char* text = "5";
-    double number = 0;
-    return ScanNumberText(text, number, FormatTextCanonical, false) && number == 5;
-}
-
-bool GeneralWriterBuilt() {
-    char buffer[32];
-    char* p = buffer;
-    GeneralNumberText(p, 5, 15, true);
-    return p != buffer;
-}
-
 std::string Tokens(const FormatSection& s) {
     return std::string(reinterpret_cast<const char*>(s.tokens), static_cast<size_t>(s.tokenLength));
 }
@@ -268,8 +253,6 @@ TEST_F(NumberFormatTest, RefusedTextsAndWhereReadingStopped) {
 }
 
 TEST_F(NumberFormatTest, ConditionsAndNumberedColours) {
-    if (!ScannerBuilt())
-        GTEST_SKIP() << "the number scanner is not built yet";
     NumberFormatRecord r;
     ASSERT_TRUE(r.Parse("[>100]0", nullptr, FormatTextCanonical));
     EXPECT_EQ(r.Section(0).conditionValue, 100);
@@ -285,8 +268,6 @@ TEST_F(NumberFormatTest, ConditionsAndNumberedColours) {
         EXPECT_FALSE(r.Parse(refused, &error, FormatTextCanonical)) << refused;
         EXPECT_EQ(error, 0) << refused;
     }
-    if (!GeneralWriterBuilt())
-        GTEST_SKIP() << "the General number writer is not built yet";
     ASSERT_TRUE(r.Parse("[>100]0", nullptr, FormatTextCanonical));
     EXPECT_STREQ(r.ToText(FormatTextCanonical), "[>100]0;General");
 }
@@ -361,10 +342,10 @@ TEST_F(NumberFormatTest, WritesInEachMode) {
         {"*-0_)", "*-0_)", "*-0_)", "*-0_)"},
         {"0.5\\/4", "0.5\\/4", "0.5\\/4", "0.\\5\\/\\4"},
         {"[Color5]0", "[Color5]0", "[Color5]0", "[Color5]0"},
+        {"# ?/100", "# ?/100", "# ?/100", "#\\ ?/\\1\\0\\0"},
+        {"?/10?", "?/10?", "?/10?", "?/\\1\\0?"},
     };
     for (const Case& c : cases) {
-        if (std::strstr(c.text, "Color") && !ScannerBuilt())
-            continue;
         NumberFormatRecord r;
         ASSERT_TRUE(r.Parse(c.text, nullptr, FormatTextCanonical)) << c.text;
         EXPECT_STREQ(r.ToText(FormatTextLocal), c.local) << c.text;
@@ -506,8 +487,6 @@ TEST_F(NumberFormatTest, EveryModeReadsBackToTheSameRecord) {
         ExpectRoundTrip(text.c_str(), FormatTextCanonical);
     for (const char* text : {"[>=0]0", "[>=0]0;General", "[<1]0;[>5]0", "0;[<5]0", "[>100]0",
                              "[<=-1.5]0;[>2]0", "[=0.30000000000000004]0", "[Color12]0", "[Red][<0]0"}) {
-        if (!ScannerBuilt() || !GeneralWriterBuilt())
-            break;
         ExpectRoundTrip(text, FormatTextCanonical);
     }
 }
@@ -553,12 +532,10 @@ const std::vector<std::string> kGrammarPieces = {
     "yy", ":", ";", " ",  "$",     "AM/PM", "a/p",  "General", "[Red]", "1",     "-",  "(",   ")",
     "g",  "e", "k", ".0", "\"$\"", "!",     "\xA0", "yy",      "dd",    "[Blue]"};
 
-/// The grammar's pieces, with a condition only when the scanner and the General
-/// writer that read and write its value are there.
+/// The grammar's pieces with the opening of a condition.
 std::vector<std::string> FuzzPieces() {
     std::vector<std::string> pieces = kGrammarPieces;
-    if (ScannerBuilt() && GeneralWriterBuilt())
-        pieces.push_back("[>");
+    pieces.push_back("[>");
     return pieces;
 }
 
@@ -668,7 +645,9 @@ TEST_F(NumberFormatTest, HostileTextsAreRefusedWithoutReadingPastTheEnd) {
             NumberFormatRecord r;
             int error = -1;
             bool ok = r.Parse(text, &error, mode);
-            EXPECT_EQ(ok, c.accepted) << c.text.substr(0, 40) << " mode " << mode;
+            // Where the yen sign is the backslash byte, a lone one is the currency.
+            const bool yenBackslash = c.text == "\\" && FormatSymbolsForMode(mode).chars[FmtSymEscape] != '\\';
+            EXPECT_EQ(ok, c.accepted || yenBackslash) << c.text.substr(0, 40) << " mode " << mode;
             if (!ok && !c.accepted) {
                 EXPECT_EQ(error, c.offset) << c.text.substr(0, 40) << " mode " << mode;
             }

@@ -1,5 +1,5 @@
 // Rendering values through number formats: a table of (value, format) -> (text,
-// colour) under en_US and de_DE (each skipping elsewhere), text values, the digit
+// colour) under en_US, de_DE and ja_JP (each skipping elsewhere), text values, the digit
 // conversion and the General text, the painter's width helpers, the fraction
 // denominator search against the plain scan it replaces, and formats that would
 // overrun a buffer or run for ages.
@@ -56,6 +56,11 @@ protected:
     static bool IsGerman() {
         return Language() == MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN) && GetACP() == 1252;
     }
+    static bool IsJapanese() {
+        return Language() == MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN) && GetACP() == 932;
+    }
+    /// One of the locales the tables know.
+    static bool IsTestLocale() { return IsEnglishUs() || IsGerman() || IsJapanese(); }
 
     /// Renders `value` through the canonical `format`; the result of FormatValue in `ok`.
     static std::string Render(const FormulaValue& value, const char* format, bool* ok = nullptr) {
@@ -103,10 +108,13 @@ protected:
     }
 };
 
+// ja_JP writes "." decimals and "," thousands as en_US does, and the formats of the
+// table spell their words and currency out, so it shares en_US's texts; what that
+// locale changes is in JapaneseLocaleSymbolsAndWords.
 struct RenderCase {
     double value;
     const char* format;
-    const char* us;     ///< en_US
+    const char* us;     ///< en_US and ja_JP
     const char* german; ///< de_DE; null: the same as en_US
     int64_t colour = kNoColour;
 };
@@ -181,6 +189,14 @@ const std::vector<RenderCase> kRenderCases = {
     {0.3, "?/8", "2/8", nullptr},
     {2, "# ?/4", "2 ___", nullptr},
     {1.5, "# ?/1?", "1 1/12", nullptr}, // a digit beside denominator placeholders is text
+    // Fixed denominators with zeros are one number; the numerators and denominators are
+    // Gnumeric's (scripts/gnumeric-fraction-texts; it pads the blanks its own way).
+    {1.3, "# ?/100", "1 30/100", nullptr},
+    {0.3, "# ?/10", " 3/10", nullptr},
+    {0.37, "?/50", "19/50", nullptr},
+    {2.5, "# ?/20", "2 10/20", nullptr},
+    {1.25, "?/100", "125/100", nullptr},
+    {2, "# ?/10", "2 ____", nullptr},
     // General at its ten digits.
     {1234567890123, "General", "1.23456789E+012", "1,23456789E+012"},
     {12345678901, "General", "1.23456789E+010", "1,23456789E+010"},
@@ -215,8 +231,8 @@ const std::vector<RenderCase> kRenderCases = {
 };
 
 TEST_F(NumberRenderingTest, ValuesThroughFormats) {
-    if (!IsEnglishUs() && !IsGerman())
-        GTEST_SKIP() << "en_US and de_DE only";
+    if (!IsTestLocale())
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
     const bool german = IsGerman();
     for (const RenderCase& c : kRenderCases) {
         bool ok = true;
@@ -231,11 +247,13 @@ TEST_F(NumberRenderingTest, ValuesThroughFormats) {
 // Blanks of a number's rendering become no-break spaces, so that the painter keeps
 // the number on one line; a text keeps its own blanks.
 TEST_F(NumberRenderingTest, BlanksOfNumbersDoNotBreak) {
-    if (!IsEnglishUs() && !IsGerman())
-        GTEST_SKIP() << "en_US and de_DE only";
+    if (!IsTestLocale())
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
     Render(1.25, "# ?/?");
-    EXPECT_STREQ(TheFormatRenderState().output, "1\xA0"
-                                                "1/4");
+    // Code page 932 has no no-break space: there the blank stays.
+    EXPECT_STREQ(TheFormatRenderState().output, IsJapanese() ? "1 1/4"
+                                                             : "1\xA0"
+                                                               "1/4");
     FormulaValue text;
     text.SetText("a b");
     Render(text, "0;0;0;@");
@@ -247,8 +265,8 @@ TEST_F(NumberRenderingTest, BlanksOfNumbersDoNotBreak) {
 // Texts, logicals and errors take the text section, else a closing General section,
 // else their own text.
 TEST_F(NumberRenderingTest, OtherValuesTakeTheTextSection) {
-    if (!IsEnglishUs() && !IsGerman())
-        GTEST_SKIP() << "en_US and de_DE only";
+    if (!IsTestLocale())
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
     FormulaValue text;
     text.SetText("abc");
     EXPECT_EQ(Render(text, "0;@"), "abc");
@@ -268,8 +286,8 @@ TEST_F(NumberRenderingTest, OtherValuesTakeTheTextSection) {
 // A section marked as the locale's own format shows the seconds' fraction the
 // milliseconds need and is not rounded; an ordinary one rounds.
 TEST_F(NumberRenderingTest, LocaleFormatSeconds) {
-    if (!IsEnglishUs() && !IsGerman())
-        GTEST_SKIP() << "en_US and de_DE only";
+    if (!IsTestLocale())
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
     NumberFormatRecord record;
     ASSERT_TRUE(record.Parse("h:mm:ss", nullptr, FormatTextCanonical));
     record.SetLocaleFormat(true);
@@ -355,8 +373,8 @@ TEST_F(NumberRenderingTest, GeneralNumberText) {
 // The painter shortens a General number that is too wide; everything after it
 // moves, and once one digit is reached the answer stays false.
 TEST_F(NumberRenderingTest, FitNumberToWidth) {
-    if (!IsEnglishUs())
-        GTEST_SKIP() << "en_US only";
+    if (!IsEnglishUs() && !IsJapanese())
+        GTEST_SKIP() << "en_US and ja_JP only";
     EXPECT_EQ(Render(1234567890123, "General_)\"x\""), "1.23456789E+012_x");
     EXPECT_TRUE(FitNumberToWidth());
     EXPECT_EQ(Visible(), "1.2345679E+012_x");
@@ -378,8 +396,8 @@ TEST_F(NumberRenderingTest, FitNumberToWidth) {
 }
 
 TEST_F(NumberRenderingTest, InsertFillCharacter) {
-    if (!IsEnglishUs())
-        GTEST_SKIP() << "en_US only";
+    if (!IsEnglishUs() && !IsJapanese())
+        GTEST_SKIP() << "en_US and ja_JP only";
     EXPECT_EQ(Render(5, "*x0_)"), "5_");
     ASSERT_TRUE(InsertFillCharacter());
     ASSERT_TRUE(InsertFillCharacter());
@@ -394,6 +412,40 @@ TEST_F(NumberRenderingTest, InsertFillCharacter) {
     EXPECT_EQ(TheFormatRenderState().outputLength, FormatRenderState::kOutputSize - 1);
     Render(5, "0");
     EXPECT_FALSE(InsertFillCharacter());
+}
+
+// What Wine's ja_JP settings change: the currency symbol is the full-width yen
+// (0x818F), which folds to the backslash byte, the half-width yen of code page 932;
+// so the typed local format takes either as the currency and "!" as its escape. The
+// "aaaa" and "aaa" words write the native day names.
+TEST_F(NumberRenderingTest, JapaneseLocaleSymbolsAndWords) {
+    if (!IsJapanese())
+        GTEST_SKIP() << "ja_JP only";
+    const std::string yen = "\x81\x8F";
+    struct Case {
+        double value;
+        std::string format;
+        std::string text;
+    } const cases[] = {
+        {1234.5, yen + "#,##0.00", yen + "1,234.50"},
+        {1234.5, "\\#,##0", yen + "1,235"},
+        {-5, yen + "0;(" + yen + "0)", "(" + yen + "5)"},
+        {5, "0!\\", "5\\"},
+        {36526, "aaaa", "\x93\x79\x97\x6A\x93\xFA"}, // Saturday, in kanji
+        {36526, "aaa", "\x93\x79"},
+        {36526, "yyyy/m/d", "2000/1/1"},
+        {0.75, "h:mm AM/PM", "6:00 PM"},
+    };
+    for (const Case& c : cases) {
+        NumberFormatRecord record;
+        int errorOffset = -1;
+        ASSERT_TRUE(record.Parse(c.format.c_str(), &errorOffset, FormatTextLocal))
+            << c.format << " at " << errorOffset;
+        FormulaValue value;
+        value.SetNumber(c.value);
+        EXPECT_TRUE(record.FormatValue(value)) << c.format;
+        EXPECT_EQ(Visible(), c.text) << c.value << " in " << c.format;
+    }
 }
 
 // Double-byte characters of code page 932 as literal, quoted text and fill: their
@@ -483,8 +535,8 @@ TEST(FractionDenominatorTest, ManyDigitsAndEdges) {
 // Formats that would overrun the output, the spacer table or a digit area, or search
 // a denominator for ever, end at once with a bounded result.
 TEST_F(NumberRenderingTest, PathologicalFormats) {
-    if (!IsEnglishUs() && !IsGerman())
-        GTEST_SKIP() << "en_US and de_DE only";
+    if (!IsTestLocale())
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
     EXPECT_EQ(Render(1e308, "0"), "1" + std::string(308, '0'));
     const std::string grouped = Render(1e308, "#,##0");
     EXPECT_EQ(grouped.size(), 309u + 102u);
@@ -522,6 +574,7 @@ TEST(FindDisplayedFractionTest, ValueBecomesTheShownFraction) {
     } const cases[] = {
         {"# ?/?", 0.3, true, 2.0 / 7}, {"# ?/?", -1.3, true, -(1 + 2.0 / 7)},     {"# ?/8", 1.3, true, 1.25},
         {"?/?", 1.5, true, 1.5},       {"# ?\?/?\?", 3.14159, true, 3 + 14.0 / 99}, {"# ?/?", 5.0, false, 5.0},
+        {"# ?/100", 1.3, true, 1.3},   {"# ?/10", 0.37, true, 0.4},
     };
     for (const Case& c : cases) {
         NumberFormatRecord record;
