@@ -209,6 +209,17 @@ TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     EXPECT_FALSE(IsBookOpen(book));
 }
 
+TEST(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilTheInsertEnds) {
+    CSSBook* book = NewDefaultBook();
+    CountingSink sink;
+    CSSView* view = NewView(book, sink);
+    book->ClearModified();
+    sink.victim = view; // the first new sheet's name tells the view; its owner lets go
+    EXPECT_EQ(0, book->InsertSheets(1, 3));
+    EXPECT_EQ(1, sink.modified);
+    EXPECT_FALSE(IsBookOpen(book)) << "the book went with its last view, after the insert";
+}
+
 TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
     CSSBook* book = NewDefaultBook();
     CountingSink first, second, third;
