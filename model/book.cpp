@@ -455,13 +455,16 @@ void CSSBook::SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet) 
     CSSBook* destinationBook = destinationSheet ? destinationSheet->GetBook() : nullptr;
     CSSBook* sourceBook = sourceSheet ? sourceSheet->GetBook() : nullptr;
     const bool sameSheet = ::SetCopyContext(destinationSheet, destinationBook, sourceSheet, sourceBook);
-    if (!sameSheet)
-        ResetTableMaps(destinationBook != sourceBook);
+    // Mapping memoises each target index in the source record: an earlier copy's
+    // memos name records of another destination and must go.
+    if (!sameSheet && sourceBook)
+        sourceBook->ResetTableMaps(destinationBook != sourceBook);
 }
 
 void CSSBook::ClearCopyMaps() {
     const struct CopyContext& context = GetCopyContext();
-    ResetTableMaps(context.sourceBook != context.targetBook || !context.sourceBook);
+    if (context.sourceBook)
+        context.sourceBook->ResetTableMaps(context.sourceBook != context.targetBook);
     ClearCopyContext();
 }
 

@@ -257,9 +257,10 @@ public:
     //===-- Copying --------------------------------------------------------===//
 
     /// Records the copy context from `sourceSheet` to `destinationSheet` (a sheet of
-    /// this book) and resets the map slots the copy uses.
+    /// this book) and resets the map slots the copy uses: those of the source book's
+    /// records, where the mapping keeps its memos.
     void SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet);
-    /// Resets the map slots and clears the copy context.
+    /// Resets the map slots of the context's source book and clears the copy context.
     void ClearCopyMaps();
 
     //===-- AutoFill lists -------------------------------------------------===//

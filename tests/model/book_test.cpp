@@ -241,6 +241,45 @@ TEST(BookTest, CopyIsEqualAndKeepsIndexes) {
     source->Release(false);
 }
 
+/// The format text that `index` of `book` names, or "(none)".
+std::string FormatTextAt(const CSSBook& book, int index) {
+    const auto* item = static_cast<const BookStringItem*>(book.FormatTexts().RecordAt(index));
+    return item ? item->Text().GetText() : "(none)";
+}
+
+TEST(BookTest, SecondCopyFromOneSourceMapsIntoItsOwnDestination) {
+    CSSBook* source = NewDefaultBook();
+    CSSBook* roomy = NewDefaultBook();
+    CSSBook* bare = NewDefaultBook();
+    const int shared = source->FormatTexts().FindOrAdd(new BookStringItem("shared note"));
+    // The first destination holds more texts, so its index for the copy names nothing
+    // in the second.
+    for (const char* text : {"a", "b", "c"})
+        roomy->FormatTexts().FindOrAdd(new BookStringItem(text));
+
+    struct {
+        const char* what;
+        bool clearBetween;
+    } const cases[] = {{"a new context alone", false}, {"maps cleared in between", true}};
+    for (const auto& c : cases) {
+        roomy->SetCopyContext(roomy->GetSheet(0), source->GetSheet(0));
+        const int first = roomy->FormatTexts().MapIndex(source->FormatTexts(), shared, false);
+        EXPECT_EQ("shared note", FormatTextAt(*roomy, first)) << c.what;
+        if (c.clearBetween) {
+            roomy->ClearCopyMaps();
+            EXPECT_EQ(kRecordUnmapped, source->FormatTexts().RecordAt(shared)->MapSlot()) << c.what;
+        }
+        bare->SetCopyContext(bare->GetSheet(0), source->GetSheet(0));
+        const int second = bare->FormatTexts().MapIndex(source->FormatTexts(), shared, false);
+        EXPECT_EQ("shared note", FormatTextAt(*bare, second)) << c.what;
+        bare->ClearCopyMaps();
+    }
+    for (CSSBook* book : {source, roomy, bare}) {
+        book->AddRef();
+        book->Release(false);
+    }
+}
+
 TEST(BookTest, RecalculationQueueKeepsOrderAndForgetsDeletedBooks) {
     auto* a = new CSSBook();
     CSSBook b;
