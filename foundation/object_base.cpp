@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 // ---- CSSObArray --------------------------------------------------------------
 
@@ -184,6 +185,12 @@ void CSSObArray::CopyFrom(const CSSObject& sourceObject) {
             m_slots[i]->CopyFrom(*from);
         }
     }
+}
+
+void CSSObArray::SwapContents(CSSObArray& other) noexcept {
+    std::swap(m_slots, other.m_slots);
+    std::swap(m_count, other.m_count);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 void CSSObArray::FreeExtra() {

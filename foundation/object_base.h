@@ -107,6 +107,10 @@ public:
     void CompactAll();
     /// Index of the first non-null slot, or -1.
     int FirstUsedIndex() const;
+    /// Exchanges the elements and slot storage of two arrays of the same kind (the same
+    /// highest index); nothing is allocated,
+    /// so it cannot fail. The caller fixes whatever the elements know of their owner.
+    void SwapContents(CSSObArray& other) noexcept;
 
 protected:
     CSSObject** Slots() const { return m_slots; }

@@ -410,6 +410,7 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_fonts.CopyFrom(source.m_fonts);
     m_cellFormats.CopyFrom(source.m_cellFormats);
     m_externLinks.CopyFrom(source.m_externLinks);
+    m_autoFillLists.CopyFrom(source.m_autoFillLists);
     CopyWindowInfo(source);
 
     RemoveAll();

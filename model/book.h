@@ -152,9 +152,9 @@ public:
     int TransactCommit();
     /// Returns to the newest snapshot: the views move to it and it becomes the live
     /// book in this book's place (the older snapshots become its stack), so this book
-    /// may be deleted. A book without views takes the snapshot's contents back in
-    /// place instead. 0; 20 without a transaction; 3 when the book could not be
-    /// restored in place or a view would not move (nothing is lost: the transaction
+    /// may be deleted. A book without views exchanges its contents with the snapshot's
+    /// instead, which cannot fail, and drops the snapshot. 0; 20 without a
+    /// transaction; 3 when a view would not move (nothing is lost: the transaction
     /// stays open, or the views that did move keep the snapshot as a live book).
     int TransactRollback();
     /// Attaches every view of this book to `target`, each on the sheet of the same
@@ -308,6 +308,10 @@ private:
     /// Puts this book in `live`'s place in the global list (a rollback).
     void TakeListPlaceOf(CSSBook* live);
     void ResetTableMaps(bool otherBook);
+    /// Exchanges what CopyFrom copies (sheets, tables, AutoFill lists, palette, window
+    /// information, table name, settings) with `other`; the sheets follow their new
+    /// book. Allocates nothing, so it cannot fail.
+    void SwapContents(CSSBook& other) noexcept;
     void EnsureBuiltinCellFormats();
     void EnsureBuiltinFonts();
     void EnsureBuiltinNumberFormats();

@@ -118,6 +118,19 @@ void ItemList::Clear() {
     m_text = nullptr;
 }
 
+CSSObject* ItemList::Create() const {
+    return new ItemList();
+}
+
+void ItemList::CopyFrom(const CSSObject& sourceObject) {
+    const auto& source = static_cast<const ItemList&>(sourceObject);
+    if (&source == this)
+        return;
+    if (SetItemsFromText(source.m_text) != SSErrorNone)
+        ThrowMemoryException();
+    m_id = source.m_id;
+}
+
 int ItemList::GetItemCount() const {
     int count = 0;
     for (const char* p = m_text; p && *p;) {

@@ -88,6 +88,10 @@ public:
 
     /// Frees the text.
     void Clear() override;
+    CSSObject* Create() const override;
+    /// Takes the other list's text and id. Throws CSSMemoryException; the list is then
+    /// unchanged.
+    void CopyFrom(const CSSObject& source) override;
 
     /// Items: each ends at a ";" or at the end; a final ";" starts no item.
     int GetItemCount() const;
