@@ -18,8 +18,10 @@
 #include "resources/string_ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 bool linksDirty = true;
@@ -307,50 +309,98 @@ void CSSBook::EnsureBuiltinFonts() {
     }
 }
 
-void CSSBook::EnsureBuiltinNumberFormats() {
-    m_numberFormats.EnsureSize(kBuiltinFormatCount);
-    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
-        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
-            entry->SetMapSlot(kRecordUnmapped);
-    for (int i = 0; i < m_cellFormats.GetSize(); ++i)
-        if (const PooledRecord* format = m_cellFormats.RecordAt(i))
-            if (PooledRecord* entry = m_numberFormats.RecordAt(CellFormatNumberFormatIndex(*format)))
-                entry->SetMapSlot(kRecordUsed);
+namespace {
 
+/// Marks the number formats that cell formats use (kRecordUsed) for a scope, and
+/// leaves every map slot unmapped when it ends, however the scope ends.
+class UsedNumberFormatMarks {
+public:
+    UsedNumberFormatMarks(CSSObTable& numberFormats, const CSSObTable& cellFormats)
+        : m_numberFormats(numberFormats) {
+        Unmark();
+        for (int i = 0; i < cellFormats.GetSize(); ++i)
+            if (const PooledRecord* format = cellFormats.RecordAt(i))
+                if (PooledRecord* entry = numberFormats.RecordAt(CellFormatNumberFormatIndex(*format)))
+                    entry->SetMapSlot(kRecordUsed);
+    }
+    UsedNumberFormatMarks(const UsedNumberFormatMarks&) = delete;
+    UsedNumberFormatMarks& operator=(const UsedNumberFormatMarks&) = delete;
+    ~UsedNumberFormatMarks() { Unmark(); }
+
+private:
+    void Unmark() {
+        for (int i = 0; i < m_numberFormats.GetSize(); ++i)
+            if (PooledRecord* entry = m_numberFormats.RecordAt(i))
+                entry->SetMapSlot(kRecordUnmapped);
+    }
+
+    CSSObTable& m_numberFormats;
+};
+
+/// The built-in number format `index`, General when its code does not parse. Throws
+/// CSSMemoryException.
+std::unique_ptr<NumberFormatEntry> MakeBuiltinNumberFormat(int index) {
+    auto builtin =
+        std::make_unique<NumberFormatEntry>(BuiltinFormatIsAlias(index) ? 1u : 0u, BuiltinFormatFileCode(index));
+    const char* code = BuiltinFormatCode(index);
+    if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
+        NumberFormatRecord general;
+        builtin->NumberFormatRecord::CopyFrom(general);
+    }
+    return builtin;
+}
+
+} // namespace
+
+void CSSBook::EnsureBuiltinNumberFormats() {
+    // Everything that can fail comes first: the built-in formats and the slots that the
+    // file's conflicting formats move to. Only then does any format move and any cell
+    // format follow, so a failure leaves every cell format naming the format it named.
+    const int oldSize = m_numberFormats.GetSize();
+    std::array<std::unique_ptr<NumberFormatEntry>, kBuiltinFormatCount> builtins;
     int movedTo[kBuiltinFormatCount];
     std::fill(std::begin(movedTo), std::end(movedTo), -1);
-    for (int i = 0; i < kBuiltinFormatCount; ++i) {
-        auto* builtin = new NumberFormatEntry(BuiltinFormatIsAlias(i) ? 1u : 0u, BuiltinFormatFileCode(i));
-        DeferredDelete guard(builtin);
-        const char* code = BuiltinFormatCode(i);
-        if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
-            NumberFormatRecord general;
-            builtin->NumberFormatRecord::CopyFrom(general);
-        }
-        PooledRecord* present = m_numberFormats.RecordAt(i);
-        // Files carry no flag word: an equal format is the built-in one and takes its
-        // flag word and code, so that reading a file moves no equal format away.
-        if (present && !builtin->NumberFormatRecord::Differs(*present)) {
-            if (auto* entry = dynamic_cast<NumberFormatEntry*>(present)) {
-                entry->SetFlagWord(builtin->GetFlagWord());
-                entry->SetCategory(builtin->GetCategory());
+    {
+        UsedNumberFormatMarks marks(m_numberFormats, m_cellFormats);
+        try {
+            m_numberFormats.EnsureSize(kBuiltinFormatCount);
+            int target = m_numberFormats.GetSize();
+            for (int i = 0; i < kBuiltinFormatCount; ++i) {
+                builtins[static_cast<size_t>(i)] = MakeBuiltinNumberFormat(i);
+                const PooledRecord* present = m_numberFormats.RecordAt(i);
+                // Files carry no flag word: an equal format is the built-in one and
+                // takes its flag word and code, so that reading a file moves no equal
+                // format away.
+                if (present && !builtins[static_cast<size_t>(i)]->NumberFormatRecord::Differs(*present))
+                    continue;
+                // The file's own format keeps its cells' look: it moves to the end.
+                if (present && present->MapSlot() == kRecordUsed) {
+                    if (target > m_numberFormats.HighestIndex())
+                        ThrowMemoryException();
+                    movedTo[i] = target++;
+                }
             }
-            guard.Release();
-            delete builtin;
-            continue;
+            m_numberFormats.EnsureSize(target);
+        } catch (const CSSException&) {
+            // The slots added for the built-ins and the moves are still empty.
+            m_numberFormats.SetSize(std::max(oldSize, 0), false, false);
+            throw;
         }
-        if (present && present->MapSlot() == kRecordUsed) {
-            // The file's own format keeps its cells' look: it moves to the end.
-            const int target = m_numberFormats.GetSize();
-            if (target > m_numberFormats.HighestIndex())
-                ThrowMemoryException();
-            m_numberFormats.Append();
-            m_numberFormats.SetAt(target, m_numberFormats.Detach(i));
-            present->SetMapSlot(static_cast<uint16_t>(target));
-            movedTo[i] = target;
+
+        for (int i = 0; i < kBuiltinFormatCount; ++i) {
+            std::unique_ptr<NumberFormatEntry>& builtin = builtins[static_cast<size_t>(i)];
+            PooledRecord* present = m_numberFormats.RecordAt(i);
+            if (present && !builtin->NumberFormatRecord::Differs(*present)) {
+                if (auto* entry = dynamic_cast<NumberFormatEntry*>(present)) {
+                    entry->SetFlagWord(builtin->GetFlagWord());
+                    entry->SetCategory(builtin->GetCategory());
+                }
+                continue;
+            }
+            if (movedTo[i] >= 0)
+                m_numberFormats.SetAt(movedTo[i], m_numberFormats.Detach(i));
+            m_numberFormats.SetAt(i, builtin.release());
         }
-        m_numberFormats.SetAt(i, builtin);
-        guard.Release();
     }
     for (int i = 0; i < m_cellFormats.GetSize(); ++i) {
         auto* format = static_cast<CellFormatRecord*>(m_cellFormats.RecordAt(i));
@@ -360,9 +410,6 @@ void CSSBook::EnsureBuiltinNumberFormats() {
         if (index < kBuiltinFormatCount && movedTo[index] >= 0)
             format->SetNumberFormatIndex(static_cast<uint16_t>(movedTo[index]));
     }
-    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
-        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
-            entry->SetMapSlot(kRecordUnmapped);
 }
 
 void CSSBook::EnsureBuiltinTables() {

@@ -3,6 +3,8 @@
 #include "model/book.h"
 
 #include "formula/formula_value.h"
+#include "foundation/exceptions.h"
+#include "foundation/memory_pools.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/font_record.h"
@@ -147,6 +149,42 @@ TEST(BookTest, FilesConflictingNumberFormatInAUsedSlotKeepsItsCellsRendering) {
     EXPECT_NE(own, book.NumberFormats().RecordAt(5)) << "slot 5 holds the built-in format";
     EXPECT_EQ(65, book.NumberFormats().GetSize()) << "the unused conflicting format is replaced, not moved";
     EXPECT_EQ(kRecordUnmapped, book.NumberFormats().RecordAt(5)->MapSlot());
+}
+
+TEST(BookTest, CompletingTheBuiltinsUnderFailingAllocationsKeepsEveryCellFormatsLook) {
+    CSSBook book;
+    book.SetDefaults();
+    book.NumberFormats().EnsureSize(10);
+    auto* own = new NumberFormatEntry();
+    ASSERT_TRUE(own->Parse("0.000", nullptr, FormatTextFile));
+    book.NumberFormats().SetAt(5, own);
+    auto* second = new NumberFormatEntry();
+    ASSERT_TRUE(second->Parse("0.0000000", nullptr, FormatTextFile));
+    book.NumberFormats().SetAt(9, second);
+    book.CellFormats().EnsureSize(23);
+    for (uint16_t numberFormat : {5, 9})
+        book.CellFormats().SetAt(numberFormat == 5 ? 21 : 22,
+                                 new CellFormatRecord(0, numberFormat, true, false, false, false, 15, 0, false, 2,
+                                                      0, true, false, false, false, false, false, 0, 0, 1));
+    const std::string looks = Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5);
+
+    for (long allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 100000);
+        bool done = false;
+        try {
+            ScopedPoolFailure failure(allowed);
+            book.EnsureBuiltinTables();
+            done = true;
+        } catch (const CSSMemoryException&) {
+        }
+        ASSERT_EQ(looks, Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5)) << allowed << " allowed";
+        const auto* format = static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(21));
+        ASSERT_EQ(own, book.NumberFormats().RecordAt(format->GetNumberFormatIndex())) << allowed << " allowed";
+        if (done)
+            break;
+    }
+    EXPECT_TRUE(book.IsReady());
+    EXPECT_NE(own, book.NumberFormats().RecordAt(5)) << "slot 5 holds the built-in format";
 }
 
 TEST(BookTest, LookupsByTableName) {
