@@ -674,11 +674,7 @@ void CSSBook::SetFullPrecision(bool flag) {
     AddFlags(kBookRecalcPending);
 }
 
-void CSSBook::QueueForRecalc() {
-    if (m_flags & kBookQueued)
-        return;
-    AddFlags(kBookQueued);
-    // The books this one links to are queued by the links themselves once they exist.
+void CSSBook::AppendToRecalcQueue() {
     m_recalcLink = nullptr;
     if (g_recalcTail)
         g_recalcTail->m_recalcLink = this;
@@ -693,11 +689,6 @@ CSSBook* CSSBook::TakeRecalcQueue() {
     for (CSSBook* book = head; book; book = book->m_recalcLink)
         book->ClearFlags(kBookQueued);
     return head;
-}
-
-bool CSSBook::AnyFormulaUses(const CSSBook&) const {
-    // No link resolves to a book until links are resolved.
-    return false;
 }
 
 //===-- AutoFill lists --------------------------------------------------------===//

@@ -243,12 +243,13 @@ public:
     //===-- Calculation ----------------------------------------------------===//
 
     /// Queues the book for recalculation after the books its links point to; nothing
-    /// when it is queued already.
+    /// when it is queued already. (Stands in until links resolve: see book_seams.cpp.)
     void QueueForRecalc();
     /// The books queued for recalculation, in order; the queue is emptied.
     static CSSBook* TakeRecalcQueue();
     CSSBook* GetRecalcLink() const { return m_recalcLink; }
-    /// True when the book's or its sheets' external links point to `other`.
+    /// True when the book's or its sheets' external links point to `other`. (Stands in
+    /// until links resolve: true whenever the book has a link; see book_seams.cpp.)
     bool AnyFormulaUses(const CSSBook& other) const;
     /// The idle work of a ready book: recalculation when automatic and pending, the
     /// cell formats' measurements dropped, rows waiting for automatic height measured.
@@ -308,6 +309,8 @@ private:
     /// Puts this book in `live`'s place in the global list (a rollback).
     void TakeListPlaceOf(CSSBook* live);
     void ResetTableMaps(bool otherBook);
+    /// Appends the book at the tail of the recalculation queue.
+    void AppendToRecalcQueue();
     /// Exchanges what CopyFrom copies (sheets, tables, AutoFill lists, palette, window
     /// information, table name, settings) with `other`; the sheets follow their new
     /// book. Allocates nothing, so it cannot fail.

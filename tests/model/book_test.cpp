@@ -331,6 +331,24 @@ TEST(BookTest, RecalculationQueueKeepsOrderAndForgetsDeletedBooks) {
     EXPECT_EQ(0, b.GetFlags() & kBookQueued);
 }
 
+TEST(BookTest, ABookWithLinksMayUseAnyOtherBook) {
+    CSSBook* user = NewDefaultBook();
+    CSSBook* other = NewDefaultBook();
+    ASSERT_EQ(0, user->InsertSheets(1, 1));
+    EXPECT_FALSE(user->AnyFormulaUses(*other)) << "no links, no use";
+    // Where a link points is unknown until links are resolved: any link may name it.
+    user->GetSheet(1)->ExternLinks().FindOrAdd(new BookStringItem("[Other.zt]Sheet1"));
+    EXPECT_TRUE(user->AnyFormulaUses(*other)) << "a sheet's link";
+    user->GetSheet(1)->ExternLinks().RemoveAll();
+    user->ExternLinks().FindOrAdd(new BookStringItem("[Other.zt]"));
+    EXPECT_TRUE(user->AnyFormulaUses(*other)) << "a book-level link";
+    EXPECT_FALSE(other->AnyFormulaUses(*user));
+    for (CSSBook* book : {user, other}) {
+        book->AddRef();
+        book->Release(false);
+    }
+}
+
 TEST(BookTest, AutoFillListsByNumber) {
     CSSBook book;
     int count = -1;
