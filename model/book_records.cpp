@@ -274,13 +274,18 @@ CSSObject* NumberFormatEntry::Create() const {
 }
 
 int NumberFormatEntry::Differs(const CSSObject& other) const {
-    const auto& entry = static_cast<const NumberFormatEntry&>(other);
-    return m_flagWord != entry.m_flagWord ? 1 : NumberFormatRecord::Differs(other);
+    // A plain number format (a file's, or a book's default) carries no flag word: it
+    // compares as one whose flag word is 0.
+    const auto* entry = dynamic_cast<const NumberFormatEntry*>(&other);
+    const uint32_t otherFlagWord = entry ? entry->m_flagWord : 0;
+    return m_flagWord != otherFlagWord ? 1 : NumberFormatRecord::Differs(other);
 }
 
 void NumberFormatEntry::CopyFrom(const CSSObject& source) {
     NumberFormatRecord::CopyFrom(source);
-    m_category = static_cast<const NumberFormatEntry&>(source).m_category;
+    // A plain number format has no category to give.
+    if (const auto* entry = dynamic_cast<const NumberFormatEntry*>(&source))
+        m_category = entry->m_category;
 }
 
 //===-- ValidationRule ---------------------------------------------------------===//

@@ -151,10 +151,11 @@ public:
 
     /// An empty entry with this entry's flag word and category code.
     CSSObject* Create() const override;
-    /// Entries differ when their flag words do, else as their formats do.
+    /// Entries differ when their flag words do, else as their formats do; `other` may
+    /// be a plain NumberFormatRecord, whose flag word counts as 0.
     int Differs(const CSSObject& other) const override;
-    /// Copies the format and the category code; the flag word stays. Throws
-    /// CSSMemoryException.
+    /// Copies the format and the category code (a plain NumberFormatRecord gives the
+    /// format alone); the flag word stays. Throws CSSMemoryException.
     void CopyFrom(const CSSObject& source) override;
 
     uint32_t GetFlagWord() const { return m_flagWord; }
