@@ -22,6 +22,7 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 bool linksDirty = true;
@@ -481,6 +482,39 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
 
     m_flags = static_cast<uint16_t>((m_flags & ~kBookReady) | (source.m_flags & kBookReady));
     RepaintViews(true);
+}
+
+void CSSBook::SwapContents(CSSBook& other) noexcept {
+    // The same flags and settings as CopyFrom takes; a new chain is built on demand.
+    constexpr uint16_t kTaken = kCopiedFlags | kBookReady;
+    const uint16_t ownFlags = m_flags;
+    m_flags = static_cast<uint16_t>((ownFlags & ~(kTaken | kBookModified)) | (other.m_flags & kTaken) |
+                                    kBookChainDirty);
+    other.m_flags = static_cast<uint16_t>((other.m_flags & ~kTaken) | (ownFlags & kTaken));
+    std::swap(m_maxIterations, other.m_maxIterations);
+    std::swap(m_maxChange, other.m_maxChange);
+    m_iterationCount = other.m_iterationCount = 0;
+    m_lastChange = other.m_lastChange = 0.0;
+    m_calcChain = other.m_calcChain = nullptr;
+    m_chainEnd = other.m_chainEnd = nullptr;
+    std::swap(m_palette, other.m_palette);
+    std::swap(m_windowInfo, other.m_windowInfo);
+    std::swap(m_tableName, other.m_tableName);
+
+    CSSObArray::SwapContents(other);
+    m_fonts.SwapContents(other.m_fonts);
+    m_cellFormats.SwapContents(other.m_cellFormats);
+    m_numberFormats.SwapContents(other.m_numberFormats);
+    m_validationRules.SwapContents(other.m_validationRules);
+    m_formatTexts.SwapContents(other.m_formatTexts);
+    m_names.SwapContents(other.m_names);
+    m_externLinks.SwapContents(other.m_externLinks);
+    m_autoFillLists.SwapContents(other.m_autoFillLists);
+    for (CSSBook* book : {this, &other})
+        for (int i = 0; i < book->GetSheetCount(); ++i)
+            if (CSSSheet* sheet = book->GetSheet(i))
+                sheet->SetBook(book);
+    linksDirty = true;
 }
 
 void CSSBook::ResetTableMaps(bool otherBook) {

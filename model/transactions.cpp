@@ -11,10 +11,6 @@
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
-#include "model/palette.h"
-#include "model/sheet.h"
-
-#include <utility>
 
 int CSSBook::TransactStart() {
     CSSBook* snapshot = nullptr;
@@ -88,39 +84,4 @@ int CSSBook::TransactRollback() {
     // `this` may be gone now: the views hold the snapshot, the transaction lets go.
     snapshot->Release(false);
     return SSErrorNone;
-}
-
-void CSSBook::SwapContents(CSSBook& other) noexcept {
-    // The same flags and settings as CopyFrom takes; a new chain is built on demand.
-    constexpr uint16_t kTaken = kBookRecalcPending | kBookAutoRecalc | kBookRecalcBeforeSave | kBookIteration |
-                                kBookCircular | kBookWidthsInTwips | kBookCompressedFiles | kBookFullPrecision |
-                                kBookReady;
-    const uint16_t ownFlags = m_flags;
-    m_flags = static_cast<uint16_t>((ownFlags & ~(kTaken | kBookModified)) | (other.m_flags & kTaken) |
-                                    kBookChainDirty);
-    other.m_flags = static_cast<uint16_t>((other.m_flags & ~kTaken) | (ownFlags & kTaken));
-    std::swap(m_maxIterations, other.m_maxIterations);
-    std::swap(m_maxChange, other.m_maxChange);
-    m_iterationCount = other.m_iterationCount = 0;
-    m_lastChange = other.m_lastChange = 0.0;
-    m_calcChain = other.m_calcChain = nullptr;
-    m_chainEnd = other.m_chainEnd = nullptr;
-    std::swap(m_palette, other.m_palette);
-    std::swap(m_windowInfo, other.m_windowInfo);
-    std::swap(m_tableName, other.m_tableName);
-
-    CSSObArray::SwapContents(other);
-    m_fonts.SwapContents(other.m_fonts);
-    m_cellFormats.SwapContents(other.m_cellFormats);
-    m_numberFormats.SwapContents(other.m_numberFormats);
-    m_validationRules.SwapContents(other.m_validationRules);
-    m_formatTexts.SwapContents(other.m_formatTexts);
-    m_names.SwapContents(other.m_names);
-    m_externLinks.SwapContents(other.m_externLinks);
-    m_autoFillLists.SwapContents(other.m_autoFillLists);
-    for (CSSBook* book : {this, &other})
-        for (int i = 0; i < book->GetSheetCount(); ++i)
-            if (CSSSheet* sheet = book->GetSheet(i))
-                sheet->SetBook(book);
-    linksDirty = true;
 }
