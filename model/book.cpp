@@ -79,11 +79,12 @@ const char* FileNamePart(const char* text) {
 //===-- Lifetime ---------------------------------------------------------------===//
 
 CSSBook::CSSBook() {
-    LinkIntoList();
-    linksDirty = true;
     BuildLocaleFormat(m_defaultDateTime, kDefaultDateTimeDescriptor);
     BuildLocaleFormat(m_defaultDate, kDefaultDateDescriptor);
     BuildLocaleFormat(m_defaultTime, kDefaultTimeDescriptor);
+    // Last: a construction that throws before this leaves no freed book in the list.
+    LinkIntoList();
+    linksDirty = true;
 }
 
 CSSBook::~CSSBook() {
@@ -467,11 +468,11 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
         const CSSSheet* from = source.GetSheet(i);
         if (!from)
             continue;
-        auto* sheet = new CSSSheet(this, static_cast<uint16_t>(i));
-        DeferredDelete guard(sheet);
+        // A sheet that fails to copy goes at once, while the book it names still
+        // exists: a snapshot that fails is deleted before any idle pass.
+        std::unique_ptr<CSSSheet> sheet(new CSSSheet(this, static_cast<uint16_t>(i)));
         sheet->CopyFrom(*from);
-        SetAt(i, sheet);
-        guard.Release();
+        SetAt(i, sheet.release());
     }
 
     char* name = nullptr;

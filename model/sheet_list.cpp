@@ -12,17 +12,19 @@
 #include "model/book.h"
 #include "model/sheet.h"
 
+#include <memory>
+
 CSSSheet* CSSBook::CreateSheet(bool makeHeadingFormats) {
     // Naming the sheet tells the views, and a view's owner may drop the book's last
     // reference: the book must outlive the append below.
     BookPin pin(this);
-    auto* sheet = new CSSSheet(this, static_cast<uint16_t>(GetSheetCount()));
-    // Until it has its slot the sheet has no owner.
-    DeferredDelete guard(sheet);
+    // Until it has its slot the sheet has no owner. One that fails goes at once, while
+    // the book it names still exists.
+    std::unique_ptr<CSSSheet> sheet(new CSSSheet(this, static_cast<uint16_t>(GetSheetCount())));
     sheet->Reset(makeHeadingFormats);
-    *Append() = sheet;
-    guard.Release();
-    return sheet;
+    CSSObject** slot = Append();
+    *slot = sheet.get();
+    return sheet.release();
 }
 
 int CSSBook::InsertSheets(int first, int count) {

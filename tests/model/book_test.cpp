@@ -176,6 +176,7 @@ TEST(BookTest, CompletingTheBuiltinsUnderFailingAllocationsKeepsEveryCellFormats
             book.EnsureBuiltinTables();
             done = true;
         } catch (const CSSMemoryException&) {
+            DeleteDeferredObjects(); // what the failure left half made, as the idle pass does
         }
         ASSERT_EQ(looks, Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5)) << allowed << " allowed";
         const auto* format = static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(21));

@@ -158,8 +158,24 @@ TEST_F(SheetListTest, RollbackWithoutViewsRestoresAllOrLeavesTheBookAsItWas) {
     Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(1.0);
     ASSERT_EQ(0, Book().SetAutoFillItems(1, "North;South"));
     Book().FormatTexts().FindOrAdd(new BookStringItem("kept"));
-    ASSERT_EQ(0, Book().TransactStart());
     const std::string before = Describe(Book());
+    // A snapshot that cannot be made leaves no transaction and the book as it was.
+    for (long allowed = 0;; ++allowed) {
+        int code = 0;
+        {
+            ScopedPoolFailure failure(allowed);
+            code = Book().TransactStart();
+        }
+        if (code == 0)
+            break;
+        // What the failure left half made goes in the idle pass.
+        DeleteDeferredObjects();
+        ASSERT_EQ(3, code) << allowed << " allocations allowed";
+        ASSERT_EQ(nullptr, Book().GetSnapshot()) << allowed << " allocations allowed";
+        ASSERT_EQ(before, Describe(Book())) << allowed << " allocations allowed";
+        ASSERT_EQ(&Book(), FindBookByName("Before.zt")) << allowed << ": the list of books is whole";
+        ASSERT_LT(allowed, 100000);
+    }
 
     Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(2.0);
     ASSERT_EQ(0, Book().InsertSheets(1, 2));
@@ -177,6 +193,7 @@ TEST_F(SheetListTest, RollbackWithoutViewsRestoresAllOrLeavesTheBookAsItWas) {
         }
         if (code == 0)
             break;
+        DeleteDeferredObjects();
         ASSERT_EQ(3, code) << allowed << " allocations allowed";
         ASSERT_EQ(changed, Describe(Book())) << allowed << " allocations allowed";
         ASSERT_NE(nullptr, Book().GetSnapshot()) << "the transaction stays open";
