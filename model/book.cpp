@@ -342,8 +342,8 @@ private:
 /// The built-in number format `index`, General when its code does not parse. Throws
 /// CSSMemoryException.
 std::unique_ptr<NumberFormatEntry> MakeBuiltinNumberFormat(int index) {
-    auto builtin =
-        std::make_unique<NumberFormatEntry>(BuiltinFormatIsAlias(index) ? 1u : 0u, BuiltinFormatFileCode(index));
+    auto builtin = std::make_unique<NumberFormatEntry>(BuiltinFormatIsAlias(index) ? 1u : 0u,
+                                                       BuiltinFormatFileCode(index));
     const char* code = BuiltinFormatCode(index);
     if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
         NumberFormatRecord general;

@@ -97,7 +97,8 @@ TEST(FormulaErrorValues, TheStringTableHoldsTheSameTextsInCodeOrder) {
     SetResourceModules(GetModuleHandleA(nullptr), nullptr);
     for (int32_t code = kFirstErrorCode; code <= kLastErrorCode; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_STREQ(ErrorText(code), ResourceString(IDS_ERROR_TEXT_FIRST + code - kFirstErrorCode).GetText());
+        EXPECT_STREQ(ErrorText(code),
+                     ResourceString(IDS_ERROR_TEXT_FIRST + code - kFirstErrorCode).GetText());
     }
 }
 

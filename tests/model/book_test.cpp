@@ -164,8 +164,9 @@ TEST(BookTest, CompletingTheBuiltinsUnderFailingAllocationsKeepsEveryCellFormats
     book.CellFormats().EnsureSize(23);
     for (uint16_t numberFormat : {5, 9})
         book.CellFormats().SetAt(numberFormat == 5 ? 21 : 22,
-                                 new CellFormatRecord(0, numberFormat, true, false, false, false, 15, 0, false, 2,
-                                                      0, true, false, false, false, false, false, 0, 0, 1));
+                                 new CellFormatRecord(0, numberFormat, true, false, false, false, 15, 0,
+                                                      false, 2, 0, true, false, false, false, false, false, 0,
+                                                      0, 1));
     const std::string looks = Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5);
 
     for (long allowed = 0;; ++allowed) {
@@ -180,7 +181,8 @@ TEST(BookTest, CompletingTheBuiltinsUnderFailingAllocationsKeepsEveryCellFormats
         }
         ASSERT_EQ(looks, Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5)) << allowed << " allowed";
         const auto* format = static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(21));
-        ASSERT_EQ(own, book.NumberFormats().RecordAt(format->GetNumberFormatIndex())) << allowed << " allowed";
+        ASSERT_EQ(own, book.NumberFormats().RecordAt(format->GetNumberFormatIndex()))
+            << allowed << " allowed";
         if (done)
             break;
     }

@@ -247,9 +247,9 @@ TEST(CellsTest, ATrackedBitOnAConstantCellMarksNoFormula) {
     auto guarded = std::make_unique<Neighbours>();
     guarded->cell.SetAttributes(static_cast<uint16_t>(guarded->cell.GetAttributes() | kCellTracked));
     guarded->cell.SetNumber(1);
-    for (void (*result)(FormulaValue&) : {+[](FormulaValue& v) { v.SetNumber(2); },
-                                          +[](FormulaValue& v) { v.SetText("a"); },
-                                          +[](FormulaValue& v) { v.SetText("b"); }}) {
+    for (void (*result)(FormulaValue&) :
+         {+[](FormulaValue& v) { v.SetNumber(2); }, +[](FormulaValue& v) { v.SetText("a"); },
+          +[](FormulaValue& v) { v.SetText("b"); }}) {
         FormulaValue value;
         result(value);
         FormulaValue expected(value);

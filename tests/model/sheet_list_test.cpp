@@ -141,9 +141,9 @@ std::string Describe(const CSSBook& book) {
     text += " fonts=" + std::to_string(book.Fonts().GetSize());
     text += " numberFormats=" + std::to_string(book.NumberFormats().GetSize());
     for (int i = 0; i < book.FormatTexts().GetSize(); ++i)
-        text += " text=" + std::string(static_cast<const BookStringItem*>(book.FormatTexts().RecordAt(i))
-                                           ->Text()
-                                           .GetText());
+        text +=
+            " text=" +
+            std::string(static_cast<const BookStringItem*>(book.FormatTexts().RecordAt(i))->Text().GetText());
     int lists = 0;
     book.GetAutoFillItemsCount(lists);
     for (int n = 1; n <= lists; ++n) {
