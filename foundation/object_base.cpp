@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <utility>
 
 // ---- CSSObArray --------------------------------------------------------------
 
@@ -110,31 +112,44 @@ void CSSObArray::InsertAt(int index, int n) {
     assert(index >= 0 && n >= 0);
     if (n <= 0)
         return;
+    // Sums of caller's figures are taken in 64 bits: index + n may pass INT_MAX.
+    const int64_t end = int64_t{index} + n;
+    if (end > int64_t{MaxIndex()} + 1)
+        ThrowMemoryException();
     if (index >= m_count) {
-        EnsureSize(index + n);
+        EnsureSize(static_cast<int>(end));
         return;
     }
-    MoveElements(index + n, index, m_count - index);
+    MoveElements(static_cast<int>(end), index, m_count - index);
 }
 
 void CSSObArray::RemoveAt(int index, int n) {
     assert(index >= 0 && n >= 0);
-    if (n <= 0 || index >= m_count)
+    if (n <= 0 || index < 0 || index >= m_count)
         return;
-    MoveElements(index, index + n, m_count - index);
+    const int64_t from = int64_t{index} + n;
+    if (from >= m_count) {
+        // Nothing follows the removed run: its slots simply empty.
+        DeleteSlots(index, m_count);
+        return;
+    }
+    MoveElements(index, static_cast<int>(from), m_count - index);
 }
 
 void CSSObArray::DeleteRange(int index, int n) {
     assert(index >= 0 && n >= 0);
-    int last = std::min<int>(m_count, index + n);
-    DeleteSlots(std::max(index, 0), last);
+    if (n <= 0)
+        return;
+    const int first = std::max(index, 0);
+    const auto last = static_cast<int>(std::min<int64_t>(m_count, int64_t{first} + n));
+    DeleteSlots(first, last);
 }
 
 void CSSObArray::MoveElements(int to, int from, int n) {
     assert(to >= 0 && from >= 0 && n >= 0);
-    if (n <= 0 || to == from)
+    if (n <= 0 || to == from || to < 0 || from < 0)
         return; // a run moved onto itself stays as it is
-    int run = std::clamp(m_count - from, 0, n);
+    const int run = from >= m_count ? 0 : std::min(m_count - from, n);
     if (to <= from) {
         for (int k = 0; k < run; ++k) {
             delete m_slots[to + k];
@@ -142,6 +157,8 @@ void CSSObArray::MoveElements(int to, int from, int n) {
             m_slots[from + k] = nullptr;
         }
     } else if (run > 0) {
+        if (int64_t{to} + run > int64_t{MaxIndex()} + 1)
+            ThrowMemoryException();
         EnsureSize(to + run);
         for (int k = run - 1; k >= 0; --k) {
             delete m_slots[to + k];
@@ -150,7 +167,9 @@ void CSSObArray::MoveElements(int to, int from, int n) {
         }
     }
     // What the window holds past the moved run is overwritten by nothing: delete it.
-    DeleteSlots(std::min<int>(to + run, m_count), std::min<int>(to + n, m_count));
+    // The window's end is taken in 64 bits: to + n may pass INT_MAX.
+    const auto windowEnd = static_cast<int>(std::min<int64_t>(int64_t{to} + n, m_count));
+    DeleteSlots(static_cast<int>(std::min<int64_t>(int64_t{to} + run, m_count)), windowEnd);
 }
 
 void CSSObArray::RemoveAll() {
@@ -184,6 +203,12 @@ void CSSObArray::CopyFrom(const CSSObject& sourceObject) {
             m_slots[i]->CopyFrom(*from);
         }
     }
+}
+
+void CSSObArray::SwapContents(CSSObArray& other) noexcept {
+    std::swap(m_slots, other.m_slots);
+    std::swap(m_count, other.m_count);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 void CSSObArray::FreeExtra() {
@@ -248,9 +273,11 @@ int CSSObTable::MapIndex(const CSSObTable& source, int index, bool force) {
             return index;
     }
     PooledRecord* record = source.RecordAt(index);
-    assert(record && "mapped indexes name records of the source table");
+    // An index that names no record cannot be mapped. Passed through it would name
+    // whatever record the target holds there: the copy fails instead, as it does for
+    // a full table.
     if (!record)
-        return index;
+        ThrowMemoryException();
     if (record->MapSlot() != kRecordUnmapped)
         return record->MapSlot();
     return FindOrCopy(record);

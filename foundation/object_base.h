@@ -86,10 +86,11 @@ public:
     /// As Append, but null on failure.
     CSSObject** TryAppend();
     /// Inserts n null slots at index, shifting later elements up; an index at or past
-    /// the count grows the array to index + n. Throws on failure.
+    /// the count grows the array to index + n. Throws on failure, and when index + n
+    /// passes MaxIndex() + 1 (the array is then unchanged).
     void InsertAt(int index, int n);
-    /// Deletes the n elements from index and shifts later elements down; the count
-    /// stays and the last n slots become null.
+    /// Deletes the n elements from index (n clipped to the count) and shifts later
+    /// elements down; the count stays and the last n slots become null.
     void RemoveAt(int index, int n);
     /// Deletes the elements of the n slots from index (n clipped to the count) and
     /// nulls those slots; nothing moves.
@@ -107,6 +108,10 @@ public:
     void CompactAll();
     /// Index of the first non-null slot, or -1.
     int FirstUsedIndex() const;
+    /// Exchanges the elements and slot storage of two arrays of the same kind (the same
+    /// highest index); nothing is allocated,
+    /// so it cannot fail. The caller fixes whatever the elements know of their owner.
+    void SwapContents(CSSObArray& other) noexcept;
 
 protected:
     CSSObject** Slots() const { return m_slots; }
@@ -162,7 +167,8 @@ public:
     int FindOrAdd(PooledRecord* record);
     /// The index in this (target) table that corresponds to `index` of `source`:
     /// unchanged while the copy context says indexes pass; else the source record's
-    /// memo from an earlier mapping, else FindOrCopy.
+    /// memo from an earlier mapping, else FindOrCopy. An index that names no record
+    /// of `source` throws CSSMemoryException, like a full table.
     int MapIndex(const CSSObTable& source, int index, bool force);
     /// The target index of one source record, copying it in on first use; the answer
     /// is memoised in the source record's map slot. Throws CSSMemoryException.

@@ -18,8 +18,11 @@
 #include "resources/string_ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 bool linksDirty = true;
@@ -76,11 +79,12 @@ const char* FileNamePart(const char* text) {
 //===-- Lifetime ---------------------------------------------------------------===//
 
 CSSBook::CSSBook() {
-    LinkIntoList();
-    linksDirty = true;
     BuildLocaleFormat(m_defaultDateTime, kDefaultDateTimeDescriptor);
     BuildLocaleFormat(m_defaultDate, kDefaultDateDescriptor);
     BuildLocaleFormat(m_defaultTime, kDefaultTimeDescriptor);
+    // Last: a construction that throws before this leaves no freed book in the list.
+    LinkIntoList();
+    linksDirty = true;
 }
 
 CSSBook::~CSSBook() {
@@ -308,50 +312,98 @@ void CSSBook::EnsureBuiltinFonts() {
     }
 }
 
-void CSSBook::EnsureBuiltinNumberFormats() {
-    m_numberFormats.EnsureSize(kBuiltinFormatCount);
-    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
-        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
-            entry->SetMapSlot(kRecordUnmapped);
-    for (int i = 0; i < m_cellFormats.GetSize(); ++i)
-        if (const PooledRecord* format = m_cellFormats.RecordAt(i))
-            if (PooledRecord* entry = m_numberFormats.RecordAt(CellFormatNumberFormatIndex(*format)))
-                entry->SetMapSlot(kRecordUsed);
+namespace {
 
+/// Marks the number formats that cell formats use (kRecordUsed) for a scope, and
+/// leaves every map slot unmapped when it ends, however the scope ends.
+class UsedNumberFormatMarks {
+public:
+    UsedNumberFormatMarks(CSSObTable& numberFormats, const CSSObTable& cellFormats)
+        : m_numberFormats(numberFormats) {
+        Unmark();
+        for (int i = 0; i < cellFormats.GetSize(); ++i)
+            if (const PooledRecord* format = cellFormats.RecordAt(i))
+                if (PooledRecord* entry = numberFormats.RecordAt(CellFormatNumberFormatIndex(*format)))
+                    entry->SetMapSlot(kRecordUsed);
+    }
+    UsedNumberFormatMarks(const UsedNumberFormatMarks&) = delete;
+    UsedNumberFormatMarks& operator=(const UsedNumberFormatMarks&) = delete;
+    ~UsedNumberFormatMarks() { Unmark(); }
+
+private:
+    void Unmark() {
+        for (int i = 0; i < m_numberFormats.GetSize(); ++i)
+            if (PooledRecord* entry = m_numberFormats.RecordAt(i))
+                entry->SetMapSlot(kRecordUnmapped);
+    }
+
+    CSSObTable& m_numberFormats;
+};
+
+/// The built-in number format `index`, General when its code does not parse. Throws
+/// CSSMemoryException.
+std::unique_ptr<NumberFormatEntry> MakeBuiltinNumberFormat(int index) {
+    auto builtin = std::make_unique<NumberFormatEntry>(BuiltinFormatIsAlias(index) ? 1u : 0u,
+                                                       BuiltinFormatFileCode(index));
+    const char* code = BuiltinFormatCode(index);
+    if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
+        NumberFormatRecord general;
+        builtin->NumberFormatRecord::CopyFrom(general);
+    }
+    return builtin;
+}
+
+} // namespace
+
+void CSSBook::EnsureBuiltinNumberFormats() {
+    // Everything that can fail comes first: the built-in formats and the slots that the
+    // file's conflicting formats move to. Only then does any format move and any cell
+    // format follow, so a failure leaves every cell format naming the format it named.
+    const int oldSize = m_numberFormats.GetSize();
+    std::array<std::unique_ptr<NumberFormatEntry>, kBuiltinFormatCount> builtins;
     int movedTo[kBuiltinFormatCount];
     std::fill(std::begin(movedTo), std::end(movedTo), -1);
-    for (int i = 0; i < kBuiltinFormatCount; ++i) {
-        auto* builtin = new NumberFormatEntry(BuiltinFormatIsAlias(i) ? 1u : 0u, BuiltinFormatFileCode(i));
-        DeferredDelete guard(builtin);
-        const char* code = BuiltinFormatCode(i);
-        if (!code || !builtin->Parse(code, nullptr, FormatTextFile)) {
-            NumberFormatRecord general;
-            builtin->NumberFormatRecord::CopyFrom(general);
-        }
-        PooledRecord* present = m_numberFormats.RecordAt(i);
-        // Files carry no flag word: an equal format is the built-in one and takes its
-        // flag word and code, so that reading a file moves no equal format away.
-        if (present && !builtin->NumberFormatRecord::Differs(*present)) {
-            if (auto* entry = dynamic_cast<NumberFormatEntry*>(present)) {
-                entry->SetFlagWord(builtin->GetFlagWord());
-                entry->SetCategory(builtin->GetCategory());
+    {
+        UsedNumberFormatMarks marks(m_numberFormats, m_cellFormats);
+        try {
+            m_numberFormats.EnsureSize(kBuiltinFormatCount);
+            int target = m_numberFormats.GetSize();
+            for (int i = 0; i < kBuiltinFormatCount; ++i) {
+                builtins[static_cast<size_t>(i)] = MakeBuiltinNumberFormat(i);
+                const PooledRecord* present = m_numberFormats.RecordAt(i);
+                // Files carry no flag word: an equal format is the built-in one and
+                // takes its flag word and code, so that reading a file moves no equal
+                // format away.
+                if (present && !builtins[static_cast<size_t>(i)]->NumberFormatRecord::Differs(*present))
+                    continue;
+                // The file's own format keeps its cells' look: it moves to the end.
+                if (present && present->MapSlot() == kRecordUsed) {
+                    if (target > m_numberFormats.HighestIndex())
+                        ThrowMemoryException();
+                    movedTo[i] = target++;
+                }
             }
-            guard.Release();
-            delete builtin;
-            continue;
+            m_numberFormats.EnsureSize(target);
+        } catch (const CSSException&) {
+            // The slots added for the built-ins and the moves are still empty.
+            m_numberFormats.SetSize(std::max(oldSize, 0), false, false);
+            throw;
         }
-        if (present && present->MapSlot() == kRecordUsed) {
-            // The file's own format keeps its cells' look: it moves to the end.
-            const int target = m_numberFormats.GetSize();
-            if (target > m_numberFormats.HighestIndex())
-                ThrowMemoryException();
-            m_numberFormats.Append();
-            m_numberFormats.SetAt(target, m_numberFormats.Detach(i));
-            present->SetMapSlot(static_cast<uint16_t>(target));
-            movedTo[i] = target;
+
+        for (int i = 0; i < kBuiltinFormatCount; ++i) {
+            std::unique_ptr<NumberFormatEntry>& builtin = builtins[static_cast<size_t>(i)];
+            PooledRecord* present = m_numberFormats.RecordAt(i);
+            if (present && !builtin->NumberFormatRecord::Differs(*present)) {
+                if (auto* entry = dynamic_cast<NumberFormatEntry*>(present)) {
+                    entry->SetFlagWord(builtin->GetFlagWord());
+                    entry->SetCategory(builtin->GetCategory());
+                }
+                continue;
+            }
+            if (movedTo[i] >= 0)
+                m_numberFormats.SetAt(movedTo[i], m_numberFormats.Detach(i));
+            m_numberFormats.SetAt(i, builtin.release());
         }
-        m_numberFormats.SetAt(i, builtin);
-        guard.Release();
     }
     for (int i = 0; i < m_cellFormats.GetSize(); ++i) {
         auto* format = static_cast<CellFormatRecord*>(m_cellFormats.RecordAt(i));
@@ -361,9 +413,6 @@ void CSSBook::EnsureBuiltinNumberFormats() {
         if (index < kBuiltinFormatCount && movedTo[index] >= 0)
             format->SetNumberFormatIndex(static_cast<uint16_t>(movedTo[index]));
     }
-    for (int i = 0; i < m_numberFormats.GetSize(); ++i)
-        if (PooledRecord* entry = m_numberFormats.RecordAt(i))
-            entry->SetMapSlot(kRecordUnmapped);
 }
 
 void CSSBook::EnsureBuiltinTables() {
@@ -411,6 +460,7 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_fonts.CopyFrom(source.m_fonts);
     m_cellFormats.CopyFrom(source.m_cellFormats);
     m_externLinks.CopyFrom(source.m_externLinks);
+    m_autoFillLists.CopyFrom(source.m_autoFillLists);
     CopyWindowInfo(source);
 
     RemoveAll();
@@ -419,11 +469,11 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
         const CSSSheet* from = source.GetSheet(i);
         if (!from)
             continue;
-        auto* sheet = new CSSSheet(this, static_cast<uint16_t>(i));
-        DeferredDelete guard(sheet);
+        // A sheet that fails to copy goes at once, while the book it names still
+        // exists: a snapshot that fails is deleted before any idle pass.
+        std::unique_ptr<CSSSheet> sheet(new CSSSheet(this, static_cast<uint16_t>(i)));
         sheet->CopyFrom(*from);
-        SetAt(i, sheet);
-        guard.Release();
+        SetAt(i, sheet.release());
     }
 
     char* name = nullptr;
@@ -435,6 +485,39 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_flags = static_cast<uint16_t>((m_flags & ~kBookReady) | (source.m_flags & kBookReady));
     ReattachViews();
     RepaintViews(true);
+}
+
+void CSSBook::SwapContents(CSSBook& other) noexcept {
+    // The same flags and settings as CopyFrom takes; a new chain is built on demand.
+    constexpr uint16_t kTaken = kCopiedFlags | kBookReady;
+    const uint16_t ownFlags = m_flags;
+    m_flags = static_cast<uint16_t>((ownFlags & ~(kTaken | kBookModified)) | (other.m_flags & kTaken) |
+                                    kBookChainDirty);
+    other.m_flags = static_cast<uint16_t>((other.m_flags & ~kTaken) | (ownFlags & kTaken));
+    std::swap(m_maxIterations, other.m_maxIterations);
+    std::swap(m_maxChange, other.m_maxChange);
+    m_iterationCount = other.m_iterationCount = 0;
+    m_lastChange = other.m_lastChange = 0.0;
+    m_calcChain = other.m_calcChain = nullptr;
+    m_chainEnd = other.m_chainEnd = nullptr;
+    std::swap(m_palette, other.m_palette);
+    std::swap(m_windowInfo, other.m_windowInfo);
+    std::swap(m_tableName, other.m_tableName);
+
+    CSSObArray::SwapContents(other);
+    m_fonts.SwapContents(other.m_fonts);
+    m_cellFormats.SwapContents(other.m_cellFormats);
+    m_numberFormats.SwapContents(other.m_numberFormats);
+    m_validationRules.SwapContents(other.m_validationRules);
+    m_formatTexts.SwapContents(other.m_formatTexts);
+    m_names.SwapContents(other.m_names);
+    m_externLinks.SwapContents(other.m_externLinks);
+    m_autoFillLists.SwapContents(other.m_autoFillLists);
+    for (CSSBook* book : {this, &other})
+        for (int i = 0; i < book->GetSheetCount(); ++i)
+            if (CSSSheet* sheet = book->GetSheet(i))
+                sheet->SetBook(book);
+    linksDirty = true;
 }
 
 void CSSBook::ResetTableMaps(bool otherBook) {
@@ -457,13 +540,16 @@ void CSSBook::SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet) 
     CSSBook* destinationBook = destinationSheet ? destinationSheet->GetBook() : nullptr;
     CSSBook* sourceBook = sourceSheet ? sourceSheet->GetBook() : nullptr;
     const bool sameSheet = ::SetCopyContext(destinationSheet, destinationBook, sourceSheet, sourceBook);
-    if (!sameSheet)
-        ResetTableMaps(destinationBook != sourceBook);
+    // Mapping memoises each target index in the source record: an earlier copy's
+    // memos name records of another destination and must go.
+    if (!sameSheet && sourceBook)
+        sourceBook->ResetTableMaps(destinationBook != sourceBook);
 }
 
 void CSSBook::ClearCopyMaps() {
     const struct CopyContext& context = GetCopyContext();
-    ResetTableMaps(context.sourceBook != context.targetBook || !context.sourceBook);
+    if (context.sourceBook)
+        context.sourceBook->ResetTableMaps(context.sourceBook != context.targetBook);
     ClearCopyContext();
 }
 
@@ -625,11 +711,7 @@ void CSSBook::SetFullPrecision(bool flag) {
     AddFlags(kBookRecalcPending);
 }
 
-void CSSBook::QueueForRecalc() {
-    if (m_flags & kBookQueued)
-        return;
-    AddFlags(kBookQueued);
-    // The books this one links to are queued by the links themselves once they exist.
+void CSSBook::AppendToRecalcQueue() {
     m_recalcLink = nullptr;
     if (g_recalcTail)
         g_recalcTail->m_recalcLink = this;
@@ -644,11 +726,6 @@ CSSBook* CSSBook::TakeRecalcQueue() {
     for (CSSBook* book = head; book; book = book->m_recalcLink)
         book->ClearFlags(kBookQueued);
     return head;
-}
-
-bool CSSBook::AnyFormulaUses(const CSSBook&) const {
-    // No link resolves to a book until links are resolved.
-    return false;
 }
 
 //===-- AutoFill lists --------------------------------------------------------===//

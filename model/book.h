@@ -157,9 +157,9 @@ public:
     int TransactCommit();
     /// Returns to the newest snapshot: the views move to it and it becomes the live
     /// book in this book's place (the older snapshots become its stack), so this book
-    /// may be deleted. A book without views takes the snapshot's contents back in
-    /// place instead. 0; 20 without a transaction; 3 when the book could not be
-    /// restored in place or a view would not move (nothing is lost: the transaction
+    /// may be deleted. A book without views exchanges its contents with the snapshot's
+    /// instead, which cannot fail, and drops the snapshot. 0; 20 without a
+    /// transaction; 3 when a view would not move (nothing is lost: the transaction
     /// stays open, or the views that did move keep the snapshot as a live book).
     int TransactRollback();
     /// Attaches every view of this book to `target`, each on the sheet of the same
@@ -258,12 +258,13 @@ public:
     //===-- Calculation ----------------------------------------------------===//
 
     /// Queues the book for recalculation after the books its links point to; nothing
-    /// when it is queued already.
+    /// when it is queued already. (Stands in until links resolve: see book_seams.cpp.)
     void QueueForRecalc();
     /// The books queued for recalculation, in order; the queue is emptied.
     static CSSBook* TakeRecalcQueue();
     CSSBook* GetRecalcLink() const { return m_recalcLink; }
-    /// True when the book's or its sheets' external links point to `other`.
+    /// True when the book's or its sheets' external links point to `other`. (Stands in
+    /// until links resolve: true whenever the book has a link; see book_seams.cpp.)
     bool AnyFormulaUses(const CSSBook& other) const;
     /// The idle work of a ready book: recalculation when automatic and pending, the
     /// cell formats' measurements dropped, rows waiting for automatic height measured.
@@ -272,9 +273,10 @@ public:
     //===-- Copying --------------------------------------------------------===//
 
     /// Records the copy context from `sourceSheet` to `destinationSheet` (a sheet of
-    /// this book) and resets the map slots the copy uses.
+    /// this book) and resets the map slots the copy uses: those of the source book's
+    /// records, where the mapping keeps its memos.
     void SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet);
-    /// Resets the map slots and clears the copy context.
+    /// Resets the map slots of the context's source book and clears the copy context.
     void ClearCopyMaps();
 
     //===-- AutoFill lists -------------------------------------------------===//
@@ -322,6 +324,12 @@ private:
     /// Puts this book in `live`'s place in the global list (a rollback).
     void TakeListPlaceOf(CSSBook* live);
     void ResetTableMaps(bool otherBook);
+    /// Appends the book at the tail of the recalculation queue.
+    void AppendToRecalcQueue();
+    /// Exchanges what CopyFrom copies (sheets, tables, AutoFill lists, palette, window
+    /// information, table name, settings) with `other`; the sheets follow their new
+    /// book. Allocates nothing, so it cannot fail.
+    void SwapContents(CSSBook& other) noexcept;
     void EnsureBuiltinCellFormats();
     void EnsureBuiltinFonts();
     void EnsureBuiltinNumberFormats();

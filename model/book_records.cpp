@@ -118,6 +118,19 @@ void ItemList::Clear() {
     m_text = nullptr;
 }
 
+CSSObject* ItemList::Create() const {
+    return new ItemList();
+}
+
+void ItemList::CopyFrom(const CSSObject& sourceObject) {
+    const auto& source = static_cast<const ItemList&>(sourceObject);
+    if (&source == this)
+        return;
+    if (SetItemsFromText(source.m_text) != SSErrorNone)
+        ThrowMemoryException();
+    m_id = source.m_id;
+}
+
 int ItemList::GetItemCount() const {
     int count = 0;
     for (const char* p = m_text; p && *p;) {
@@ -261,13 +274,18 @@ CSSObject* NumberFormatEntry::Create() const {
 }
 
 int NumberFormatEntry::Differs(const CSSObject& other) const {
-    const auto& entry = static_cast<const NumberFormatEntry&>(other);
-    return m_flagWord != entry.m_flagWord ? 1 : NumberFormatRecord::Differs(other);
+    // A plain number format (a file's, or a book's default) carries no flag word: it
+    // compares as one whose flag word is 0.
+    const auto* entry = dynamic_cast<const NumberFormatEntry*>(&other);
+    const uint32_t otherFlagWord = entry ? entry->m_flagWord : 0;
+    return m_flagWord != otherFlagWord ? 1 : NumberFormatRecord::Differs(other);
 }
 
 void NumberFormatEntry::CopyFrom(const CSSObject& source) {
     NumberFormatRecord::CopyFrom(source);
-    m_category = static_cast<const NumberFormatEntry&>(source).m_category;
+    // A plain number format has no category to give.
+    if (const auto* entry = dynamic_cast<const NumberFormatEntry*>(&source))
+        m_category = entry->m_category;
 }
 
 //===-- ValidationRule ---------------------------------------------------------===//

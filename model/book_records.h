@@ -88,6 +88,10 @@ public:
 
     /// Frees the text.
     void Clear() override;
+    CSSObject* Create() const override;
+    /// Takes the other list's text and id. Throws CSSMemoryException; the list is then
+    /// unchanged.
+    void CopyFrom(const CSSObject& source) override;
 
     /// Items: each ends at a ";" or at the end; a final ";" starts no item.
     int GetItemCount() const;
@@ -147,10 +151,11 @@ public:
 
     /// An empty entry with this entry's flag word and category code.
     CSSObject* Create() const override;
-    /// Entries differ when their flag words do, else as their formats do.
+    /// Entries differ when their flag words do, else as their formats do; `other` may
+    /// be a plain NumberFormatRecord, whose flag word counts as 0.
     int Differs(const CSSObject& other) const override;
-    /// Copies the format and the category code; the flag word stays. Throws
-    /// CSSMemoryException.
+    /// Copies the format and the category code (a plain NumberFormatRecord gives the
+    /// format alone); the flag word stays. Throws CSSMemoryException.
     void CopyFrom(const CSSObject& source) override;
 
     uint32_t GetFlagWord() const { return m_flagWord; }

@@ -134,25 +134,33 @@ const CSSBook* ValueCell::OwningBook() const {
     return sheet ? sheet->GetBook() : nullptr;
 }
 
+CompiledFormula* ValueCell::TrackedFormula() {
+    // The attribute bits are data a file may set on any cell: only a formula cell
+    // has a formula to mark.
+    if (!IsTracked())
+        return nullptr;
+    auto* formulaCell = dynamic_cast<FormulaCell*>(this);
+    return formulaCell ? &formulaCell->Formula() : nullptr;
+}
+
 void ValueCell::Assign(FormulaValue& newValue) {
+    CompiledFormula* tracked = TrackedFormula();
     if (m_value.IsNumber() && newValue.IsNumber()) {
         const double number = newValue.GetNumber();
-        if (!IsTracked()) {
+        if (!tracked) {
             m_value.SetNumber(number);
         } else if (number != m_value.GetNumber()) {
             m_value.SetNumber(number);
-            CompiledFormula& formula = static_cast<FormulaCell*>(this)->Formula();
-            formula.SetFlags(formula.Flags() | kFormulaValueChanged);
+            tracked->SetFlags(tracked->Flags() | kFormulaValueChanged);
         }
     } else {
-        if (IsTracked()) {
-            CompiledFormula& formula = static_cast<FormulaCell*>(this)->Formula();
+        if (tracked) {
             const bool sameKind =
                 m_value.GetTag() == newValue.GetTag() || (m_value.IsText() && newValue.IsText());
             if (!sameKind)
-                formula.SetFlags(formula.Flags() | kFormulaValueChanged | kFormulaTypeChanged);
+                tracked->SetFlags(tracked->Flags() | kFormulaValueChanged | kFormulaTypeChanged);
             else if (m_value.Compare(newValue) != 0)
-                formula.SetFlags(formula.Flags() | kFormulaValueChanged);
+                tracked->SetFlags(tracked->Flags() | kFormulaValueChanged);
         }
         m_value.MoveFrom(newValue);
     }

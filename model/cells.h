@@ -140,6 +140,10 @@ protected:
     void MarkFormula() { m_attributes |= kCellIsFormula; }
 
 private:
+    /// The formula whose result a view tracks: null unless the cell is tracked and
+    /// really is a formula cell.
+    CompiledFormula* TrackedFormula();
+
     /// The workbook whose precision rules this cell: the formula cell's sheet's book.
     const CSSBook* OwningBook() const;
 

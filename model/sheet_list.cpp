@@ -12,20 +12,28 @@
 #include "model/book.h"
 #include "model/sheet.h"
 
+#include <memory>
+
 CSSSheet* CSSBook::CreateSheet(bool makeHeadingFormats) {
-    auto* sheet = new CSSSheet(this, static_cast<uint16_t>(GetSheetCount()));
-    // Until it has its slot the sheet has no owner.
-    DeferredDelete guard(sheet);
+    // Naming the sheet tells the views, and a view's owner may drop the book's last
+    // reference: the book must outlive the append below.
+    BookPin pin(this);
+    // Until it has its slot the sheet has no owner. One that fails goes at once, while
+    // the book it names still exists.
+    std::unique_ptr<CSSSheet> sheet(new CSSSheet(this, static_cast<uint16_t>(GetSheetCount())));
     sheet->Reset(makeHeadingFormats);
-    *Append() = sheet;
-    guard.Release();
-    return sheet;
+    CSSObject** slot = Append();
+    *slot = sheet.get();
+    return sheet.release();
 }
 
 int CSSBook::InsertSheets(int first, int count) {
     const int oldCount = GetSheetCount();
     if (first < 0 || first > oldCount || count < 1 || count > kMaxSheetCount - oldCount)
         return SSErrorBadArgument;
+    // Each new sheet's name tells the views; a view's owner may drop the book's last
+    // reference then. The book goes only once the whole insert is done.
+    BookPin pin(this);
     InsertAt(first, count);
     try {
         for (int i = first; i < first + count; ++i) {
@@ -41,7 +49,6 @@ int CSSBook::InsertSheets(int first, int count) {
         throw;
     }
     RenumberSheets();
-    BookPin pin(this);
     AdjustForSheetMove(*this, first, first + count - 1, count);
     AddFlags(kBookChainDirty | kBookRecalcPending);
     RenumberViewSheets();

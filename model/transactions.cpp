@@ -46,12 +46,10 @@ int CSSBook::TransactRollback() {
         return SSErrorNoTransaction;
     if (!m_firstView) {
         // Nobody would hold the snapshot once the transaction lets it go, so a book
-        // without views takes the snapshot's contents back in place.
-        try {
-            CopyFrom(*snapshot);
-        } catch (const CSSException&) {
-            return SSErrorNoMemory;
-        }
+        // without views takes the snapshot's contents back in place. The snapshot is
+        // a complete book already: exchanging the contents allocates nothing, so the
+        // live book is never left half restored.
+        SwapContents(*snapshot);
         m_snapshot = snapshot->m_snapshot;
         snapshot->m_snapshot = nullptr;
         snapshot->Release(false);

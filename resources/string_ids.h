@@ -12,6 +12,10 @@
 #define IDS_ERA_ABBREVIATIONS 12128        /* era abbreviations, separated by ";" */
 #define IDS_ERA_START_DATES 12129          /* era start dates as year.month.day, separated by ";" */
 
+/* Formulas: the texts of the error values, the same as the formula engine's fixed
+ * texts (never localised). */
+#define IDS_ERROR_TEXT_FIRST 12008 /* 12008-12015: #NULL! .. #FORMULA!, error code n at 12007 + n */
+
 /* Number formats: the localised format symbols and the built-in format overrides. */
 #define IDS_FORMAT_COLOUR_FIRST 12057   /* 12057-12065: Black .. Yellow, Color */
 #define IDS_TEXT_CURRENCY_FORMAT 12143  /* currency format descriptor of the text functions */

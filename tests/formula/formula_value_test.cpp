@@ -4,8 +4,11 @@
 #include "formula/formula_value.h"
 
 #include "foundation/cell_ranges.h"
+#include "foundation/resource_strings.h"
 #include "foundation/memory_pools.h"
 #include "foundation/range_list.h"
+
+#include "resources/string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,15 @@ TEST(FormulaErrorValues, TextsAndFileBytesBothWays) {
     }
     EXPECT_STREQ("", ErrorText(0));
     EXPECT_STREQ("", ErrorText(9));
+}
+
+TEST(FormulaErrorValues, TheStringTableHoldsTheSameTextsInCodeOrder) {
+    SetResourceModules(GetModuleHandleA(nullptr), nullptr);
+    for (int32_t code = kFirstErrorCode; code <= kLastErrorCode; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_STREQ(ErrorText(code),
+                     ResourceString(IDS_ERROR_TEXT_FIRST + code - kFirstErrorCode).GetText());
+    }
 }
 
 TEST(FormulaErrorValues, UnknownFileBytesReadAsNA) {

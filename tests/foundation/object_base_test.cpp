@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -111,6 +112,19 @@ TEST_F(ObjectBaseTest, OwnershipAcrossArrayOperations) {
          [](CSSObArray& a) { a.MoveElements(2, 20, 3); },
          {1, 2, -1, -1, -1, 6, 7, 8, 9, 10},
          7},
+        // Counts far past the array: the sums must not wrap around.
+        {"DeleteRange(3,INT_MAX)",
+         [](CSSObArray& a) { a.DeleteRange(3, INT_MAX); },
+         {1, 2, 3, -1, -1, -1, -1, -1, -1, -1},
+         3},
+        {"RemoveAt(2,INT_MAX)",
+         [](CSSObArray& a) { a.RemoveAt(2, INT_MAX); },
+         {1, 2, -1, -1, -1, -1, -1, -1, -1, -1},
+         2},
+        {"MoveElements down with a count past the end",
+         [](CSSObArray& a) { a.MoveElements(2, 7, INT_MAX); },
+         {1, 2, 8, 9, 10, -1, -1, -1, -1, -1},
+         5},
         {"MoveElements onto itself",
          [](CSSObArray& a) { a.MoveElements(4, 4, 3); },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
@@ -128,6 +142,16 @@ TEST_F(ObjectBaseTest, OwnershipAcrossArrayOperations) {
         c.op(array);
         EXPECT_EQ(Values(array), c.expected) << c.name;
         EXPECT_EQ(g_live, c.live) << c.name;
+    }
+}
+
+TEST_F(ObjectBaseTest, InsertingPastTheHighestIndexThrowsAndChangesNothing) {
+    for (int n : {16384, INT_MAX}) {
+        CSSObArray array;
+        Fill(array, 10);
+        EXPECT_THROW(array.InsertAt(1, n), CSSMemoryException) << n;
+        EXPECT_THROW(array.InsertAt(20, n), CSSMemoryException) << n;
+        EXPECT_EQ(Values(array), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << n;
     }
 }
 
@@ -254,6 +278,14 @@ TEST_F(ObjectBaseTest, MapIndexBetweenWorkbooks) {
     EXPECT_EQ(sheetTarget.MapIndex(sheetSource, 0, false), 0);
     EXPECT_EQ(sheetTarget.GetSize(), 1);
     EXPECT_EQ(target.MapIndex(source, 2, false), 2); // book tables pass
+
+    // An index that names no source record has no counterpart: the copy fails rather
+    // than keep an index to whatever the target holds there.
+    EXPECT_FALSE(SetCopyContext(sheetB, bookB, sheetA, bookA));
+    source.SetAt(1, nullptr);
+    for (int missing : {1, 3, 40000})
+        EXPECT_THROW(target.MapIndex(source, missing, false), CSSMemoryException) << missing;
+    EXPECT_EQ(target.GetSize(), 3);
 
     ClearCopyContext();
     EXPECT_EQ(GetCopyContext().sameSheetCount, 1);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,26 @@ TEST(BookRecordsTest, NumberFormatEntriesKeepTheirFlagWord) {
     delete created;
     delete other;
     delete entry;
+}
+
+TEST(BookRecordsTest, APlainNumberFormatComparesAsAnEntryWithoutFlagWord) {
+    // Where an entry keeps its flag word and category, the plain format's neighbours
+    // live: nothing of them may be read as an entry's.
+    struct Neighbours {
+        NumberFormatRecord plain;
+        uint32_t after[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    };
+    auto guarded = std::make_unique<Neighbours>();
+    ASSERT_TRUE(guarded->plain.Parse("0.00", nullptr, FormatTextFile));
+    NumberFormatEntry entry(0, 4);
+    ASSERT_TRUE(entry.Parse("0.00", nullptr, FormatTextFile));
+    EXPECT_EQ(entry.Differs(guarded->plain), 0) << "the same format, no flag word";
+    NumberFormatEntry alias(1, 4);
+    ASSERT_TRUE(alias.Parse("0.00", nullptr, FormatTextFile));
+    EXPECT_NE(alias.Differs(guarded->plain), 0) << "an alias is not a file's plain format";
+    alias.CopyFrom(guarded->plain);
+    EXPECT_EQ(alias.GetCategory(), 4) << "a plain format has no category to give";
+    EXPECT_EQ(alias.GetFlagWord(), 1u);
 }
 
 TEST(BookRecordsTest, EditTextsCompareAsIfPaddedWithZeros) {

@@ -3,6 +3,8 @@
 #include "model/book.h"
 
 #include "formula/formula_value.h"
+#include "foundation/exceptions.h"
+#include "foundation/memory_pools.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/font_record.h"
@@ -149,6 +151,45 @@ TEST(BookTest, FilesConflictingNumberFormatInAUsedSlotKeepsItsCellsRendering) {
     EXPECT_EQ(kRecordUnmapped, book.NumberFormats().RecordAt(5)->MapSlot());
 }
 
+TEST(BookTest, CompletingTheBuiltinsUnderFailingAllocationsKeepsEveryCellFormatsLook) {
+    CSSBook book;
+    book.SetDefaults();
+    book.NumberFormats().EnsureSize(10);
+    auto* own = new NumberFormatEntry();
+    ASSERT_TRUE(own->Parse("0.000", nullptr, FormatTextFile));
+    book.NumberFormats().SetAt(5, own);
+    auto* second = new NumberFormatEntry();
+    ASSERT_TRUE(second->Parse("0.0000000", nullptr, FormatTextFile));
+    book.NumberFormats().SetAt(9, second);
+    book.CellFormats().EnsureSize(23);
+    for (uint16_t numberFormat : {5, 9})
+        book.CellFormats().SetAt(numberFormat == 5 ? 21 : 22,
+                                 new CellFormatRecord(0, numberFormat, true, false, false, false, 15, 0,
+                                                      false, 2, 0, true, false, false, false, false, false, 0,
+                                                      0, 1));
+    const std::string looks = Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5);
+
+    for (long allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 100000);
+        bool done = false;
+        try {
+            ScopedPoolFailure failure(allowed);
+            book.EnsureBuiltinTables();
+            done = true;
+        } catch (const CSSMemoryException&) {
+            DeleteDeferredObjects(); // what the failure left half made, as the idle pass does
+        }
+        ASSERT_EQ(looks, Rendered(book, 21, 1.5) + " " + Rendered(book, 22, 1.5)) << allowed << " allowed";
+        const auto* format = static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(21));
+        ASSERT_EQ(own, book.NumberFormats().RecordAt(format->GetNumberFormatIndex()))
+            << allowed << " allowed";
+        if (done)
+            break;
+    }
+    EXPECT_TRUE(book.IsReady());
+    EXPECT_NE(own, book.NumberFormats().RecordAt(5)) << "slot 5 holds the built-in format";
+}
+
 TEST(BookTest, LookupsByTableName) {
     CSSBook first;
     CSSBook second;
@@ -241,6 +282,45 @@ TEST(BookTest, CopyIsEqualAndKeepsIndexes) {
     source->Release(false);
 }
 
+/// The format text that `index` of `book` names, or "(none)".
+std::string FormatTextAt(const CSSBook& book, int index) {
+    const auto* item = static_cast<const BookStringItem*>(book.FormatTexts().RecordAt(index));
+    return item ? item->Text().GetText() : "(none)";
+}
+
+TEST(BookTest, SecondCopyFromOneSourceMapsIntoItsOwnDestination) {
+    CSSBook* source = NewDefaultBook();
+    CSSBook* roomy = NewDefaultBook();
+    CSSBook* bare = NewDefaultBook();
+    const int shared = source->FormatTexts().FindOrAdd(new BookStringItem("shared note"));
+    // The first destination holds more texts, so its index for the copy names nothing
+    // in the second.
+    for (const char* text : {"a", "b", "c"})
+        roomy->FormatTexts().FindOrAdd(new BookStringItem(text));
+
+    struct {
+        const char* what;
+        bool clearBetween;
+    } const cases[] = {{"a new context alone", false}, {"maps cleared in between", true}};
+    for (const auto& c : cases) {
+        roomy->SetCopyContext(roomy->GetSheet(0), source->GetSheet(0));
+        const int first = roomy->FormatTexts().MapIndex(source->FormatTexts(), shared, false);
+        EXPECT_EQ("shared note", FormatTextAt(*roomy, first)) << c.what;
+        if (c.clearBetween) {
+            roomy->ClearCopyMaps();
+            EXPECT_EQ(kRecordUnmapped, source->FormatTexts().RecordAt(shared)->MapSlot()) << c.what;
+        }
+        bare->SetCopyContext(bare->GetSheet(0), source->GetSheet(0));
+        const int second = bare->FormatTexts().MapIndex(source->FormatTexts(), shared, false);
+        EXPECT_EQ("shared note", FormatTextAt(*bare, second)) << c.what;
+        bare->ClearCopyMaps();
+    }
+    for (CSSBook* book : {source, roomy, bare}) {
+        book->AddRef();
+        book->Release(false);
+    }
+}
+
 TEST(BookTest, RecalculationQueueKeepsOrderAndForgetsDeletedBooks) {
     auto* a = new CSSBook();
     CSSBook b;
@@ -252,6 +332,24 @@ TEST(BookTest, RecalculationQueueKeepsOrderAndForgetsDeletedBooks) {
     EXPECT_EQ(&b, queue);
     EXPECT_EQ(nullptr, queue->GetRecalcLink());
     EXPECT_EQ(0, b.GetFlags() & kBookQueued);
+}
+
+TEST(BookTest, ABookWithLinksMayUseAnyOtherBook) {
+    CSSBook* user = NewDefaultBook();
+    CSSBook* other = NewDefaultBook();
+    ASSERT_EQ(0, user->InsertSheets(1, 1));
+    EXPECT_FALSE(user->AnyFormulaUses(*other)) << "no links, no use";
+    // Where a link points is unknown until links are resolved: any link may name it.
+    user->GetSheet(1)->ExternLinks().FindOrAdd(new BookStringItem("[Other.zt]Sheet1"));
+    EXPECT_TRUE(user->AnyFormulaUses(*other)) << "a sheet's link";
+    user->GetSheet(1)->ExternLinks().RemoveAll();
+    user->ExternLinks().FindOrAdd(new BookStringItem("[Other.zt]"));
+    EXPECT_TRUE(user->AnyFormulaUses(*other)) << "a book-level link";
+    EXPECT_FALSE(other->AnyFormulaUses(*user));
+    for (CSSBook* book : {user, other}) {
+        book->AddRef();
+        book->Release(false);
+    }
 }
 
 TEST(BookTest, AutoFillListsByNumber) {

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,29 @@ TEST(CellsTest, AssignRecordsChangesOfTrackedCells) {
         EXPECT_EQ(cell->Formula().Flags() & (kFormulaValueChanged | kFormulaTypeChanged), test.flags);
         delete cell;
     }
+}
+
+TEST(CellsTest, ATrackedBitOnAConstantCellMarksNoFormula) {
+    // A constant cell whose attributes a file set to tracked: where a formula cell
+    // keeps its formula, this one's neighbours live. They stay as they are.
+    struct Neighbours {
+        ValueCell cell;
+        unsigned char after[64] = {};
+    };
+    auto guarded = std::make_unique<Neighbours>();
+    guarded->cell.SetAttributes(static_cast<uint16_t>(guarded->cell.GetAttributes() | kCellTracked));
+    guarded->cell.SetNumber(1);
+    for (void (*result)(FormulaValue&) :
+         {+[](FormulaValue& v) { v.SetNumber(2); }, +[](FormulaValue& v) { v.SetText("a"); },
+          +[](FormulaValue& v) { v.SetText("b"); }}) {
+        FormulaValue value;
+        result(value);
+        FormulaValue expected(value);
+        guarded->cell.Assign(value);
+        EXPECT_EQ(guarded->cell.Value().Compare(expected), 0);
+    }
+    EXPECT_EQ(std::vector<unsigned char>(std::begin(guarded->after), std::end(guarded->after)),
+              std::vector<unsigned char>(64, 0));
 }
 
 TEST(CellsTest, AssignTextMovesThePooledText) {

@@ -3,6 +3,8 @@
 // owners delete views while they are told of a change.
 #include "model/book.h"
 
+#include "foundation/memory_pools.h"
+#include "model/book_records.h"
 #include "model/cells.h"
 #include "model/sheet.h"
 #include "view/book_notify.h"
@@ -125,6 +127,84 @@ TEST_F(SheetListTest, TransactionsWithoutViews) {
     EXPECT_EQ(&Book(), FindBookByName("Ledger.zt"));
 }
 
+/// What a rollback must restore or keep: sheets and their cells, the tables' texts
+/// and sizes, the AutoFill lists and the table name.
+std::string Describe(const CSSBook& book) {
+    std::string text = "name=" + std::string(book.GetTableNameText() ? book.GetTableNameText() : "");
+    for (int i = 0; i < book.GetSheetCount(); ++i) {
+        const CSSSheet* sheet = book.GetSheet(i);
+        text += " sheet=" + std::string(sheet->GetName().GetText());
+        text += sheet->GetBook() == &book ? "" : "(of another book)";
+        text += ":" + std::to_string(NumberAt(book, i, 0, 0));
+    }
+    text += " cellFormats=" + std::to_string(book.CellFormats().GetSize());
+    text += " fonts=" + std::to_string(book.Fonts().GetSize());
+    text += " numberFormats=" + std::to_string(book.NumberFormats().GetSize());
+    for (int i = 0; i < book.FormatTexts().GetSize(); ++i)
+        text +=
+            " text=" +
+            std::string(static_cast<const BookStringItem*>(book.FormatTexts().RecordAt(i))->Text().GetText());
+    int lists = 0;
+    book.GetAutoFillItemsCount(lists);
+    for (int n = 1; n <= lists; ++n) {
+        char items[64];
+        text += " fill=" + std::string(book.GetAutoFillItems(n, items, sizeof items) == 0 ? items : "?");
+    }
+    return text;
+}
+
+TEST_F(SheetListTest, RollbackWithoutViewsRestoresAllOrLeavesTheBookAsItWas) {
+    ASSERT_EQ(0, Book().SetTableName("Before.zt", false));
+    Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(1.0);
+    ASSERT_EQ(0, Book().SetAutoFillItems(1, "North;South"));
+    Book().FormatTexts().FindOrAdd(new BookStringItem("kept"));
+    const std::string before = Describe(Book());
+    // A snapshot that cannot be made leaves no transaction and the book as it was.
+    for (long allowed = 0;; ++allowed) {
+        int code = 0;
+        {
+            ScopedPoolFailure failure(allowed);
+            code = Book().TransactStart();
+        }
+        if (code == 0)
+            break;
+        // What the failure left half made goes in the idle pass.
+        DeleteDeferredObjects();
+        ASSERT_EQ(3, code) << allowed << " allocations allowed";
+        ASSERT_EQ(nullptr, Book().GetSnapshot()) << allowed << " allocations allowed";
+        ASSERT_EQ(before, Describe(Book())) << allowed << " allocations allowed";
+        ASSERT_EQ(&Book(), FindBookByName("Before.zt")) << allowed << ": the list of books is whole";
+        ASSERT_LT(allowed, 100000);
+    }
+
+    Book().GetSheet(0)->GetConstantCell(0, 0)->SetNumber(2.0);
+    ASSERT_EQ(0, Book().InsertSheets(1, 2));
+    ASSERT_EQ(0, Book().SetAutoFillItems(1, "East;West"));
+    ASSERT_EQ(0, Book().SetAutoFillItems(2, "Mon;Tue"));
+    Book().FormatTexts().FindOrAdd(new BookStringItem("added"));
+    ASSERT_EQ(0, Book().SetTableName("After.zt", false));
+    const std::string changed = Describe(Book());
+
+    for (long allowed = 0;; ++allowed) {
+        int code = 0;
+        {
+            ScopedPoolFailure failure(allowed);
+            code = Book().TransactRollback();
+        }
+        if (code == 0)
+            break;
+        DeleteDeferredObjects();
+        ASSERT_EQ(3, code) << allowed << " allocations allowed";
+        ASSERT_EQ(changed, Describe(Book())) << allowed << " allocations allowed";
+        ASSERT_NE(nullptr, Book().GetSnapshot()) << "the transaction stays open";
+        ASSERT_LT(allowed, 100000);
+    }
+    EXPECT_EQ(before, Describe(Book()));
+    EXPECT_EQ(nullptr, Book().GetSnapshot());
+    EXPECT_EQ(&Book(), FindBookByName("Before.zt"));
+    EXPECT_EQ(nullptr, FindBookByName("After.zt"));
+}
+
 /// A sink that counts Modified and may delete another view while it is told.
 class CountingSink : public BookNotify {
 public:
@@ -207,6 +287,17 @@ TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     EXPECT_EQ(0, book->GetSheet(0)->SetName("Renamed", true, false));
     EXPECT_EQ(3, third.modified);
     EXPECT_FALSE(IsBookOpen(book));
+}
+
+TEST(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilTheInsertEnds) {
+    CSSBook* book = NewDefaultBook();
+    CountingSink sink;
+    CSSView* view = NewView(book, sink);
+    book->ClearModified();
+    sink.victim = view; // the first new sheet's name tells the view; its owner lets go
+    EXPECT_EQ(0, book->InsertSheets(1, 3));
+    EXPECT_EQ(1, sink.modified);
+    EXPECT_FALSE(IsBookOpen(book)) << "the book went with its last view, after the insert";
 }
 
 TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
