@@ -236,6 +236,10 @@ public:
     const WorksheetFunction* Find(uint16_t number) const {
         return number < kFunctionTableSize ? m_byNumber[number] : nullptr;
     }
+    /// The descriptor of `number` to evaluate a call with, or null.
+    WorksheetFunction* Find(uint16_t number) {
+        return number < kFunctionTableSize ? m_byNumber[number] : nullptr;
+    }
     /// The descriptor whose local name (English name when `english`) equals `name`,
     /// ignoring case; null when none does.
     const WorksheetFunction* FindByName(const char* name, bool english) const;
