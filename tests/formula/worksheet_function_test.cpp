@@ -655,6 +655,38 @@ TEST_F(ArgumentWalk, EachFamilySeesDirectValuesReferencesAreasAnd3DReferences) {
     }
 }
 
+/// A fixed or variable function that notes the kinds of the arguments it is handed.
+class TagRecorder final : public VarArityFunction {
+public:
+    TagRecorder() : VarArityFunction(0, "TAGS", 402, 1, 30) {}
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        tags.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            tags.push_back(first[i].GetTag());
+        WorksheetFunction::Evaluate(first, count);
+    }
+    void Compute(FormulaValue* first) override { computedFrom = first; }
+    std::vector<FormulaValueTag> tags;
+    FormulaValue* computedFrom = nullptr;
+};
+
+TEST_F(ArgumentWalk, TheFixedAndVariableFamiliesGetTheirArgumentsAsTheyAre) {
+    // No walk: references stay references and errors stay in their slots, for the
+    // function to convert; the base evaluation computes from the first slot.
+    TagRecorder function;
+    for (const WalkCase& c : kWalkCases) {
+        std::vector<FormulaValue> slots(c.args.size());
+        std::vector<FormulaValueTag> made;
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            MakeArg(slots[i], c.args[i], book);
+            made.push_back(slots[i].GetTag());
+        }
+        function.Evaluate(slots.data(), static_cast<uint32_t>(slots.size()));
+        EXPECT_EQ(made, function.tags) << c.what;
+        EXPECT_EQ(slots.data(), function.computedFrom) << c.what;
+    }
+}
+
 TEST_F(ArgumentWalk, WholeColumnsAndTheWholeSheetReachTheirLastCell) {
     One()->GetConstantCell(kMaxRow, kMaxCol)->Value().SetNumber(7);
     NumberRecorder numeric;
