@@ -2,8 +2,8 @@
 //
 // Builds token streams the way the parser shapes them (IF and CHOOSE with their
 // attribute tokens and exact jump distances), so that tests state formulas as
-// expressions instead of byte lists, and gives the function arities that stand in
-// for the function registry in tests.
+// expressions instead of byte lists; calls are checked against the registry of
+// built-in functions.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
