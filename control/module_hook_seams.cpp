@@ -1,16 +1,12 @@
 //===- control/module_hook_seams.cpp - Hooks whose loaders have not arrived --===//
 //
-// Stand-ins for the loaders of the function descriptors, the text
-// functions and the unit texts. Each loads nothing and answers TRUE, as the real
+// Stand-ins for the loaders of the text functions' currency template and of the
+// unit texts. Each loads nothing and answers TRUE, as the real
 // loaders do, so that the hooks after it still run. Each goes when its loader arrives.
 //
 //===----------------------------------------------------------------------===//
 
 #include "control/module_hooks.h"
-
-BOOL ReloadFunctionNames() {
-    return TRUE;
-}
 
 BOOL BuildDollarFormatTemplate() {
     return TRUE;

@@ -17,11 +17,6 @@
 #include <new>
 #include <vector>
 
-bool LookUpFunctionArguments(uint16_t /*number*/, FunctionArgumentRange& /*range*/) {
-    // The function registry is not part of the build yet: no number has a function.
-    return false;
-}
-
 namespace {
 
 /// Values the interpreter's stack holds; deeper paths end with #FORMULA! there.
@@ -119,11 +114,15 @@ bool Verifier::CheckCall(Token& token, uint16_t number, int count, bool variable
     }
     if (!variable) {
         // A fixed call carries no count: the function's own arity says how many
-        // values it takes, so only a function of one fixed arity may be called so.
-        if (range.variableArity || range.minArgs != range.maxArgs) {
+        // values it takes, so only a function of one fixed arity may be called so,
+        // or one that older formulas called so before it took optional arguments.
+        if (range.fixedCallArgs >= 0) {
+            count = range.fixedCallArgs;
+        } else if (range.variableArity || range.minArgs != range.maxArgs) {
             return Refuse(TokenVerifyError::BadArgumentCount, token.pos);
+        } else {
+            count = range.minArgs;
         }
-        count = range.minArgs;
     } else if (count < range.minArgs || count > range.maxArgs) {
         return Refuse(TokenVerifyError::BadArgumentCount, token.pos);
     }

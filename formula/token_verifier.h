@@ -43,12 +43,15 @@ struct FunctionArgumentRange {
     uint8_t minArgs = 0;
     uint8_t maxArgs = 0;
     bool variableArity = false; ///< called with ptgFuncVar; ptgFunc otherwise
+    /// The count a ptgFunc call (which carries none) takes: the arity of a fixed
+    /// function, or the count older formulas called a now variable one with; -1 when
+    /// ptgFunc cannot call it. Left at -1, a function of one fixed arity still may be.
+    int fixedCallArgs = -1;
 };
 
 /// The function registry's answer for function `number`: false when no function of
 /// that number exists (numbers from 347 up never do). This is the one place where
-/// the verifier asks the registry; until the registry is part of the build it knows
-/// no function, so every call token is refused.
+/// the verifier asks the registry of built-in functions (formula/worksheet_function.h).
 bool LookUpFunctionArguments(uint16_t number, FunctionArgumentRange& range);
 
 using FunctionArgumentLookup = bool (*)(uint16_t number, FunctionArgumentRange& range);

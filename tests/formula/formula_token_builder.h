@@ -2,8 +2,8 @@
 //
 // Builds token streams the way the parser shapes them (IF and CHOOSE with their
 // attribute tokens and exact jump distances), so that tests state formulas as
-// expressions instead of byte lists, and gives the function arities that stand in
-// for the function registry in tests.
+// expressions instead of byte lists; calls are checked against the registry of
+// built-in functions.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -121,37 +121,9 @@ inline Bytes Sum(std::initializer_list<Bytes> args) {
     return Cat({out, FuncVar(kFunctionSum, static_cast<uint8_t>(args.size()))});
 }
 
-/// Excel's numbers and arities of the functions the tests and the fixture use.
-inline bool TestFunctionArguments(uint16_t number, FunctionArgumentRange& range) {
-    struct Entry {
-        uint16_t number;
-        uint8_t minArgs, maxArgs;
-        bool variable;
-    };
-    static constexpr Entry kEntries[] = {
-        {1, 2, 3, true},    // IF
-        {4, 1, 30, true},   // SUM
-        {5, 1, 30, true},   // AVERAGE
-        {6, 1, 30, true},   // MIN
-        {7, 1, 30, true},   // MAX
-        {24, 1, 1, false},  // ABS
-        {27, 2, 2, false},  // ROUND
-        {74, 0, 0, false},  // NOW
-        {100, 2, 30, true}, // CHOOSE
-    };
-    for (const Entry& e : kEntries) {
-        if (e.number == number) {
-            range = FunctionArgumentRange{e.minArgs, e.maxArgs, e.variable};
-            return true;
-        }
-    }
-    return false;
-}
-
+/// Limits that check calls against the registry of built-in functions and no tables.
 inline TokenVerifyLimits TestLimits() {
-    TokenVerifyLimits limits;
-    limits.lookUpFunction = TestFunctionArguments;
-    return limits;
+    return TokenVerifyLimits{};
 }
 
 inline TokenVerifyResult Verify(const Bytes& tokens, const TokenVerifyLimits& limits = TestLimits()) {

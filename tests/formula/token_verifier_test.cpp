@@ -233,6 +233,35 @@ TEST(TokenVerifier, IndexesAgainstTheCallersTables) {
     }
 }
 
+// ---- Calls against the function registry -----------------------------------------
+
+TEST(TokenVerifier, ChecksCallsAgainstTheFunctionRegistry) {
+    constexpr uint16_t kWeekday = 70, kTrue = 34, kCall = 150, kNoSuchFunction = 83;
+    struct Case {
+        const char* what;
+        Bytes tokens;
+        TokenVerifyError error;
+    } cases[] = {
+        {"WEEKDAY(A1) as older formulas call it", Cat({Ref(0, 0), Func(kWeekday)}), TokenVerifyError::None},
+        {"WEEKDAY(A1)", Cat({Ref(0, 0), FuncVar(kWeekday, 1)}), TokenVerifyError::None},
+        {"WEEKDAY(A1,2) as other programs write it", Cat({Ref(0, 0), Int(2), FuncVar(kWeekday, 2)}),
+         TokenVerifyError::None},
+        {"WEEKDAY with three arguments", Cat({Ref(0, 0), Int(2), Int(3), FuncVar(kWeekday, 3)}),
+         TokenVerifyError::BadArgumentCount},
+        {"TRUE()", Func(kTrue), TokenVerifyError::None},
+        {"CALL with four arguments", Cat({Str("a"), Str("b"), Str("c"), Int(1), FuncVar(kCall, 4)}),
+         TokenVerifyError::None},
+        {"IF by the fixed-call token", Cat({Int(1), Int(2), Int(3), Func(kFunctionIf)}),
+         TokenVerifyError::BadArgumentCount},
+        {"SUM of nothing", Cat({Int(1), FuncVar(kFunctionSum, 0)}), TokenVerifyError::BadArgumentCount},
+        {"a number without a built-in function", Cat({Int(1), Func(kNoSuchFunction)}),
+         TokenVerifyError::UnknownFunction},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TokenVerifyErrorName(c.error), TokenVerifyErrorName(Verify(c.tokens).error)) << c.what;
+    }
+}
+
 // ---- Mutations at the very end of a committed page ----------------------------------
 
 /// One committed page followed by a PAGE_NOACCESS page: bytes placed at the end of

@@ -1,0 +1,98 @@
+//===- formula/function_table.cpp - The registry of worksheet functions -----===//
+//
+// One table by function number and one name list, most recently registered first.
+// The built-in table is built on first use from the library's explicit list, so the
+// order of registration never depends on the order in which files are initialised.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/worksheet_function.h"
+
+#include "formula/token_verifier.h"
+#include "foundation/mbcs_strings.h"
+#include "foundation/resource_strings.h"
+
+#include <cassert>
+
+FunctionTable::~FunctionTable() {
+    for (WorksheetFunction* function = m_head; function;) {
+        WorksheetFunction* next = function->m_next;
+        delete function;
+        function = next;
+    }
+}
+
+bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
+    if (!function)
+        return false;
+    const uint16_t number = function->Number();
+    if (number >= kFunctionTableSize || m_byNumber[number])
+        return false;
+    WorksheetFunction* kept = function.release();
+    kept->m_next = m_head;
+    m_head = kept;
+    m_byNumber[number] = kept;
+    ++m_count;
+    return true;
+}
+
+const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
+    if (!name)
+        return nullptr;
+    for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList()) {
+        const char* own = english ? function->EnglishName() : function->LocalName();
+        if (CSSStrCompareNoCase(own, name) == 0)
+            return function;
+    }
+    return nullptr;
+}
+
+void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {
+    for (WorksheetFunction* function = m_head; function; function = function->m_next) {
+        std::string text;
+        if (function->m_nameId != 0 && load(function->m_nameId, text) && !text.empty()) {
+            CharUpperA(text.data());
+            function->m_localName = std::move(text);
+            function->m_flags |= kFunctionNameFromStrings;
+        } else {
+            // A library without the entry leaves the English name in use; a later
+            // library that has it is asked again.
+            function->m_localName.clear();
+            function->m_flags &= static_cast<uint16_t>(~kFunctionNameFromStrings);
+        }
+    }
+}
+
+FunctionTable& BuiltinFunctions() {
+    static FunctionTable table;
+    [[maybe_unused]] static const bool complete = RegisterBuiltinFunctions(table);
+    assert(complete && "the function library's list holds each number once");
+    return table;
+}
+
+const char* GetFunctionLocalName(uint16_t number) {
+    const WorksheetFunction* function = BuiltinFunctions().Find(number);
+    return function ? function->LocalName() : nullptr;
+}
+
+BOOL ReloadFunctionNames() {
+    BuiltinFunctions().LoadLocalNames([](UINT id, std::string& text) {
+        // The names of the library are short; room for 255 bytes and the terminator.
+        char buffer[256];
+        if (!LoadResStringFit(buffer, id, sizeof buffer))
+            return false;
+        text = buffer;
+        return true;
+    });
+    return TRUE;
+}
+
+bool LookUpFunctionArguments(uint16_t number, FunctionArgumentRange& range) {
+    const WorksheetFunction* function = BuiltinFunctions().Find(number);
+    if (!function)
+        return false;
+    range.minArgs = function->MinArgs();
+    range.maxArgs = function->MaxArgs();
+    range.variableArity = function->IsVariableArity();
+    range.fixedCallArgs = function->FixedCallArgs();
+    return true;
+}

@@ -1,0 +1,251 @@
+//===- formula/functions/function_list.cpp - The function library's list ---===//
+//
+// Every built-in worksheet function, registered in one fixed order: by group, as
+// the library is laid out (lookup and reference, calls of other libraries, date and
+// time, financial, information, logical, math, statistical, text, sums, number
+// conversion). The name list ends up in the reverse order, each descriptor being put
+// at its head.
+//
+// Each entry gives the function's string id, English name, number, arity and what
+// its own constructor adds (volatile, may return a reference, the reference mask).
+// Functions whose body is not written yet are UnavailableFunction entries (see
+// formula/functions/unavailable_function.h).
+//
+//===----------------------------------------------------------------------===//
+#include "formula/functions/unavailable_function.h"
+#include "formula/worksheet_function.h"
+
+#include <memory>
+
+namespace {
+
+constexpr uint16_t kVolatile = kFunctionVolatile;
+constexpr uint16_t kReferenceResult = kFunctionReferenceResult;
+constexpr uint16_t kReferenceQuery = kFunctionReferenceQuery;
+
+/// Registers into one table and remembers whether every entry was taken.
+class LibraryList {
+public:
+    explicit LibraryList(FunctionTable& table) : m_table(table) {}
+
+    void Add(std::unique_ptr<WorksheetFunction> function) { m_complete &= m_table.Register(std::move(function)); }
+
+    void Fixed(UINT id, const char* name, uint16_t number, uint8_t arity, FunctionTraits traits = {}) {
+        Add(std::make_unique<UnavailableFunction<FixedArityFunction>>(traits, id, name, number, arity));
+    }
+    void Var(UINT id, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
+             FunctionTraits traits = {}) {
+        Add(std::make_unique<UnavailableFunction<VarArityFunction>>(traits, id, name, number, minArgs, maxArgs));
+    }
+    void Visiting(UINT id, const char* name, uint16_t number, bool acceptErrors, bool acceptTexts,
+                  FunctionTraits traits = {}) {
+        Add(std::make_unique<UnavailableAggregate>(traits, id, name, number, acceptErrors, acceptTexts));
+    }
+    void Numeric(UINT id, const char* name, uint16_t number, uint8_t maxArgs = kMaxAggregateArgs,
+                 uint8_t referenceMask = kEveryArgumentByReference) {
+        Add(std::make_unique<UnavailableNumericAggregate>(FunctionTraits{}, id, name, number, maxArgs,
+                                                          referenceMask));
+    }
+
+    bool Complete() const { return m_complete; }
+
+private:
+    FunctionTable& m_table;
+    bool m_complete = true;
+};
+
+void AddLookupFunctions(LibraryList& list) {
+    list.Var(12214, "ADDRESS", 219, 2, 5);
+    list.Var(12225, "CHOOSE", 100, 2, 30, {kReferenceResult, 0xFE});
+    list.Var(12228, "COLUMN", 9, 0, 1, {0, 1});
+    list.Fixed(12229, "COLUMNS", 77, 1, {kVolatile, 1});
+    list.Var(12253, "HLOOKUP", 101, 3, 4, {0, 2});
+    list.Var(12256, "INDEX", 29, 1, 4, {kVolatile, 1});
+    list.Var(12257, "INDIRECT", 148, 1, 2, {kVolatile | kReferenceResult, 0});
+    list.Var(12278, "LOOKUP", 28, 2, 3, {0, 6});
+    list.Var(12280, "MATCH", 64, 2, 3, {0, 6});
+    list.Var(12296, "OFFSET", 78, 3, 5, {kVolatile | kReferenceResult, 1});
+    list.Var(12313, "ROW", 8, 0, 1, {0, 1});
+    list.Fixed(12314, "ROWS", 76, 1, {kVolatile, 1});
+    list.Var(12346, "VLOOKUP", 102, 3, 4, {0, 2});
+}
+
+void AddLibraryCallFunctions(LibraryList& list) {
+    list.Var(12222, "CALL", 150, 1, 50, {kVolatile});
+    list.Var(12421, "REGISTER.ID", 267, 2, 50);
+}
+
+void AddDateFunctions(LibraryList& list) {
+    list.Fixed(12236, "DATE", 65, 3);
+    list.Fixed(12237, "DATEVALUE", 140, 1);
+    list.Fixed(12238, "DAY", 67, 1);
+    list.Var(12352, "DAYS360", 220, 2, 3);
+    list.Fixed(12254, "HOUR", 71, 1);
+    list.Fixed(12285, "MINUTE", 72, 1);
+    list.Fixed(12288, "MONTH", 68, 1);
+    list.Fixed(12292, "NOW", 74, 0, {kVolatile});
+    list.Fixed(12317, "SECOND", 73, 1);
+    list.Fixed(12333, "TIME", 66, 3);
+    list.Fixed(12334, "TIMEVALUE", 141, 1);
+    list.Fixed(12335, "TODAY", 221, 0, {kVolatile});
+    // Other programs write WEEKDAY with its optional return type; older formulas of
+    // this system called it with one argument by the fixed-call token.
+    list.Var(12347, "WEEKDAY", 70, 1, 2, {0, -1, 1});
+    list.Fixed(12348, "YEAR", 69, 1);
+}
+
+void AddFinancialFunctions(LibraryList& list) {
+    list.Var(12239, "DB", 247, 4, 5);
+    list.Var(12240, "DDB", 144, 4, 5);
+    list.Var(12252, "FV", 57, 3, 5);
+    list.Var(12259, "IPMT", 167, 4, 6);
+    list.Numeric(12260, "IRR", 62, 2, 1);
+    list.Fixed(12286, "MIRR", 61, 3, {0, 1});
+    list.Var(12293, "NPER", 58, 3, 5);
+    list.Numeric(12294, "NPV", 11, kMaxAggregateArgs, 0xFE);
+    list.Var(12298, "PMT", 59, 3, 5);
+    list.Var(12299, "PPMT", 168, 4, 6);
+    list.Var(12302, "PV", 56, 3, 5);
+    list.Var(12304, "RATE", 60, 3, 6);
+    list.Fixed(12321, "SLN", 142, 3);
+    list.Fixed(12329, "SYD", 143, 4);
+    list.Var(12345, "VDB", 222, 5, 7);
+}
+
+void AddInformationFunctions(LibraryList& list) {
+    list.Fixed(12242, "ERROR.TYPE", 261, 1);
+    list.Fixed(12261, "ISBLANK", 129, 1);
+    list.Fixed(12262, "ISERR", 126, 1);
+    list.Fixed(12263, "ISERROR", 3, 1);
+    list.Fixed(12264, "ISLOGICAL", 198, 1);
+    list.Fixed(12265, "ISNA", 2, 1);
+    list.Fixed(12266, "ISNONTEXT", 190, 1);
+    list.Fixed(12267, "ISNUMBER", 128, 1);
+    list.Fixed(12268, "ISREF", 105, 1, {kReferenceQuery, 1});
+    list.Fixed(12269, "ISTEXT", 127, 1);
+    list.Fixed(12289, "N", 131, 1, {0, 1});
+    list.Fixed(12290, "NA", 10, 0);
+    list.Fixed(12339, "TYPE", 86, 1);
+}
+
+void AddLogicalFunctions(LibraryList& list) {
+    list.Fixed(12337, "TRUE", kFunctionTrue, 0);
+    list.Fixed(12247, "FALSE", kFunctionFalse, 0);
+    list.Fixed(12291, "NOT", 38, 1);
+    list.Visiting(12349, "AND", 36, false, false);
+    list.Visiting(12350, "OR", 37, false, false);
+    list.Var(12255, "IF", 1, 2, 3, {kReferenceResult, 6});
+}
+
+void AddMathFunctions(LibraryList& list) {
+    list.Fixed(12211, "ABS", 24, 1);
+    list.Fixed(12212, "ACOS", 99, 1);
+    list.Fixed(12213, "ACOSH", 233, 1);
+    list.Fixed(12216, "ASIN", 98, 1);
+    list.Fixed(12217, "ASINH", 232, 1);
+    list.Fixed(12218, "ATAN", 18, 1);
+    list.Fixed(12219, "ATAN2", 97, 2);
+    list.Fixed(12220, "ATANH", 234, 1);
+    list.Fixed(12223, "CEILING", 288, 2);
+    list.Fixed(12231, "COS", 16, 1);
+    list.Fixed(12232, "COSH", 230, 1);
+    list.Fixed(12243, "EVEN", 279, 1);
+    list.Fixed(12245, "EXP", 21, 1);
+    list.Fixed(12246, "FACT", 184, 1);
+    list.Fixed(12251, "FLOOR", 285, 2);
+    list.Fixed(12258, "INT", 25, 1);
+    list.Fixed(12275, "LN", 22, 1);
+    list.Var(12276, "LOG", 109, 1, 2);
+    list.Fixed(12277, "LOG10", 23, 1);
+    list.Fixed(12287, "MOD", 39, 2);
+    list.Fixed(12295, "ODD", 298, 1);
+    list.Fixed(12297, "PI", 19, 0);
+    list.Fixed(12303, "RAND", 63, 0, {kVolatile});
+    list.Fixed(12310, "ROUND", 27, 2);
+    list.Fixed(12311, "ROUNDDOWN", 213, 2);
+    list.Fixed(12312, "ROUNDUP", 212, 2);
+    list.Fixed(12318, "SIGN", 26, 1);
+    list.Fixed(12319, "SIN", 15, 1);
+    list.Fixed(12320, "SINH", 229, 1);
+    list.Fixed(12322, "SQRT", 20, 1);
+    list.Fixed(12331, "TAN", 17, 1);
+    list.Fixed(12332, "TANH", 231, 1);
+    list.Var(12338, "TRUNC", 197, 1, 2);
+}
+
+void AddStatisticalFunctions(LibraryList& list) {
+    list.Numeric(12221, "AVERAGE", 5);
+    list.Visiting(12233, "COUNT", 0, true, true, {kReferenceQuery});
+    list.Visiting(12234, "COUNTA", 169, true, true, {kReferenceQuery});
+    list.Numeric(12281, "MAX", 7);
+    list.Numeric(12284, "MIN", 6);
+    list.Numeric(12300, "PRODUCT", 183);
+    list.Numeric(12328, "SUMSQ", 321);
+    list.Numeric(12323, "STDEV", 12);
+    list.Numeric(12324, "STDEVP", 193);
+    list.Numeric(12343, "VAR", 46);
+    list.Numeric(12344, "VARP", 194);
+}
+
+void AddTextFunctions(LibraryList& list) {
+    list.Fixed(12215, "ASC", 214, 1);
+    list.Fixed(12224, "CHAR", 111, 1);
+    list.Fixed(12226, "CLEAN", 162, 1);
+    list.Fixed(12227, "CODE", 121, 1);
+    list.Var(12230, "CONCATENATE", 336, 2, 30);
+    list.Fixed(12270, "DBCS", 215, 1);
+    list.Fixed(12244, "EXACT", 117, 2);
+    list.Var(12248, "FIND", 124, 2, 3);
+    list.Var(12249, "FINDB", 205, 2, 3);
+    list.Var(12271, "LEFT", 115, 1, 2);
+    list.Var(12272, "LEFTB", 208, 1, 2);
+    list.Fixed(12273, "LEN", 32, 1);
+    list.Fixed(12274, "LENB", 211, 1);
+    list.Fixed(12279, "LOWER", 112, 1);
+    list.Fixed(12282, "MID", 31, 3);
+    list.Fixed(12283, "MIDB", 210, 3);
+    list.Fixed(12301, "PROPER", 114, 1);
+    list.Fixed(12305, "REPLACE", 119, 4);
+    list.Fixed(12306, "REPLACEB", 207, 4);
+    list.Fixed(12307, "REPT", 30, 2);
+    list.Var(12308, "RIGHT", 116, 1, 2);
+    list.Var(12309, "RIGHTB", 209, 1, 2);
+    list.Var(12315, "SEARCH", 82, 2, 3);
+    list.Var(12316, "SEARCHB", 206, 2, 3);
+    list.Var(12325, "SUBSTITUTE", 120, 3, 4);
+    list.Fixed(12330, "T", 130, 1, {0, 1});
+    list.Fixed(12336, "TRIM", 118, 1);
+    list.Fixed(12340, "UPPER", 113, 1);
+}
+
+void AddSumFunctions(LibraryList& list) {
+    list.Var(12326, "SUM", 4, 1, 30, {0, kEveryArgumentByReference});
+    list.Var(12327, "SUMIF", 345, 2, 3, {0, 5});
+    list.Fixed(12235, "COUNTIF", 346, 2);
+}
+
+void AddConversionFunctions(LibraryList& list) {
+    list.Fixed(12351, "TEXT", 48, 2);
+    list.Var(12250, "FIXED", 14, 1, 3);
+    list.Var(12241, "DOLLAR", 13, 1, 2);
+    list.Var(12341, "USDOLLAR", 204, 1, 2);
+    list.Fixed(12342, "VALUE", 33, 1);
+}
+
+} // namespace
+
+bool RegisterBuiltinFunctions(FunctionTable& table) {
+    LibraryList list(table);
+    AddLookupFunctions(list);
+    AddLibraryCallFunctions(list);
+    AddDateFunctions(list);
+    AddFinancialFunctions(list);
+    AddInformationFunctions(list);
+    AddLogicalFunctions(list);
+    AddMathFunctions(list);
+    AddStatisticalFunctions(list);
+    AddTextFunctions(list);
+    AddSumFunctions(list);
+    AddConversionFunctions(list);
+    return list.Complete();
+}
