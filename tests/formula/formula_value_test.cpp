@@ -3,6 +3,8 @@
 
 #include "formula/formula_value.h"
 
+#include "english_language_library.h"
+
 #include "foundation/cell_ranges.h"
 #include "foundation/resource_strings.h"
 #include "foundation/memory_pools.h"
@@ -94,7 +96,8 @@ TEST(FormulaErrorValues, TextsAndFileBytesBothWays) {
 }
 
 TEST(FormulaErrorValues, TheStringTableHoldsTheSameTextsInCodeOrder) {
-    SetResourceModules(GetModuleHandleA(nullptr), nullptr);
+    EnglishLibrary english;
+    ASSERT_TRUE(english.Loaded());
     for (int32_t code = kFirstErrorCode; code <= kLastErrorCode; ++code) {
         SCOPED_TRACE(code);
         EXPECT_STREQ(ErrorText(code),

@@ -8,6 +8,8 @@
 //===----------------------------------------------------------------------===//
 #include "formula/worksheet_function.h"
 
+#include "english_language_library.h"
+
 #include "formula/engine_value_services.h"
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
@@ -398,33 +400,6 @@ TEST(FunctionNames, LocalNamesComeFromTheStringsElseTheEnglishNameServes) {
 
 /// The English language library, built beside zentab.dll, as the resource module
 /// while it lives.
-class EnglishLibrary {
-public:
-    EnglishLibrary() {
-        char path[MAX_PATH];
-        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::string library(path, length);
-        library.erase(library.find_last_of('\\') + 1);
-        library += "..\\control\\HBZT5ENU.dll";
-        m_library = LoadLibraryExA(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        m_savedOwn = GetOwnModule();
-        m_savedResource = GetResourceModule();
-        if (m_library)
-            SetResourceModules(m_savedOwn, m_library);
-    }
-    ~EnglishLibrary() {
-        if (!m_library)
-            return;
-        SetResourceModules(m_savedOwn, m_savedResource == m_savedOwn ? nullptr : m_savedResource);
-        FreeLibrary(m_library);
-    }
-    bool Loaded() const { return m_library != nullptr; }
-
-private:
-    HMODULE m_library = nullptr;
-    HMODULE m_savedOwn = nullptr;
-    HMODULE m_savedResource = nullptr;
-};
 
 TEST(FunctionNames, TheHookLoadsTheStringTableAndFallsBackWithoutIt) {
     const FunctionTable& table = BuiltinFunctions();
