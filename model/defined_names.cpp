@@ -432,7 +432,7 @@ int CSSBook::SetDefinedName(int row, int column, const char* nameText, const cha
             RemoveNameByIdentity(*this, created);
         return code;
     }
-    if (!created)
+    if (!created && formulaText)
         AddFlags(kBookChainDirty | kBookRecalcPending);
     InvalidateViews();
     return SSErrorNone;

@@ -532,6 +532,9 @@ TEST_F(NamesTest, PrintAreaAndTitlesComeFromTheBuiltinNames) {
     EXPECT_EQ(list[0].lastCol, 3);
     first.GetPrintArea(list);
     EXPECT_TRUE(list.IsEmpty()) << "the area lies on the other sheet";
+    second.GetPrintRange(list);
+    ASSERT_EQ(list.GetCount(), 1u) << "printing takes the print area";
+    EXPECT_EQ(list[0].lastRow, 9);
 
     // Titles of rows and columns are two areas joined by a union.
     ASSERT_EQ(book.SetDefinedName(0, 0, "Print_Titles", nullptr, false), 0);
