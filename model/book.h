@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CSSName;
 class CSSPalette;
 class CSSSheet;
 class ModelView;
@@ -194,6 +195,33 @@ public:
     /// The book named by `bookText` (this book when empty) and its sheet named by
     /// `sheetText`; null outputs for what is missing.
     void FindBookAndSheet(const char* bookText, const char* sheetText, CSSBook*& book, CSSSheet*& sheet);
+
+    //===-- Defined names (defined_names.cpp) ------------------------------===//
+
+    /// The first name, in numbering order from 1, whose text matches `text` ignoring
+    /// case (built-in names by their built-in text), with its number in `index`; null
+    /// when there is none.
+    CSSName* FindName(const char* text, int& index) const;
+    CSSName* FindName(const char* text) const;
+    /// Name `number` (1-based), or null.
+    CSSName* NameAt(int number) const;
+    int GetNameCount() const { return m_names.GetSize(); }
+    /// Defines a new name (its text must be valid: else 31) or takes an existing one,
+    /// and with `formulaText` gives it that definition, compiled relative to (row,
+    /// column). A redefined name makes the chain and a recalculation pending; the
+    /// views are told. On failure a name made here is removed again and the code
+    /// returned (31, 3, or the parser's code).
+    int SetDefinedName(int row, int column, const char* nameText, const char* formulaText, bool localised);
+    /// Gives name `oldText` the text `newText`: 33 when there is no such name, 31 when
+    /// the new text is not valid or another name bears it. Formulas name it by number
+    /// and keep naming it.
+    int RenameName(const char* oldText, const char* newText);
+    /// DeleteNameAt of the name matching `text`; 33 when there is none.
+    int DeleteName(const char* text);
+    /// Deletes name `number`: 33 when there is none, 32 when a formula of the book
+    /// (cells, drawing objects, other names, validation rules) may use it, in which
+    /// case nothing changes. The later names move down by one and their users follow.
+    int DeleteNameAt(int number);
 
     //===-- Views ----------------------------------------------------------===//
 

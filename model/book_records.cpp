@@ -8,6 +8,7 @@
 #include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/cells.h"
+#include "model/name_references.h"
 #include "model/rows.h"
 #include "model/sheet.h"
 
@@ -450,14 +451,18 @@ void CompactSheetLinks(CSSBook& book, CSSSheet& sheet, bool marksComplete) {
     }
 }
 
-/// Names get consecutive numbers, every name reference follows, the unused names go.
+/// The names that formulas use join the used ones; then names get consecutive
+/// numbers, every name reference follows, and the unused names go. While a formula
+/// cannot be read, it may use any name: then every name stays.
 void CompactNames(CSSBook& book) {
     CSSObTable& names = book.Names();
+    if (!MarkNamesUsedByBookFormulas(book)) {
+        MarkAllUsed(names);
+        return;
+    }
     if (!names.RenumberFrom(0))
         return;
-    ForEachSheet(book,
-                 [&](CSSSheet& sheet) { WalkSheetFormulas(FormulaIndexPass::kRenumberNames, book, sheet); });
-    WalkBookFormulas(FormulaIndexPass::kRenumberNames, book);
+    RenumberBookNameIndexes(book);
     names.PurgeUnused(0);
 }
 
@@ -521,7 +526,7 @@ void CompactBookTables(CSSBook& book) {
             if (const uint16_t parent = CellFormatParentIndex(*format); parent != kNoCellFormat)
                 MarkUsed(formats, parent);
 
-    const bool lookAtLinks = someNamesUnused || AnyLinks(book);
+    const bool lookAtLinks = AnyLinks(book);
     // A formula that cannot be walked may use any name or link: then none is dropped.
     bool marksComplete = true;
 
@@ -547,6 +552,8 @@ void CompactBookTables(CSSBook& book) {
 
     CompactCellFormats(book);
     CompactFonts(book);
+    if (someNamesUnused)
+        CompactNames(book);
 
     if (!lookAtLinks)
         return;
@@ -555,11 +562,8 @@ void CompactBookTables(CSSBook& book) {
     marksComplete = WalkBookFormulas(FormulaIndexPass::kMarkUsed, book) && marksComplete;
     if (!marksComplete) {
         MarkAllUsed(links);
-        MarkAllUsed(book.Names());
         return;
     }
-    if (someNamesUnused)
-        CompactNames(book);
     if (links.RenumberFrom(0)) {
         WalkBookFormulas(FormulaIndexPass::kRenumberLinks, book);
         links.PurgeUnused(0);

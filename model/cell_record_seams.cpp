@@ -1,7 +1,7 @@
 //===- model/cell_record_seams.cpp - Services not written yet -------------===//
 //
 // Stand-ins for what cells, rows and the book tables need of classes that are not
-// written yet: the font and defined-name records, the number-format renderer,
+// written yet: the font records, the number-format renderer,
 // the math functions, the formula parser and
 // text writer, and the reference adjusters. Each fails the way its caller can live
 // with: a formula that cannot be walked keeps every name and link
@@ -15,14 +15,6 @@
 #include "model/book_records.h"
 #include "model/cells.h"
 #include "model/sheet.h"
-
-// Defined names: every name counts as used until names exist.
-bool NameIsUnused(const PooledRecord&) {
-    return false;
-}
-CompiledFormula* NameFormula(PooledRecord&) {
-    return nullptr;
-}
 
 // Reference adjusters.
 bool WalkFormulaIndices(FormulaIndexPass, CSSBook&, CSSSheet*, CompiledFormula&) {

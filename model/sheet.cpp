@@ -9,6 +9,7 @@
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/defined_names.h"
 #include "model/odbc_connection.h"
 #include "resources/string_ids.h"
 
@@ -314,14 +315,25 @@ bool CSSSheet::CellHasValue(int row, int column) const {
 
 //===-- Print range -----------------------------------------------------------===//
 
+namespace {
+
+/// The ranges on `sheet` of the book's built-in name `code`; empty without it.
+void GetBuiltinNameRanges(const CSSSheet& sheet, uint8_t code, CSSRangeList& list) {
+    const CSSName* name = sheet.GetBook() ? sheet.GetBook()->FindName(BuiltinNameText(code)) : nullptr;
+    if (name)
+        name->GetRanges(sheet, list);
+    else
+        list.RemoveAll();
+}
+
+} // namespace
+
 void CSSSheet::GetPrintArea(CSSRangeList& list) const {
-    // The built-in names live with the defined names; a book without them has no
-    // print area.
-    list.RemoveAll();
+    GetBuiltinNameRanges(*this, kBuiltinPrintArea, list);
 }
 
 void CSSSheet::GetPrintTitles(CSSRangeList& list) const {
-    list.RemoveAll();
+    GetBuiltinNameRanges(*this, kBuiltinPrintTitles, list);
 }
 
 void CSSSheet::GetPrintRange(CSSRangeList& list) const {

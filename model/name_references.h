@@ -1,0 +1,73 @@
+//===- model/name_references.h - Where formulas name defined names -*- C++ -*-===//
+//
+// Formulas refer to the book's defined names by number: a ptgName token holds the
+// 1-based index of one of the book's names, and a ptgNameX token with a negative
+// link index names one of them too (an external name of this very book). When a
+// name is deleted, or the names are compacted before a file is written, every
+// such index in every formula of the book (cells, drawing objects, names and
+// validation rules) must follow, or a formula would come to name another name.
+//
+// A formula whose tokens cannot be read (a code that is no token, an operand cut
+// short, or a ptgName under an old-style sheet token, whose link may name another
+// book) may use any name: the walks report it, and their callers then keep every
+// name as it is.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CSSBook;
+class CSSObTable;
+class CompiledFormula;
+
+/// Reads the tokens of one formula and stops at every name index that designates
+/// one of the book's own defined names.
+class OwnNameIndexReader {
+public:
+    OwnNameIndexReader(const uint8_t* tokens, size_t length) : m_tokens(tokens), m_end(length) {}
+    explicit OwnNameIndexReader(const CompiledFormula& formula);
+
+    /// Steps to the next own-name token. True with `offset` the position of its
+    /// 16-bit name index from the first token byte; false at the end of the tokens
+    /// or when they cannot be read (Failed()).
+    bool Next(size_t& offset);
+    /// True once the tokens were found unreadable.
+    bool Failed() const { return m_failed; }
+
+private:
+    const uint8_t* m_tokens;
+    size_t m_end;
+    size_t m_position = 0;
+    bool m_inSheetToken = false;
+    bool m_failed = false;
+};
+
+/// True when the tokens form whole tokens of known codes that OwnNameIndexReader
+/// can read through.
+bool NameIndexesReadable(const uint8_t* tokens, size_t length);
+
+/// True when `formula` names defined name `index` (1-based), and when its tokens
+/// cannot be read.
+bool FormulaMayUseName(const CompiledFormula& formula, int index);
+
+/// True when a formula of `book` other than the definition of name `index` itself
+/// (cells of every sheet, drawing objects, the other names, validation rules) may
+/// use that name.
+bool BookMayUseName(CSSBook& book, int index);
+
+/// Takes name `index` (1-based) out of the book's table: the later names move down
+/// by one and every index that named them in a readable formula of the book follows.
+/// Indexes that named no record keep naming none. Never fails.
+void RemoveNameAndRenumber(CSSBook& book, int index);
+
+/// Marks as used (kRecordUsed) every name that a formula of the book names. False
+/// when some formula cannot be read or names a slot without a record: then the
+/// marks say nothing about which names may go.
+bool MarkNamesUsedByBookFormulas(CSSBook& book);
+
+/// After the names were renumbered (CSSObTable::RenumberFrom, each record's map slot
+/// its new 0-based position), rewrites every own-name index of every formula of the
+/// book to the new number. Only valid after MarkNamesUsedByBookFormulas succeeded.
+void RenumberBookNameIndexes(CSSBook& book);
