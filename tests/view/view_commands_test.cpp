@@ -1,6 +1,7 @@
 //===- tests/view/view_commands_test.cpp - Setters, sheets, breaks and the update --===//
 
 #include "view_test_support.h"
+#include "support/thread_dialogs.h"
 
 #include "foundation/error_codes.h"
 #include "model/print_settings.h"
@@ -206,27 +207,11 @@ TEST(ViewClearRange, ClearTypesResolve) {
     }
 }
 
-// Presses the default button of the first message box the thread shows.
-VOID CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            char className[16] = "";
-            GetClassNameA(window, className, sizeof className);
-            if (lstrcmpA(className, "#32770") != 0)
-                return TRUE;
-            PostMessageA(window, WM_COMMAND, IDOK, 0);
-            return FALSE;
-        },
-        0);
-    KillTimer(nullptr, timer);
-}
-
 TEST(ViewMessageBoxes, AnErrorShowsItsMessageAndCanceledShowsNothing) {
     CSSView view;
-    view.ShowErrorMessage(0, nullptr); // neither shows a box, so nothing waits here
+    MessageBoxAnswerer answerer({"Invalid argument."});
+    view.ShowErrorMessage(0, nullptr); // neither shows a box
     view.ShowErrorMessage(SSErrorCancel, nullptr);
-    SetTimer(nullptr, 0, 50, AnswerMessageBox);
     EXPECT_EQ(view.ErrorBox("Invalid argument.", nullptr), IDOK);
 }
 
