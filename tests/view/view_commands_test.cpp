@@ -1,6 +1,7 @@
 //===- tests/view/view_commands_test.cpp - Setters, sheets, breaks and the update --===//
 
 #include "view_test_support.h"
+#include "support/allocation_failures.h"
 #include "support/thread_dialogs.h"
 
 #include "foundation/error_codes.h"
@@ -153,6 +154,38 @@ TEST(ViewAfterLoad, AViewWithoutABookGetsANewReadyOne) {
     EXPECT_EQ(view.GetBook(), book);
     EXPECT_EQ(book->GetSheetCount(), 1);
     EXPECT_EQ(view.GetSheet(), book->GetSheet(0));
+    view.AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
+}
+
+// A view without a book that cannot get a whole new one keeps none and leaks none; a
+// view whose book cannot be set up again keeps its book and points at no sheet the book
+// does not hold.
+TEST(ViewAfterLoad, AFailedSetUpLosesNothing) {
+    CSSView view;
+    const size_t before = PoolBytesInUse();
+    UntilAllocationsSuffice([&] { return view.AfterLoad(TRUE) == 0; },
+                            [&] {
+                                EXPECT_EQ(view.GetBook(), nullptr);
+                                EXPECT_EQ(view.GetSheet(), nullptr);
+                                // A sheet whose making failed waits for the idle pass.
+                                DeleteDeferredObjects();
+                                EXPECT_EQ(before, PoolBytesInUse());
+                            },
+                            5000);
+    CSSBook* book = view.GetBook();
+    ASSERT_NE(book, nullptr);
+    book->CreateSheet(true);
+    UntilAllocationsSuffice([&] { return view.AfterLoad(TRUE) == 0; },
+                            [&] {
+                                EXPECT_EQ(view.GetBook(), book);
+                                EXPECT_EQ(book->GetReferences(), 1);
+                                EXPECT_TRUE(view.GetSheet() == nullptr ||
+                                            view.GetSheet() == book->GetSheet(0));
+                                DeleteDeferredObjects();
+                            },
+                            5000);
+    EXPECT_EQ(view.GetSheet(), book->GetSheet(0));
+    EXPECT_TRUE(book->IsReady());
     view.AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
 }
 
