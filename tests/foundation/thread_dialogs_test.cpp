@@ -86,6 +86,9 @@ TEST(ThreadDialogs, ABoxNobodyExpectedFailsTheTestAndIsClosed) {
         },
         "instead of \"expected\"");
     EXPECT_NONFATAL_FAILURE({ MessageBoxAnswerer answerer({"never shown"}); }, "never opened");
+    // With nobody answering at all, the box fails the test and returns at once.
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(IDCANCEL, MessageBoxA(nullptr, "unanswered", "Zentab", MB_OK)),
+                            "a message box nobody expected: \"Zentab\": \"unanswered\"");
 }
 
 } // namespace

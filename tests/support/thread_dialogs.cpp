@@ -47,7 +47,39 @@ std::vector<HWND> ThreadDialogs() {
     std::abort();
 }
 
+/// Whether a dialog is one of the system's message boxes: its dialog procedure is the
+/// system's own, not a program's (a template dialog) or a common dialog library's.
+bool IsSystemMessageBox(HWND hwnd) {
+    if (!IsDialogClass(hwnd) || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) != 0)
+        return false;
+    const auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(hwnd, DWLP_DLGPROC));
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            procedure, &module))
+        return false;
+    return module == GetModuleHandleA("user32.dll");
+}
+
+/// Sees each window of the thread as it becomes active: a message box does when its
+/// modal loop first shows it. (A hook on every message would slow every test down.)
+LRESULT CALLBACK OnActivation(int code, WPARAM wParam, LPARAM lParam) {
+    const auto hwnd = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && !MessageBoxAnswerer::Active() && !DialogDriver::Active() &&
+        IsSystemMessageBox(hwnd)) {
+        ADD_FAILURE() << "a message box nobody expected: \"" << WindowText(hwnd) << "\": \"" << MessageBoxText(hwnd)
+                      << "\"";
+        EndDialog(hwnd, IDCANCEL);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
+
+void GuardAgainstUnexpectedMessageBoxes() {
+    static thread_local HHOOK hook = nullptr;
+    if (hook == nullptr)
+        hook = SetWindowsHookExA(WH_CBT, OnActivation, nullptr, GetCurrentThreadId());
+}
 
 HWND FindThreadDialog(const char* caption) {
     for (HWND hwnd : ThreadDialogs())

@@ -30,6 +30,12 @@ std::string MessageBoxText(HWND box);
 /// Presses the dialog's button `id` as a click would.
 void PressButton(HWND dialog, int id);
 
+/// Makes every message box of the system that the calling thread opens while no
+/// MessageBoxAnswerer or DialogDriver runs fail the test and close at once, instead of
+/// waiting for a person until the test's timeout. The test programs' entry point sets
+/// it for their main thread.
+void GuardAgainstUnexpectedMessageBoxes();
+
 /// One message box as an answerer found it.
 struct SeenMessageBox {
     std::string caption;
@@ -54,6 +60,8 @@ public:
     const std::vector<SeenMessageBox>& seen() const { return m_seen; }
     /// The texts of seen().
     std::vector<std::string> texts() const;
+    /// Whether an answerer runs on the thread.
+    static bool Active() { return s_current != nullptr; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
@@ -86,6 +94,8 @@ public:
     DialogDriver& operator=(const DialogDriver&) = delete;
 
     bool Finished() const { return m_next == m_steps.size(); }
+    /// Whether a driver runs on the thread.
+    static bool Active() { return s_current != nullptr; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
