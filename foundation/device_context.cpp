@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 //===-- CSSDC: binding ------------------------------------------------------------===//
 
@@ -361,95 +362,104 @@ private:
 };
 
 /// Routes one record: the records that change the mapping, the colours, the saved
-/// state or the font go through the wrapper; the rest are played as they are.
+/// state or the font go through the wrapper; the rest are played as they are. A routed
+/// record cut short of its parameters, or selecting past the handle table, is skipped:
+/// the system's player would read its parameters from beyond the record.
 void RouteRecord(CSSDC& dc, HDC output, HANDLETABLE* handles, const METARECORD* metaRecord, int handleCount) {
     const RecordView record(metaRecord);
     switch (record.Function()) {
     case META_SETWINDOWORG:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetWindowOrg(record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SETWINDOWEXT:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetWindowExt(record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SETVIEWPORTORG:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetViewportOrg(record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SETVIEWPORTEXT:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetViewportExt(record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_OFFSETVIEWPORTORG:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.OffsetViewportOrg(record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SCALEWINDOWEXT:
-        if (record.HasParams(4)) {
+        if (record.HasParams(4))
             dc.ScaleWindowExt(record.Param(3), record.Param(2), record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SCALEVIEWPORTEXT:
-        if (record.HasParams(4)) {
+        if (record.HasParams(4))
             dc.ScaleViewportExt(record.Param(3), record.Param(2), record.Param(1), record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SETTEXTCOLOR:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetTextColor(record.ColourParam());
-            return;
-        }
-        break;
+        return;
     case META_SETBKCOLOR:
-        if (record.HasParams(2)) {
+        if (record.HasParams(2))
             dc.SetBkColor(record.ColourParam());
-            return;
-        }
-        break;
+        return;
     case META_SETMAPMODE:
-        if (record.HasParams(1)) {
+        if (record.HasParams(1))
             dc.SetMapMode(record.Param(0));
-            return;
-        }
-        break;
+        return;
     case META_SAVEDC:
         dc.SaveDC();
         return;
     case META_RESTOREDC:
-        if (record.HasParams(1)) {
+        if (record.HasParams(1))
             dc.RestoreDC(record.Param(0));
+        return;
+    case META_SELECTOBJECT: {
+        if (!record.HasParams(1) || record.UnsignedParam(0) >= handleCount)
+            return;
+        // The handle table, like the parameters, is longer than its declaration.
+        HGDIOBJ const* table = &handles->objectHandle[0];
+        HGDIOBJ object = table[record.UnsignedParam(0)];
+        if (object != nullptr && ::GetObjectType(object) == OBJ_FONT) {
+            dc.SelectObject(CSSGdiObject::FromHandle(object));
             return;
         }
         break;
-    case META_SELECTOBJECT:
-        if (record.HasParams(1)) {
-            // The handle table, like the parameters, is longer than its declaration.
-            const int index = record.UnsignedParam(0);
-            HGDIOBJ const* table = &handles->objectHandle[0];
-            HGDIOBJ object = index < handleCount ? table[index] : nullptr;
-            if (object != nullptr && ::GetObjectType(object) == OBJ_FONT) {
-                dc.SelectObject(CSSGdiObject::FromHandle(object));
-                return;
-            }
-        }
-        break;
+    }
     default:
         break;
     }
     ::PlayMetaFileRecord(output, handles, const_cast<METARECORD*>(metaRecord), handleCount);
+}
+
+/// Whether every record of a metafile lies inside it, each at least its own header, up
+/// to the end record or the last word. The system's enumeration trusts the size words:
+/// one of 0 would hold it on the same record for ever, one too large would take it past
+/// the end of the bits.
+bool RecordChainFits(HMETAFILE metafile) {
+    const UINT bytes = ::GetMetaFileBitsEx(metafile, 0, nullptr);
+    if (bytes < sizeof(METAHEADER))
+        return false;
+    std::vector<unsigned char> bits(bytes);
+    if (::GetMetaFileBitsEx(metafile, bytes, bits.data()) != bytes)
+        return false;
+    WORD headerWords;
+    std::memcpy(&headerWords, bits.data() + offsetof(METAHEADER, mtHeaderSize), sizeof headerWords);
+    const size_t words = bytes / 2;
+    constexpr size_t kRecordHeaderWords = 3; // size (2) and function (1)
+    for (size_t at = headerWords; at < words;) {
+        if (words - at < kRecordHeaderWords)
+            return false;
+        const RecordView record(reinterpret_cast<const METARECORD*>(bits.data() + 2 * at));
+        if (record.Function() == 0) // META_EOF
+            return true;
+        const DWORD size = record.SizeInWords();
+        if (size < kRecordHeaderWords || size > words - at)
+            return false;
+        at += size;
+    }
+    return true;
 }
 
 int CALLBACK PlayRecordThroughWrapper(HDC output, HANDLETABLE* handles, METARECORD* record, int handleCount,
@@ -470,6 +480,9 @@ int CALLBACK PlayRecordThroughWrapper(HDC output, HANDLETABLE* handles, METARECO
 
 BOOL CSSDC::PlayMetaFile(HMETAFILE metafile) {
     if (m_hDC == nullptr || metafile == nullptr) {
+        return FALSE;
+    }
+    if (!RecordChainFits(metafile)) {
         return FALSE;
     }
     if (::GetDeviceCaps(m_hDC, TECHNOLOGY) == DT_METAFILE) {

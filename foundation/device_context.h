@@ -130,7 +130,8 @@ public:
     /// Plays a metafile: directly on a metafile output context; otherwise record by
     /// record, the mapping, colour, save and restore records and font selections going
     /// through this wrapper so that both contexts follow. An exception of an operation
-    /// ends the playing and passes on.
+    /// ends the playing and passes on. A metafile whose records do not fit it plays
+    /// nothing and answers FALSE; a routed record too short for its function is skipped.
     BOOL PlayMetaFile(HMETAFILE metafile);
     /// A one-pixel frame inside rect: left and top edges in topLeft, right and bottom
     /// edges in bottomRight. Throws CSSResourceException when a pen cannot be made; the

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // Pools are built empty here, in one place, so that their order does not depend on
 // the order in which the linker happens to run the static constructors of other files.
@@ -32,7 +34,24 @@ namespace {
 #ifdef ZT_POOL_FAILURE_HOOK
 long allocationsAllowed = -1; // negative: the hook is off
 long allocationsGranted = 0;
+PoolMisuseHandler misuseHandler = nullptr;
 #endif
+
+/// A free the pools refuse: a block freed twice, or into a pool that does not hold it.
+/// Either is the caller's fault, so debug builds stop there; release builds ignore the
+/// free, which leaves every list as it was instead of linking a block into itself.
+void ReportMisuse([[maybe_unused]] const char* what) {
+#ifdef ZT_POOL_FAILURE_HOOK
+    if (misuseHandler) {
+        misuseHandler(what);
+        return;
+    }
+#endif
+#ifndef NDEBUG
+    std::fprintf(stderr, "memory pools: %s\n", what);
+    assert(!"a block freed twice or into the wrong pool");
+#endif
+}
 
 /// False when the test hook says that this allocation must fail. Every pool asks
 /// it once per request, before it looks for room.
@@ -128,16 +147,22 @@ void* AllocateRaw(MemoryPool& pool, size_t wanted, size_t& granted) {
 }
 
 /// Inserts a block into a chunk's address-ordered free list, merging with the free
-/// neighbours it touches.
-void InsertFreeBlock(PoolChunk* chunk, void* memory, size_t size) {
+/// neighbours it touches. The free list is what marks a block freed: a block that
+/// overlaps a free one (freed twice, perhaps merged with a neighbour meanwhile) is
+/// refused, since linking it would make it its own successor.
+bool InsertFreeBlock(PoolChunk* chunk, void* memory, size_t size) {
     char* start = static_cast<char*>(memory);
-    chunk->freeBytes += size;
     PoolFreeBlock* previous = nullptr;
     PoolFreeBlock* following = chunk->freeHead;
     while (following && reinterpret_cast<char*>(following) < start) {
         previous = following;
         following = following->next;
     }
+    const bool overlapsPrevious = previous && reinterpret_cast<char*>(previous) + previous->size > start;
+    const bool overlapsFollowing = following && start + size > reinterpret_cast<char*>(following);
+    if (overlapsPrevious || overlapsFollowing)
+        return false;
+    chunk->freeBytes += size;
     PoolFreeBlock* block;
     if (previous && reinterpret_cast<char*>(previous) + previous->size == start) {
         previous->size += size;
@@ -152,6 +177,7 @@ void InsertFreeBlock(PoolChunk* chunk, void* memory, size_t size) {
         block->size += following->size;
         block->next = following->next;
     }
+    return true;
 }
 
 void FreeRaw(MemoryPool& pool, void* block, size_t size) {
@@ -164,10 +190,13 @@ void FreeRaw(MemoryPool& pool, void* block, size_t size) {
     if (!owner) {
         // A block of another pool or of none: ignored, as callers of old relied on.
         pool.freeHint = nullptr;
-        assert(!"block freed into a pool that does not hold it");
+        ReportMisuse("block freed into a pool that does not hold it");
         return;
     }
-    InsertFreeBlock(owner, block, size);
+    if (!InsertFreeBlock(owner, block, size)) {
+        ReportMisuse("block freed twice");
+        return;
+    }
     pool.freeHint = owner;
 }
 
@@ -314,6 +343,23 @@ size_t PoolChunkCount(const BumpPool& pool) {
 
 namespace {
 
+/// What a free item carries in its second word: a value tied to its address, which
+/// a live item holds only if its owner happened to write exactly that.
+uintptr_t FreeItemMark(const void* item) {
+    return reinterpret_cast<uintptr_t>(item) ^ uintptr_t(0x5A17F4EEB10C4ED5ull);
+}
+
+uintptr_t& MarkWord(void* item) {
+    return static_cast<uintptr_t*>(item)[1];
+}
+
+/// Links an item into its chunk's free list, marked as free.
+void PushItem(FixedChunk* chunk, void* item) {
+    *static_cast<void**>(item) = chunk->freeHead;
+    MarkWord(item) = FreeItemMark(item);
+    chunk->freeHead = item;
+}
+
 FixedChunk* NewFixedChunk(const FixedPool& pool) {
     size_t itemBytes = size_t(pool.itemSize) * pool.itemsPerChunk;
     void* memory = std::malloc(sizeof(FixedChunk) + itemBytes);
@@ -324,18 +370,17 @@ FixedChunk* NewFixedChunk(const FixedPool& pool) {
     chunk->firstItem = reinterpret_cast<char*>(chunk + 1);
     chunk->lastByte = chunk->firstItem + itemBytes - 1;
     chunk->next = nullptr;
-    // Link every item in ascending address order; the last one ends the list.
-    char* item = chunk->firstItem;
-    for (uint32_t i = 0; i + 1 < pool.itemsPerChunk; ++i, item += pool.itemSize)
-        *reinterpret_cast<void**>(item) = item + pool.itemSize;
-    *reinterpret_cast<void**>(item) = nullptr;
-    chunk->freeHead = chunk->firstItem;
+    // Push from the last item down, so the list runs in ascending address order.
+    chunk->freeHead = nullptr;
+    for (uint32_t i = pool.itemsPerChunk; i-- > 0;)
+        PushItem(chunk, chunk->firstItem + size_t(i) * pool.itemSize);
     return chunk;
 }
 
 void* PopItem(FixedChunk* chunk) {
     void* item = chunk->freeHead;
     chunk->freeHead = *static_cast<void**>(item);
+    MarkWord(item) = 0;
     --chunk->freeCount;
     return item;
 }
@@ -378,12 +423,15 @@ void FixedPoolFree(FixedPool& pool, void* p) {
             owner = chunk;
     if (!owner) {
         pool.freeHint = nullptr;
-        assert(!"item freed into a pool that does not hold it");
+        ReportMisuse("item freed into a pool that does not hold it");
+        return;
+    }
+    if (MarkWord(p) == FreeItemMark(p)) {
+        ReportMisuse("item freed twice");
         return;
     }
     // Last freed, first reused: the item goes to the head of its chunk's list.
-    *static_cast<void**>(p) = owner->freeHead;
-    owner->freeHead = p;
+    PushItem(owner, p);
     ++owner->freeCount;
     pool.freeHint = owner;
 }
@@ -597,6 +645,10 @@ bool IsValidPointer(const void* p, size_t size, const MemoryPool& pool) {
 }
 
 #ifdef ZT_POOL_FAILURE_HOOK
+PoolMisuseHandler SetPoolMisuseHandler(PoolMisuseHandler handler) {
+    return std::exchange(misuseHandler, handler);
+}
+
 void SetPoolFailureAfter(long allowed) {
     allocationsAllowed = allowed;
     allocationsGranted = 0;

@@ -18,6 +18,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,7 +69,8 @@ struct FixedChunk {
     FixedChunk* next;   ///< next chunk in creation order
 };
 
-/// A pool of items of one size.
+/// A pool of items of one size. A free item holds its link and a mark that tells a
+/// second free of it, so an item is at least two words.
 struct FixedPool {
     FixedChunk* firstChunk = nullptr;
     FixedChunk* allocHint = nullptr;
@@ -76,9 +78,11 @@ struct FixedPool {
     uint32_t itemSize;
     uint32_t itemsPerChunk;
 
-    /// itemSize is rounded up to the granule so that every item stays aligned.
+    /// itemSize is rounded up to the granule so that every item stays aligned, and to
+    /// the two words a free item holds.
     constexpr FixedPool(uint32_t size, uint32_t perChunk)
-        : itemSize((size + kPoolGranule - 1) & ~uint32_t(kPoolGranule - 1)), itemsPerChunk(perChunk) {}
+        : itemSize(std::max<uint32_t>((size + kPoolGranule - 1) & ~uint32_t(kPoolGranule - 1), 2 * sizeof(void*))),
+          itemsPerChunk(perChunk) {}
     FixedPool(const FixedPool&) = delete;
     FixedPool& operator=(const FixedPool&) = delete;
     ~FixedPool();
@@ -127,7 +131,8 @@ extern BumpPool PermanentPool;     ///< texts and buffers kept until unload
 void* PoolAlloc(MemoryPool& pool, size_t n);
 /// As PoolAlloc, but returns null instead of throwing.
 void* PoolTryAlloc(MemoryPool& pool, size_t n);
-/// Returns a sized block; null is ignored, and so is a block in no chunk of the pool.
+/// Returns a sized block; null is ignored. A block in no chunk of the pool, or one
+/// already free, is a caller's fault: debug builds assert, release builds ignore it.
 void PoolFree(MemoryPool& pool, void* p);
 /// Resizes a sized block by allocate, copy and free. n == 0 frees it and nulls p.
 /// On failure returns false with p and its block unchanged.
@@ -152,7 +157,8 @@ size_t PoolChunkCount(const BumpPool& pool);
 
 /// One item; throws CSSMemoryException when no chunk can be had.
 void* FixedPoolAlloc(FixedPool& pool);
-/// Returns an item; null and items of no chunk are ignored.
+/// Returns an item; null is ignored. An item of no chunk, or one already free, is a
+/// caller's fault: debug builds assert, release builds ignore it.
 void FixedPoolFree(FixedPool& pool, void* p);
 /// Frees the chunks whose items are all free.
 void FixedPoolTrim(FixedPool& pool);
@@ -213,6 +219,12 @@ bool IsValidPointer(const void* p, size_t size, const MemoryPool& pool);
 void SetPoolFailureAfter(long allowed);
 /// Allocations the pools have granted since the hook was last set.
 long PoolAllocationsSinceHook();
+
+/// Receives, in place of the debug build's assert, each free the pools refuse (a block
+/// freed twice or into the wrong pool), so tests can see both the report and that the
+/// pool is left as it was. Null restores the assert. Returns the previous handler.
+using PoolMisuseHandler = void (*)(const char* what);
+PoolMisuseHandler SetPoolMisuseHandler(PoolMisuseHandler handler);
 
 /// Sets the hook for one scope and turns it off again when the scope ends, even
 /// when the code under test throws.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 //===-- StringRecord and StringList ----------------------------------------===//
@@ -51,21 +52,19 @@ int StringList::SetAt(int i, const char* text) {
         FreeExtra();
         return SSErrorNone;
     }
-    bool created = false;
     try {
-        EnsureSize(i + 1);
-        auto* record = static_cast<StringRecord*>(CSSObArray::GetAt(i));
-        if (!record) {
-            record = new StringRecord();
-            CSSObArray::SetAt(i, record);
-            created = true;
+        auto* existing = i < GetSize() ? static_cast<StringRecord*>(CSSObArray::GetAt(i)) : nullptr;
+        if (existing) {
+            existing->SetText(text); // keeps the old text when the copy fails
+            return SSErrorNone;
         }
+        // The entry is complete before the list grows to take it: the growth cannot be
+        // given back without a smaller block, which a failed allocation may not get.
+        std::unique_ptr<StringRecord> record(new StringRecord());
         record->SetText(text);
+        EnsureSize(i + 1);
+        CSSObArray::SetAt(i, record.release());
     } catch (const CSSException&) {
-        // An entry made for the text that could not be copied goes again.
-        if (created)
-            CSSObArray::SetAt(i, nullptr);
-        FreeExtra();
         return SSErrorNoMemory;
     }
     return SSErrorNone;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cassert>
 
 ObjectList::~ObjectList() {
@@ -93,10 +94,15 @@ GraphicObject* ObjectList::FindByName(const char* name) const {
 }
 
 uint16_t ObjectList::NextFreeId() {
+    // One walk notes every id in use: looking each candidate up would walk the list once
+    // per candidate, some 65535 times over a full list.
+    std::bitset<65536> taken;
+    for (const GraphicObject* object = m_head; object; object = object->m_next)
+        taken.set(object->m_id);
     uint16_t id = m_nextId == 0 ? 1 : m_nextId;
     // At most 65535 candidates: a full list must not loop for ever.
     for (int tries = 0; tries < 65535; ++tries) {
-        if (!FindById(id)) {
+        if (!taken.test(id)) {
             m_nextId = id;
             return id;
         }

@@ -6,6 +6,7 @@
 #include "model/sheet.h"
 
 #include <algorithm>
+#include <memory>
 
 //===-- CSSRow ---------------------------------------------------------------===//
 
@@ -44,11 +45,12 @@ ValueCell* CSSRow::GetConstantCell(CSSSheet& sheet, int column) {
     ValueCell* existing = CellAt(column);
     if (existing && !existing->IsFormula())
         return existing;
+    // The new cell is made before the row grows for it or the formula cell goes, so
+    // that a failure leaves the row as it was.
+    std::unique_ptr<ValueCell> made(new ValueCell(existing ? existing->GetFormatIndex() : kDefaultCellFormat));
     if (column >= GetSize())
         EnsureSize(column + 1);
-    // The new cell is made before the formula cell goes, so that a failure leaves the
-    // row as it was.
-    auto* cell = new ValueCell(existing ? existing->GetFormatIndex() : kDefaultCellFormat);
+    ValueCell* cell = made.release();
     SetAt(column, cell);
     if (existing) {
         if (CSSBook* book = sheet.GetBook())

@@ -36,10 +36,16 @@ CSSView::CSSView() {
     m_windowInfo.Init();
     m_selection.SelectRange(CellRef(0, 0), CellRef(0, 0), CellRef(0, 0));
     AddRefIdlePump();
+#ifdef ZT_POOL_FAILURE_HOOK
+    ++s_liveCount;
+#endif
 }
 
 CSSView::~CSSView() {
     assert(m_pins == 0 && "a pinned view is deleted through CSSView::Delete");
+#ifdef ZT_POOL_FAILURE_HOOK
+    --s_liveCount;
+#endif
     ReleaseIdlePump();
     Silence();
     LeaveBook(FALSE);

@@ -100,6 +100,16 @@ public:
     /// forgets the window without destroying it (the host owns it). The view must not
     /// be pinned: delete views with CSSView::Delete.
     ~CSSView() override;
+#ifdef ZT_POOL_FAILURE_HOOK
+    /// Views alive now (test builds only), so that tests of views deleted from inside
+    /// callbacks see one deleted twice or never.
+    static int LiveCount() { return s_liveCount; }
+
+private:
+    static inline int s_liveCount = 0;
+
+public:
+#endif
 
     //===-- Lifetime across calls to the owner -----------------------------===//
 

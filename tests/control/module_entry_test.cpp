@@ -194,9 +194,9 @@ TEST_F(ModuleEntryTest, TheFirstEntryPointAttachesOnce) {
 }
 
 // Start-up that runs out of memory at any allocation leaves the module not started
-// with nothing registered; after the detach the next entry point starts it.
+// with nothing registered; after the detach the next entry point starts it. (A box
+// nobody expects, such as the regional-settings failure, fails the test.)
 TEST_F(ModuleEntryTest, StartupThatRunsOutOfMemoryLeavesNothingAndCanBeRetried) {
-    const MessageBoxAnswerer answerer; // a regional-settings failure says so in a box
     bool started = false;
     long allowed = 0;
     for (; allowed < 100000 && !started; ++allowed) {

@@ -9,6 +9,7 @@
 #include "foundation/resource_strings.h"
 #include "foundation/memory_pools.h"
 #include "foundation/range_list.h"
+#include "support/allocation_failures.h"
 
 #include "resources/string_ids.h"
 
@@ -654,6 +655,38 @@ TEST(FormulaValueReferences, AddAreasBuildsOwnedLists) {
         EXPECT_FALSE(Number(1).GetAreas(sheet, count, areas, buffer));
     }
     EXPECT_EQ(before, BytesInUse(GeneralPool));
+}
+
+// A copy that cannot be made leaves the target as it was: its own pooled text stays,
+// and nothing of the half-made copy is kept.
+TEST(FormulaValueReferences, AFailedAssignLeavesTheTargetAsItWas) {
+    FormulaValue text = Text(std::string(40, 't'));
+    FormulaValue areas;
+    areas.SetAreaRef(FakeSheet(0), CellRef(0, 0), CellRef(1, 1));
+    const CSSRange more[] = {CSSRange(4, 4, 5, 5), CSSRange(9, 0, 9, 0)};
+    ASSERT_TRUE(areas.AddAreas(FakeSheet(0), 2, more));
+    for (const FormulaValue* source : {&text, &areas}) {
+        FormulaValue target = Text("the target's own pooled text");
+        const std::string targetText = target.TextPtr();
+        const size_t before = PoolBytesInUse();
+        const long granted = UntilAllocationsSuffice(
+            [&] {
+                target.Assign(*source);
+                return true;
+            },
+            [&] {
+                EXPECT_EQ(kTagPooledText, target.GetTag());
+                EXPECT_EQ(targetText, target.TextPtr());
+                EXPECT_EQ(before, PoolBytesInUse());
+            });
+        EXPECT_GE(granted, 1);
+        EXPECT_EQ(source->GetTag(), target.GetTag());
+        if (source == &areas) {
+            EXPECT_EQ(3u, target.GetAreaList()->GetCount());
+        } else {
+            EXPECT_STREQ(text.TextPtr(), target.TextPtr());
+        }
+    }
 }
 
 //===-- Argument runs ---------------------------------------------------===//

@@ -202,17 +202,18 @@ protected:
             SetWindowTextA(edit, c.typed);
             fields = NumberFields{};
             fields.number = fields.integer = fields.unsignedInteger = 77;
-            MessageBoxAnswerer answerer(g_appTitle.GetText());
+            const bool refused = c.message[0] != '\0';
+            MessageBoxAnswerer answerer(refused ? std::vector<std::string>{c.message} : std::vector<std::string>{});
             const BOOL saved = m_dialog.UpdateData(TRUE);
-            if (c.message[0] == '\0') {
+            if (!refused) {
                 EXPECT_TRUE(saved);
-                EXPECT_TRUE(answerer.texts.empty());
                 EXPECT_EQ(c.value, fields.Value(c.kind));
                 continue;
             }
             EXPECT_FALSE(saved);
-            EXPECT_EQ(std::vector<std::string>{c.message}, answerer.texts);
-            EXPECT_EQ(std::vector<HWND>{m_dialog.GetSafeHwnd()}, answerer.owners) << "owned by the dialog";
+            ASSERT_EQ(1u, answerer.seen().size());
+            EXPECT_EQ(g_appTitle.GetText(), answerer.seen()[0].caption);
+            EXPECT_EQ(m_dialog.GetSafeHwnd(), answerer.seen()[0].owner) << "owned by the dialog";
             EXPECT_EQ(77, fields.Value(c.kind)) << "a refused field keeps its value";
             EXPECT_EQ(edit, GetFocus());
             EXPECT_EQ("0.." + std::to_string(strlen(c.typed)), Selection(edit));
@@ -343,15 +344,14 @@ TEST_F(NumberExchangeTest, RangeChecksNameTheirLimitsAndRunOnlyWhenSaving) {
         SetWindowTextA(m_dialog.Item(IDC_DX_INT), c.integerText);
         SetWindowTextA(m_dialog.Item(IDC_DX_DOUBLE), c.numberText.c_str());
         SetWindowTextA(m_dialog.Item(IDC_DX_UINT), c.unsignedText);
-        MessageBoxAnswerer answerer(g_appTitle.GetText());
+        MessageBoxAnswerer answerer(c.message.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.message});
         const BOOL saved = m_dialog.UpdateData(TRUE);
         if (c.message.empty()) {
             EXPECT_TRUE(saved);
-            EXPECT_TRUE(answerer.texts.empty());
             continue;
         }
         EXPECT_FALSE(saved);
-        EXPECT_EQ(std::vector<std::string>{c.message}, answerer.texts);
         EXPECT_EQ(m_dialog.Item(c.focused), GetFocus());
     }
     EXPECT_EQ(1, integer);
@@ -422,10 +422,11 @@ TEST_F(DataExchangeTest, AControlIsBoundToItsWindowObjectOnce) {
 TEST_F(DataExchangeTest, AMessageWithFormatDirectivesIsShownAsItStands) {
     // A resource text is a template, not a printf format: %s and %n stay as they are.
     Open({});
-    MessageBoxAnswerer answerer(g_appTitle.GetText());
+    MessageBoxAnswerer answerer({"Please enter a number between %s%n and %2."});
     CSSDataExchange dx(&m_dialog, TRUE);
     EXPECT_THROW(dx.FailMessage(IDS_DX_ENTER_NUMBER_BETWEEN, "%s%n", "%2"), CSSUserException);
-    EXPECT_EQ(std::vector<std::string>{"Please enter a number between %s%n and %2."}, answerer.texts);
+    ASSERT_EQ(1u, answerer.seen().size());
+    EXPECT_EQ(g_appTitle.GetText(), answerer.seen()[0].caption);
 }
 
 //===-- A modal dialog ---------------------------------------------------------------===//
@@ -445,7 +446,7 @@ TEST_F(DataExchangeTest, ARefusedIntegerKeepsTheModalDialogOpenUntilItIsCorrecte
                                                 return true;
                                             },
                                             [&](HWND hwnd) {
-                                                HWND box = FindDialogWindow(g_appTitle.GetText());
+                                                HWND box = FindThreadDialog(g_appTitle.GetText());
                                                 if (box == nullptr) {
                                                     return false;
                                                 }
@@ -456,7 +457,7 @@ TEST_F(DataExchangeTest, ARefusedIntegerKeepsTheModalDialogOpenUntilItIsCorrecte
                                                 return true;
                                             },
                                             [&](HWND hwnd) {
-                                                if (FindDialogWindow(g_appTitle.GetText()) != nullptr ||
+                                                if (FindThreadDialog(g_appTitle.GetText()) != nullptr ||
                                                     (dialog.GetFlags() & WindowFlagDataExchange) != 0) {
                                                     return false;
                                                 }

@@ -216,7 +216,7 @@ TEST_F(DialogTest, AHandlerExceptionEndsTheModalDialogAndReachesTheCaller) {
                         }});
     EXPECT_THROW(dialog.DoModal(), CSSResourceException);
     EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
-    EXPECT_EQ(nullptr, FindWindowA(MAKEINTATOM(32770), "Library entry dialog"));
+    EXPECT_EQ(nullptr, FindThreadDialog("Library entry dialog"));
 }
 
 TEST_F(DialogTest, ModelessOkGetsDefaultProcessingAndASelfDestroyingDialogIsDeletedAfterwards) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -554,6 +555,69 @@ TEST_F(TwoContextTest, MetafilePlaysDirectlyIntoAMetafile) {
     DeleteMetaFile(copy);
     DeleteMetaFile(metafile);
     DeleteObject(font);
+}
+
+/// A metafile made from raw records (each a function and its parameter words) and the
+/// end record. Each record's size word is its true size, or what `sizes` states.
+HMETAFILE MetafileOf(const std::vector<std::vector<WORD>>& records, const std::vector<DWORD>& sizes = {}) {
+    std::vector<WORD> words(9, 0);
+    DWORD largest = 3;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const DWORD size = 2 + static_cast<DWORD>(records[i].size());
+        const DWORD stated = i < sizes.size() ? sizes[i] : size;
+        largest = std::max(largest, size);
+        words.push_back(LOWORD(stated));
+        words.push_back(HIWORD(stated));
+        words.insert(words.end(), records[i].begin(), records[i].end());
+    }
+    words.insert(words.end(), {3, 0, 0}); // META_EOF
+    const DWORD total = static_cast<DWORD>(words.size());
+    const WORD header[9] = {1, 9, 0x300, LOWORD(total), HIWORD(total), 0, LOWORD(largest), HIWORD(largest), 0};
+    std::copy(std::begin(header), std::end(header), words.begin());
+    return SetMetaFileBitsEx(total * 2, reinterpret_cast<const BYTE*>(words.data()));
+}
+
+// Records from a file may be cut short of the parameters their function needs, or carry
+// a size that does not fit the metafile: neither is read past its end, and what they
+// would have set stays as it was.
+TEST_F(TwoContextTest, MetafileRecordsCutShortOrDamagedAreNotReadPastTheirEnd) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<WORD>> records;
+        std::vector<DWORD> sizes;
+        bool damaged = false;
+    };
+    const Case cases[] = {
+        {"window origin without its parameters", {{META_SETWINDOWORG}}, {}},
+        {"window origin with one of two", {{META_SETWINDOWORG, 7}}, {}},
+        {"text colour with half a colour", {{META_SETTEXTCOLOR, 0x00C8}}, {}},
+        {"map mode without its mode", {{META_SETMAPMODE}}, {}},
+        {"scaled extent with three of four", {{META_SCALEWINDOWEXT, 1, 2, 3}}, {}},
+        {"restore without its level", {{META_RESTOREDC}}, {}},
+        {"selection without its index", {{META_SELECTOBJECT}}, {}},
+        {"selection of no table entry", {{META_SELECTOBJECT, 40}}, {}},
+        {"a size of no words", {{META_SETWINDOWORG, 3, 2}}, {0}, true},
+        {"a size short of its own header", {{META_SETWINDOWORG, 3, 2}}, {2}, true},
+        {"a size beyond the metafile", {{META_SETWINDOWORG, 3, 2}}, {0x7FFF}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (HDC h : {output.dc(), attribute.dc()}) {
+            SetWindowOrgEx(h, 0, 0, nullptr);
+            SetTextColor(h, RGB(0, 0, 0));
+            SetMapMode(h, MM_TEXT);
+        }
+        HMETAFILE metafile = MetafileOf(c.records, c.sizes);
+        ASSERT_NE(nullptr, metafile);
+        EXPECT_EQ(c.damaged ? FALSE : TRUE, dc.PlayMetaFile(metafile));
+        DeleteMetaFile(metafile);
+        for (HDC h : {output.dc(), attribute.dc()}) {
+            EXPECT_EQ(0, WindowOrg(h).x);
+            EXPECT_EQ(0, WindowOrg(h).y);
+            EXPECT_EQ(RGB(0, 0, 0), GetTextColor(h));
+            EXPECT_EQ(MM_TEXT, GetMapMode(h));
+        }
+    }
 }
 
 /// A wrapper whose text colour cannot be set.

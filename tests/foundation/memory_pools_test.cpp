@@ -44,6 +44,24 @@ size_t BlockSize(const void* p) {
     return PoolBlockUsable(p) + kPoolGranule;
 }
 
+/// Counts, for one scope, the frees the pools refuse, in place of the assert that stops
+/// a debug build at the first one.
+class RefusedFrees {
+public:
+    RefusedFrees() {
+        s_count = 0;
+        m_previous = SetPoolMisuseHandler([](const char*) { ++s_count; });
+    }
+    ~RefusedFrees() { SetPoolMisuseHandler(m_previous); }
+    RefusedFrees(const RefusedFrees&) = delete;
+    RefusedFrees& operator=(const RefusedFrees&) = delete;
+    int count() const { return s_count; }
+
+private:
+    static inline int s_count = 0;
+    PoolMisuseHandler m_previous;
+};
+
 size_t FreeBlockCount(const PoolChunk* chunk) {
     size_t count = 0;
     for (const PoolFreeBlock* block = chunk->freeHead; block; block = block->next)
@@ -212,15 +230,50 @@ TEST(MemoryPool, FreeingNullOrAForeignBlock) {
     PoolFree(pool, mine);
     size_t freeBefore = pool.firstChunk->freeBytes;
     ASSERT_NE(pool.freeHint, nullptr);
-#ifdef NDEBUG
-    PoolFree(pool, theirs); // ignored: only the free hint is cleared
+    {
+        RefusedFrees refused;
+        PoolFree(pool, theirs); // refused: only the free hint is cleared
+        EXPECT_EQ(refused.count(), 1);
+    }
     EXPECT_EQ(pool.freeHint, nullptr);
     EXPECT_EQ(pool.firstChunk->freeBytes, freeBefore);
     EXPECT_TRUE(IsValidPointer(theirs, 8, other));
-#endif
     PoolFree(other, theirs);
     PoolTrim(pool);
     PoolTrim(other);
+}
+
+// A second free of a block, whether it still stands alone or has merged with a free
+// neighbour, is refused and leaves the lists as they were: linked again, the block
+// would be its own successor and the next walk of the list would never end.
+TEST(MemoryPool, ABlockFreedTwiceIsRefused) {
+    MemoryPool pool(512);
+    void* a = PoolAlloc(pool, 8);
+    void* b = PoolAlloc(pool, 8);
+    void* c = PoolAlloc(pool, 8);
+    void* keep = PoolAlloc(pool, 8);
+    PoolFree(pool, b); // alone between live a and c
+    PoolFree(pool, a); // merges with b: b lies inside a free block now
+    const size_t freeBytes = pool.firstChunk->freeBytes;
+    const size_t freeBlocks = FreeBlockCount(pool.firstChunk);
+    {
+        RefusedFrees refused;
+        PoolFree(pool, a);
+        PoolFree(pool, b);
+        PoolFree(pool, a);
+        EXPECT_EQ(refused.count(), 3);
+    }
+    EXPECT_EQ(pool.firstChunk->freeBytes, freeBytes);
+    EXPECT_EQ(FreeBlockCount(pool.firstChunk), freeBlocks);
+    EXPECT_TRUE(FreeListsSound(pool));
+    void* again = PoolAlloc(pool, 8);
+    void* other = PoolAlloc(pool, 8);
+    EXPECT_NE(again, other) << "one block handed out twice";
+    EXPECT_TRUE(IsValidPointer(c, 8, pool));
+    for (void* p : {again, other, c, keep})
+        PoolFree(pool, p);
+    EXPECT_EQ(pool.firstChunk->freeBytes, pool.chunkSize);
+    PoolTrim(pool);
 }
 
 TEST(MemoryPool, RandomisedRunKeepsInvariantsAndContents) {
@@ -353,6 +406,39 @@ TEST(FixedPool, LastFreedIsFirstReusedAndChunksGrowOnDemand) {
     FixedPoolFree(pool, items[4]);
     FixedPoolTrim(pool);
     EXPECT_EQ(PoolChunkCount(pool), 0u);
+}
+
+TEST(FixedPool, AnItemFreedTwiceOrIntoTheWrongPoolIsRefused) {
+    FixedPool pool(8, 4), other(8, 4);
+    EXPECT_EQ(pool.itemSize, 16u) << "room for the link and the free mark";
+    void* first = FixedPoolAlloc(pool);
+    void* second = FixedPoolAlloc(pool);
+    void* theirs = FixedPoolAlloc(other);
+    FixedPoolFree(pool, first);
+    {
+        RefusedFrees refused;
+        FixedPoolFree(pool, first);
+        FixedPoolFree(pool, theirs);
+        EXPECT_EQ(refused.count(), 2);
+    }
+    EXPECT_EQ(pool.firstChunk->freeCount, 3u);
+    // Each of the four items comes out once, and then a new chunk serves.
+    std::vector<void*> items{FixedPoolAlloc(pool), FixedPoolAlloc(pool), FixedPoolAlloc(pool)};
+    EXPECT_EQ(items[0], first);
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(std::adjacent_find(items.begin(), items.end()), items.end()) << "one item handed out twice";
+    EXPECT_EQ(PoolChunkCount(pool), 1u);
+    // A live item whose owner wrote over both words is still freed.
+    std::memset(second, 0xA5, pool.itemSize);
+    FixedPoolFree(pool, second);
+    EXPECT_EQ(pool.firstChunk->freeCount, 1u);
+    for (void* item : items)
+        FixedPoolFree(pool, item);
+    FixedPoolFree(other, theirs);
+    FixedPoolTrim(pool);
+    FixedPoolTrim(other);
+    EXPECT_EQ(PoolChunkCount(pool), 0u);
+    EXPECT_EQ(PoolChunkCount(other), 0u);
 }
 
 TEST(BumpPool, PiecesRoundUpAndOlderChunksServeSmallRequests) {

@@ -8,6 +8,7 @@
 
 #include "foundation/fixtures/string_fixture_ids.h"
 #include "resources/string_ids.h"
+#include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -260,43 +261,14 @@ TEST(LanguageLibraryTest, TheEnglishLibraryCarriesTheStringTable) {
 
 //===-- Message box and formatted print ----------------------------------------===//
 
-struct SeenMessageBox {
-    std::string caption;
-    std::string text;
-    bool seen = false;
-};
-SeenMessageBox g_seen;
-
-BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
-    char className[16];
-    GetClassNameA(window, className, sizeof className);
-    if (std::strcmp(className, "#32770") != 0)
-        return TRUE;
-    char caption[64] = {}, text[128] = {};
-    GetWindowTextA(window, caption, sizeof caption);
-    GetDlgItemTextA(window, 0xFFFF, text, sizeof text); // the message box's text control
-    g_seen = {caption, text, true};
-    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    return FALSE;
-}
-
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
-    if (g_seen.seen)
-        KillTimer(nullptr, timer);
-}
-
 TEST(ResourceMessageBoxTest, ShowsTheMessageUnderTheApplicationTitle) {
     SetResourceModules(GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(LoadAppTitle());
     EXPECT_STREQ("Zentab", g_appTitle.GetText());
-    g_seen = {};
-    // The timer runs inside the message box's own loop and presses Cancel.
-    SetTimer(nullptr, 0, 20, OnTimer);
+    MessageBoxAnswerer answerer({"MBCS environments (>2 byte/character) not supported."}, IDCANCEL);
     EXPECT_EQ(IDCANCEL, ResourceMessageBox(IDS_MBCS_NOT_SUPPORTED, MB_OKCANCEL));
-    ASSERT_TRUE(g_seen.seen);
-    EXPECT_EQ("Zentab", g_seen.caption);
-    EXPECT_EQ("MBCS environments (>2 byte/character) not supported.", g_seen.text);
+    ASSERT_EQ(1u, answerer.seen().size());
+    EXPECT_EQ("Zentab", answerer.seen()[0].caption);
 }
 
 TEST(SSPrintfTest, WritesWithinTheRoomGiven) {

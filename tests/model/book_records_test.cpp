@@ -7,6 +7,7 @@
 #include "foundation/exceptions.h"
 #include "model/book.h"
 #include "model/sheet.h"
+#include "support/allocation_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,33 @@ TEST(BookRecordsTest, StringListsSetAndFill) {
     EXPECT_EQ(texts(0, 5), "a b c d c d ");
     list->FillCyclic(0, 5, *list, 0, 2);
     EXPECT_EQ(texts(0, 6), "a b a b a b - ");
+    delete list;
+}
+
+// A text that cannot be stored leaves the list as it was: no entry made for it stays,
+// an entry it was to replace keeps its text, and the list keeps its size.
+TEST(BookRecordsTest, AFailedStringListSetLeavesTheListAsItWas) {
+    StringList* list = new StringList();
+    ASSERT_EQ(list->SetAt(0, "zero"), 0);
+    ASSERT_EQ(list->SetAt(1, "one"), 0);
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {{1, "a replacement"}, {2, "right after"}, {40, "far beyond the end"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const size_t before = PoolBytesInUse();
+        UntilAllocationsSuffice([&] { return list->SetAt(c.index, c.text) == 0; },
+                                [&] {
+                                    EXPECT_EQ(list->GetSize(), 2);
+                                    EXPECT_STREQ(list->GetAt(0), "zero");
+                                    EXPECT_STREQ(list->GetAt(1), "one");
+                                    EXPECT_EQ(before, PoolBytesInUse());
+                                });
+        EXPECT_STREQ(list->GetAt(c.index), c.text);
+        ASSERT_EQ(list->SetAt(c.index, c.index == 1 ? "one" : nullptr), 0);
+        EXPECT_EQ(list->GetSize(), 2);
+    }
     delete list;
 }
 

@@ -7,6 +7,8 @@
 #include "model/cell_format.h"
 #include "model/number_format.h"
 #include "model/sheet.h"
+#include "model/rows.h"
+#include "support/allocation_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,34 @@ TEST(CellsTest, CopyBetweenBooksInternsTheFormat) {
     EXPECT_STREQ(to->Value().TextPtr(), "moved");
 }
 
+// A formula cell replaced by a constant one, or a cell made past the row's end: when
+// the new cell cannot be had, the row keeps its cells and its size, and the book is not
+// marked for a recalculation that nothing asked for.
+TEST(CellsTest, AFailedConstantCellLeavesTheRowAsItWas) {
+    CSSBook book;
+    AddSheet(book);
+    CSSSheet& sheet = *book.GetSheet(0);
+    const uint8_t tokens[] = {ptgInt, 7, 0};
+    CSSRow* row = sheet.GetRow(4);
+    row->EnsureSize(2);
+    row->SetAt(1, FormulaCell::New(tokens, sizeof tokens, false, false));
+    for (int column : {1, 9}) {
+        SCOPED_TRACE(column);
+        const ValueCell* held = row->CellAt(1);
+        const auto flags = book.GetFlags();
+        const size_t before = PoolBytesInUse();
+        UntilAllocationsSuffice([&] { return row->GetConstantCell(sheet, column) != nullptr; },
+                                [&] {
+                                    EXPECT_EQ(row->GetSize(), 2);
+                                    EXPECT_EQ(row->CellAt(1), held);
+                                    EXPECT_EQ(book.GetFlags(), flags);
+                                    EXPECT_EQ(before, PoolBytesInUse());
+                                });
+        ASSERT_NE(row->CellAt(column), nullptr);
+        EXPECT_FALSE(row->CellAt(column)->IsFormula());
+    }
+}
+
 TEST(CellsTest, FullPrecisionKeepsNumbers) {
     CSSBook book;
     AddSheet(book);
@@ -330,6 +360,7 @@ TEST(CellsTest, FullPrecisionKeepsNumbers) {
 // turning it off rounds the cells already there, and a cell rounds again when asked.
 TEST(CellsTest, PrecisionAsDisplayedKeepsTheShownFraction) {
     CSSBook* book = new CSSBook();
+    book->AddRef();
     book->SetDefaults();
     book->EnsureBuiltinTables();
     auto* hundredths = new NumberFormatRecord();

@@ -9,6 +9,7 @@
 #include "model/sheet.h"
 #include "view/book_notify.h"
 #include "view/sheet_view.h"
+#include "support/allocation_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,24 @@ public:
     CSSView* victim = nullptr;
 };
 
+/// Views and books deleted from inside their reports: at the end of each test every
+/// view it made is gone, once (the pools refuse a second free), and so is every book.
+class BookViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_views = CSSView::LiveCount();
+        m_bytes = PoolBytesInUse();
+    }
+    void TearDown() override {
+        EXPECT_EQ(m_views, CSSView::LiveCount()) << "views left alive";
+        EXPECT_EQ(m_bytes, PoolBytesInUse()) << "books or their parts left alive";
+    }
+
+private:
+    int m_views = 0;
+    size_t m_bytes = 0;
+};
+
 CSSView* NewView(CSSBook* book, CountingSink& sink) {
     auto* view = new CSSView();
     view->SetNotifySink(&sink);
@@ -234,7 +253,7 @@ CSSView* NewView(CSSBook* book, CountingSink& sink) {
     return view;
 }
 
-TEST(BookViewsTest, TwoViewsEachGetModifiedOnce) {
+TEST_F(BookViewsTest, TwoViewsEachGetModifiedOnce) {
     CSSBook* book = NewDefaultBook();
     CountingSink first, second;
     CSSView* a = NewView(book, first);
@@ -256,7 +275,7 @@ TEST(BookViewsTest, TwoViewsEachGetModifiedOnce) {
     CSSView::Delete(b); // the last view takes the book with it
 }
 
-TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
+TEST_F(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     CSSBook* book = NewDefaultBook();
     CountingSink first, second, third;
     CSSView* a = NewView(book, first);
@@ -289,7 +308,7 @@ TEST(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     EXPECT_FALSE(IsBookOpen(book));
 }
 
-TEST(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilTheInsertEnds) {
+TEST_F(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilTheInsertEnds) {
     CSSBook* book = NewDefaultBook();
     CountingSink sink;
     CSSView* view = NewView(book, sink);
@@ -300,7 +319,7 @@ TEST(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilT
     EXPECT_FALSE(IsBookOpen(book)) << "the book went with its last view, after the insert";
 }
 
-TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
+TEST_F(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
     CSSBook* book = NewDefaultBook();
     CountingSink first, second, third;
     CSSView* a = NewView(book, first);
@@ -322,7 +341,7 @@ TEST(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
     EXPECT_FALSE(IsBookOpen(book));
 }
 
-TEST(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
+TEST_F(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->InsertSheets(1, 3));
     CountingSink sink;
@@ -347,7 +366,7 @@ TEST(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
     CSSView::Delete(view);
 }
 
-TEST(BookViewsTest, DeletingABookDetachesItsViews) {
+TEST_F(BookViewsTest, DeletingABookDetachesItsViews) {
     auto* book = NewDefaultBook();
     CountingSink first, second, third;
     CSSView* views[] = {NewView(book, first), NewView(book, second), NewView(book, third)};
@@ -359,7 +378,7 @@ TEST(BookViewsTest, DeletingABookDetachesItsViews) {
     }
 }
 
-TEST(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
+TEST_F(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->InsertSheets(1, 2));
     CountingSink first, second;
@@ -377,7 +396,7 @@ TEST(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
     CSSView::Delete(b);
 }
 
-TEST(BookViewsTest, NestedTransactionsWithTwoViews) {
+TEST_F(BookViewsTest, NestedTransactionsWithTwoViews) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->SetTableName("Nested.zt", false));
     CountingSink first, second;

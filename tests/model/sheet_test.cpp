@@ -9,6 +9,7 @@
 #include "resources/string_ids.h"
 #include "scoped_language_library.h"
 #include "model/graphic_object.h"
+#include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -78,43 +79,18 @@ TEST_F(SheetTest, DoubleByteNameWhoseTrailByteIsABackslash) {
     EXPECT_EQ(31, Sheet(0).SetName("\x95", false, false)) << "a lead byte without its trail byte";
 }
 
-bool g_boxSeen = false;
-std::string g_boxText;
-
-BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
-    char className[16];
-    GetClassNameA(window, className, sizeof className);
-    if (std::strcmp(className, "#32770") != 0)
-        return TRUE;
-    char text[128] = {};
-    GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
-    g_boxText = text;
-    g_boxSeen = true;
-    PostMessageA(window, WM_COMMAND, IDOK, 0);
-    return FALSE;
-}
-
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
-    if (g_boxSeen)
-        KillTimer(nullptr, timer);
-}
-
 TEST_F(SheetTest, DuplicateNameTellsTheUserOnlyWhenNoFileIsRead) {
     ScopedLanguageLibrary language({{IDS_SHEET_NAME_IN_USE, "Sheet name is already in use"}}, [] {});
     ASSERT_TRUE(language.Loaded());
-    g_boxSeen = false;
-    g_boxText.clear();
-    EXPECT_EQ(31, Sheet(0).SetName("Sheet2", false, false));
-    EXPECT_FALSE(g_boxSeen) << "reading a file shows no message box";
-
+    {
+        MessageBoxAnswerer none({}); // reading a file shows no message box
+        EXPECT_EQ(31, Sheet(0).SetName("Sheet2", false, false));
+    }
     Book().SetReadingFile(false);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
-    ASSERT_NE(0u, timer);
-    EXPECT_EQ(31, Sheet(0).SetName("SHEET2", false, false));
-    KillTimer(nullptr, timer);
-    EXPECT_TRUE(g_boxSeen) << "the user was told";
-    EXPECT_EQ("Sheet name is already in use", g_boxText);
+    {
+        MessageBoxAnswerer told({"Sheet name is already in use"});
+        EXPECT_EQ(31, Sheet(0).SetName("SHEET2", false, false));
+    }
     EXPECT_STREQ("Sheet1", Sheet(0).GetName().GetText());
 }
 

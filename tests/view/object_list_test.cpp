@@ -45,6 +45,22 @@ TEST(ObjectList, NewIdsAreTheFirstFreeOnesFromTheCounterOn) {
     EXPECT_EQ(list.NextFreeId(), 6);
 }
 
+// With every id taken there is none to give; one freed is found again from the counter.
+TEST(ObjectList, AFullListHasNoFreeIdAndFindsTheOneFreedAgain) {
+    ObjectList list(nullptr);
+    for (uint32_t id = 1; id <= 65535; ++id) {
+        auto* object = new TestObject(list.GetSheet());
+        object->SetId(static_cast<uint16_t>(id));
+        list.Append(object);
+    }
+    EXPECT_EQ(list.NextFreeId(), 0);
+    EXPECT_EQ(list.NextFreeId(), 0);
+    list.Delete(list.FindById(300));
+    EXPECT_EQ(list.NextFreeId(), 300);
+    list.Delete(list.FindById(65535));
+    EXPECT_EQ(list.NextFreeId(), 300) << "the stored id stays until an object takes it";
+}
+
 TEST(ObjectList, FindByNameIgnoresCaseAndNeverFindsTheUnnamed) {
     ObjectList list(nullptr);
     AddObject(list);

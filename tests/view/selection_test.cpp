@@ -4,6 +4,7 @@
 
 #include "model/graphic_object.h"
 #include "model/selection.h"
+#include "support/allocation_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,28 @@ TEST(Selection, AddRangeAppendsAndActivates) {
     ASSERT_EQ(v.selection().GetRangeCount(), 2u);
     EXPECT_EQ(v.selection().GetActiveRange(), 1);
     EXPECT_EQ(v.selection().GetRanges()[1], CSSRange(10, 0, 12, 3));
+    EXPECT_EQ(v.sink.selChange, 1);
+}
+
+// A range that cannot be added leaves the selection as it was, and says nothing.
+TEST(Selection, AFailedAddRangeLeavesTheSelectionAsItWas) {
+    CountedView v;
+    CSSSelection& selection = v.selection();
+    ASSERT_EQ(selection.AddRange(At(10, 0), At(12, 3), At(11, 2)), 0);
+    v.sink.selChange = 0;
+    const size_t before = PoolBytesInUse();
+    UntilAllocationsSuffice([&] { return selection.AddRange(At(20, 5), At(22, 6), At(21, 5)) == 0; },
+                            [&] {
+                                ASSERT_EQ(selection.GetRangeCount(), 2u);
+                                EXPECT_EQ(selection.GetRanges()[1], CSSRange(10, 0, 12, 3));
+                                EXPECT_EQ(selection.GetActiveRange(), 1);
+                                EXPECT_EQ(selection.GetActiveCell(), At(11, 2));
+                                EXPECT_EQ(selection.GetAnchor(), At(10, 0));
+                                EXPECT_EQ(v.sink.selChange, 0);
+                                EXPECT_EQ(before, PoolBytesInUse());
+                            });
+    ASSERT_EQ(selection.GetRangeCount(), 3u);
+    EXPECT_EQ(selection.GetRanges()[2], CSSRange(20, 5, 22, 6));
     EXPECT_EQ(v.sink.selChange, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "view_test_support.h"
 
+#include "support/allocation_failures.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -147,7 +149,25 @@ TEST(ViewModified, ModifiedEndsFormatPainting) {
 
 //===-- Deleting views from inside a report -------------------------------------===//
 
-TEST(ViewDeletion, ASinkThatDeletesTheOtherViewBreaksNothing) {
+/// Views and books deleted from inside their own reports: every view made in a test is
+/// gone at its end, once (the pools refuse a second free), and its book with it.
+class ViewDeletion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_views = CSSView::LiveCount();
+        m_bytes = PoolBytesInUse();
+    }
+    void TearDown() override {
+        EXPECT_EQ(m_views, CSSView::LiveCount()) << "views left alive";
+        EXPECT_EQ(m_bytes, PoolBytesInUse()) << "books or their parts left alive";
+    }
+
+private:
+    int m_views = 0;
+    size_t m_bytes = 0;
+};
+
+TEST_F(ViewDeletion, ASinkThatDeletesTheOtherViewBreaksNothing) {
     CSSBook* book = NewReadyBook();
     CSSView* first = NewViewOf(book);
     CSSView* second = NewViewOf(book);
@@ -167,7 +187,7 @@ TEST(ViewDeletion, ASinkThatDeletesTheOtherViewBreaksNothing) {
     CSSView::Delete(first);
 }
 
-TEST(ViewDeletion, ASinkThatDeletesItsOwnViewHasItGoAfterTheReport) {
+TEST_F(ViewDeletion, ASinkThatDeletesItsOwnViewHasItGoAfterTheReport) {
     CSSBook* book = NewReadyBook();
     CSSView* first = NewViewOf(book);
     CSSView* second = NewViewOf(book);
@@ -192,7 +212,7 @@ TEST(ViewDeletion, ASinkThatDeletesItsOwnViewHasItGoAfterTheReport) {
     CSSView::Delete(second);
 }
 
-TEST(ViewDeletion, ASinkThatDeletesEveryViewTakesTheBookWithThem) {
+TEST_F(ViewDeletion, ASinkThatDeletesEveryViewTakesTheBookWithThem) {
     CSSBook* book = NewReadyBook();
     CSSView* first = NewViewOf(book);
     CSSView* second = NewViewOf(book);
@@ -210,7 +230,7 @@ TEST(ViewDeletion, ASinkThatDeletesEveryViewTakesTheBookWithThem) {
     EXPECT_EQ(sink2.modified, 0);
 }
 
-TEST(ViewDeletion, AHostCallbackMayDeleteTheViewItIsCalledFor) {
+TEST_F(ViewDeletion, AHostCallbackMayDeleteTheViewItIsCalledFor) {
     static CSSView* s_victim;
     auto* view = new CSSView();
     s_victim = view;
@@ -222,7 +242,7 @@ TEST(ViewDeletion, AHostCallbackMayDeleteTheViewItIsCalledFor) {
     view->NotifyClick(0, 0); // the view goes when the callback has returned
 }
 
-TEST(ViewDeletion, AViewLeavingTellsTheOthersWhoMayDeleteEachOther) {
+TEST_F(ViewDeletion, AViewLeavingTellsTheOthersWhoMayDeleteEachOther) {
     static std::vector<UINT> s_heard;
     static CSSView* s_victim;
     s_heard.clear();

@@ -1,6 +1,8 @@
 //===- tests/view/view_commands_test.cpp - Setters, sheets, breaks and the update --===//
 
 #include "view_test_support.h"
+#include "support/allocation_failures.h"
+#include "support/thread_dialogs.h"
 
 #include "foundation/error_codes.h"
 #include "model/print_settings.h"
@@ -155,6 +157,38 @@ TEST(ViewAfterLoad, AViewWithoutABookGetsANewReadyOne) {
     view.AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
 }
 
+// A view without a book that cannot get a whole new one keeps none and leaks none; a
+// view whose book cannot be set up again keeps its book and points at no sheet the book
+// does not hold.
+TEST(ViewAfterLoad, AFailedSetUpLosesNothing) {
+    CSSView view;
+    const size_t before = PoolBytesInUse();
+    UntilAllocationsSuffice([&] { return view.AfterLoad(TRUE) == 0; },
+                            [&] {
+                                EXPECT_EQ(view.GetBook(), nullptr);
+                                EXPECT_EQ(view.GetSheet(), nullptr);
+                                // A sheet whose making failed waits for the idle pass.
+                                DeleteDeferredObjects();
+                                EXPECT_EQ(before, PoolBytesInUse());
+                            },
+                            5000);
+    CSSBook* book = view.GetBook();
+    ASSERT_NE(book, nullptr);
+    book->CreateSheet(true);
+    UntilAllocationsSuffice([&] { return view.AfterLoad(TRUE) == 0; },
+                            [&] {
+                                EXPECT_EQ(view.GetBook(), book);
+                                EXPECT_EQ(book->GetReferences(), 1);
+                                EXPECT_TRUE(view.GetSheet() == nullptr ||
+                                            view.GetSheet() == book->GetSheet(0));
+                                DeleteDeferredObjects();
+                            },
+                            5000);
+    EXPECT_EQ(view.GetSheet(), book->GetSheet(0));
+    EXPECT_TRUE(book->IsReady());
+    view.AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
+}
+
 TEST(ViewUpdate, APendingTopLeftChangeIsReportedOnceThenTheCallbackRuns) {
     static int s_calls;
     static uintptr_t s_data;
@@ -206,27 +240,11 @@ TEST(ViewClearRange, ClearTypesResolve) {
     }
 }
 
-// Presses the default button of the first message box the thread shows.
-VOID CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            char className[16] = "";
-            GetClassNameA(window, className, sizeof className);
-            if (lstrcmpA(className, "#32770") != 0)
-                return TRUE;
-            PostMessageA(window, WM_COMMAND, IDOK, 0);
-            return FALSE;
-        },
-        0);
-    KillTimer(nullptr, timer);
-}
-
 TEST(ViewMessageBoxes, AnErrorShowsItsMessageAndCanceledShowsNothing) {
     CSSView view;
-    view.ShowErrorMessage(0, nullptr); // neither shows a box, so nothing waits here
+    MessageBoxAnswerer answerer({"Invalid argument."});
+    view.ShowErrorMessage(0, nullptr); // neither shows a box
     view.ShowErrorMessage(SSErrorCancel, nullptr);
-    SetTimer(nullptr, 0, 50, AnswerMessageBox);
     EXPECT_EQ(view.ErrorBox("Invalid argument.", nullptr), IDOK);
 }
 
