@@ -728,6 +728,34 @@ CSSBook* CSSBook::TakeRecalcQueue() {
     return head;
 }
 
+void CSSBook::OrderOpenBooks(CSSBook* queue) {
+    auto queued = [queue](const CSSBook* book) {
+        for (const CSSBook* q = queue; q; q = q->m_recalcLink)
+            if (q == book)
+                return true;
+        return false;
+    };
+    // Books of the list that are not queued (one being made, a snapshot before its
+    // push, a retired book) keep their relative order behind the queued ones.
+    CSSBook* rest = nullptr;
+    CSSBook** restTail = &rest;
+    for (CSSBook* book = g_firstBook; book;) {
+        CSSBook* next = book->m_listLink;
+        if (!queued(book)) {
+            *restTail = book;
+            restTail = &book->m_listLink;
+        }
+        book = next;
+    }
+    *restTail = nullptr;
+    CSSBook** tail = &g_firstBook;
+    for (CSSBook* book = queue; book; book = book->m_recalcLink) {
+        *tail = book;
+        tail = &book->m_listLink;
+    }
+    *tail = rest;
+}
+
 //===-- AutoFill lists --------------------------------------------------------===//
 
 void CSSBook::GetAutoFillItemsCount(int& count) const {

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CSSName;
 class CSSPalette;
 class CSSSheet;
 class ModelView;
@@ -195,6 +196,12 @@ public:
     /// `sheetText`; null outputs for what is missing.
     void FindBookAndSheet(const char* bookText, const char* sheetText, CSSBook*& book, CSSSheet*& sheet);
 
+    //===-- Defined names --------------------------------------------------===//
+
+    /// The first name, in numbering order from 1, whose text matches `text` ignoring
+    /// case, with its number in `index`; null when there is none.
+    CSSName* FindName(const char* text, int& index) const;
+
     //===-- Views ----------------------------------------------------------===//
 
     ModelView* GetFirstView() const { return m_firstView; }
@@ -257,14 +264,19 @@ public:
 
     //===-- Calculation ----------------------------------------------------===//
 
-    /// Queues the book for recalculation after the books its links point to; nothing
-    /// when it is queued already. (Stands in until links resolve: see book_seams.cpp.)
+    /// Queues the book for recalculation after the open books its links resolve to
+    /// (recursively, in table order); nothing when it is queued already. Used while
+    /// RebuildAllLinks orders the list of open books, when the links are fresh.
     void QueueForRecalc();
     /// The books queued for recalculation, in order; the queue is emptied.
     static CSSBook* TakeRecalcQueue();
     CSSBook* GetRecalcLink() const { return m_recalcLink; }
-    /// True when the book's or its sheets' external links point to `other`. (Stands in
-    /// until links resolve: true whenever the book has a link; see book_seams.cpp.)
+    /// Makes `queue` (books chained through their recalculation links, as
+    /// TakeRecalcQueue gives them) the order of the list of open books; the books of
+    /// the list that the queue does not hold follow in their old order.
+    static void OrderOpenBooks(CSSBook* queue);
+    /// True when the book's or its sheets' external links resolve to `other`; while
+    /// the links wait to be resolved again, true whenever the book has a link.
     bool AnyFormulaUses(const CSSBook& other) const;
     /// The idle work of a ready book: recalculation when automatic and pending, the
     /// cell formats' measurements dropped, rows waiting for automatic height measured.
