@@ -441,11 +441,14 @@ bool IsBookOpen(const CSSBook* book);
 
 //===-- Services of the formula engine ---------------------------------------===//
 
-/// Resolves the links of all books again and orders the global list for
-/// recalculation; clears linksDirty.
+/// When linksDirty is set: resolves the external links of every open book (its own
+/// table, then each sheet's) against the open books, orders the global list so that
+/// every book follows the books it links to, and clears linksDirty. Otherwise
+/// nothing. (model/extern_links.cpp)
 void RebuildAllLinks();
-/// Makes every link by name to `book` (and to `sheet` when given) take their current
-/// names.
+/// After `book` (sheet null) or its `sheet` was renamed: every link of every open book
+/// that resolves to it takes the current names and makes its display text again; then
+/// every book's views refresh their status. (model/extern_links.cpp)
 void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 /// Rewrites the sheet references of every formula of `book` after sheets
 /// firstSheet..lastSheet were inserted (offset = their count) or deleted (offset =

@@ -137,7 +137,8 @@ void ExternLink::CopyFrom(const CSSObject& sourceObject) {
 
 int ExternLink::Differs(const CSSObject& otherObject) const {
     const auto& other = static_cast<const ExternLink&>(otherObject);
-    return m_kind != other.m_kind || CSSStrCompare(m_displayText.GetText(), other.m_displayText.GetText()) != 0;
+    return m_kind != other.m_kind ||
+           CSSStrCompare(m_displayText.GetText(), other.m_displayText.GetText()) != 0;
 }
 
 void ExternLink::Compact() {
@@ -391,7 +392,8 @@ int ExternLinkTable::LinkedSheetSpan(int firstLink, int lastLink, CSSBook*& book
     RebuildAllLinks();
     const ExternLink* first = LinkAt(firstLink);
     const ExternLink* last = lastLink == firstLink ? first : LinkAt(lastLink);
-    if (!first || !last || !first->Book() || !first->Sheet() || !last->Sheet() || last->Book() != first->Book())
+    if (!first || !last || !first->Book() || !first->Sheet() || !last->Sheet() ||
+        last->Book() != first->Book())
         return kErrorRef;
     const int firstIndex = SheetIndexInBook(*first->Book(), first->Sheet());
     const int lastIndex = SheetIndexInBook(*first->Book(), last->Sheet());

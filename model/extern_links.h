@@ -30,10 +30,10 @@ class CompiledFormula;
 
 /// What a link designates.
 enum ExternLinkKind : uint32_t {
-    kLinkOtherBook = 1, ///< another workbook: book name and sheet name
-    kLinkThisBook = 2,  ///< this workbook as a whole; no names
+    kLinkOtherBook = 1,     ///< another workbook: book name and sheet name
+    kLinkThisBook = 2,      ///< this workbook as a whole; no names
     kLinkThisBookSheet = 3, ///< another sheet of this workbook: sheet name only
-    kLinkOwnSheet = 4,  ///< the formula's own sheet; no names
+    kLinkOwnSheet = 4,      ///< the formula's own sheet; no names
 };
 
 /// Highest index of a link's name list (1-based in tokens: 1..16384).

@@ -86,7 +86,7 @@ TEST(ExternLinkTexts, ParseBookSheetSplitsWhatFilesWrite) {
         {"A.XLS", kLinkOtherBook, "A.XLS", ""},
         {"Data", kLinkThisBookSheet, "", "Data"},
         {"C:\\DIR\\[A.XLS]Data", kLinkOtherBook, "C:\\DIR\\A.XLS", "Data"},
-        {"[A.XLS", kLinkOtherBook, "", ""},   // the scan ends at the open bracket
+        {"[A.XLS", kLinkOtherBook, "", ""},       // the scan ends at the open bracket
         {"Old[A.XLS", kLinkOtherBook, "Old", ""}, // what stood before it is a sheet, then a book
         {"[A.XLS]", kLinkOtherBook, "A.XLS", ""},
         {"", kLinkThisBookSheet, "", ""},
@@ -344,7 +344,8 @@ TEST_F(ExternLinkResolution, LinksPointAtWhatTheirNamesDesignate) {
     ExternLink* toSelf = Links(home).FindOrAddLink("B.XLS", sheetOfB, i, kLinkOtherBook);
     ExternLink* ownSheet = Links(home).FindOrAddLink(nullptr, sheetOfB, i, kLinkThisBookSheet);
     ExternLink* self = Links(home).FindOrAddLink(nullptr, nullptr, i, kLinkOwnSheet);
-    ExternLink* bookLink = ExternLinkTable(b->ExternLinks()).FindOrAddLink(nullptr, nullptr, i, kLinkThisBook);
+    ExternLink* bookLink =
+        ExternLinkTable(b->ExternLinks()).FindOrAddLink(nullptr, nullptr, i, kLinkThisBook);
     b->ClearFlags(kBookRecalcPending);
     RebuildAllLinks();
     EXPECT_FALSE(linksDirty);
@@ -376,7 +377,9 @@ TEST_F(ExternLinkResolution, BooksAreOrderedAfterTheBooksTheyLinkTo) {
     Links(*b->GetSheet(0)).FindOrAddLink("A.XLS", a->GetSheet(0)->GetName().GetText(), i, kLinkOtherBook);
     RebuildAllLinks();
     std::vector<std::string> order = OpenBookNames();
-    auto position = [&order](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    auto position = [&order](const char* name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
     EXPECT_LT(position("A.XLS"), position("B.XLS"));
     EXPECT_TRUE(b->AnyFormulaUses(*a));
     EXPECT_FALSE(a->AnyFormulaUses(*b));
@@ -432,19 +435,18 @@ TEST_F(ExternLinkResolution, SheetSpansNeedOneBookAndKnownLinks) {
         uint8_t firstSheet;
         uint8_t lastSheet;
     } const cases[] = {
-        {1, 2, 0, 0, 1},
-        {2, 1, 0, 1, 0},
+        {1, 2, 0, 0, 1},          {2, 1, 0, 1, 0},
         {1, 3, kErrorRef, 0, 0}, // the last link is in another book
         {4, 4, kErrorRef, 0, 0}, // a whole book has no sheet
-        {0, 0, kErrorRef, 0, 0},
-        {1, 9, kErrorRef, 0, 0},
+        {0, 0, kErrorRef, 0, 0},  {1, 9, kErrorRef, 0, 0},
         {-1, 1, kErrorRef, 0, 0},
     };
     for (const auto& c : cases) {
         CSSBook* book = nullptr;
         uint8_t first = 9;
         uint8_t last = 9;
-        EXPECT_EQ(c.code, Links(home).LinkedSheetSpan(c.first, c.last, book, first, last)) << c.first << c.last;
+        EXPECT_EQ(c.code, Links(home).LinkedSheetSpan(c.first, c.last, book, first, last))
+            << c.first << c.last;
         EXPECT_EQ(c.firstSheet, first) << c.first << c.last;
         EXPECT_EQ(c.lastSheet, last) << c.first << c.last;
     }
@@ -453,9 +455,10 @@ TEST_F(ExternLinkResolution, SheetSpansNeedOneBookAndKnownLinks) {
 TEST_F(ExternLinkResolution, RenamingFollowsEveryLinkThatResolvesToIt) {
     int i = 0;
     CSSSheet& target = *a->GetSheet(1);
-    ExternLink* fromB = Links(*b->GetSheet(0)).FindOrAddLink("A.XLS", target.GetName().GetText(), i, kLinkOtherBook);
-    ExternLink* fromBook =
-        ExternLinkTable(b->ExternLinks()).FindOrAddLink("A.XLS", target.GetName().GetText(), i, kLinkOtherBook);
+    ExternLink* fromB =
+        Links(*b->GetSheet(0)).FindOrAddLink("A.XLS", target.GetName().GetText(), i, kLinkOtherBook);
+    ExternLink* fromBook = ExternLinkTable(b->ExternLinks())
+                               .FindOrAddLink("A.XLS", target.GetName().GetText(), i, kLinkOtherBook);
     ExternLink* within =
         Links(*a->GetSheet(0)).FindOrAddLink(nullptr, target.GetName().GetText(), i, kLinkThisBookSheet);
     ExternLink* otherSheet =
@@ -543,7 +546,9 @@ protected:
     }
     void TearDown() override { SetExternNameEvaluator(nullptr); }
 
-    static double Number(const FormulaValue* value) { return value && value->IsNumber() ? value->GetNumber() : -1; }
+    static double Number(const FormulaValue* value) {
+        return value && value->IsNumber() ? value->GetNumber() : -1;
+    }
     static int Error(const FormulaValue* value) { return value ? value->GetErrorCode() : -1; }
 
     std::unique_ptr<CSSBook> home = NewBook("HOME.XLS");
@@ -558,10 +563,9 @@ TEST_F(ExternNameValues, IndexesAndResolutionDecideTheValue) {
         int error;
         int definitions;
     } const cases[] = {
-        {0, 1, kErrorRef, 0},      {2, 1, kErrorRef, 0},  {-1, 1, kErrorRef, 0},
-        {1, 0, kErrorName, 0},     {1, 3, kErrorName, 0}, {1, -5, kErrorName, 0},
-        {1, 1, kErrorRef, 0}, // not open, nothing stored
-        {1, 2, 0, 1},         // not open: the stored definition
+        {0, 1, kErrorRef, 0},  {2, 1, kErrorRef, 0},   {-1, 1, kErrorRef, 0}, {1, 0, kErrorName, 0},
+        {1, 3, kErrorName, 0}, {1, -5, kErrorName, 0}, {1, 1, kErrorRef, 0}, // not open, nothing stored
+        {1, 2, 0, 1}, // not open: the stored definition
     };
     for (const auto& c : cases) {
         RecordingEvaluator::definitions = 0;
@@ -636,7 +640,8 @@ TEST(RegisteredFunctions, LoadRefusesWhatItCannotKeepAndKeepsNothingLoaded) {
         RegisteredFunction record;
         ASSERT_EQ(0, record.Load(kLibrary, kProc, "jjjjjjjjjjjjjjjjjjjjjjjjjjjjjj!")); // 31 characters
         EXPECT_STREQ("JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ!", record.TypeText());
-        EXPECT_EQ(reinterpret_cast<FARPROC>(GetProcAddress(GetModuleHandleA(kLibrary), kProc)), record.Entry());
+        EXPECT_EQ(reinterpret_cast<FARPROC>(GetProcAddress(GetModuleHandleA(kLibrary), kProc)),
+                  record.Entry());
         EXPECT_TRUE(LibraryLoaded());
         RegisteredFunction same;
         ASSERT_EQ(0, same.Load(kLibrary, kProc, nullptr));
