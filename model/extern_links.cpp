@@ -371,11 +371,19 @@ void ExternLinkTable::QueueLinkedBooks() {
                 book->QueueForRecalc();
 }
 
-bool ExternLinkTable::RefersToBook(const CSSBook& book) const {
-    for (int i = 0; i < m_table.GetSize(); ++i)
-        if (auto* link = static_cast<ExternLink*>(m_table.RecordAt(i)); link && link->Book() == &book)
+namespace {
+
+bool TableRefersToBook(const CSSObTable& table, const CSSBook& book) {
+    for (int i = 0; i < table.GetSize(); ++i)
+        if (auto* link = static_cast<const ExternLink*>(table.RecordAt(i)); link && link->Book() == &book)
             return true;
     return false;
+}
+
+} // namespace
+
+bool ExternLinkTable::RefersToBook(const CSSBook& book) const {
+    return TableRefersToBook(m_table, book);
 }
 
 void ExternLinkTable::InvalidateAll() {
@@ -479,13 +487,10 @@ bool CSSBook::AnyFormulaUses(const CSSBook& other) const {
                 return true;
         return false;
     }
-    auto refers = [&other](const CSSObTable& table) {
-        return ExternLinkTable(const_cast<CSSObTable&>(table)).RefersToBook(other);
-    };
-    if (refers(m_externLinks))
+    if (TableRefersToBook(m_externLinks, other))
         return true;
     for (int i = 0; i < GetSheetCount(); ++i)
-        if (const CSSSheet* sheet = GetSheet(i); sheet && refers(sheet->ExternLinks()))
+        if (const CSSSheet* sheet = GetSheet(i); sheet && TableRefersToBook(sheet->ExternLinks(), other))
             return true;
     return false;
 }

@@ -11,9 +11,10 @@
 // The names are what a link keeps; the book and sheet pointers are only a cache of
 // what they resolve to, made again by RebuildAllLinks whenever linksDirty is set.
 // A closed book, a deleted sheet or a deleted name leaves those pointers dangling
-// until then, so every reader of them resolves first (RebuildAllLinks returns at
-// once when nothing changed), and every index a formula or a file supplies is
-// checked before it is used.
+// until then: what evaluation reads through a link resolves first (RebuildAllLinks
+// returns at once when nothing changed), the rest never reads through a pointer that
+// may be stale, and every index a formula or a file supplies is checked before it is
+// used.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
