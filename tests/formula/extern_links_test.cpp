@@ -296,6 +296,26 @@ TEST(ExternLinkCopies, MappedCopiesTakeNamesOnlyIntoAnotherBook) {
     EXPECT_EQ(2, link.Names().GetSize());
 }
 
+TEST(ExternLinkCopies, EveryCopyMapsTheNamesOfLinksAfresh) {
+    auto source = BookWithNamedLink();
+    CSSSheet& from = *source->GetSheet(0);
+    ExternLink& link = *Links(from).LinkAt(1);
+    for (const char* target : {"T1.XLS", "T2.XLS"}) {
+        auto book = NewBook(target);
+        CSSSheet& to = *book->GetSheet(0);
+        source->SetCopyContext(&to, &from);
+        const int mapped = to.ExternLinks().MapIndex(from.ExternLinks(), 0, false);
+        ExternLink& copy = *Links(to).LinkAt(mapped + 1);
+        // The copy of the formula's second name, as the name mapping of the copy asks.
+        EXPECT_EQ(1, copy.Names().MapIndex(link.Names(), 1, true)) << target;
+        EXPECT_STREQ("Rate", copy.NameAt(2)->Text()) << target;
+        source->ClearCopyMaps();
+        // A memo of this copy would name an entry of a book that the next copy does
+        // not write to.
+        EXPECT_EQ(kRecordUnmapped, link.NameAt(2)->MapSlot()) << target;
+    }
+}
+
 TEST(ExternLinkCopies, AFailedCopyLeavesTheLinkAsItWas) {
     auto source = BookWithNamedLink();
     const ExternLink& from = *Links(*source->GetSheet(0)).LinkAt(1);
