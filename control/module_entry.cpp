@@ -14,6 +14,7 @@
 
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
+#include "formula/registered_function.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/font_faces.h"
@@ -157,6 +158,8 @@ void ExitModule() {
     g_attached = false;
     UnregisterDesignerClass(g_ownModule);
     ModuleShutdown();
+    // Freeing a DLL runs its detach code: only here, outside the loader lock.
+    FreeFunctionRegistry();
 }
 
 void FreeResourceLibrary() {

@@ -10,6 +10,7 @@
 #include "model/builtin_formats.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/extern_links.h"
 #include "model/font_record.h"
 #include "model/intl_settings.h"
 #include "model/palette.h"
@@ -522,6 +523,9 @@ void CSSBook::SwapContents(CSSBook& other) noexcept {
 
 void CSSBook::ResetTableMaps(bool otherBook) {
     auto reset = [](CSSObTable& table) { table.InvalidateFrom(0); };
+    // The names of a link keep memos of their own: the external names a copied
+    // formula used are mapped into the destination link's list.
+    auto resetLinks = [](CSSObTable& table) { ExternLinkTable(table).InvalidateAll(); };
     if (otherBook) {
         reset(m_fonts);
         reset(m_numberFormats);
@@ -529,11 +533,11 @@ void CSSBook::ResetTableMaps(bool otherBook) {
         reset(m_formatTexts);
         reset(m_cellFormats);
         reset(m_names);
-        reset(m_externLinks);
+        resetLinks(m_externLinks);
     }
     for (int i = 0; i < GetSheetCount(); ++i)
         if (CSSSheet* sheet = GetSheet(i))
-            reset(sheet->ExternLinks());
+            resetLinks(sheet->ExternLinks());
 }
 
 void CSSBook::SetCopyContext(CSSSheet* destinationSheet, CSSSheet* sourceSheet) {
@@ -726,6 +730,34 @@ CSSBook* CSSBook::TakeRecalcQueue() {
     for (CSSBook* book = head; book; book = book->m_recalcLink)
         book->ClearFlags(kBookQueued);
     return head;
+}
+
+void CSSBook::OrderOpenBooks(CSSBook* queue) {
+    auto queued = [queue](const CSSBook* book) {
+        for (const CSSBook* q = queue; q; q = q->m_recalcLink)
+            if (q == book)
+                return true;
+        return false;
+    };
+    // Books of the list that are not queued (one being made, a snapshot before its
+    // push, a retired book) keep their relative order behind the queued ones.
+    CSSBook* rest = nullptr;
+    CSSBook** restTail = &rest;
+    for (CSSBook* book = g_firstBook; book;) {
+        CSSBook* next = book->m_listLink;
+        if (!queued(book)) {
+            *restTail = book;
+            restTail = &book->m_listLink;
+        }
+        book = next;
+    }
+    *restTail = nullptr;
+    CSSBook** tail = &g_firstBook;
+    for (CSSBook* book = queue; book; book = book->m_recalcLink) {
+        *tail = book;
+        tail = &book->m_listLink;
+    }
+    *tail = rest;
 }
 
 //===-- AutoFill lists --------------------------------------------------------===//

@@ -285,14 +285,19 @@ public:
 
     //===-- Calculation ----------------------------------------------------===//
 
-    /// Queues the book for recalculation after the books its links point to; nothing
-    /// when it is queued already. (Stands in until links resolve: see book_seams.cpp.)
+    /// Queues the book for recalculation after the open books its links resolve to
+    /// (recursively, in table order); nothing when it is queued already. Used while
+    /// RebuildAllLinks orders the list of open books, when the links are fresh.
     void QueueForRecalc();
     /// The books queued for recalculation, in order; the queue is emptied.
     static CSSBook* TakeRecalcQueue();
     CSSBook* GetRecalcLink() const { return m_recalcLink; }
-    /// True when the book's or its sheets' external links point to `other`. (Stands in
-    /// until links resolve: true whenever the book has a link; see book_seams.cpp.)
+    /// Makes `queue` (books chained through their recalculation links, as
+    /// TakeRecalcQueue gives them) the order of the list of open books; the books of
+    /// the list that the queue does not hold follow in their old order.
+    static void OrderOpenBooks(CSSBook* queue);
+    /// True when the book's or its sheets' external links resolve to `other`; while
+    /// the links wait to be resolved again, true whenever the book has a link.
     bool AnyFormulaUses(const CSSBook& other) const;
     /// The idle work of a ready book: recalculation when automatic and pending, the
     /// cell formats' measurements dropped, rows waiting for automatic height measured.
@@ -457,11 +462,14 @@ bool IsBookOpen(const CSSBook* book);
 
 //===-- Services of the formula engine ---------------------------------------===//
 
-/// Resolves the links of all books again and orders the global list for
-/// recalculation; clears linksDirty.
+/// When linksDirty is set: resolves the external links of every open book (its own
+/// table, then each sheet's) against the open books, orders the global list so that
+/// every book follows the books it links to, and clears linksDirty. Otherwise
+/// nothing. (model/extern_links.cpp)
 void RebuildAllLinks();
-/// Makes every link by name to `book` (and to `sheet` when given) take their current
-/// names.
+/// After `book` (sheet null) or its `sheet` was renamed: every link of every open book
+/// that resolves to it takes the current names and makes its display text again; then
+/// every book's views refresh their status. (model/extern_links.cpp)
 void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 /// Rewrites the sheet references of every formula of `book` after sheets
 /// firstSheet..lastSheet were inserted (offset = their count) or deleted (offset =

@@ -6,6 +6,7 @@
 
 #include "control_test_support.h"
 #include "dialogs/dialog_launch.h"
+#include "formula/registered_function.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "foundation/resource_strings.h"
@@ -84,8 +85,15 @@ TEST_F(ModuleEntryTest, DetachUndoesTheAttach) {
     InitModule(Exe());
     FontFaceList::Lookup("Arial");
     ASSERT_GT(FontFaceList::GetCount(), 0);
+    // A library that nothing else in the program loads, held by a registered function.
+    constexpr const char* kRegisteredLibrary = "msacm32.dll";
+    ASSERT_EQ(nullptr, GetModuleHandleA(kRegisteredLibrary));
+    auto* registered = new RegisteredFunction();
+    ASSERT_EQ(0, registered->Load(kRegisteredLibrary, "acmGetVersion", "J"));
+    GetFunctionRegistry().FindOrAdd(registered);
 
     ExitModule();
+    EXPECT_EQ(nullptr, GetModuleHandleA(kRegisteredLibrary)) << "registered functions go at shutdown";
     FreeResourceLibrary();
     EXPECT_FALSE(IsModuleStarted());
     for (const char* name : kLibraryClasses) {
