@@ -719,7 +719,7 @@ bool Interpreter::Call(uint16_t number, int count, bool fixedCall, bool reachedB
         if (count < 0) {
             return false;
         }
-    } else if (!function->IsVariableArity() || count < function->MinArgs() || count > function->MaxArgs()) {
+    } else if (count < function->MinArgs() || count > function->MaxArgs()) {
         return false;
     }
     if (reachedByJump) {
