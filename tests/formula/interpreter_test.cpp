@@ -621,9 +621,9 @@ public:
 protected:
     int TranslateToken() override {
         uint8_t* out = m_out;
-        WriteTokenBytes(m_out, m_in, m_tokenSize);
-        if (m_mappedCode == ptgRef3d || m_mappedCode == ptgArea3d) {
-            const bool area = m_mappedCode == ptgArea3d;
+        WriteTokenBytes(m_out, m_current, m_tokenSize);
+        if (m_mapped == ptgRef3d || m_mapped == ptgArea3d) {
+            const bool area = m_mapped == ptgArea3d;
             for (int corner = 0; corner < (area ? 2 : 1); ++corner) {
                 uint8_t* rowWord = out + 15 + 2 * corner;
                 uint8_t* col = out + (area ? 19 : 17) + corner;
@@ -633,7 +633,7 @@ protected:
                 *col = EncodeColumnPart(*col, m_col, IsColumnRelative(word));
             }
         }
-        m_in += m_tokenSize;
+        m_current += m_tokenSize;
         return 0;
     }
 
