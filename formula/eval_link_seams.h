@@ -15,7 +15,6 @@ class CSSSheet;
 class ExternLink;
 class FormulaValue;
 
-
 /// The link of 1-based index `index` in `table`, or null when the table has none
 /// there (0 and indexes past the end included).
 ExternLink* LinkAt(const CSSObTable& table, int index);

@@ -63,8 +63,8 @@ protected:
     /// Bytes still free in the output buffer.
     size_t OutputRoom() const { return kMaxOutputBytes - OutputLength(); }
 
-    size_t m_tokenSize = 0;           ///< code byte plus operand of the token at m_current
-    uint8_t* m_out = m_output;        ///< where the next output token goes
+    size_t m_tokenSize = 0;    ///< code byte plus operand of the token at m_current
+    uint8_t* m_out = m_output; ///< where the next output token goes
 
 private:
     /// One recorded jump: its target is origin + data + bias, all in output bytes,

@@ -369,8 +369,8 @@ bool Interpreter::Arithmetic(uint8_t op) {
     double b = 0.0;
     bool leftCell = false;
     bool rightCell = false;
-    const bool direct = op != ptgDiv && DirectNumber(left, a, leftCell) && DirectNumber(right, b, rightCell) &&
-                        (leftCell || rightCell);
+    const bool direct = op != ptgDiv && DirectNumber(left, a, leftCell) &&
+                        DirectNumber(right, b, rightCell) && (leftCell || rightCell);
     if (!direct) {
         if (!left.ToNumberPair()) {
             Pop();

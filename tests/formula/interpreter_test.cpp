@@ -52,12 +52,18 @@ Bytes Name(uint16_t index) {
 }
 /// A reference relative to the base: rows and columns as offsets.
 Bytes RefN(int16_t rowOffset, int8_t colOffset) {
-    return Cat({{ptgRefN}, Word(MakeRowWord(static_cast<uint16_t>(rowOffset) & kRowWordRowMask, true, true)),
+    return Cat({{ptgRefN},
+                Word(MakeRowWord(static_cast<uint16_t>(rowOffset) & kRowWordRowMask, true, true)),
                 {static_cast<uint8_t>(colOffset)}});
 }
 /// Sheet1:Sheet3!A1 style: this book's sheets `first` to `last`, absolute cell.
 Bytes Ref3dSpan(uint16_t first, uint16_t last, uint16_t row, uint8_t col) {
-    return Cat({{ptgRef3d}, Word(0xFFFF), Bytes(8, 0), Word(first), Word(last), Word(MakeRowWord(row, false, false)),
+    return Cat({{ptgRef3d},
+                Word(0xFFFF),
+                Bytes(8, 0),
+                Word(first),
+                Word(last),
+                Word(MakeRowWord(row, false, false)),
                 {col}});
 }
 Bytes AbsArea(uint16_t r1, uint8_t c1, uint16_t r2, uint8_t c2) {
@@ -177,8 +183,12 @@ protected:
     }
 
     CSSSheet& Sheet(int i = 0) { return *m_book->GetSheet(i); }
-    void SetNumber(int row, int col, double v, int sheet = 0) { Sheet(sheet).GetConstantCell(row, col)->SetNumber(v); }
-    void SetText(int row, int col, const char* t, int sheet = 0) { Sheet(sheet).GetConstantCell(row, col)->SetText(t); }
+    void SetNumber(int row, int col, double v, int sheet = 0) {
+        Sheet(sheet).GetConstantCell(row, col)->SetNumber(v);
+    }
+    void SetText(int row, int col, const char* t, int sheet = 0) {
+        Sheet(sheet).GetConstantCell(row, col)->SetText(t);
+    }
     /// Adds a name; its 1-based index.
     uint16_t AddName(const Bytes& definition) {
         *m_book->Names().Append() = new TestName(definition);
@@ -224,7 +234,8 @@ TEST_F(InterpreterTest, EvaluatesTheTokensOfEachKind) {
         {"=10^400 overflows", Binary(Int(10), Int(400), ptgPower), "#6"},
         {"=50%", Cat({Int(50), Op(ptgPercent)}), "0.5"},
         {"=\"a\"&\"b\"", Binary(Str("a"), Str("b"), ptgConcat), "'ab"},
-        {"=text200&text200", Binary(Str(a200.c_str()), Str(a200.c_str()), ptgConcat), "'" + std::string(255, 'a')},
+        {"=text200&text200", Binary(Str(a200.c_str()), Str(a200.c_str()), ptgConcat),
+         "'" + std::string(255, 'a')},
         {"=A1+B1 empty", Binary(Ref(0, 0), Ref(0, 1), ptgAdd), "0"},
         {"=D1+C1 text 3", Binary(Ref(0, 3), Ref(0, 2), ptgAdd), "8"},
         {"=C1*2 fast path", Binary(Ref(0, 2), Int(2), ptgMul), "10"},
@@ -248,8 +259,8 @@ TEST_F(InterpreterTest, EvaluatesTheTokensOfEachKind) {
         {"=Sheet2:Sheet2!A1", Ref3dSpan(1, 1, 0, 0), "cell 1:0,0"},
         {"=Sheet2!A1+1", Binary(Ref3dSpan(1, 1, 0, 0), Int(1), ptgAdd), "8"},
         {"a sheet past the book", Ref3dSpan(1, 300, 0, 0), "#4"},
-        {"a link that resolves to nothing", Cat({{ptgRef3d}, Word(1), Bytes(8, 0), Word(1), Word(1), Word(0), {0}}),
-         "#4"},
+        {"a link that resolves to nothing",
+         Cat({{ptgRef3d}, Word(1), Bytes(8, 0), Word(1), Word(1), Word(0), {0}}), "#4"},
         {"=#REF!A1", Cat({{ptgRefErr}, Bytes(3, 0)}), "#4"},
         {"=SUM(A1:C1,1,TRUE)", Sum({AbsArea(0, 0, 0, 2), Int(1), Bool(true)}), "7"},
         {"=SUM(Sheet1:Sheet3!A1)", Sum({Ref3dSpan(0, 2, 0, 0)}), "7"},
@@ -297,10 +308,10 @@ TEST_F(InterpreterTest, AttributeTokensEvaluateOnlyTheChosenBranch) {
         {"=CHOOSE(3,one,two)", Choose(Int(3), {Name(one), Name(two)}), "#3", 0},
         {"=CHOOSE(0,one,two)", Choose(Int(0), {Name(one), Name(two)}), "#3", 0},
         {"=CHOOSE(#DIV/0!,one)", Choose(Err(7), {Name(one)}), "#2", 0},
-        {"=IF(TRUE,CHOOSE(1,IF(FALSE,one)),two)", If(Bool(true), Choose(Int(1), {If(Bool(false), Name(one))}), Name(two)),
-         "FALSE", 0},
-        {"=1+IF(FALSE,one,two)*3", Binary(Int(1), Binary(If(Bool(false), Name(one), Name(two)), Int(3), ptgMul), ptgAdd),
-         "7", 1},
+        {"=IF(TRUE,CHOOSE(1,IF(FALSE,one)),two)",
+         If(Bool(true), Choose(Int(1), {If(Bool(false), Name(one))}), Name(two)), "FALSE", 0},
+        {"=1+IF(FALSE,one,two)*3",
+         Binary(Int(1), Binary(If(Bool(false), Name(one), Name(two)), Int(3), ptgMul), ptgAdd), "7", 1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Verify(c.tokens).Ok()) << c.what;
@@ -488,7 +499,8 @@ public:
         SYSTEM_INFO info;
         GetSystemInfo(&info);
         m_pageSize = info.dwPageSize;
-        m_base = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * m_pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        m_base = static_cast<uint8_t*>(
+            VirtualAlloc(nullptr, 2 * m_pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old = 0;
         m_ready = m_base != nullptr && VirtualProtect(m_base + m_pageSize, m_pageSize, PAGE_NOACCESS, &old);
     }
@@ -517,7 +529,8 @@ TEST_F(InterpreterTest, DamagedTokenStreamsAreRefusedOrEvaluateToAValue) {
         If(Binary(Ref(0, 0), Int(1), ptgGT), Str("big"), Str("small")),
         Choose(Ref(0, 0), {Int(1), Binary(Name(name), Int(2), ptgMul), Ref3dSpan(1, 1, 0, 0)}),
         Sum({AbsArea(0, 0, 2, 0), Ref3dSpan(0, 2, 0, 0), Num(7.5)}),
-        EagerIf({Binary(Sum({Ref(0, 0)}), Int(2), ptgGT), EagerChoose({Ref(0, 0), Int(10), Int(20)}), Int(0)}),
+        EagerIf(
+            {Binary(Sum({Ref(0, 0)}), Int(2), ptgGT), EagerChoose({Ref(0, 0), Int(10), Int(20)}), Int(0)}),
         Binary(Binary(AbsArea(0, 0, 1, 1), AbsArea(1, 1, 2, 2), ptgIsect), Str("u"), ptgConcat),
     };
     GuardedPage page;
@@ -553,7 +566,8 @@ TEST_F(InterpreterTest, DamagedTokenStreamsAreRefusedOrEvaluateToAValue) {
             run(Bytes(formula.begin(), formula.begin() + static_cast<long>(n)));
         }
         for (size_t i = 0; i < formula.size(); ++i) {
-            for (uint8_t v : {uint8_t(formula[i] ^ 0xFF), uint8_t(formula[i] + 1), uint8_t(formula[i] - 1), uint8_t(0)}) {
+            for (uint8_t v :
+                 {uint8_t(formula[i] ^ 0xFF), uint8_t(formula[i] + 1), uint8_t(formula[i] - 1), uint8_t(0)}) {
                 Bytes m = formula;
                 m[i] = v;
                 run(m);
