@@ -287,6 +287,36 @@ TEST_F(InterpreterTest, OffsetReferencesAreMeasuredFromTheContextsBase) {
     EXPECT_EQ("cell 0:2,1", Eval(Ref(2, 1), 9, 9));
 }
 
+TEST_F(InterpreterTest, AnAreaMeetsTheCellBeingEvaluated) {
+    SetNumber(2, 0, 9); // A3
+    const Bytes areaPlusZero = Binary(AbsArea(0, 0, 4, 0), Int(0), ptgAdd);
+    EXPECT_EQ("9", Eval(areaPlusZero, 2, 3)) << "=A1:A5+0 in row 3";
+    EXPECT_EQ("#3", Eval(areaPlusZero, 7, 3)) << "below the area";
+    EXPECT_EQ(CellRef(-1, -1).GetWord(), GetContextCell().GetWord()) << "nothing is being evaluated";
+}
+
+TEST_F(InterpreterTest, SheetTokensPointReferencesElsewhereUntilTheEndSheetToken) {
+    SetNumber(0, 0, 3);
+    const Bytes sheet = Cat({{ptgSheet}, Bytes(6, 0), Word(1), Bytes(2, 0)});
+    const Bytes endSheet = Cat({{ptgEndSheet}, Bytes(4, 0)});
+    // A link that resolves to no sheet: its references have none.
+    EXPECT_EQ("#4", Eval(Cat({sheet, Binary(Ref(0, 0), Int(1), ptgAdd), endSheet})));
+    EXPECT_EQ("4", Eval(Cat({sheet, endSheet, Binary(Ref(0, 0), Int(1), ptgAdd)})));
+}
+
+TEST_F(InterpreterTest, SumAddsTheNumbersOfExistingCellsAndStopsAtAnError) {
+    SetNumber(0, 0, 1);
+    SetText(1, 0, "2");            // a text cell in a range is passed over
+    Sheet().GetConstantCell(2, 0); // so is a blank one
+    SetNumber(3, 0, 4);
+    Sheet().GetConstantCell(0, 1)->SetError(42); // B1 #N/A
+    EXPECT_EQ("5", Eval(Sum({AbsArea(0, 0, 9, 0)})));
+    EXPECT_EQ("5", Eval(Sum({Binary(Ref(0, 0), Ref(3, 0), ptgUnion)})));
+    EXPECT_EQ("#7", Eval(Sum({AbsArea(0, 0, 3, 1)})));
+    EXPECT_EQ("#3", Eval(Sum({Int(1), Str("2")}))) << "a typed text";
+    EXPECT_EQ("#2", Eval(Sum({Err(7), Err(42)}))) << "the leftmost error";
+}
+
 //===-- IF and CHOOSE ----------------------------------------------------------===//
 
 TEST_F(InterpreterTest, AttributeTokensEvaluateOnlyTheChosenBranch) {
