@@ -19,11 +19,13 @@
 /// Base of the token translators of the file formats.
 ///
 /// A translator is a token walker that rewrites one token at a time through
-/// TranslateToken into its own output buffer of kMaxOutputBytes bytes. FixAttrJumps walks the input, records
-/// each jump of an attribute token (at most kMaxJumps) and, whenever a token changes
-/// size, moves the jumps that lead past it. A formula that would need more output or
-/// more jumps, or whose bytes do not form whole tokens, is reported as Unreadable and
-/// nothing beyond the buffers is ever written: the owner must refuse such a formula.
+/// TranslateToken into its own output buffer of kMaxOutputBytes bytes; a translator
+/// whose tokens need the book, sheet, positions or links fills in the walker's fields.
+/// FixAttrJumps walks the input, records each jump of an attribute token (at most
+/// kMaxJumps) and, whenever a token changes size, moves the jumps that lead past it.
+/// A formula that would need more output or more jumps, or whose bytes do not form
+/// whole tokens, is reported as Unreadable and nothing beyond the buffers is ever
+/// written: the owner must refuse such a formula.
 class FormulaTranslator : public FormulaTokenWalker {
 public:
     static constexpr size_t kMaxOutputBytes = 2060;
@@ -55,9 +57,8 @@ protected:
     /// Translates the token at m_current (its code byte), whose mapped code is
     /// m_mapped and whose code and operand take m_tokenSize bytes (all inside the
     /// input), to m_out; advances m_current by m_tokenSize and m_out by what it
-    /// wrote, which must not exceed
-    /// OutputRoom(). Returns how many bytes longer (negative: shorter) the written
-    /// token is than the input token, or kTokenUnreadable.
+    /// wrote, which must not exceed OutputRoom(). Returns how many bytes longer (negative: shorter) the
+    /// written token is than the input token, or kTokenUnreadable.
     virtual int TranslateToken() = 0;
 
     /// Bytes still free in the output buffer.
