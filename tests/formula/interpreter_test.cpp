@@ -552,6 +552,19 @@ private:
     bool m_ready = false;
 };
 
+/// True when a verified stream holds a token that ends evaluation with #FORMULA!
+/// (ptgExp, ptgTbl, ptgArray: formulas of other cells and arrays).
+bool EndsEvaluation(const uint8_t* p, size_t length) {
+    for (size_t pos = 0; pos < length;) {
+        const uint8_t mapped = MapTokenClass(p[pos]);
+        if (mapped == ptgExp || mapped == ptgTbl || mapped == ptgArray) {
+            return true;
+        }
+        pos += 1 + TokenOperandLength(mapped, p + pos + 1);
+    }
+    return false;
+}
+
 TEST_F(InterpreterTest, DamagedTokenStreamsAreRefusedOrEvaluateToAValue) {
     SetNumber(0, 0, 2);
     const uint16_t name = AddName(Int(3));
@@ -581,12 +594,13 @@ TEST_F(InterpreterTest, DamagedTokenStreamsAreRefusedOrEvaluateToAValue) {
         scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 0, 0);
         FormulaValue& result = EvaluateTokens(scope.Context(), at, tokens.size());
         EXPECT_EQ(-1, EvalValueStack::Instance().Top());
-        if (ok) {
-            std::string hex;
+        if (ok && !EndsEvaluation(at, tokens.size())) {
+            std::string bytes;
             for (uint8_t b : tokens) {
-                hex += std::to_string(b) + " ";
+                bytes += std::to_string(b) + " ";
             }
-            EXPECT_NE(kErrorFormula, result.GetErrorCode()) << "a verified formula runs to its end: " << hex;
+            EXPECT_NE(kErrorFormula, result.GetErrorCode())
+                << "a verified formula runs to its end: " << bytes;
         }
         result.Release();
     };
