@@ -9,7 +9,7 @@ constexpr size_t kAttrFixedBytes = 4;
 } // namespace
 
 bool FormulaTranslator::RecordJumps(size_t outStart) {
-    const uint8_t option = m_in[1];
+    const uint8_t option = m_current[1];
     const bool isGoto = option == kAttrGoto || option == 0;
     if (option == kAttrIf || isGoto) {
         if (m_jumpCount == kMaxJumps) {
@@ -19,7 +19,7 @@ bool FormulaTranslator::RecordJumps(size_t outStart) {
         m_jumps[m_jumpCount++] = Jump{static_cast<uint32_t>(outStart + kAttrFixedBytes),
                                       static_cast<uint32_t>(outStart + 2), isGoto ? 1u : 0u};
     } else if (option & kAttrChoose) {
-        const size_t offsets = static_cast<size_t>(ReadLE16(m_in + 2)) + 1;
+        const size_t offsets = static_cast<size_t>(ReadLE16(m_current + 2)) + 1;
         if (offsets > kMaxJumps - m_jumpCount) {
             return false;
         }
@@ -52,26 +52,26 @@ bool FormulaTranslator::MoveJumpsPast(size_t outStart, int delta) {
 }
 
 FormulaTranslator::JumpFixResult FormulaTranslator::FixAttrJumps(const uint8_t* tokens, size_t length) {
-    m_in = tokens;
-    m_inEnd = tokens + length;
+    Reset(tokens, length);
     m_out = m_output;
     m_jumpCount = 0;
-    while (m_in < m_inEnd) {
-        m_mappedCode = MapTokenClass(*m_in);
+    while (!AtEnd()) {
+        const uint8_t* const in = m_current;
+        NextToken();
         size_t operand = 0;
-        if (!TokenOperandLengthChecked(m_mappedCode, m_in + 1, static_cast<size_t>(m_inEnd - m_in - 1),
-                                       operand)) {
+        if (!OperandLength(operand)) {
             return JumpFixResult::Unreadable;
         }
+        // The translator sees the whole token, from its code byte.
+        SetPos(in);
         m_tokenSize = 1 + operand;
         const size_t outStart = OutputLength();
-        const bool isAttr = m_mappedCode == ptgAttr;
+        const bool isAttr = m_mapped == ptgAttr;
         if (isAttr && (m_tokenSize > OutputRoom() || !RecordJumps(outStart))) {
             return JumpFixResult::Unreadable;
         }
-        const uint8_t* const in = m_in;
         const int delta = TranslateToken();
-        if (delta == kTokenUnreadable || m_in != in + m_tokenSize || m_out < m_output + outStart ||
+        if (delta == kTokenUnreadable || m_current != in + m_tokenSize || m_out < m_output + outStart ||
             OutputLength() > kMaxOutputBytes ||
             static_cast<long>(OutputLength() - outStart) != static_cast<long>(m_tokenSize) + delta) {
             return JumpFixResult::Unreadable;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "formula/compiled_formula.h"
+#include "formula/formula_token_walker.h"
 
 #include <climits>
 #include <cstddef>
@@ -17,13 +18,15 @@
 
 /// Base of the token translators of the file formats.
 ///
-/// A translator rewrites one token at a time through TranslateToken into its own
-/// output buffer of kMaxOutputBytes bytes. FixAttrJumps walks the input, records
-/// each jump of an attribute token (at most kMaxJumps) and, whenever a token changes
-/// size, moves the jumps that lead past it. A formula that would need more output or
-/// more jumps, or whose bytes do not form whole tokens, is reported as Unreadable and
-/// nothing beyond the buffers is ever written: the owner must refuse such a formula.
-class FormulaTranslator {
+/// A translator is a token walker that rewrites one token at a time through
+/// TranslateToken into its own output buffer of kMaxOutputBytes bytes; a translator
+/// whose tokens need the book, sheet, positions or links fills in the walker's fields.
+/// FixAttrJumps walks the input, records each jump of an attribute token (at most
+/// kMaxJumps) and, whenever a token changes size, moves the jumps that lead past it.
+/// A formula that would need more output or more jumps, or whose bytes do not form
+/// whole tokens, is reported as Unreadable and nothing beyond the buffers is ever
+/// written: the owner must refuse such a formula.
+class FormulaTranslator : public FormulaTokenWalker {
 public:
     static constexpr size_t kMaxOutputBytes = 2060;
     static constexpr size_t kMaxJumps = 1024;
@@ -51,21 +54,18 @@ public:
     size_t OutputLength() const { return static_cast<size_t>(m_out - m_output); }
 
 protected:
-    /// Translates the token at m_in, whose mapped code is m_mappedCode and whose
-    /// code and operand take m_tokenSize bytes (all inside the input), to m_out;
-    /// advances m_in by m_tokenSize and m_out by what it wrote, which must not exceed
-    /// OutputRoom(). Returns how many bytes longer (negative: shorter) the written
-    /// token is than the input token, or kTokenUnreadable.
+    /// Translates the token at m_current (its code byte), whose mapped code is
+    /// m_mapped and whose code and operand take m_tokenSize bytes (all inside the
+    /// input), to m_out; advances m_current by m_tokenSize and m_out by what it
+    /// wrote, which must not exceed OutputRoom(). Returns how many bytes longer (negative: shorter) the
+    /// written token is than the input token, or kTokenUnreadable.
     virtual int TranslateToken() = 0;
 
     /// Bytes still free in the output buffer.
     size_t OutputRoom() const { return kMaxOutputBytes - OutputLength(); }
 
-    const uint8_t* m_in = nullptr;    ///< the token being translated
-    const uint8_t* m_inEnd = nullptr; ///< one past the input
-    uint8_t m_mappedCode = 0;         ///< reference-class code of the token at m_in
-    size_t m_tokenSize = 0;           ///< code byte plus operand of the token at m_in
-    uint8_t* m_out = m_output;        ///< where the next output token goes
+    size_t m_tokenSize = 0;    ///< code byte plus operand of the token at m_current
+    uint8_t* m_out = m_output; ///< where the next output token goes
 
 private:
     /// One recorded jump: its target is origin + data + bias, all in output bytes,

@@ -12,6 +12,7 @@
 // formula/functions/unavailable_function.h).
 //
 //===----------------------------------------------------------------------===//
+#include "formula/functions/core_functions.h"
 #include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
 
@@ -56,7 +57,7 @@ private:
 
 void AddLookupFunctions(LibraryList& list) {
     list.Var(12214, "ADDRESS", 219, 2, 5);
-    list.Var(12225, "CHOOSE", 100, 2, 30, {kReferenceResult, 0xFE});
+    list.Add(MakeChooseFunction());
     list.Var(12228, "COLUMN", 9, 0, 1, {0, 1});
     list.Fixed(12229, "COLUMNS", 77, 1, {kVolatile, 1});
     list.Var(12253, "HLOOKUP", 101, 3, 4, {0, 2});
@@ -129,12 +130,12 @@ void AddInformationFunctions(LibraryList& list) {
 }
 
 void AddLogicalFunctions(LibraryList& list) {
-    list.Fixed(12337, "TRUE", kFunctionTrue, 0);
-    list.Fixed(12247, "FALSE", kFunctionFalse, 0);
+    list.Add(MakeTrueFunction());
+    list.Add(MakeFalseFunction());
     list.Fixed(12291, "NOT", 38, 1);
     list.Visiting(12349, "AND", 36, false, false);
     list.Visiting(12350, "OR", 37, false, false);
-    list.Var(12255, "IF", 1, 2, 3, {kReferenceResult, 6});
+    list.Add(MakeIfFunction());
 }
 
 void AddMathFunctions(LibraryList& list) {
@@ -219,7 +220,7 @@ void AddTextFunctions(LibraryList& list) {
 }
 
 void AddSumFunctions(LibraryList& list) {
-    list.Var(12326, "SUM", 4, 1, 30, {0, kEveryArgumentByReference});
+    list.Add(MakeSumFunction());
     list.Var(12327, "SUMIF", 345, 2, 3, {0, 5});
     list.Fixed(12235, "COUNTIF", 346, 2);
 }

@@ -248,26 +248,26 @@ public:
 
 protected:
     int TranslateToken() override {
-        const uint8_t code = *m_in;
-        const uint8_t cls = static_cast<uint8_t>(code - m_mappedCode);
-        if (m_mappedCode == ptgRef && m_refsTo3d) {
+        const uint8_t code = *m_current;
+        const uint8_t cls = static_cast<uint8_t>(code - m_mapped);
+        if (m_mapped == ptgRef && m_refsTo3d) {
             return Emit(Cat({{static_cast<uint8_t>(ptgRef3d + cls)},
                              Word(0xFFFF),
                              Bytes(8, 0),
                              Word(0),
                              Word(0),
-                             {m_in[1], m_in[2], m_in[3]}}));
+                             {m_current[1], m_current[2], m_current[3]}}));
         }
-        if (m_mappedCode == ptgInt && m_numbers == Numbers::Widen) {
+        if (m_mapped == ptgInt && m_numbers == Numbers::Widen) {
             Bytes num(9, 0);
             num[0] = ptgNum;
-            WriteLEDouble(&num[1], ReadLE16(m_in + 1));
+            WriteLEDouble(&num[1], ReadLE16(m_current + 1));
             return Emit(num);
         }
-        if (m_mappedCode == ptgNum && m_numbers == Numbers::Narrow) {
-            return Emit(Int(static_cast<uint16_t>(ReadLEDouble(m_in + 1))));
+        if (m_mapped == ptgNum && m_numbers == Numbers::Narrow) {
+            return Emit(Int(static_cast<uint16_t>(ReadLEDouble(m_current + 1))));
         }
-        return Emit(Bytes(m_in, m_in + m_tokenSize));
+        return Emit(Bytes(m_current, m_current + m_tokenSize));
     }
 
 private:
@@ -278,7 +278,7 @@ private:
         std::memcpy(m_out, token.data(), token.size());
         m_out += token.size();
         const int delta = static_cast<int>(token.size()) - static_cast<int>(m_tokenSize);
-        m_in += m_tokenSize;
+        m_current += m_tokenSize;
         return delta;
     }
 

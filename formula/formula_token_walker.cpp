@@ -1,0 +1,63 @@
+//===- formula/formula_token_walker.cpp - Reading compiled formulas --------===//
+#include "formula/formula_token_walker.h"
+
+#include "formula/eval_context.h"
+#include "formula/eval_link_seams.h"
+
+FormulaTokenWalker::FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable,
+                                       const CompiledFormula& formula, uint16_t originRow,
+                                       uint16_t originColumn, uint16_t baseRow, uint16_t baseColumn)
+    : m_book(book), m_sheet(sheet), m_originRow(originRow), m_originColumn(originColumn), m_baseRow(baseRow),
+      m_baseColumn(baseColumn), m_linkTable(linkTable) {
+    Reset(formula.Tokens(), formula.Length());
+}
+
+bool FormulaTokenWalker::NextToken() {
+    if (AtEnd()) {
+        return false;
+    }
+    m_mapped = MapTokenClass(*m_current++);
+    return true;
+}
+
+bool FormulaTokenWalker::OperandLength(size_t& length) {
+    if (TokenOperandLengthChecked(m_mapped, m_current, Remaining(), length)) {
+        return true;
+    }
+    m_current = m_end;
+    return false;
+}
+
+bool FormulaTokenWalker::SkipOperand() {
+    size_t length = 0;
+    if (!OperandLength(length)) {
+        return false;
+    }
+    m_current += length;
+    return true;
+}
+
+bool FormulaTokenWalker::SkipToken() {
+    return NextToken() && SkipOperand();
+}
+
+ExternLink* FormulaTokenWalker::ReadSheetToken() {
+    if (Remaining() < kSheetOperandBytes) {
+        m_current = m_end;
+        return nullptr;
+    }
+    const uint16_t index = ReadLE16(m_current + 6);
+    m_current += kSheetOperandBytes;
+    m_currentLink = m_linkTable != nullptr ? LinkAt(*m_linkTable, index) : nullptr;
+    return m_currentLink;
+}
+
+PooledRecord* FormulaTokenWalker::ReadNameToken() {
+    if (Remaining() < kNameOperandBytes) {
+        m_current = m_end;
+        return nullptr;
+    }
+    const uint16_t index = ReadLE16(m_current);
+    m_current += kNameOperandBytes;
+    return m_book != nullptr ? DefinedNameAt(*m_book, index) : nullptr;
+}
