@@ -52,8 +52,6 @@ struct ExternNameEvaluator {
 /// Installs the evaluator (null: the one the engine starts with). It must live until
 /// replaced.
 void SetExternNameEvaluator(const ExternNameEvaluator* evaluator) noexcept;
-/// The evaluator the engine starts with (formula/extern_link_seams.cpp): it stands
-/// in until the interpreter's contexts and evaluation arrive, answering #NAME? for
-/// every name and stored definition, as EvaluateName answers a name it cannot
-/// evaluate.
+/// The evaluator the engine starts with (formula/extern_name_evaluation.cpp): the
+/// interpreter's contexts, EvaluateName and EvaluateFormula.
 const ExternNameEvaluator& DefaultExternNameEvaluator() noexcept;

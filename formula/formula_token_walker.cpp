@@ -2,7 +2,7 @@
 #include "formula/formula_token_walker.h"
 
 #include "formula/eval_context.h"
-#include "formula/eval_link_seams.h"
+#include "model/extern_links.h"
 
 FormulaTokenWalker::FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable,
                                        const CompiledFormula& formula, uint16_t originRow,
@@ -48,7 +48,7 @@ ExternLink* FormulaTokenWalker::ReadSheetToken() {
     }
     const uint16_t index = ReadLE16(m_current + 6);
     m_current += kSheetOperandBytes;
-    m_currentLink = m_linkTable != nullptr ? LinkAt(*m_linkTable, index) : nullptr;
+    m_currentLink = m_linkTable != nullptr ? ExternLinkTable(*m_linkTable).LinkAt(index) : nullptr;
     return m_currentLink;
 }
 

@@ -17,13 +17,14 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/eval_context.h"
-#include "formula/eval_link_seams.h"
+#include "formula/extern_names.h"
 #include "formula/formula_token_walker.h"
 #include "formula/worksheet_function.h"
 
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/book_records.h"
+#include "model/extern_links.h"
 #include "model/sheet.h"
 
 #include <cerrno>
@@ -610,18 +611,18 @@ bool Interpreter::PushReference3D(uint8_t mapped) {
     int firstSheet = firstField;
     int lastSheet = lastField;
     if (link >= 0) {
-        const ExternLink* firstLink = m_context.linkTable ? LinkAt(*m_context.linkTable, link) : nullptr;
-        CSSSheet* sheet = firstLink ? LinkedSheet(*firstLink) : nullptr;
+        const ExternLink* firstLink = m_context.linkTable ? ExternLinkTable(*m_context.linkTable).LinkAt(link) : nullptr;
+        CSSSheet* sheet = firstLink ? firstLink->Sheet() : nullptr;
         if (sheet == nullptr) {
             slot->SetError(kErrorRef);
             return true;
         }
-        book = LinkedBook(*firstLink);
+        book = firstLink->Book();
         firstSheet = lastSheet = sheet->GetIndex();
         if (lastField != static_cast<uint16_t>(link)) {
-            const ExternLink* lastLink = LinkAt(*m_context.linkTable, lastField);
-            CSSSheet* other = lastLink ? LinkedSheet(*lastLink) : nullptr;
-            if (other == nullptr || LinkedBook(*lastLink) != book) {
+            const ExternLink* lastLink = ExternLinkTable(*m_context.linkTable).LinkAt(lastField);
+            CSSSheet* other = lastLink ? lastLink->Sheet() : nullptr;
+            if (other == nullptr || lastLink->Book() != book) {
                 slot->SetError(kErrorRef);
                 return true;
             }
@@ -658,7 +659,7 @@ bool Interpreter::PushName(PooledRecord* name, uint16_t index) {
     if (!m_stack.HasRoom()) {
         return false;
     }
-    if (m_context.currentLink != nullptr && LinkedBook(*m_context.currentLink) != m_context.book) {
+    if (m_context.currentLink != nullptr && m_context.currentLink->Book() != m_context.book) {
         // A sheet token made another book's link current: the name is that book's.
         return PushExternName(m_context.linkIndex, index);
     }
@@ -696,11 +697,11 @@ bool Interpreter::SheetToken() {
     }
     const uint16_t index = ReadLE16(m_walker.Pos() + 6);
     m_walker.SetPos(m_walker.Pos() + FormulaTokenWalker::kSheetOperandBytes);
-    ExternLink* link = m_context.linkTable ? LinkAt(*m_context.linkTable, index) : nullptr;
+    ExternLink* link = m_context.linkTable ? ExternLinkTable(*m_context.linkTable).LinkAt(index) : nullptr;
     m_context.linkIndex = index;
     m_context.currentLink = link;
     // A link that resolves to no sheet leaves references without one: #REF! at use.
-    m_context.currentSheet = link ? LinkedSheet(*link) : nullptr;
+    m_context.currentSheet = link ? link->Sheet() : nullptr;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/defined_names.h"
 #include "model/sheet.h"
 
 #include <gtest/gtest.h>
@@ -609,10 +610,20 @@ TEST_F(ExternNameValues, SelfReferringStoredNamesStopAtTheDepthCap) {
     EXPECT_EQ(2, Number(EvaluateExternName(table, 1, 2)));
 }
 
-TEST_F(ExternNameValues, TheEngineAnswersNameUntilTheInterpreterEvaluates) {
+// The evaluator the engine starts with runs the interpreter: the stored definition
+// while the book is closed, the open book's own defined name once it is open.
+TEST_F(ExternNameValues, TheEngineEvaluatesThroughTheInterpreter) {
     SetExternNameEvaluator(nullptr);
-    EXPECT_EQ(kErrorName, Error(EvaluateExternName(table, 1, 2)));
-    EXPECT_EQ(kErrorRef, Error(EvaluateExternName(table, 1, 1)));
+    EXPECT_EQ(7, Number(EvaluateExternName(table, 1, 2)));
+    EXPECT_EQ(kErrorRef, Error(EvaluateExternName(table, 1, 1))) << "not open, nothing stored";
+
+    auto open = NewBook("NOT-OPEN.XLS", 1);
+    open->GetSheet(0)->SetName("Data", false, false);
+    ASSERT_EQ(0, open->SetDefinedName(0, 0, "Plain", nullptr, false));
+    const uint8_t five[] = {ptgInt, 5, 0};
+    ASSERT_EQ(0, open->FindName("Plain")->SetFormulaTokens(five, sizeof five));
+    linksDirty = true;
+    EXPECT_EQ(5, Number(EvaluateExternName(table, 1, 1)));
 }
 
 TEST_F(ExternNameValues, TheOutermostEvaluationResolvesDirtyLinks) {

@@ -170,6 +170,7 @@ protected:
         g_namesRead = 0;
         g_throwingName = nullptr;
         m_book = new CSSBook();
+        m_book->AddRef();
         m_book->SetDefaults();
         m_book->EnsureBuiltinTables();
         ASSERT_EQ(0, m_book->SetSheetCount(3));

@@ -14,6 +14,7 @@ namespace {
 
 TEST(CellAccess, ValuesAndNumbersComeStraightFromTheCells) {
     auto* book = new CSSBook();
+    book->AddRef();
     book->SetDefaults();
     CSSSheet& sheet = *book->GetSheet(0);
     sheet.GetConstantCell(0, 0)->SetNumber(2.5);
