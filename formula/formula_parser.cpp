@@ -15,9 +15,11 @@
 #include "formula/parser_link_seams.h"
 #include "formula/worksheet_function.h"
 #include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/defined_names.h"
 #include "model/entry_parsing.h"
 #include "model/intl_settings.h"
 #include "model/reference_text.h"
@@ -752,4 +754,36 @@ bool FormulaParser::EmitReference3d() {
         return EmitByte(firstColumn);
     return EmitWord(MakeRowWord(EncodeRowPart(m_lastRow, m_baseRow, lastRowRel), lastRowRel, lastColRel)) &&
            EmitByte(firstColumn) && EmitByte(EncodeColumnPart(m_lastColumn, m_baseColumn, lastColRel));
+}
+
+// ---- The model's compilers -------------------------------------------------------------
+
+namespace {
+
+// Names and validation rules have no link table of the book yet: their formulas
+// that reach other sheets or books are refused until the table exists. A rule's
+// text carries no language of its own, so it is read as English, like a file's.
+int CompileNameDefinition(CSSBook& book, int row, int column, const char* text, bool localised,
+                          CompiledFormula*& formula) {
+    try {
+        FormulaParser parser(&book, nullptr, nullptr, row, column, row, column, true, !localised);
+        return parser.Compile(text, formula, 1);
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
+}
+
+int CompileValidationRule(CSSBook& book, int row, int column, const char* text, CompiledFormula*& formula) {
+    try {
+        FormulaParser parser(&book, nullptr, nullptr, row, column, row, column, false, true);
+        return parser.Compile(text, formula, 1);
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
+}
+
+} // namespace
+
+void InstallFormulaParser() noexcept {
+    InstallFormulaCompilers(CompileNameDefinition, CompileValidationRule);
 }

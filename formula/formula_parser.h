@@ -206,3 +206,8 @@ private:
     static CallFrame s_frames[kMaxOpenCalls];
     static int s_openCalls;
 };
+
+/// Installs the parser as the model's compiler of name definitions (reference mode
+/// 1, creating the names they meet) and of validation formulas (reference mode 1),
+/// both relative to the cell the caller gives. Idempotent.
+void InstallFormulaParser() noexcept;

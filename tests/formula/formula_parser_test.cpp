@@ -13,6 +13,7 @@
 #include "foundation/files.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/defined_names.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
 #include "model/sheet.h"
@@ -470,6 +471,22 @@ TEST_F(FormulaParserTest, UndefinedNamesAreDefinedOnlyWhenAsked) {
     EXPECT_EQ(2, index);
     ASSERT_EQ(0, name.Run("Rate*Total", length, 1));
     EXPECT_EQ(2, book.GetNameCount());
+}
+
+TEST_F(FormulaParserTest, NameDefinitionsCompileThroughTheInstalledParser) {
+    InstallFormulaParser();
+    // Relative to B2: A1 is one row and one column back; Later is defined on the way.
+    const int code = book.SetDefinedName(1, 1, "Here", "A1*Later", false);
+    InstallFormulaCompilers(nullptr, nullptr);
+    ASSERT_EQ(0, code);
+    const CSSName* here = book.FindName("Here");
+    ASSERT_NE(nullptr, here);
+    ASSERT_NE(nullptr, here->Formula());
+    int later = 0;
+    ASSERT_NE(nullptr, book.FindName("Later", later));
+    EXPECT_EQ(nullptr, book.FindName("Later")->Formula());
+    EXPECT_EQ("4C FF FF FF 43 " + ToHex(Bytes{static_cast<uint8_t>(later), 0}) + " 00 00 00 00 00 00 00 00 00 00 00 00 05",
+              ToHex(TokensOf(*here->Formula())));
 }
 
 } // namespace
