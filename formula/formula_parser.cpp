@@ -272,7 +272,7 @@ bool FormulaParser::LexOperand() {
     if (LexCellReference())
         return true;
     if (identifier)
-        return LexName(nameEnd, nullptr);
+        return LexName(nameEnd);
     FormulaValue error;
     if (const char* after = error.ParseErrorText(m_input)) {
         m_errorByte = error.ErrorToCode();
@@ -314,7 +314,7 @@ bool FormulaParser::ReadPrefix(char* prefix, const char*& afterBang) const {
     if (*p == '\'') {
         // A quoted prefix: a doubled apostrophe stands for one.
         size_t length = 0;
-        for (++p;; ) {
+        for (++p;;) {
             if (*p == '\0')
                 return false;
             if (*p == '\'') {
@@ -368,7 +368,8 @@ bool FormulaParser::LexPrefixedReference() {
     if (isExternal) {
         link = ParserAddLinkTo(m_links, *book, firstIndex, linkIndex, kLinkOtherBook);
         int lastLink = linkIndex;
-        if (link && lastIndex != firstIndex && !ParserAddLinkTo(m_links, *book, lastIndex, lastLink, kLinkOtherBook))
+        if (link && lastIndex != firstIndex &&
+            !ParserAddLinkTo(m_links, *book, lastIndex, lastLink, kLinkOtherBook))
             link = nullptr;
         m_linkIndex = linkIndex;
         m_firstSheet = 0;
@@ -393,7 +394,7 @@ bool FormulaParser::LexPrefixedReference() {
     if (!LexIdentifier(nameEnd))
         return Fail(kParseGeneralError);
     if (!isExternal)
-        return LexName(nameEnd, nullptr);
+        return LexName(nameEnd);
     char name[kMaxTextBytes + 1];
     if (!CopyPiece(m_input, nameEnd, name))
         return Fail(kParseGeneralError);
@@ -421,7 +422,7 @@ bool FormulaParser::LexCellReference() {
     return true;
 }
 
-bool FormulaParser::LexName(const char* end, CSSBook*) {
+bool FormulaParser::LexName(const char* end) {
     char name[kMaxTextBytes + 1];
     if (!m_book || !CopyPiece(m_input, end, name))
         return Fail(kParseGeneralError);
@@ -690,8 +691,8 @@ bool FormulaParser::EmitOperand() {
     case Token::Number: {
         // Only a whole number of 0..65535 has an integer token; the test comes
         // before any conversion.
-        const bool integer = std::isfinite(m_number) && m_number >= 0 && m_number <= 65535 &&
-                             std::floor(m_number) == m_number;
+        const bool integer =
+            std::isfinite(m_number) && m_number >= 0 && m_number <= 65535 && std::floor(m_number) == m_number;
         if (integer)
             return EmitOperandToken(ptgInt, false) && EmitWord(static_cast<uint16_t>(m_number));
         uint8_t bytes[8];
@@ -703,7 +704,8 @@ bool FormulaParser::EmitOperand() {
     case Token::Error:
         return EmitOperandToken(ptgErr, false) && EmitByte(m_errorByte);
     case Token::Name:
-        return EmitOperandToken(ptgName, true) && EmitWord(static_cast<uint16_t>(m_nameIndex)) && EmitZeros(12);
+        return EmitOperandToken(ptgName, true) && EmitWord(static_cast<uint16_t>(m_nameIndex)) &&
+               EmitZeros(12);
     case Token::NameX:
         return EmitOperandToken(ptgNameX, true) && EmitWord(static_cast<uint16_t>(m_linkIndex)) &&
                EmitZeros(8) && EmitWord(static_cast<uint16_t>(m_nameIndex)) && EmitZeros(12);
@@ -725,7 +727,9 @@ bool FormulaParser::EmitReference() {
     const bool lastColRel = (m_lastFlags & kRefColumnAbsolute) == 0;
     const int baseRow = offsets ? m_baseRow : 0;
     const int baseColumn = offsets ? m_baseColumn : 0;
-    const auto row = [&](int value, bool relative) { return offsets ? EncodeRowPart(value, baseRow, relative) : value; };
+    const auto row = [&](int value, bool relative) {
+        return offsets ? EncodeRowPart(value, baseRow, relative) : value;
+    };
     const auto column = [&](int value, bool relative) {
         return offsets ? EncodeColumnPart(value, baseColumn, relative) : static_cast<uint8_t>(value);
     };

@@ -134,7 +134,7 @@ private:
     bool LexFunctionOrLogical(const char* nameEnd);
     bool LexPrefixedReference();
     bool LexCellReference();
-    bool LexName(const char* end, CSSBook* otherBook);
+    bool LexName(const char* end);
     bool ReadPrefix(char* prefix, const char*& afterBang) const;
     bool IsArgumentSeparatorAt(const char* p, size_t& length) const;
 

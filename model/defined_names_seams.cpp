@@ -28,7 +28,8 @@ int CompileNameFormula(CSSBook& book, int row, int column, const char* text, boo
     return g_nameCompiler ? g_nameCompiler(book, row, column, text, localised, formula) : SSErrorBadFormula;
 }
 
-int CompileValidationFormula(CSSBook& book, int row, int column, const char* text, CompiledFormula*& formula) {
+int CompileValidationFormula(CSSBook& book, int row, int column, const char* text,
+                             CompiledFormula*& formula) {
     return g_validationCompiler ? g_validationCompiler(book, row, column, text, formula) : SSErrorBadFormula;
 }
 

@@ -274,8 +274,7 @@ TEST_F(FormulaParserTest, NamesAndRulesAreCompiledAsOffsetsInReferenceClass) {
     ASSERT_EQ(0, parser.Run("A1+$A$1", length, 1));
     CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
     parser.CopyTokens(*formula);
-    EXPECT_EQ("4C FE FF FE 4C 00 00 00 03",
-              ToHex(TokensOf(*formula)));
+    EXPECT_EQ("4C FE FF FE 4C 00 00 00 03", ToHex(TokensOf(*formula)));
 }
 
 TEST_F(FormulaParserTest, LocalTextUsesTheUsersSeparators) {
@@ -380,18 +379,18 @@ TEST_F(FormulaParserTest, RefusalsGiveTheirDiagnosisAndPosition) {
         {"1 2", kParseGeneralError, 2},
         {"1+", kParseGeneralError, 2},
         {"", kParseGeneralError, 0},
-        {"FOO(1)", kParseGeneralError, 0},         // no such function, nor a name
-        {"TRUEX", kParseGeneralError, 0},          // a name that is not defined
-        {"IF(A1)", kParseMissingComma, 5},         // too few arguments before ")"
-        {"IF(1,", kParseTooFewArguments, 5},       // the input ends too early
-        {"IF(1,2,3,4)", kParseMissingClose, 8},    // more arguments than IF takes
-        {"ROUND(1,)", kParseGeneralError, 8},      // an empty last argument
+        {"FOO(1)", kParseGeneralError, 0},      // no such function, nor a name
+        {"TRUEX", kParseGeneralError, 0},       // a name that is not defined
+        {"IF(A1)", kParseMissingComma, 5},      // too few arguments before ")"
+        {"IF(1,", kParseTooFewArguments, 5},    // the input ends too early
+        {"IF(1,2,3,4)", kParseMissingClose, 8}, // more arguments than IF takes
+        {"ROUND(1,)", kParseGeneralError, 8},   // an empty last argument
         {"\"abc", kParseMissingQuote, 0},
         {tooLongText, kParseStringTooLong, 0},
         {overLimit, kParseGeneralError, 7 * 258},
-        {"IW1", kParseGeneralError, 0},            // past column IV
-        {"A16385", kParseGeneralError, 0},         // past row 16384
-        {"1E400", kParseGeneralError, 0},          // no number beyond a double
+        {"IW1", kParseGeneralError, 0},    // past column IV
+        {"A16385", kParseGeneralError, 0}, // past row 16384
+        {"1E400", kParseGeneralError, 0},  // no number beyond a double
         {NestedCalls(31), kParseTooManyNestedCalls, 120},
     };
     for (const auto& c : cases) {
@@ -412,9 +411,9 @@ TEST_F(FormulaParserTest, DeepNestingIsRefusedNotOverflowed) {
     EXPECT_EQ(3u + static_cast<size_t>(limit), CellTokens(parens.c_str()).size());
     const std::string signs = Repeat("-", limit) + "A1";
     EXPECT_EQ(4u + static_cast<size_t>(limit), CellTokens(signs.c_str()).size());
-    for (const std::string& text : {Repeat("(", limit + 1) + "1" + Repeat(")", limit + 1),
-                                    Repeat("-", limit + 1) + "A1", Repeat("(", 100000),
-                                    Repeat("-", 100000) + "1", Repeat("(-", 50000) + "1"}) {
+    for (const std::string& text :
+         {Repeat("(", limit + 1) + "1" + Repeat(")", limit + 1), Repeat("-", limit + 1) + "A1",
+          Repeat("(", 100000), Repeat("-", 100000) + "1", Repeat("(-", 50000) + "1"}) {
         FormulaParser parser(&book, book.GetSheet(0), nullptr, 0, 0, 0, 0, false, true);
         uint16_t length = 0;
         EXPECT_EQ(4, parser.Run(text.c_str(), length, 0)) << text.substr(0, 20);
@@ -438,7 +437,8 @@ TEST_F(FormulaParserTest, TheChooseTableNeverOverrunsTheOutput) {
     const std::string longText = "\"" + std::string(255, 'x') + "\"";
     int accepted = 0, refused = 0;
     for (int last = 0; last <= 255; last += 5) {
-        const std::string text = "CHOOSE(1" + Repeat("," + longText, 7) + ",\"" + std::string(last, 'y') + "\")";
+        const std::string text =
+            "CHOOSE(1" + Repeat("," + longText, 7) + ",\"" + std::string(last, 'y') + "\")";
         FormulaParser parser(&book, book.GetSheet(0), nullptr, 0, 0, 0, 0, false, true);
         uint16_t length = 0;
         if (parser.Run(text.c_str(), length, 0) != 0) {
@@ -485,7 +485,8 @@ TEST_F(FormulaParserTest, NameDefinitionsCompileThroughTheInstalledParser) {
     int later = 0;
     ASSERT_NE(nullptr, book.FindName("Later", later));
     EXPECT_EQ(nullptr, book.FindName("Later")->Formula());
-    EXPECT_EQ("4C FF FF FF 43 " + ToHex(Bytes{static_cast<uint8_t>(later), 0}) + " 00 00 00 00 00 00 00 00 00 00 00 00 05",
+    EXPECT_EQ("4C FF FF FF 43 " + ToHex(Bytes{static_cast<uint8_t>(later), 0}) +
+                  " 00 00 00 00 00 00 00 00 00 00 00 00 05",
               ToHex(TokensOf(*here->Formula())));
 }
 
