@@ -473,6 +473,19 @@ TEST_F(FormulaParserTest, UndefinedNamesAreDefinedOnlyWhenAsked) {
     EXPECT_EQ(2, book.GetNameCount());
 }
 
+TEST_F(FormulaParserTest, NamesMadeWhileParsingTellNoViews) {
+    // The caller stores the formula first and tells the views afterwards; a name
+    // defined mid-parse must not reach them with a half-compiled formula.
+    book.AddFlags(kBookReady);
+    book.ClearFlags(kBookModified);
+    FormulaParser name(&book, nullptr, nullptr, 0, 0, 0, 0, true, true);
+    uint16_t length = 0;
+    ASSERT_EQ(0, name.Run("Fresh+1", length, 1));
+    EXPECT_NE(nullptr, book.FindName("Fresh"));
+    EXPECT_FALSE(book.IsModified());
+    book.ClearFlags(kBookReady);
+}
+
 TEST_F(FormulaParserTest, NameDefinitionsCompileThroughTheInstalledParser) {
     InstallFormulaParser();
     // Relative to B2: A1 is one row and one column back; Later is defined on the way.
