@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,39 @@ TEST_F(FormulaParserTest, NameDefinitionsCompileThroughTheInstalledParser) {
     EXPECT_EQ("4C FF FF FF 43 " + ToHex(Bytes{static_cast<uint8_t>(later), 0}) +
                   " 00 00 00 00 00 00 00 00 00 00 00 00 05",
               ToHex(TokensOf(*here->Formula())));
+}
+
+TEST_F(FormulaParserTest, WhatIsAcceptedFromRandomTextPassesTheVerifier) {
+    // Pieces of formula text thrown together: whatever compiles must be a stream the
+    // verifier accepts, and nothing may crash or run past the output.
+    const char* const pieces[] = {
+        "1",     "65535",        "1.5",    "-",    "+",    "*",    "^",   "%",       "&",
+        "=",     "<>",           ":",      ",",    "(",    ")",    "A1",  "$B$2",    "A1:B2",
+        "Total", "\"x\"",        "\"\"",   "TRUE", "#N/A", "SUM(", "IF(", "CHOOSE(", "NOW(",
+        "ABS(",  "CONCATENATE(", "ROUND(", " "};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 24);
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = count(random); n > 0; --n)
+            text += pieces[pick(random)];
+        FormulaParser parser(&book, book.GetSheet(0), nullptr, 0, 0, 0, 0, false, true);
+        uint16_t length = 0;
+        if (parser.Run(text.c_str(), length, i % 2) != 0) {
+            ASSERT_NE(kParseOk, parser.Diagnosis()) << text;
+            ASSERT_LE(parser.ErrorOffset(), text.size()) << text;
+            continue;
+        }
+        ++accepted;
+        CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
+        parser.CopyTokens(*formula);
+        const TokenVerifyResult verdict = Verify(TokensOf(*formula), Limits());
+        ASSERT_TRUE(verdict.Ok()) << text << ": " << TokenVerifyErrorName(verdict.error) << " at "
+                                  << verdict.offset;
+    }
+    EXPECT_GT(accepted, 100);
 }
 
 } // namespace
