@@ -210,6 +210,11 @@ TEST_F(FormulaParserTest, ReferencesToOtherSheetsMatchGnumeric) {
     const std::vector<Bytes> gnumeric = FixtureFormulas();
     EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 01 00 01 00 00 C0 00", ToHex(CellTokens("Sheet2!A1")));
     EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 00 00 02 00 00 C0 00", ToHex(CellTokens("Sheet1:Sheet3!A1")));
+    // A quoted prefix, with a doubled apostrophe for one, as written out for editing.
+    ASSERT_EQ(0, book.GetSheet(2)->SetName("It's", false, false));
+    EXPECT_EQ(ToHex(CellTokens("Sheet2!A1")), ToHex(CellTokens("'Sheet2'!A1")));
+    EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 02 00 02 00 00 C0 00", ToHex(CellTokens("'It''s'!A1")));
+    ASSERT_EQ(0, book.GetSheet(2)->SetName("Sheet3", false, false));
     // Apart from the link index, Gnumeric's tokens are the same.
     for (const auto& [row, text] : {std::pair{12, "Sheet2!A1"}, std::pair{13, "Sheet1:Sheet3!A1"}}) {
         Bytes ours = CellTokens(text);
