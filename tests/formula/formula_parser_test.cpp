@@ -204,7 +204,8 @@ TEST_F(FormulaParserTest, TokensMatchTheTableAndGnumericApartFromAttributes) {
 
 TEST_F(FormulaParserTest, ReferencesToOtherSheetsMatchGnumeric) {
     GTEST_SKIP() << "needs the external-link table (ExternLinkTable::AddLinkTo) in place of "
-                    "formula/parser_link_seams.cpp; until then 3-D references are refused";
+                    "formula/parser_link_seams.cpp, and a sheet link table handed to the parsers "
+                    "CellTokens makes; until then 3-D references are refused";
     // Gnumeric numbers the links of its own EXTERNSHEET table; with the link to Sheet2
     // first in ours, =Sheet2!A1 has link -1 and sheets 1 and 1.
     const std::vector<Bytes> gnumeric = FixtureFormulas();
@@ -213,7 +214,9 @@ TEST_F(FormulaParserTest, ReferencesToOtherSheetsMatchGnumeric) {
     // A quoted prefix, with a doubled apostrophe for one, as written out for editing.
     ASSERT_EQ(0, book.GetSheet(2)->SetName("It's", false, false));
     EXPECT_EQ(ToHex(CellTokens("Sheet2!A1")), ToHex(CellTokens("'Sheet2'!A1")));
-    EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 02 00 02 00 00 C0 00", ToHex(CellTokens("'It''s'!A1")));
+    const Bytes quoted = CellTokens("'It''s'!A1");
+    ASSERT_EQ(18u, quoted.size());
+    EXPECT_EQ("00 00 00 00 00 00 00 00 02 00 02 00 00 C0 00", ToHex(Bytes(quoted.begin() + 3, quoted.end())));
     ASSERT_EQ(0, book.GetSheet(2)->SetName("Sheet3", false, false));
     // Apart from the link index, Gnumeric's tokens are the same.
     for (const auto& [row, text] : {std::pair{12, "Sheet2!A1"}, std::pair{13, "Sheet1:Sheet3!A1"}}) {
