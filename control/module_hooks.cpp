@@ -3,6 +3,7 @@
 #include "control/module_hooks.h"
 
 #include "formula/engine_value_services.h"
+#include "formula/formula_parser.h"
 #include "model/data_exchange_numbers.h"
 #include "model/dates.h"
 #include "model/model_value_services.h"
@@ -22,6 +23,8 @@ BOOL ReloadFormatSymbols() {
 BOOL ReloadFunctionNamesForValues() {
     // Values show logicals by the names the function table holds from now on.
     InstallEngineValueServices();
+    // Names and validation rules compile their text through the parser.
+    InstallFormulaParser();
     return ReloadFunctionNames();
 }
 

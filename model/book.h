@@ -212,6 +212,11 @@ public:
     /// views are told. On failure a name made here is removed again and the code
     /// returned (31, 3, or the parser's code).
     int SetDefinedName(int row, int column, const char* nameText, const char* formulaText, bool localised);
+    /// Defines `nameText` without a definition unless it exists, and gives its number
+    /// in `index`. Views are not told: the formula parser calls it mid-parse and its
+    /// caller tells them once the formula is stored. 31 for an invalid text, 3 when
+    /// memory ran out (nothing is added then).
+    int AddNameWithoutDefinition(const char* nameText, int& index);
     /// Gives name `oldText` the text `newText`: 33 when there is no such name, 31 when
     /// the new text is not valid or another name bears it. Formulas name it by number
     /// and keep naming it.

@@ -6,7 +6,8 @@
 // text writer, and the reference adjusters. Each fails the way its caller can live
 // with: a formula that cannot be walked keeps every name and link
 // it might use; precision-as-displayed rounding leaves numbers at full precision; a
-// validation formula cannot be compiled (4, "Invalid formula syntax."). Each service
+// validation formula is compiled through the installed compiler (model/
+// defined_names_seams.cpp). Each service
 // replaces its stand-in here when its own class is written.
 //
 //===----------------------------------------------------------------------===//
@@ -34,9 +35,6 @@ bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
 void RoundToDigits(double*, int32_t) {}
 
 // Formula parser and text writer.
-int CompileValidationFormula(CSSBook&, int, int, const char*, CompiledFormula*&) {
-    return SSErrorBadFormula;
-}
 const char* ValidationFormulaText(CSSBook&, int, int, const CompiledFormula&) {
     return "";
 }

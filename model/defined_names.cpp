@@ -438,6 +438,29 @@ int CSSBook::SetDefinedName(int row, int column, const char* nameText, const cha
     return SSErrorNone;
 }
 
+int CSSBook::AddNameWithoutDefinition(const char* nameText, int& index) {
+    index = 0;
+    if (FindName(nameText, index))
+        return SSErrorNone;
+    if (!IsValidName(nameText))
+        return SSErrorInvalidName;
+    try {
+        std::unique_ptr<CSSName> fresh(new CSSName());
+        if (const int code = fresh->SetText(nameText); code != SSErrorNone)
+            return code;
+        if (m_names.GetSize() > m_names.HighestIndex())
+            return SSErrorNoMemory;
+        CSSObject** slot = m_names.TryAppend();
+        if (!slot)
+            return SSErrorNoMemory;
+        *slot = fresh.release();
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
+    FindName(nameText, index);
+    return SSErrorNone;
+}
+
 int CSSBook::RenameName(const char* oldText, const char* newText) {
     CSSName* name = FindName(oldText);
     if (!name)

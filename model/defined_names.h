@@ -167,6 +167,16 @@ private:
 /// parser's code; `formula` is unchanged on failure.
 int CompileNameFormula(CSSBook& book, int row, int column, const char* text, bool localised,
                        CompiledFormula*& formula);
+
+/// The engine's compilers of name definitions and validation formulas, which the
+/// model cannot call directly: start-up installs them, and until then
+/// CompileNameFormula and CompileValidationFormula refuse every text with 4.
+using NameFormulaCompiler = int (*)(CSSBook& book, int row, int column, const char* text, bool localised,
+                                    CompiledFormula*& formula);
+using ValidationFormulaCompiler = int (*)(CSSBook& book, int row, int column, const char* text,
+                                          CompiledFormula*& formula);
+/// Installs both compilers (null puts the refusal back).
+void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept;
 /// Provided by the formula-text writer: `formula` as text relative to (row, column),
 /// in the shared text buffer.
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula);
