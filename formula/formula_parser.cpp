@@ -12,13 +12,13 @@
 #include "formula/compiled_formula.h"
 #include "formula/formula_value.h"
 #include "formula/operator_table.h"
-#include "formula/parser_link_seams.h"
 #include "formula/worksheet_function.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/extern_links.h"
 #include "model/defined_names.h"
 #include "model/entry_parsing.h"
 #include "model/intl_settings.h"
@@ -34,11 +34,6 @@ namespace {
 
 constexpr size_t kJumpSlots = FormulaParser::kMaxOpenCalls;
 constexpr size_t kAttrSize = 4;
-
-/// Link kinds of the external-link table.
-constexpr int kLinkOtherBook = 1;
-constexpr int kLinkOtherSheet = 3;
-constexpr int kLinkOwnSheet = 4;
 
 bool IsBlank(const char* p) {
     return *p != '\0' && CSSCharIsType(CSSCharGet(p), C1_SPACE);
@@ -344,6 +339,11 @@ bool FormulaParser::ReadPrefix(char* prefix, const char*& afterBang) const {
     return true;
 }
 
+ExternLink* FormulaParser::AddLink(CSSBook& book, int sheetIndex, int& outIndex, uint32_t kind) {
+    outIndex = 0;
+    return m_links ? m_links->AddLinkTo(book, sheetIndex, outIndex, kind) : nullptr;
+}
+
 bool FormulaParser::LexPrefixedReference() {
     char prefix[kMaxTextBytes + 1];
     const char* afterBang = nullptr;
@@ -366,17 +366,17 @@ bool FormulaParser::LexPrefixedReference() {
     int linkIndex = 0;
     ExternLink* link = nullptr;
     if (isExternal) {
-        link = ParserAddLinkTo(m_links, *book, firstIndex, linkIndex, kLinkOtherBook);
+        link = AddLink(*book, firstIndex, linkIndex, kLinkOtherBook);
         int lastLink = linkIndex;
         if (link && lastIndex != firstIndex &&
-            !ParserAddLinkTo(m_links, *book, lastIndex, lastLink, kLinkOtherBook))
+            !AddLink(*book, lastIndex, lastLink, kLinkOtherBook))
             link = nullptr;
         m_linkIndex = linkIndex;
         m_firstSheet = 0;
         m_lastSheet = lastLink;
     } else {
-        const int kind = first && first == m_sheet && last == first ? kLinkOwnSheet : kLinkOtherSheet;
-        link = ParserAddLinkTo(m_links, *book, firstIndex, linkIndex, kind);
+        const uint32_t kind = first && first == m_sheet && last == first ? kLinkOwnSheet : kLinkThisBookSheet;
+        link = AddLink(*book, firstIndex, linkIndex, kind);
         m_linkIndex = -linkIndex;
         m_firstSheet = firstIndex;
         m_lastSheet = lastIndex;
@@ -398,7 +398,7 @@ bool FormulaParser::LexPrefixedReference() {
     char name[kMaxTextBytes + 1];
     if (!CopyPiece(m_input, nameEnd, name))
         return Fail(kParseGeneralError);
-    m_nameIndex = ParserFindOrAddExternName(link, name);
+    m_nameIndex = link->FindOrAddName(name);
     if (m_nameIndex == 0)
         return Fail(kParseGeneralError);
     m_input = nameEnd;
@@ -764,13 +764,13 @@ bool FormulaParser::EmitReference3d() {
 
 namespace {
 
-// Names and validation rules have no link table of the book yet: their formulas
-// that reach other sheets or books are refused until the table exists. A rule's
+// Names and validation rules record their links in the book's link table. A rule's
 // text carries no language of its own, so it is read as English, like a file's.
 int CompileNameDefinition(CSSBook& book, int row, int column, const char* text, bool localised,
                           CompiledFormula*& formula) {
     try {
-        FormulaParser parser(&book, nullptr, nullptr, row, column, row, column, true, !localised);
+        ExternLinkTable links(book.ExternLinks());
+        FormulaParser parser(&book, nullptr, &links, row, column, row, column, true, !localised);
         return parser.Compile(text, formula, 1);
     } catch (const CSSMemoryException&) {
         return SSErrorNoMemory;
@@ -779,7 +779,8 @@ int CompileNameDefinition(CSSBook& book, int row, int column, const char* text, 
 
 int CompileValidationRule(CSSBook& book, int row, int column, const char* text, CompiledFormula*& formula) {
     try {
-        FormulaParser parser(&book, nullptr, nullptr, row, column, row, column, false, true);
+        ExternLinkTable links(book.ExternLinks());
+        FormulaParser parser(&book, nullptr, &links, row, column, row, column, false, true);
         return parser.Compile(text, formula, 1);
     } catch (const CSSMemoryException&) {
         return SSErrorNoMemory;

@@ -21,6 +21,7 @@
 class CSSBook;
 class CSSSheet;
 class CompiledFormula;
+class ExternLink;
 class ExternLinkTable;
 class WorksheetFunction;
 struct FormulaOperator;
@@ -133,6 +134,10 @@ private:
     bool LexIdentifier(const char*& end) const;
     bool LexFunctionOrLogical(const char* nameEnd);
     bool LexPrefixedReference();
+    /// The link of `kind` to sheet `sheetIndex` of `book`, found or added in the
+    /// parser's link table, with its 1-based index; null (index 0) without a table.
+    /// Throws CSSMemoryException when the table is full or memory ran out.
+    ExternLink* AddLink(CSSBook& book, int sheetIndex, int& outIndex, uint32_t kind);
     bool LexCellReference();
     bool LexName(const char* end);
     bool ReadPrefix(char* prefix, const char*& afterBang) const;

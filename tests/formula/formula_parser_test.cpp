@@ -14,6 +14,7 @@
 #include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/defined_names.h"
+#include "model/extern_links.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
 #include "model/sheet.h"
@@ -78,7 +79,8 @@ protected:
 
     /// Compiles `text` for a cell of Sheet1; the tokens, or empty when refused.
     Bytes CellTokens(const char* text, FormulaParser* used = nullptr) {
-        FormulaParser parser(&book, book.GetSheet(0), nullptr, 4, 2, 0, 0, false, true);
+        ExternLinkTable links(book.GetSheet(0)->ExternLinks());
+        FormulaParser parser(&book, book.GetSheet(0), &links, 4, 2, 0, 0, false, true);
         FormulaParser& p = used ? *used : parser;
         uint16_t length = 0;
         if (p.Run(text, length, 0) != 0)
@@ -203,14 +205,14 @@ TEST_F(FormulaParserTest, TokensMatchTheTableAndGnumericApartFromAttributes) {
 }
 
 TEST_F(FormulaParserTest, ReferencesToOtherSheetsMatchGnumeric) {
-    GTEST_SKIP() << "needs the external-link table (ExternLinkTable::AddLinkTo) in place of "
-                    "formula/parser_link_seams.cpp, and a sheet link table handed to the parsers "
-                    "CellTokens makes; until then 3-D references are refused";
-    // Gnumeric numbers the links of its own EXTERNSHEET table; with the link to Sheet2
-    // first in ours, =Sheet2!A1 has link -1 and sheets 1 and 1.
+    // Gnumeric numbers the links of its own EXTERNSHEET table; in ours the link to Sheet2
+    // comes first (=Sheet2!A1: link -1, sheets 1 and 1), then the one to Sheet1, where
+    // Sheet1:Sheet3 starts (link -2, sheets 0 to 2).
     const std::vector<Bytes> gnumeric = FixtureFormulas();
     EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 01 00 01 00 00 C0 00", ToHex(CellTokens("Sheet2!A1")));
-    EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 00 00 02 00 00 C0 00", ToHex(CellTokens("Sheet1:Sheet3!A1")));
+    EXPECT_EQ("5A FE FF 00 00 00 00 00 00 00 00 00 00 02 00 00 C0 00", ToHex(CellTokens("Sheet1:Sheet3!A1")));
+    EXPECT_EQ(2, book.GetSheet(0)->ExternLinks().GetSize()) << "each link is made once";
+    EXPECT_EQ("5A FF FF 00 00 00 00 00 00 00 00 01 00 01 00 00 C0 00", ToHex(CellTokens("Sheet2!A1")));
     // A quoted prefix, with a doubled apostrophe for one, as written out for editing.
     ASSERT_EQ(0, book.GetSheet(2)->SetName("It's", false, false));
     EXPECT_EQ(ToHex(CellTokens("Sheet2!A1")), ToHex(CellTokens("'Sheet2'!A1")));
