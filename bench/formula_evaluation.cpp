@@ -40,6 +40,7 @@ int main() {
     InstallModelValueServices();
     InstallEngineValueServices();
     auto* book = new CSSBook();
+    book->AddRef();
     book->SetDefaults();
     CSSSheet* sheet = book->GetSheet(0);
     sheet->GetConstantCell(0, 0)->SetNumber(20); // A1

@@ -12,6 +12,7 @@
 #include "foundation/resource_strings.h"
 
 #include <cassert>
+#include <cstring>
 
 FunctionTable::~FunctionTable() {
     for (WorksheetFunction* function = m_head; function;) {
@@ -38,9 +39,19 @@ bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
     if (!name)
         return nullptr;
+    // Every stored name is upper case (the English ones as written, the local ones
+    // upper-cased when loaded), so the input is upper-cased once, the same way, and
+    // compared byte for byte: a locale comparison per descriptor made every
+    // reference in a formula cost a hundred system calls.
+    char upper[256];
+    const size_t length = std::strlen(name);
+    if (length >= sizeof upper)
+        return nullptr;
+    std::memcpy(upper, name, length + 1);
+    CharUpperBuffA(upper, static_cast<DWORD>(length));
     for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList()) {
         const char* own = english ? function->EnglishName() : function->LocalName();
-        if (CSSStrCompareNoCase(own, name) == 0)
+        if (std::strcmp(own, upper) == 0)
             return function;
     }
     return nullptr;
