@@ -183,34 +183,28 @@ bool FormulaToText::FormatFunctionCall(const WorksheetFunction& function, int co
                                 ? ","
                                 : g_intlSettings.listSeparatorText;
     const size_t separatorLength = std::strlen(separator);
-    // Work on a copy of the bookkeeping so that a refusal changes nothing.
-    const size_t used = m_used;
-    const int pieces = m_count;
-    const std::array<size_t, kMaxPieces> starts = m_pieces;
-    bool ok = AppendToTop(")");
-    // From the top down, so the lower pieces' starts stay where they are.
-    for (int k = 0; ok && k < count - 1; ++k) {
-        ok = Splice(m_pieces[m_count - 1] - 1, 1, separator, separatorLength);
+    // Room for all of it first, so that no step can fail half-way: the name and "("
+    // in front, ")" behind, and each separator beyond the terminator it replaces.
+    const size_t growth = name.size() + 1 + static_cast<size_t>(count - 1) * (separatorLength - 1);
+    if (m_used + growth > m_size) {
+        return false;
+    }
+    AppendToTop(")");
+    // From the top down, so the lower pieces' starts stay where they are; a
+    // two-byte separator moves the later pieces up instead of overwriting them.
+    for (int k = 0; k < count - 1; ++k) {
+        Splice(TopStart() - 1, 1, separator, separatorLength);
         --m_count;
     }
-    ok = ok && PrependToTop(name.c_str());
-    if (!ok) {
-        // The splices moved bytes; put them back from the pieces' own texts is not
-        // possible, so a refusal here ends the writing (the caller writes the failure
-        // text over the whole buffer) and only the counters need to be consistent.
-        m_used = used;
-        m_count = pieces;
-        m_pieces = starts;
-    }
-    return ok;
+    return PrependToTop(name.c_str());
 }
 
 //===-- Tokens ----------------------------------------------------------------===//
 
-bool FormulaToText::WriteCall(uint16_t number, int count, bool fixed) {
+FormulaToText::Outcome FormulaToText::WriteCall(uint16_t number, int count, bool fixed) {
     const WorksheetFunction* function = number < kFirstUnknownFunction ? BuiltinFunctions().Find(number) : nullptr;
     if (function == nullptr) {
-        return false;
+        return Outcome::FunctionText;
     }
     if (fixed) {
         count = function->FixedCallArgs();
@@ -218,12 +212,16 @@ bool FormulaToText::WriteCall(uint16_t number, int count, bool fixed) {
             count = function->MinArgs();
         }
         if (count < 0) {
-            return false;
+            return Outcome::FunctionText;
         }
     } else if (count < function->MinArgs() || count > function->MaxArgs()) {
-        return false;
+        return Outcome::FunctionText;
     }
-    return count <= m_count && FormatFunctionCall(*function, count);
+    if (count > m_count) {
+        return Outcome::FunctionText;
+    }
+    // A call that is well formed but does not fit is a text that does not fit.
+    return FormatFunctionCall(*function, count) ? Outcome::Written : Outcome::Unparsable;
 }
 
 bool FormulaToText::WriteReference(uint8_t mapped) {
@@ -454,7 +452,7 @@ FormulaToText::Outcome FormulaToText::WriteToken(uint8_t code, uint16_t& functio
         }
         functionNumber = ReadLE16(Pos());
         SetPos(Pos() + 2);
-        return WriteCall(functionNumber, -1, true) ? Outcome::Written : Outcome::FunctionText;
+        return WriteCall(functionNumber, -1, true);
     }
     case ptgFuncVar: {
         if (Remaining() < 3) {
@@ -463,7 +461,7 @@ FormulaToText::Outcome FormulaToText::WriteToken(uint8_t code, uint16_t& functio
         const int count = Pos()[0];
         functionNumber = ReadLE16(Pos() + 1);
         SetPos(Pos() + 3);
-        return WriteCall(functionNumber, count, false) ? Outcome::Written : Outcome::FunctionText;
+        return WriteCall(functionNumber, count, false);
     }
     case ptgAttr: {
         if (Remaining() < 1) {

@@ -69,7 +69,7 @@ private:
     bool Splice(size_t at, size_t removed, const char* text, size_t length);
     size_t TopStart() const { return m_pieces[m_count - 1]; }
 
-    bool WriteCall(uint16_t number, int count, bool fixed);
+    Outcome WriteCall(uint16_t number, int count, bool fixed);
     bool WriteReference(uint8_t mapped);
     bool WriteReference3D(uint8_t mapped);
     bool WriteName(bool external);

@@ -2,7 +2,8 @@
 //
 // Until external links and defined names reach the engine no link or name can be
 // read: no link table yields a link (LinkAt), so these are never asked about one,
-// and a defined name has no text, so the writer spells it as an unknown name. The
+// and a defined name has no text unless a reader is installed (tests install one),
+// so the writer spells it as an unknown name. The
 // external links and the defined names replace this file.
 //
 //===----------------------------------------------------------------------===//
@@ -25,6 +26,14 @@ bool ExternNameInfo(const ExternLink&, int, NameTextInfo&) {
     return false;
 }
 
-bool DefinedNameInfo(const PooledRecord&, NameTextInfo&) {
-    return false;
+namespace {
+DefinedNameInfoReader g_nameInfoReader = nullptr;
+}
+
+void SetDefinedNameInfoReader(DefinedNameInfoReader reader) noexcept {
+    g_nameInfoReader = reader;
+}
+
+bool DefinedNameInfo(const PooledRecord& name, NameTextInfo& info) {
+    return g_nameInfoReader != nullptr && g_nameInfoReader(name, info);
 }

@@ -35,3 +35,8 @@ const char* LinkSheetName(const ExternLink& link);
 bool ExternNameInfo(const ExternLink& link, int index, NameTextInfo& info);
 /// What a defined name of the book gives the writer; false when it cannot tell.
 bool DefinedNameInfo(const PooledRecord& name, NameTextInfo& info);
+
+/// How DefinedNameInfo reads a name until the defined names answer it themselves;
+/// null (the default) reads nothing.
+using DefinedNameInfoReader = bool (*)(const PooledRecord& name, NameTextInfo& info);
+void SetDefinedNameInfoReader(DefinedNameInfoReader reader) noexcept;
