@@ -2,8 +2,10 @@
 #include "formula/compiled_formula.h"
 #include "formula/formula_text.h"
 #include "formula/formula_text_seams.h"
+#include "formula/formula_translator.h"
 #include "formula/operator_table.h"
 #include "formula/worksheet_function.h"
+#include "foundation/files.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/intl_settings.h"
@@ -14,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +295,115 @@ TEST_F(FormulaTextTest, ATwoByteSeparatorMovesTheLaterArgumentsUp) {
         const std::string text = Text(tokens, false, 0, 0, size);
         EXPECT_TRUE(text.empty() || text == "#UNPRS 42!") << size << ": " << text;
     }
+}
+
+//===-- The formulas of an Excel 95 file, as Gnumeric reads them --------------===//
+
+Bytes ReadBookStream(const std::string& path) {
+    IStorage* storage = nullptr;
+    const std::wstring wide(path.begin(), path.end());
+    const HRESULT hr = StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
+    EXPECT_EQ(S_OK, hr) << path;
+    Bytes book;
+    if (FAILED(hr)) {
+        return book;
+    }
+    {
+        CSSStreamFile file;
+        CSSFileException error(0, 0, nullptr);
+        EXPECT_TRUE(file.OpenStream(storage, "Book", CSSFile::ModeRead | CSSFile::ShareExclusive, &error));
+        uint8_t chunk[4096];
+        for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) != 0;) {
+            book.insert(book.end(), chunk, chunk + got);
+        }
+    }
+    storage->Release();
+    return book;
+}
+
+/// What the file reader does to a cell formula's 3-D references: Excel 95 files
+/// keep their relative parts as positions, compiled formulas as distances from the
+/// formula's cell.
+class ThreeDOffsetTranslator final : public FormulaTranslator {
+public:
+    ThreeDOffsetTranslator(int row, int col) : m_row(row), m_col(col) {}
+
+protected:
+    int TranslateToken() override {
+        uint8_t* out = m_out;
+        WriteTokenBytes(m_out, m_current, m_tokenSize);
+        if (m_mapped == ptgRef3d || m_mapped == ptgArea3d) {
+            const bool area = m_mapped == ptgArea3d;
+            for (int corner = 0; corner < (area ? 2 : 1); ++corner) {
+                uint8_t* rowWord = out + 15 + 2 * corner;
+                uint8_t* col = out + (area ? 19 : 17) + corner;
+                const uint16_t word = ReadLE16(rowWord);
+                const uint16_t row = EncodeRowPart(RowOfRowWord(word), m_row, IsRowRelative(word));
+                WriteLE16(rowWord, static_cast<uint16_t>((word & ~kRowWordRowMask) | row));
+                *col = EncodeColumnPart(*col, m_col, IsColumnRelative(word));
+            }
+        }
+        m_current += m_tokenSize;
+        return 0;
+    }
+
+private:
+    int m_row;
+    int m_col;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+TEST_F(FormulaTextTest, WritesTheFormulasOfAnExcel95FileAsGnumericShowsThem) {
+    // "row column text" lines; Gnumeric shows function names in lower case.
+    std::map<std::pair<int, int>, std::string> expected;
+    std::ifstream lines(ZT_FIXTURE_DIR "/gnumeric_formula_texts.txt");
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        int row = 0, col = 0;
+        std::string text;
+        in >> row >> col >> std::ws;
+        std::getline(in, text);
+        expected[{row, col}] = text;
+    }
+    ASSERT_EQ(11u, expected.size());
+
+    ASSERT_EQ(0, m_book->GetSheet(0)->SetName("Data", false, false));
+    ASSERT_EQ(0, m_book->GetSheet(1)->SetName("Other", false, false));
+    const Bytes book = ReadBookStream(ZT_FIXTURE_DIR "/excel95_formulas.xls");
+    // The first sheet's records run from its BOF, the second in the stream, to its EOF.
+    int bofs = 0;
+    size_t written = 0;
+    for (size_t at = 0; at + 4 <= book.size();) {
+        const uint16_t type = ReadLE16(&book[at]);
+        const size_t length = ReadLE16(&book[at + 2]);
+        ASSERT_LE(at + 4 + length, book.size());
+        const uint8_t* rec = book.data() + at + 4;
+        at += 4 + length;
+        bofs += type == 0x0809;
+        if (type != 0x0006 || bofs != 2) {
+            continue;
+        }
+        // A FORMULA record: row, column, format, value (8), flags, chain (4), token count.
+        ASSERT_GE(length, 22u);
+        const uint16_t row = ReadLE16(rec);
+        const uint16_t col = ReadLE16(rec + 2);
+        const uint16_t count = ReadLE16(rec + 20);
+        ASSERT_LE(22u + count, length);
+        ThreeDOffsetTranslator translator(row, col);
+        ASSERT_EQ(FormulaTranslator::JumpFixResult::SameLength, translator.FixAttrJumps(rec + 22, count));
+        const Bytes tokens(translator.Output(), translator.Output() + translator.OutputLength());
+        const auto want = expected.find({row, col});
+        ASSERT_NE(expected.end(), want) << row << "," << col;
+        EXPECT_EQ(Lower(want->second), Lower(Text(tokens, true, row, col))) << row << "," << col;
+        ++written;
+    }
+    EXPECT_EQ(expected.size(), written);
 }
 
 } // namespace
