@@ -2,8 +2,8 @@
 //
 // Stand-ins for what cells, rows and the book tables need of classes that are not
 // written yet: the font and defined-name records, the number-format renderer,
-// the math functions, the formula parser and
-// text writer, and the reference adjusters. Each fails the way its caller can live
+// the math functions, the formula parser
+// and the reference adjusters. Each fails the way its caller can live
 // with: a formula that cannot be walked keeps every name and link
 // it might use; precision-as-displayed rounding leaves numbers at full precision; a
 // validation formula cannot be compiled (4, "Invalid formula syntax."). Each service
@@ -41,12 +41,9 @@ bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
 // The math functions.
 void RoundToDigits(double*, int32_t) {}
 
-// Formula parser and text writer.
+// Formula parser.
 int CompileValidationFormula(CSSBook&, int, int, const char*, CompiledFormula*&) {
     return SSErrorBadFormula;
-}
-const char* ValidationFormulaText(CSSBook&, int, int, const CompiledFormula&) {
-    return "";
 }
 
 // Range formatting: rows and columns prescribe no format yet.

@@ -1,5 +1,6 @@
 //===- tests/formula/formula_text_test.cpp - Compiled formulas as text -----===//
 #include "formula/compiled_formula.h"
+#include "formula/engine_value_services.h"
 #include "formula/formula_text.h"
 #include "formula/formula_text_seams.h"
 #include "formula/formula_translator.h"
@@ -8,6 +9,7 @@
 #include "foundation/files.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/book_records.h"
 #include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
@@ -295,6 +297,25 @@ TEST_F(FormulaTextTest, ATwoByteSeparatorMovesTheLaterArgumentsUp) {
         const std::string text = Text(tokens, false, 0, 0, size);
         EXPECT_TRUE(text.empty() || text == "#UNPRS 42!") << size << ": " << text;
     }
+}
+
+//===-- Texts the model shows through the writer --------------------------------===//
+
+TEST_F(FormulaTextTest, AValidationRuleShowsItsFormulaMeasuredFromTheCellItGuards) {
+    const Bytes tokens = Cat({RefN(0, 0), Num(0.5), Op(ptgGT)});
+    ValidationRule rule;
+    CompiledFormula* formula = CompiledFormula::Allocate(static_cast<uint16_t>(tokens.size()));
+    formula->Construct(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
+    rule.SetFormula(formula);
+    SetValidationTextWriter(nullptr);
+    EXPECT_STREQ("", rule.GetFormulaText(*m_book, 3, 2));
+    InstallEngineValueServices();
+    {
+        ScopedLocalForm local(";", ',');
+        EXPECT_STREQ("C4>0,5", rule.GetFormulaText(*m_book, 3, 2));
+    }
+    EXPECT_STREQ("A1>0.5", rule.GetFormulaText(*m_book, 0, 0));
+    EXPECT_STREQ("", rule.GetFormulaText(*m_book, 16384, 0));
 }
 
 //===-- The formulas of an Excel 95 file, as Gnumeric reads them --------------===//
