@@ -22,7 +22,8 @@ const char* ValidationText(CSSBook& book, int row, int column, const CompiledFor
     if (row < 0 || row > kRowWordRowMask || column < 0 || column > 0xFF) {
         return "";
     }
-    return FormulaTextOf(&book, nullptr, formula, static_cast<uint16_t>(row), static_cast<uint16_t>(column), false);
+    return FormulaTextOf(&book, nullptr, formula, static_cast<uint16_t>(row), static_cast<uint16_t>(column),
+                         false);
 }
 
 } // namespace

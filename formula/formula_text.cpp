@@ -117,7 +117,8 @@ std::string SheetPrefix(const std::string& first, const std::string* last) {
 }
 
 std::string SheetNameAt(const CSSBook* book, int index, bool& found) {
-    CSSSheet* sheet = book != nullptr && index >= 0 && index < book->GetSheetCount() ? book->GetSheet(index) : nullptr;
+    CSSSheet* sheet =
+        book != nullptr && index >= 0 && index < book->GetSheetCount() ? book->GetSheet(index) : nullptr;
     found = sheet != nullptr;
     return sheet ? sheet->GetName().GetText() : "";
 }
@@ -179,9 +180,8 @@ bool FormulaToText::FormatFunctionCall(const WorksheetFunction& function, int co
     if (count < 0 || count > m_count) {
         return false;
     }
-    const char* separator = m_english || g_intlSettings.listSeparatorText[0] == '\0'
-                                ? ","
-                                : g_intlSettings.listSeparatorText;
+    const char* separator =
+        m_english || g_intlSettings.listSeparatorText[0] == '\0' ? "," : g_intlSettings.listSeparatorText;
     const size_t separatorLength = std::strlen(separator);
     // Room for all of it first, so that no step can fail half-way: the name and "("
     // in front, ")" behind, and each separator beyond the terminator it replaces.
@@ -202,7 +202,8 @@ bool FormulaToText::FormatFunctionCall(const WorksheetFunction& function, int co
 //===-- Tokens ----------------------------------------------------------------===//
 
 FormulaToText::Outcome FormulaToText::WriteCall(uint16_t number, int count, bool fixed) {
-    const WorksheetFunction* function = number < kFirstUnknownFunction ? BuiltinFunctions().Find(number) : nullptr;
+    const WorksheetFunction* function =
+        number < kFirstUnknownFunction ? BuiltinFunctions().Find(number) : nullptr;
     if (function == nullptr) {
         return Outcome::FunctionText;
     }
@@ -281,9 +282,8 @@ bool FormulaToText::WriteReference3D(uint8_t mapped) {
         prefix = SheetPrefix(first, lastField != firstField ? &last : nullptr);
     } else {
         const ExternLink* firstLink = m_linkTable ? LinkAt(*m_linkTable, link) : nullptr;
-        const ExternLink* lastLink = firstLink && lastField != static_cast<uint16_t>(link)
-                                         ? LinkAt(*m_linkTable, lastField)
-                                         : nullptr;
+        const ExternLink* lastLink =
+            firstLink && lastField != static_cast<uint16_t>(link) ? LinkAt(*m_linkTable, lastField) : nullptr;
         found = firstLink != nullptr && (lastField == static_cast<uint16_t>(link) || lastLink != nullptr);
         if (found) {
             const std::string last = lastLink ? LinkSheetName(*lastLink) : "";
@@ -376,7 +376,7 @@ bool FormulaToText::WriteName(bool external) {
     return PushPiece(text.c_str(), text.size());
 }
 
-FormulaToText::Outcome FormulaToText::WriteToken(uint8_t code, uint16_t& functionNumber) {
+FormulaToText::Outcome FormulaToText::WriteToken(uint16_t& functionNumber) {
     const uint8_t mapped = MappedCode();
     auto written = [](bool ok) { return ok ? Outcome::Written : Outcome::Unparsable; };
     switch (mapped) {
@@ -510,8 +510,9 @@ FormulaToText::Outcome FormulaToText::WriteToken(uint8_t code, uint16_t& functio
     default:
         break;
     }
+    // The operators; any other code (ptgExp, ptgTbl, ptgArray, 0x00, 0x18, the
+    // unused ones) has no text.
     const FormulaOperator* op = FindOperatorForToken(mapped);
-    (void)code;
     return written(op != nullptr && op->FormatApply(*this, m_english));
 }
 
@@ -536,7 +537,7 @@ bool FormulaToText::Write(char* buffer, size_t size) {
         const uint8_t code = *Pos();
         NextToken();
         uint16_t functionNumber = 0;
-        const Outcome outcome = WriteToken(code, functionNumber);
+        const Outcome outcome = WriteToken(functionNumber);
         if (outcome != Outcome::Written) {
             WriteFailure(outcome, outcome == Outcome::FunctionText ? functionNumber : code);
             return false;
@@ -553,7 +554,8 @@ bool FormulaToText::Write(char* buffer, size_t size) {
 const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
                           uint16_t column, bool english) {
     static char text[kFormulaTextBufferSize];
-    FormulaToText writer(book, sheet, book ? &book->ExternLinks() : nullptr, formula, row, column, row, column);
+    FormulaToText writer(book, sheet, book ? &book->ExternLinks() : nullptr, formula, row, column, row,
+                         column);
     writer.SetEnglish(english);
     writer.Write(text, sizeof text);
     return text;

@@ -63,7 +63,7 @@ private:
     bool AppendToTop(const char* text) override;
     bool JoinTopTwo(const char* text) override;
 
-    Outcome WriteToken(uint8_t code, uint16_t& functionNumber);
+    Outcome WriteToken(uint16_t& functionNumber);
     bool PushPiece(const char* text, size_t length);
     bool PushPiece(const char* text);
     bool Splice(size_t at, size_t removed, const char* text, size_t length);

@@ -85,7 +85,8 @@ bool ReadTextName(const PooledRecord& name, NameTextInfo& info) {
 class ScopedLocalForm {
 public:
     ScopedLocalForm(const char* listSeparator, uint16_t decimal) : m_saved(g_intlSettings) {
-        std::strncpy(g_intlSettings.listSeparatorText, listSeparator, sizeof g_intlSettings.listSeparatorText - 1);
+        std::strncpy(g_intlSettings.listSeparatorText, listSeparator,
+                     sizeof g_intlSettings.listSeparatorText - 1);
         g_intlSettings.decimalSeparator = decimal;
         const UINT sumId = BuiltinFunctions().Find(kFunctionSum)->NameId();
         const UINT trueId = BuiltinFunctions().Find(kFunctionTrue)->NameId();
@@ -124,7 +125,8 @@ protected:
                      size_t size = kFormulaTextBufferSize) {
         CompiledFormulaPtr formula(CompiledFormula::Allocate(static_cast<uint16_t>(tokens.size())));
         formula->Construct(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
-        FormulaToText writer(m_book, m_book->GetSheet(0), &m_book->ExternLinks(), *formula, row, col, row, col);
+        FormulaToText writer(m_book, m_book->GetSheet(0), &m_book->ExternLinks(), *formula, row, col, row,
+                             col);
         writer.SetEnglish(english);
         std::vector<char> buffer(size + 16, '\x7f');
         writer.Write(buffer.data(), size);
@@ -194,10 +196,8 @@ TEST_F(FormulaTextTest, SheetNamesAreQuotedWhenTheyWouldNotReadBackAsOne) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"My Sheet", "'My Sheet'!A1"},
-        {"Bob's", "'Bob''s'!A1"},
-        {"2024", "'2024'!A1"},
-        {"AB12", "'AB12'!A1"}, // reads as a cell
+        {"My Sheet", "'My Sheet'!A1"},   {"Bob's", "'Bob''s'!A1"},
+        {"2024", "'2024'!A1"},           {"AB12", "'AB12'!A1"}, // reads as a cell
         {"Data_2.old", "Data_2.old!A1"},
     };
     for (const Case& c : cases) {
@@ -228,8 +228,11 @@ TEST_F(FormulaTextTest, TokensThatCannotBeWrittenReplaceTheWholeText) {
     } cases[] = {
         {"#FUNC 1ff!", Cat({Int(1), Int(2), Op(ptgAdd), Int(1), FuncVar(0x1FF, 1), Op(ptgAdd)})},
         {"#FUNC 15b!", Cat({Int(1), Func(347)})},
-        {"#FUNC 4!", FuncVar(kFunctionSum, 0)},     // fewer arguments than SUM takes
-        {"#FUNC 1!", Cat({Int(1), FuncVar(kFunctionIf, 2)}), },  // more pieces asked for than there are
+        {"#FUNC 4!", FuncVar(kFunctionSum, 0)}, // fewer arguments than SUM takes
+        {
+            "#FUNC 1!",
+            Cat({Int(1), FuncVar(kFunctionIf, 2)}),
+        }, // more pieces asked for than there are
         {"#UNPRS 20!", Cat({Int(1), {ptgArray}, Bytes(7, 0), Op(ptgAdd)})},
         {"#UNPRS 60!", Cat({{ptgArray + kTokenClassArray}, Bytes(7, 0)})},
         {"#UNPRS 3!", Cat({Int(1), Op(ptgAdd)})}, // an operator short of an operand
@@ -288,8 +291,13 @@ TEST_F(FormulaTextTest, LocalFormUsesTheUsersSeparatorsAndLocalNames) {
 
 TEST_F(FormulaTextTest, ATwoByteSeparatorMovesTheLaterArgumentsUp) {
     ScopedLocalForm local("\x81\x40", 0x4081);
-    EXPECT_EQ("SUMME(A1\x81\x40" "B1\x81\x40" "C1)", Text(Sum({Ref(0, 0), Ref(0, 1), Ref(0, 2)}), false));
-    EXPECT_EQ("1\x81\x40" "5", Text(Num(1.5), false));
+    EXPECT_EQ("SUMME(A1\x81\x40"
+              "B1\x81\x40"
+              "C1)",
+              Text(Sum({Ref(0, 0), Ref(0, 1), Ref(0, 2)}), false));
+    EXPECT_EQ("1\x81\x40"
+              "5",
+              Text(Num(1.5), false));
     // No room for the moved bytes: refused, never written over the next argument.
     const Bytes tokens = Sum({Ref(0, 0), Ref(0, 1), Ref(0, 2)});
     const std::string full = Text(tokens, false);
@@ -323,7 +331,8 @@ TEST_F(FormulaTextTest, AValidationRuleShowsItsFormulaMeasuredFromTheCellItGuard
 Bytes ReadBookStream(const std::string& path) {
     IStorage* storage = nullptr;
     const std::wstring wide(path.begin(), path.end());
-    const HRESULT hr = StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
+    const HRESULT hr =
+        StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
     EXPECT_EQ(S_OK, hr) << path;
     Bytes book;
     if (FAILED(hr)) {
