@@ -2,12 +2,14 @@
 //
 // Formula values sit below the workbook model, and the engine above it: what values
 // take from the engine (the cell being evaluated, the local names of TRUE and FALSE)
-// start-up installs here.
+// start-up installs here, and with them what the model takes from it (the text of a
+// validation rule's formula).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 /// Makes formula values meet areas at the evaluation cell of the innermost context
 /// and show logicals (and read them as typed entries) by the local names of the TRUE
-/// and FALSE functions. Idempotent.
+/// and FALSE functions, and validation rules show their formulas through the
+/// formula-text writer. Idempotent.
 void InstallEngineValueServices() noexcept;

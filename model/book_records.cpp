@@ -343,6 +343,18 @@ int ValidationRule::Set(CSSBook& book, int row, int column, const char* formulaT
     return code;
 }
 
+namespace {
+ValidationTextWriter g_validationTextWriter = nullptr;
+}
+
+void SetValidationTextWriter(ValidationTextWriter writer) noexcept {
+    g_validationTextWriter = writer;
+}
+
+const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
+    return g_validationTextWriter ? g_validationTextWriter(book, row, column, formula) : "";
+}
+
 const char* ValidationRule::GetFormulaText(CSSBook& book, int row, int column) const {
     return m_formula ? ValidationFormulaText(book, row, column, *m_formula) : "";
 }

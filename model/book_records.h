@@ -253,6 +253,10 @@ bool RemapCopiedBookFormulaIndices(CSSBook& targetBook, CompiledFormula& formula
 /// (row, column) with the book's links into `formula` (reused when the length fits,
 /// else replaced). Returns 0 or the parser's code.
 int CompileValidationFormula(CSSBook& book, int row, int column, const char* text, CompiledFormula*& formula);
-/// Provided by the formula-text writer: `formula` as text relative to (row, column),
-/// in the shared text buffer.
+/// `formula` as text relative to (row, column), in the formula-text writer's shared
+/// buffer; the empty text until the engine installs the writer.
 const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula);
+/// The formula-text writer as the model reaches it: the engine sits above the model
+/// and installs its writer at start-up. Null removes it.
+using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula);
+void SetValidationTextWriter(ValidationTextWriter writer) noexcept;

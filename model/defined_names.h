@@ -178,5 +178,9 @@ using ValidationFormulaCompiler = int (*)(CSSBook& book, int row, int column, co
 /// Installs both compilers (null puts the refusal back).
 void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept;
 /// Provided by the formula-text writer: `formula` as text relative to (row, column),
-/// in the shared text buffer.
+/// in the writer's shared text buffer; the empty text until the engine installs it.
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula);
+/// The formula-text writer as names reach it: the engine sits above the model and
+/// installs it at start-up. Null removes it.
+using NameTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula);
+void SetNameTextWriter(NameTextWriter writer) noexcept;

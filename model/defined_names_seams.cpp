@@ -1,11 +1,10 @@
 //===- model/defined_names_seams.cpp - Services names need, not written yet -===//
 //
 // What defined names and validation rules need of the formula parser and the
-// formula-text writer. The parser sits above the model, so it is reached through
-// the compilers start-up installs; before that no formula can be compiled from text
-// (4, "Invalid formula syntax.") and definitions arrive as compiled tokens instead.
-// Until the writer exists a definition has no text; it replaces its stand-in here
-// when it is written.
+// formula-text writer. Both sit above the model, so they are reached through the
+// compilers and the writer start-up installs; before that no formula can be compiled
+// from text (4, "Invalid formula syntax.") and definitions arrive as compiled tokens
+// instead, and a definition has no text.
 //
 //===----------------------------------------------------------------------===//
 
@@ -16,6 +15,7 @@
 namespace {
 NameFormulaCompiler g_nameCompiler = nullptr;
 ValidationFormulaCompiler g_validationCompiler = nullptr;
+NameTextWriter g_nameTextWriter = nullptr;
 } // namespace
 
 void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept {
@@ -33,6 +33,10 @@ int CompileValidationFormula(CSSBook& book, int row, int column, const char* tex
     return g_validationCompiler ? g_validationCompiler(book, row, column, text, formula) : SSErrorBadFormula;
 }
 
-const char* NameFormulaText(CSSBook&, int, int, const CompiledFormula&) {
-    return "";
+void SetNameTextWriter(NameTextWriter writer) noexcept {
+    g_nameTextWriter = writer;
+}
+
+const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
+    return g_nameTextWriter ? g_nameTextWriter(book, row, column, formula) : "";
 }
