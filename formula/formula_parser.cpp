@@ -163,8 +163,10 @@ bool FormulaParser::NextToken(bool operandPosition) {
     const bool emptyList = m_emptyArgumentList;
     const bool afterOpen = m_afterOpenParen;
     m_emptyArgumentList = m_afterOpenParen = false;
+    const char* beforeBlanks = m_input;
     while (IsBlank(m_input))
         CSSCharInc(m_input);
+    const bool blanksSkipped = m_input != beforeBlanks;
     m_tokenStart = m_input;
 
     if (*m_input == '\0') {
@@ -213,6 +215,13 @@ bool FormulaParser::NextToken(bool operandPosition) {
     }
     if (operandPosition)
         return LexOperand();
+    if (blanksSkipped && LastOperandIsReference()) {
+        // Blanks after a reference, before another operand, are the intersection
+        // operator, as formula text writes it; the operand after them is read next.
+        m_operator = FindOperatorForToken(ptgIsect);
+        m_token = Token::Operator;
+        return true;
+    }
     return Fail(kParseGeneralError);
 }
 
@@ -661,6 +670,25 @@ bool FormulaParser::EmitZeros(size_t count) {
     std::memset(m_out + m_output, 0, count);
     m_output += count;
     return true;
+}
+
+bool FormulaParser::LastOperandIsReference() const {
+    if (m_lastOperand == 0)
+        return false;
+    // The token's code in reference class, whatever class it was given.
+    switch (static_cast<uint8_t>(0x20 | (m_out[m_lastOperand] & 0x1F))) {
+    case ptgName:
+    case ptgRef:
+    case ptgArea:
+    case ptgRefN:
+    case ptgAreaN:
+    case ptgNameX:
+    case ptgRef3d:
+    case ptgArea3d:
+        return true;
+    default:
+        return false;
+    }
 }
 
 uint8_t FormulaParser::ClassFor(uint8_t referenceCode) const {

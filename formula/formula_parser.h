@@ -138,6 +138,9 @@ private:
     /// parser's link table, with its 1-based index; null (index 0) without a table.
     /// Throws CSSMemoryException when the table is full or memory ran out.
     ExternLink* AddLink(CSSBook& book, int sheetIndex, int& outIndex, uint32_t kind);
+    /// Whether the operand token written last is a reference or a name, which blanks
+    /// after it may intersect with the next.
+    bool LastOperandIsReference() const;
     bool LexCellReference();
     bool LexName(const char* end);
     bool ReadPrefix(char* prefix, const char*& afterBang) const;

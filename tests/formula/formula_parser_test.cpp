@@ -264,6 +264,9 @@ TEST_F(FormulaParserTest, ExpressionsAndCallsTakeTheirShapes) {
         // Reference operators keep their operands in reference class.
         {"A1:Total", "24 00 C0 00 23 01 00 00 00 00 00 00 00 00 00 00 00 00 00 11"},
         {"SUM((A1,B1))", "24 00 C0 00 24 00 C0 01 10 15 19 10 00 00"},
+        // Blanks between two operands intersect them, as formula text writes it.
+        {"A1:B2 B1:C3", "25 00 C0 01 C0 00 01 25 00 C0 02 C0 01 02 0F"},
+        {"Total A1", "23 01 00 00 00 00 00 00 00 00 00 00 00 00 00 24 00 C0 00 0F"},
         // An empty argument in the middle of a call.
         {"CONCATENATE(\"a\",,\"b\")", "17 01 61 16 17 01 62 42 03 50 01"},
         // IF without a third argument jumps to the IF token.
