@@ -6,8 +6,11 @@
 #include "formula/formula_text.h"
 #include "formula/value_services.h"
 #include "formula/worksheet_function.h"
+#include "foundation/range_list.h"
+#include "model/book.h"
 #include "model/book_records.h"
 #include "model/defined_names.h"
+#include "model/sheet.h"
 
 namespace {
 
@@ -28,10 +31,33 @@ const char* BookFormulaText(CSSBook& book, int row, int column, const CompiledFo
                          false);
 }
 
+/// The areas on `sheet` of what `name` evaluates to there: a cell, an area or a list
+/// of areas of that sheet; anything else adds nothing.
+void NameRangesOnSheet(CSSName& name, const CSSSheet& sheet, CSSRangeList& list) {
+    auto& evaluated = const_cast<CSSSheet&>(sheet);
+    CSSBook* book = evaluated.GetBook();
+    EvalContextScope scope;
+    scope.Push(book, &evaluated, book ? &book->ExternLinks() : nullptr, nullptr, 0, 0);
+    FormulaValue& result = EvaluateName(name, scope.Context());
+    CSSSheet* resultSheet = nullptr;
+    uint32_t count = 0;
+    const CSSRange* areas = nullptr;
+    CSSRange single;
+    try {
+        if (result.GetAreas(resultSheet, count, areas, single) && resultSheet == &evaluated)
+            list.Append(count, areas);
+    } catch (...) {
+        result.Release();
+        throw;
+    }
+    result.Release();
+}
+
 } // namespace
 
 void InstallEngineValueServices() noexcept {
     SetValueEngineServices(&kEngine);
     SetValidationTextWriter(BookFormulaText);
     SetNameTextWriter(BookFormulaText);
+    SetNameRangeEvaluator(NameRangesOnSheet);
 }

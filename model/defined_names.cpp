@@ -361,7 +361,9 @@ void CSSName::GetRanges(const CSSSheet& sheet, CSSRangeList& list) const {
     if (!m_formula)
         return;
     try {
-        if (!ReadReferenceAreas(*m_formula, sheet.GetIndex(), list))
+        if (NameRangeEvaluator evaluate = InstalledNameRangeEvaluator())
+            evaluate(const_cast<CSSName&>(*this), sheet, list);
+        else if (!ReadReferenceAreas(*m_formula, sheet.GetIndex(), list))
             list.RemoveAll();
     } catch (...) {
         list.RemoveAll();

@@ -141,10 +141,10 @@ public:
     /// Fills `list` with the areas on `sheet` that the definition refers to, its
     /// relative parts measured from A1; empty when it does not designate areas of
     /// that sheet. A definition may be several areas joined by unions (print titles
-    /// of rows and columns). The areas are read from the tokens of a definition made
-    /// of references alone (references of this book's sheets, plain references,
-    /// which mean `sheet`, and unions and parentheses of them); any other
-    /// definition gives an empty list until definitions are evaluated. Throws
+    /// of rows and columns). The definition is evaluated in the sheet's context by the
+    /// evaluator the engine installs; without one the areas are read from the tokens
+    /// of a definition made of references alone (references of this book's sheets,
+    /// plain references, which mean `sheet`, and unions and parentheses of them). Throws
     /// CSSMemoryException (the list is then empty).
     void GetRanges(const CSSSheet& sheet, CSSRangeList& list) const;
 
@@ -184,3 +184,10 @@ const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFo
 /// installs it at start-up. Null removes it.
 using NameTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula);
 void SetNameTextWriter(NameTextWriter writer) noexcept;
+/// The interpreter as CSSName::GetRanges reaches it: evaluates `name` in the context
+/// of `sheet` and appends the areas of the result that lie on that sheet to `list`.
+/// Null removes it. May throw CSSMemoryException.
+using NameRangeEvaluator = void (*)(CSSName& name, const CSSSheet& sheet, CSSRangeList& list);
+void SetNameRangeEvaluator(NameRangeEvaluator evaluator) noexcept;
+/// The evaluator installed, or null.
+NameRangeEvaluator InstalledNameRangeEvaluator() noexcept;

@@ -16,7 +16,16 @@ namespace {
 NameFormulaCompiler g_nameCompiler = nullptr;
 ValidationFormulaCompiler g_validationCompiler = nullptr;
 NameTextWriter g_nameTextWriter = nullptr;
+NameRangeEvaluator g_nameRangeEvaluator = nullptr;
 } // namespace
+
+void SetNameRangeEvaluator(NameRangeEvaluator evaluator) noexcept {
+    g_nameRangeEvaluator = evaluator;
+}
+
+NameRangeEvaluator InstalledNameRangeEvaluator() noexcept {
+    return g_nameRangeEvaluator;
+}
 
 void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept {
     g_nameCompiler = names;

@@ -7,6 +7,9 @@
 //===----------------------------------------------------------------------===//
 #include "formula/formula_parser.h"
 
+#include "formula/engine_value_services.h"
+#include "foundation/range_list.h"
+
 #include "formula/compiled_formula.h"
 #include "formula/token_verifier.h"
 #include "foundation/exceptions.h"
@@ -551,3 +554,29 @@ TEST_F(FormulaParserTest, WhatIsAcceptedFromRandomTextPassesTheVerifier) {
 }
 
 } // namespace
+
+// Print_Area and Print_Titles as the print settings ask for them: defined from text
+// through the installed parser, evaluated by the interpreter on the sheet they name
+// (a print area through another name, which only evaluation can follow).
+TEST_F(FormulaParserTest, PrintNamesEvaluateToTheAreasOfTheirSheet) {
+    InstallFormulaParser();
+    InstallEngineValueServices();
+    ASSERT_EQ(0, book.SetDefinedName(0, 0, "Block", "Sheet2!$B$2:$D$4", false));
+    ASSERT_EQ(0, book.SetDefinedName(0, 0, "Print_Area", "Block", false));
+    ASSERT_EQ(0, book.SetDefinedName(0, 0, "Print_Titles", "Sheet2!$A$1:$IV$2,Sheet2!$A$1:$A$16384", false));
+    InstallFormulaCompilers(nullptr, nullptr);
+    CSSRangeList area;
+    book.GetSheet(1)->GetPrintArea(area);
+    ASSERT_EQ(1u, area.GetCount());
+    EXPECT_EQ(1, area[0].firstRow);
+    EXPECT_EQ(3, area[0].lastCol);
+    CSSRangeList titles;
+    book.GetSheet(1)->GetPrintTitles(titles);
+    ASSERT_EQ(2u, titles.GetCount()) << "rows and columns";
+    EXPECT_TRUE(titles[0].IsWholeRows());
+    EXPECT_TRUE(titles[1].IsWholeColumns());
+    CSSRangeList elsewhere;
+    book.GetSheet(0)->GetPrintArea(elsewhere);
+    EXPECT_EQ(0u, elsewhere.GetCount()) << "the names designate Sheet2";
+    SetNameRangeEvaluator(nullptr);
+}
