@@ -9,6 +9,7 @@
 #include "foundation/files.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/extern_links.h"
 #include "model/book_records.h"
 #include "model/intl_settings.h"
 #include "model/model_value_services.h"
@@ -451,4 +452,28 @@ TEST(FormulaTextOfNames, DefinedNamesAreWrittenByTheirTexts) {
     CompiledFormulaPtr formula(CompiledFormula::Allocate(static_cast<uint16_t>(tokens.size())));
     formula->Construct(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
     EXPECT_STREQ("Rate+Print_Area", FormulaTextOf(&book, book.GetSheet(0), *formula, 0, 0, true));
+}
+
+// References and names through the links of another book: the link's display text
+// as the prefix, and #REF! for a link the table does not have.
+TEST_F(FormulaTextTest, ReferencesThroughLinksOfAnotherBook) {
+    ExternLinkTable links(m_book->ExternLinks()); // the table the fixture's writer reads
+    int index = 0;
+    ExternLink* link = links.FindOrAddLink("SALES.XLS", "Data", index, kLinkOtherBook);
+    ASSERT_NE(nullptr, link);
+    const int nameIndex = link->FindOrAddName("Rate");
+    const auto through = [](uint16_t linkIndex, uint16_t lastLink) {
+        return Cat({{ptgRef3d}, Word(linkIndex), Bytes(8, 0), Word(0), Word(lastLink),
+                    Word(MakeRowWord(0, false, false)), {0}});
+    };
+    const Bytes nameX = Cat({{ptgNameX}, Word(static_cast<uint16_t>(index)), Bytes(8, 0),
+                             Word(static_cast<uint16_t>(nameIndex)), Bytes(12, 0)});
+    const std::string reference = Text(through(static_cast<uint16_t>(index), static_cast<uint16_t>(index)));
+    EXPECT_NE(std::string::npos, reference.find("SALES.XLS")) << reference;
+    EXPECT_NE(std::string::npos, reference.find("Data")) << reference;
+    EXPECT_EQ(reference.size() - 5, reference.rfind("!$A$1")) << reference;
+    const std::string name = Text(nameX);
+    EXPECT_NE(std::string::npos, name.find("SALES.XLS")) << name;
+    EXPECT_EQ(name.size() - 5, name.rfind("!Rate")) << name;
+    EXPECT_EQ("#REF!", Text(through(7, 7))) << "no link 7";
 }
