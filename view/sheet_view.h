@@ -20,6 +20,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_view.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
 #include "foundation/css_window.h"
@@ -90,7 +91,7 @@ using ViewUpdateCallback = void (*)(uintptr_t data);
 /// Invariants: the view is in its book's chain of views exactly while it has a book,
 /// and holds one reference on that book; its sheet belongs to its book; the
 /// selection's view is this view; a view is deleted only when no pin holds it.
-class CSSView : public CSSWindow, public ObjectAnchorView, public ModelView {
+class CSSView : public CSSWindow, public ObjectAnchorView, public ModelView, public ApiView {
 public:
     /// A view with no window and no workbook, selection A1, notifications on with every
     /// code disabled, state flags kViewInitialState, settings and window info at their
@@ -377,7 +378,7 @@ public:
     /// new default book and shows its sheet 0. With `relayout` the built-in tables are
     /// completed and the sheet's settings loaded with the window info. 0, or 3 when
     /// memory ran out (a book made here is then deleted).
-    int32_t AfterLoad(BOOL relayout);
+    int32_t AfterLoad(BOOL relayout) override;
     /// The immediate update of the idle pass: recalculates an automatic book with a
     /// recalculation pending (unless a drag is tracked), reports a pending
     /// TopLeftChanged, then calls the update callback.

@@ -1,0 +1,190 @@
+//===- api/api_conventions.cpp - What every API function shares -----------===//
+//
+// The prologues find the view through the handle table, never by taking the handle
+// for a pointer; the workbook resets they run are where memory may run out, so each
+// runs under the exception guard.
+//
+//===----------------------------------------------------------------------===//
+#include "api/api_conventions.h"
+
+#include "api/api_view.h"
+#include "foundation/resource_strings.h"
+#include "model/book.h"
+#include "resources/string_ids.h"
+
+#include <cstring>
+
+//===-- Prologues ----------------------------------------------------------===//
+
+namespace {
+
+/// The view of a live handle, or 8.
+int32_t FindView(HSS handle, ApiView*& view) {
+    ApiView* found = ViewHandles().Find(handle);
+    if (found == nullptr)
+        return SSErrorBadHSS;
+    view = found;
+    return SSErrorNone;
+}
+
+/// Resets the view's workbook; 3 when it could not be done.
+int32_t ResetBook(ApiView& view, BOOL relayout) {
+    return SSGuard([&] { return view.AfterLoad(relayout); });
+}
+
+} // namespace
+
+int32_t SSViewFromHandle(HSS handle, ApiView*& view) {
+    ApiView* found = nullptr;
+    if (const int32_t code = FindView(handle, found))
+        return code;
+    view = found;
+    if (found->GetBook() == nullptr)
+        return ResetBook(*found, TRUE);
+    return SSErrorNone;
+}
+
+int32_t SSViewWithWindow(HSS handle, ApiView*& view) {
+    ApiView* found = nullptr;
+    if (const int32_t code = FindView(handle, found))
+        return code;
+    view = found;
+    if (found->GetBook() == nullptr)
+        return SSErrorNoTable;
+    const int32_t setUp = SSGuard([&] { return found->EnsureDeviceSetup() ? SSErrorNone : SSErrorNoWindow; });
+    return setUp == SSErrorNone ? SSErrorNone : SSErrorNoWindow;
+}
+
+int32_t SSViewForRead(HSS handle, ApiView*& view) {
+    ApiView* found = nullptr;
+    if (const int32_t code = FindView(handle, found))
+        return code;
+    view = found;
+    return ResetBook(*found, FALSE);
+}
+
+int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
+    ApiView* foundFirst = nullptr;
+    ApiView* foundSecond = nullptr;
+    if (const int32_t code = FindView(first, foundFirst))
+        return code;
+    if (const int32_t code = FindView(second, foundSecond))
+        return code;
+    firstView = foundFirst;
+    secondView = foundSecond;
+    return SSErrorNone;
+}
+
+//===-- Checks -------------------------------------------------------------===//
+
+namespace {
+
+/// Makes a 1-based span 0-based, -1 as first meaning every index below `limit`;
+/// whether the span then lies within 0..limit-1 in order.
+bool ConvertSpan(int32_t& first, int32_t& last, int32_t limit) {
+    if (first == -1) {
+        first = 0;
+        last = limit - 1;
+    } else {
+        // Numbers from the host may be anything; the minimum cannot be lowered.
+        if (first == INT32_MIN || last == INT32_MIN)
+            return false;
+        --first;
+        --last;
+    }
+    return first >= 0 && last < limit && first <= last;
+}
+
+} // namespace
+
+int32_t SSCheckSheet(const ApiView& view, int32_t& sheet) {
+    const CSSBook* book = view.GetBook();
+    if (sheet == INT32_MIN)
+        return SSErrorBadArgument;
+    --sheet;
+    if (book == nullptr || sheet < 0 || sheet >= book->GetSheetCount())
+        return SSErrorBadArgument;
+    return SSErrorNone;
+}
+
+int32_t SSCheckRowCol(int32_t& row, int32_t& col) {
+    if (row == INT32_MIN || col == INT32_MIN)
+        return SSErrorBadRC;
+    --row;
+    --col;
+    if (col < 0 || col >= kSSMaxCols || row < 0 || row >= kSSMaxRows)
+        return SSErrorBadRC;
+    return SSErrorNone;
+}
+
+int32_t SSCheckRange(int32_t& firstRow, int32_t& firstCol, int32_t& lastRow, int32_t& lastCol) {
+    const bool rowsValid = ConvertSpan(firstRow, lastRow, kSSMaxRows);
+    const bool colsValid = ConvertSpan(firstCol, lastCol, kSSMaxCols);
+    return rowsValid && colsValid ? SSErrorNone : SSErrorBadRC;
+}
+
+int32_t SSCheckRowRange(int32_t& firstRow, int32_t& lastRow) {
+    return ConvertSpan(firstRow, lastRow, kSSMaxRows) ? SSErrorNone : SSErrorBadRC;
+}
+
+int32_t SSCheckColRange(int32_t& firstCol, int32_t& lastCol) {
+    return ConvertSpan(firstCol, lastCol, kSSMaxCols) ? SSErrorNone : SSErrorBadRC;
+}
+
+//===-- Text ---------------------------------------------------------------===//
+
+int32_t CopyTextToBuffer(char* buffer, const char* text, int32_t size) {
+    if (size <= 0)
+        return SSErrorBufTooShort;
+    if (buffer == nullptr)
+        return SSErrorBadArgument;
+    const char* source = text ? text : "";
+    int32_t copied = 0;
+    while (source[copied] != '\0' && copied < size) {
+        buffer[copied] = source[copied];
+        ++copied;
+    }
+    if (copied < size) {
+        buffer[copied] = '\0';
+        return SSErrorNone;
+    }
+    return SSErrorBufTooShort;
+}
+
+void EmptyTextBuffer(char* buffer, int32_t size) {
+    if (buffer != nullptr && size > 0)
+        buffer[0] = '\0';
+}
+
+int32_t CheckArgumentText(const char* text, int32_t tooLongCode) {
+    if (text == nullptr)
+        return SSErrorNone;
+    // Measures no further than one byte past the limit: the text may be very long.
+    return strnlen(text, kSSMaxArgumentText + 1) > kSSMaxArgumentText ? tooLongCode : SSErrorNone;
+}
+
+//===-- Messages, version and limits ---------------------------------------===//
+
+int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
+    return SSGuard([&] {
+        EmptyTextBuffer(buffer, size);
+        if (code < 0 || code > kSSMaxErrorCode)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        if (code == SSErrorGeneral)
+            return CopyTextToBuffer(buffer, "", size);
+        const ResourceString message(code == SSErrorNone ? IDS_NO_ERROR : static_cast<UINT>(code));
+        return CopyTextToBuffer(buffer, message.GetText(), size);
+    });
+}
+
+uint16_t SSVersion() {
+    return 0x0500;
+}
+
+int32_t SSMaxRows() {
+    return kSSMaxRows;
+}
+
+int32_t SSMaxCols() {
+    return kSSMaxCols;
+}
