@@ -22,6 +22,7 @@
 #include "model/number_format.h"
 #include "model/sheet.h"
 
+#include "excel95_fixture.h"
 #include "formula_token_builder.h"
 
 #include <gtest/gtest.h>
@@ -153,29 +154,10 @@ Bytes WithoutAttributes(const Bytes& tokens) {
     return plain;
 }
 
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 /// The token bytes of the FORMULA records of the fixture's first sheet, column B, by row.
 std::vector<Bytes> FixtureFormulas() {
     std::vector<Bytes> byRow(32);
-    const std::string path = std::string(ZT_FIXTURE_DIR "/") + "excel95_parser_formulas.xls";
-    IStorage* storage = nullptr;
-    if (FAILED(StgOpenStorage(Wide(path).c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                              &storage)))
-        return {};
-    Bytes stream;
-    {
-        CSSStreamFile file;
-        CSSFileException error(0, 0, nullptr);
-        if (file.OpenStream(storage, "Book", CSSFile::ModeRead | CSSFile::ShareExclusive, &error)) {
-            uint8_t chunk[4096];
-            for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) != 0;)
-                stream.insert(stream.end(), chunk, chunk + got);
-        }
-    }
-    storage->Release();
+    const Bytes stream = ReadBookStream(std::string(ZT_FIXTURE_DIR "/") + "excel95_parser_formulas.xls");
     // FORMULA: row, column, format, value (8), flags, chain (4), token count, tokens.
     for (size_t at = 0; at + 4 <= stream.size();) {
         const uint16_t type = ReadLE16(stream.data() + at);

@@ -15,6 +15,7 @@
 #include "model/model_value_services.h"
 #include "model/sheet.h"
 
+#include "excel95_fixture.h"
 #include "formula_token_builder.h"
 #include "three_d_offsets.h"
 
@@ -331,28 +332,6 @@ TEST_F(FormulaTextTest, AValidationRuleShowsItsFormulaMeasuredFromTheCellItGuard
 
 //===-- The formulas of an Excel 95 file, as Gnumeric reads them --------------===//
 
-Bytes ReadBookStream(const std::string& path) {
-    IStorage* storage = nullptr;
-    const std::wstring wide(path.begin(), path.end());
-    const HRESULT hr =
-        StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
-    EXPECT_EQ(S_OK, hr) << path;
-    Bytes book;
-    if (FAILED(hr)) {
-        return book;
-    }
-    {
-        CSSStreamFile file;
-        CSSFileException error(0, 0, nullptr);
-        EXPECT_TRUE(file.OpenStream(storage, "Book", CSSFile::ModeRead | CSSFile::ShareExclusive, &error));
-        uint8_t chunk[4096];
-        for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) != 0;) {
-            book.insert(book.end(), chunk, chunk + got);
-        }
-    }
-    storage->Release();
-    return book;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) {

@@ -16,6 +16,7 @@
 #include "model/rows.h"
 #include "model/sheet.h"
 
+#include "excel95_fixture.h"
 #include "formula_token_builder.h"
 #include "three_d_offsets.h"
 
@@ -633,31 +634,6 @@ TEST_F(InterpreterTest, DamagedTokenStreamsAreRefusedOrEvaluateToAValue) {
 
 //===-- Formulas of an Excel 95 file written by Gnumeric -----------------------===//
 
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
-Bytes ReadBookStream(const std::string& path) {
-    IStorage* storage = nullptr;
-    const HRESULT hr =
-        StgOpenStorage(Wide(path).c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
-    EXPECT_EQ(S_OK, hr) << path;
-    Bytes book;
-    if (FAILED(hr)) {
-        return book;
-    }
-    {
-        CSSStreamFile file;
-        CSSFileException error(0, 0, nullptr);
-        EXPECT_TRUE(file.OpenStream(storage, "Book", CSSFile::ModeRead | CSSFile::ShareExclusive, &error));
-        uint8_t chunk[4096];
-        for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) != 0;) {
-            book.insert(book.end(), chunk, chunk + got);
-        }
-    }
-    storage->Release();
-    return book;
-}
 
 /// The IEEE value of an RK number.
 double RkValue(uint32_t rk) {

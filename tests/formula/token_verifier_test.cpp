@@ -3,6 +3,7 @@
 #include "formula/token_verifier.h"
 #include "foundation/files.h"
 
+#include "excel95_fixture.h"
 #include "formula_token_builder.h"
 
 #include <gtest/gtest.h>
@@ -419,31 +420,6 @@ std::string FixturePath(const char* name) {
     return std::string(ZT_FIXTURE_DIR "/") + name;
 }
 
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
-Bytes ReadBookStream(const std::string& path) {
-    IStorage* storage = nullptr;
-    const HRESULT hr =
-        StgOpenStorage(Wide(path).c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
-    EXPECT_EQ(S_OK, hr) << path;
-    Bytes book;
-    if (FAILED(hr)) {
-        return book;
-    }
-    {
-        CSSStreamFile file;
-        CSSFileException error(0, 0, nullptr);
-        EXPECT_TRUE(file.OpenStream(storage, "Book", CSSFile::ModeRead | CSSFile::ShareExclusive, &error));
-        uint8_t chunk[4096];
-        for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) != 0;) {
-            book.insert(book.end(), chunk, chunk + got);
-        }
-    }
-    storage->Release();
-    return book;
-}
 
 TEST(TokenVerifier, AcceptsTheFormulasOfAnExcel95FileFromGnumeric) {
     const Bytes book = ReadBookStream(FixturePath("excel95_formulas.xls"));
