@@ -237,7 +237,7 @@ bool FormulaToText::WriteReference(uint8_t mapped) {
 
     std::string text;
     if (m_currentLink != nullptr) {
-        if (LinkKind(*m_currentLink) == kTextLinkOwnSheet && m_book != nullptr) {
+        if (LinkKind(*m_currentLink) == kLinkOwnSheet && m_book != nullptr) {
             text = SheetPrefix(m_book->GetTableNameText() ? m_book->GetTableNameText() : "", nullptr);
         } else {
             text = SheetPrefix(LinkDisplayText(*m_currentLink), nullptr);
@@ -356,7 +356,7 @@ bool FormulaToText::WriteName(bool external) {
             return PushPiece(ErrorText(kErrorRef));
         }
     }
-    if (link != nullptr && LinkKind(*link) == kTextLinkOtherBook) {
+    if (link != nullptr && LinkKind(*link) == kLinkOtherBook) {
         return WriteNameThroughLink(*link, index);
     }
     PooledRecord* name = m_book != nullptr ? DefinedNameAt(*m_book, index) : nullptr;

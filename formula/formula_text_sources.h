@@ -13,10 +13,6 @@ class CompiledFormula;
 class ExternLink;
 class PooledRecord;
 
-/// Link kinds the writer tells apart.
-constexpr uint32_t kTextLinkOtherBook = 1; ///< a sheet of another workbook
-constexpr uint32_t kTextLinkOwnSheet = 4;  ///< a sheet of the formula's own workbook
-
 /// What the writer needs of one name: its text, whether it is one of the built-in
 /// names (whose stored text is a one-byte code), and its stored definition, if any.
 struct NameTextInfo {
@@ -25,7 +21,7 @@ struct NameTextInfo {
     const CompiledFormula* definition = nullptr;
 };
 
-/// The kind of `link`.
+/// The kind of `link` (ExternLinkKind, model/extern_links.h).
 uint32_t LinkKind(const ExternLink& link);
 /// The display text of `link` (book and sheet as a formula spells them); never null.
 const char* LinkDisplayText(const ExternLink& link);
