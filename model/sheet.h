@@ -16,6 +16,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
 #include "foundation/object_base.h"
 #include "model/book_records.h"
@@ -96,12 +97,57 @@ public:
     /// cell there.
     uint16_t GetRowColFormat(int row, int column) const;
 
+    //===-- Range formats (range_formats.cpp) ------------------------------===//
+
+    /// Gives every cell and every row and column format of first..last the number
+    /// format `numberFormat`, then rounds the range to displayed precision. 0 or 3.
+    int SetRangeNumberFormat(CellRef first, CellRef last, uint16_t numberFormat);
+    /// Sets or clears the text-prefix bit of the format of the one cell. 0 or 3.
+    int SetRangeTextPrefix(CellRef cell, bool prefix);
+
+    //===-- Cell values, text and entry (cell_access.cpp) ------------------===//
+
+    /// The cell at `cell`, or null; lookups never grow the arrays.
+    ValueCell* GetCellAt(CellRef cell) const;
+    /// Stores a number, rounded to displayed precision. 0 or 3.
+    int SetCellNumber(CellRef cell, double number);
+    /// Stores a logical. 0 or 3.
+    int SetCellLogical(CellRef cell, bool logical);
+    /// Stores `text` (null: the empty text) unchanged as a constant. 0, 3 or 25.
+    int SetCellText(CellRef cell, const char* text);
+    /// Compiles `text` (without "=") and stores it as a formula cell. 0, 26, 3 or the
+    /// parser's code; the cell is unchanged on failure.
+    int SetCellFormula(CellRef cell, const char* text, bool localised);
+    /// Stores what a user typed, as a formula or a constant, then tests the cell's
+    /// validation rule. 0 or an error code.
+    int EnterEntry(ModelView* view, CellRef cell, const char* text);
+    /// The cell's value as a number: 0 for a missing cell, else the value's
+    /// number-or-zero conversion. With `recalc` a pending automatic recalculation
+    /// runs first when the cell is a formula.
+    double ReadCellNumber(CellRef cell, bool recalc);
+    /// The truth of the cell's value; false for a missing cell.
+    bool GetCellLogical(CellRef cell, bool recalc);
+    /// The value as plain text in the shared text buffer; empty for a missing cell.
+    const char* GetCellText(CellRef cell, bool recalc);
+    /// The value through the cell's number format; the shared empty text for a missing
+    /// cell.
+    const char* GetFormattedText(CellRef cell, bool recalc);
+    /// The formula of a formula cell without "=", in the shared text buffer; empty for
+    /// any other cell.
+    const char* GetFormulaText(CellRef cell, bool localised);
+    /// The text that edits the cell, in the shared text buffer.
+    const char* GetEntryText(int row, int column);
     /// Stores a copy of the value of the cell at (row, col) in `value`; a missing cell
     /// gives blank. May throw CSSMemoryException while copying a pooled text.
     void GetCellValue(FormulaValue& value, int16_t row, int16_t col) const;
     /// True with 0 for a missing cell and true with the number of a numeric cell; false
     /// for every other cell, a blank one included.
     bool GetNumberIfNumeric(int16_t row, int16_t col, double& number) const;
+    /// The smallest range holding every cell; (-1, -1, -1, -1) for a sheet without
+    /// cells.
+    CSSRange GetUsedRange() const;
+    /// The Ctrl+arrow move from `cell`: direction 0 left, 1 right, 2 up, 3 down.
+    void FindDataEdge(int direction, CellRef& cell) const;
 
     //===-- The sheet's own data -------------------------------------------===//
 

@@ -1,4 +1,4 @@
-//===- model/cell_access_seams.cpp - The sheet's value readers -------------===//
+//===- model/cell_access.cpp - The sheet's cell readers and writers -----===//
 //
 // The two readers through which formulas see cells: a copy of a cell's value, and
 // the interpreter's fast path that takes a number straight from a numeric cell.
@@ -8,6 +8,8 @@
 //===----------------------------------------------------------------------===//
 
 #include "model/sheet.h"
+
+#include "foundation/error_codes.h"
 
 #include "formula/formula_value.h"
 #include "model/cells.h"
@@ -47,3 +49,46 @@ bool CSSSheet::GetNumberIfNumeric(int16_t row, int16_t col, double& number) cons
     number = cell->Value().GetNumber();
     return true;
 }
+
+// Placeholder bodies until the cell writers and readers are written: writers refuse
+// with 1, readers see an empty sheet.
+ValueCell* CSSSheet::GetCellAt(CellRef cell) const {
+    return const_cast<ValueCell*>(ExistingCell(*this, cell.GetRow(), cell.GetCol()));
+}
+int CSSSheet::SetCellNumber(CellRef, double) {
+    return SSErrorGeneral;
+}
+int CSSSheet::SetCellLogical(CellRef, bool) {
+    return SSErrorGeneral;
+}
+int CSSSheet::SetCellText(CellRef, const char*) {
+    return SSErrorGeneral;
+}
+int CSSSheet::SetCellFormula(CellRef, const char*, bool) {
+    return SSErrorGeneral;
+}
+int CSSSheet::EnterEntry(ModelView*, CellRef, const char*) {
+    return SSErrorGeneral;
+}
+double CSSSheet::ReadCellNumber(CellRef, bool) {
+    return 0.0;
+}
+bool CSSSheet::GetCellLogical(CellRef, bool) {
+    return false;
+}
+const char* CSSSheet::GetCellText(CellRef, bool) {
+    return "";
+}
+const char* CSSSheet::GetFormattedText(CellRef, bool) {
+    return "";
+}
+const char* CSSSheet::GetFormulaText(CellRef, bool) {
+    return "";
+}
+const char* CSSSheet::GetEntryText(int, int) {
+    return "";
+}
+CSSRange CSSSheet::GetUsedRange() const {
+    return CSSRange(-1, -1, -1, -1);
+}
+void CSSSheet::FindDataEdge(int, CellRef&) const {}
