@@ -8,8 +8,11 @@
 #include "api/api_conventions.h"
 
 #include "api/api_view.h"
+#include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
+#include "model/graphic_object.h"
+#include "model/sheet.h"
 #include "resources/string_ids.h"
 
 #include <cstring>
@@ -61,6 +64,34 @@ int32_t SSViewForRead(HSS handle, ApiView*& view) {
         return code;
     view = found;
     return ResetBook(*found, FALSE);
+}
+
+namespace {
+
+/// The drawing object `id` of the view's shown sheet, or 38.
+int32_t FindObject(const ApiView& view, int32_t id, GraphicObject*& object) {
+    CSSSheet* sheet = view.GetSheet();
+    if (sheet == nullptr || id < 0 || id > 0xFFFF)
+        return SSErrorObjectNotFound;
+    GraphicObject* found = sheet->Objects().FindById(static_cast<uint16_t>(id));
+    if (found == nullptr)
+        return SSErrorObjectNotFound;
+    object = found;
+    return SSErrorNone;
+}
+
+} // namespace
+
+int32_t SSObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object) {
+    if (const int32_t code = SSViewFromHandle(handle, view))
+        return code;
+    return FindObject(*view, id, object);
+}
+
+int32_t SSWindowObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object) {
+    if (const int32_t code = SSViewWithWindow(handle, view))
+        return code;
+    return FindObject(*view, id, object);
 }
 
 int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
@@ -138,17 +169,10 @@ int32_t CopyTextToBuffer(char* buffer, const char* text, int32_t size) {
         return SSErrorBufTooShort;
     if (buffer == nullptr)
         return SSErrorBadArgument;
-    const char* source = text ? text : "";
-    int32_t copied = 0;
-    while (source[copied] != '\0' && copied < size) {
-        buffer[copied] = source[copied];
-        ++copied;
-    }
-    if (copied < size) {
-        buffer[copied] = '\0';
-        return SSErrorNone;
-    }
-    return SSErrorBufTooShort;
+    // A cut text is still a text: hosts print what they got, so it ends in a
+    // terminator, and never in half a double-byte character.
+    const bool fitted = CSSStrCopyFit(buffer, text ? text : "", static_cast<size_t>(size)) != FALSE;
+    return fitted ? SSErrorNone : SSErrorBufTooShort;
 }
 
 void EmptyTextBuffer(char* buffer, int32_t size) {
@@ -174,6 +198,18 @@ int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
             return CopyTextToBuffer(buffer, "", size);
         const ResourceString message(code == SSErrorNone ? IDS_NO_ERROR : static_cast<UINT>(code));
         return CopyTextToBuffer(buffer, message.GetText(), size);
+    });
+}
+
+int32_t SSErrorMessageBox(HSS handle, int32_t code, HWND owner) {
+    return SSGuard([&] {
+        if (code < 0 || code > kSSMaxErrorCode)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        ApiView* view = ViewHandles().Find(handle);
+        if (view == nullptr)
+            return static_cast<int32_t>(SSErrorBadHSS);
+        view->ShowErrorMessageOwnedBy(code, owner);
+        return static_cast<int32_t>(SSErrorNone);
     });
 }
 

@@ -130,6 +130,7 @@ public:
 
     CSSBook* GetBook() const override { return m_book; }
     CSSSheet* GetSheet() const override { return m_sheet; }
+    ModelView* GetModelView() override { return this; }
 
     /// Shows sheet `sheetIndex` of `book` (sheet 0 when the index is beyond the last
     /// sheet; null book: leaves the workbook). When the sheet changes: format painting
@@ -168,7 +169,7 @@ public:
     /// metrics are set up (EnsureDeviceSetup).
     BOOL SetWindow(HWND window);
     /// The update region becomes empty, then SetWindow.
-    BOOL ResetUpdateRegion(HWND window);
+    BOOL ResetUpdateRegion(HWND window) override;
     /// The host window procedure: unhandled messages and, without a sink, the reports.
     void SetHostCallback(WNDPROC procedure) { m_hostProc = procedure; }
     WNDPROC GetHostCallback() const { return m_hostProc; }
@@ -342,6 +343,7 @@ public:
     int32_t AddSelection(CellRef corner1, CellRef corner2);
     /// Moves the active cell (rangeIndex -1: within the range that holds it).
     void SetActiveCell(CellRef cell, int32_t rangeIndex) { m_selection.SetActiveCell(cell, rangeIndex); }
+    CellRef GetActiveCell() const override { return m_selection.GetActiveCell(); }
     /// Makes `column` (`row`) the first scrollable one shown: stored as the scroll
     /// position and laid out with the next update.
     void SetLeftCol(int16_t column);
@@ -404,6 +406,11 @@ public:
     int ErrorBox(const char* text, CSSView* owner);
     /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
     void ShowErrorMessage(int32_t code, CSSView* owner);
+    /// The same in a box owned by a window of the host (null: as ShowErrorMessage
+    /// without an owner); the window is only borrowed for the box.
+    void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override;
+    /// Leaves the workbook (with `notify` its other views hear it), then Delete.
+    void Destroy(BOOL notify) override;
     /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,
     /// or 23 when the user refuses.
     int32_t ClearRange(int32_t& clearType);
@@ -465,9 +472,9 @@ public:
                           int32_t& height, BOOL& shown);
     /// A range's position and size in twips and whether it is shown.
     int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
-                         BOOL& shown);
+                         BOOL& shown) override;
     /// The cell under a point given in twips (65535 over the headings).
-    int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column);
+    int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) override;
     BOOL OnQueryNewPalette(BOOL background);
     void OnPaletteChanged(HWND changer);
     /// One preview page into a window area or a device context; the page count out.
