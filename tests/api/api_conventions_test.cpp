@@ -224,8 +224,21 @@ TEST(ApiChecks, SheetNumbersAreOneBasedWithinTheBook) {
 TEST(ApiChecks, RowAndColumnLimits) {
     struct {
         int32_t row, col, code;
-    } cases[] = {{1, 1, 0},   {16384, 256, 0},   {0, 1, 7},         {1, 0, 7},         {16385, 1, 7},
-                 {1, 257, 7}, {INT32_MIN, 1, 7}, {1, INT32_MIN, 7}, {INT32_MAX, 1, 7}, {1, INT32_MAX, 7}};
+    } cases[] = {{1, 1, 0},
+                 {16384, 256, 0},
+                 {0, 1, 7},
+                 {1, 0, 7},
+                 {16385, 1, 7},
+                 {1, 257, 7},
+                 {INT32_MIN, 1, 7},
+                 {1, INT32_MIN, 7},
+                 {INT32_MAX, 1, 7},
+                 {1, INT32_MAX, 7},
+                 // Would be row 1 (column 1) once cut to 16 bits.
+                 {65537, 1, 7},
+                 {1, 65537, 7},
+                 {65536 + 16384, 256, 7},
+                 {-65535, 1, 7}};
     for (auto& c : cases) {
         int32_t row = c.row, col = c.col;
         EXPECT_EQ(SSCheckRowCol(row, col), c.code) << c.row << "," << c.col;
@@ -252,6 +265,11 @@ TEST(ApiChecks, RangesConvertWithMinusOneMeaningAll) {
         {-2, 1, 1, 1, 7, {}},
         {INT32_MIN, 1, 1, 1, 7, {}},
         {1, 1, INT32_MIN, 1, 7, {}},
+        {65537, 1, 65537, 1, 7, {}}, // row 1 once cut to 16 bits
+        {1, 65537, 1, 65537, 7, {}},
+        {1, 1, 65537, 1, 7, {}},
+        {-1, 1, 1, 65537, 7, {}},
+        {1, -1, 65537, 1, 7, {}},
     };
     for (auto& c : cases) {
         int32_t r1 = c.r1, c1 = c.c1, r2 = c.r2, c2 = c.c2;
