@@ -118,6 +118,8 @@ public:
     /// pinned), silences it at once and deletes it when the last pin goes. Null is
     /// ignored; asking twice is harmless.
     static void Delete(CSSView* view);
+    /// Leaves the workbook (with `notify` its other views hear it), then Delete.
+    void Destroy(BOOL notify) override;
     /// Holds the view alive; every Pin needs one Unpin.
     void Pin() override { ++m_pins; }
     /// Drops a pin; the last one carries out a deletion asked for meanwhile.
@@ -397,6 +399,9 @@ public:
     /// Ends the edit under way, storing it with `commit`.
     void EndCellEdit(BOOL commit);
 
+    /// The message of `code` (as ShowErrorMessage) in a box owned by a window of the
+    /// host (null: as ShowErrorMessage without an owner); the window is only borrowed.
+    void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override;
     /// A message box owned by the view's window, counted while open; the focus goes
     /// back afterwards. Its answer.
     int MessageBox(const char* text, const char* caption, UINT style);
@@ -406,11 +411,6 @@ public:
     int ErrorBox(const char* text, CSSView* owner);
     /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
     void ShowErrorMessage(int32_t code, CSSView* owner);
-    /// The same in a box owned by a window of the host (null: as ShowErrorMessage
-    /// without an owner); the window is only borrowed for the box.
-    void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override;
-    /// Leaves the workbook (with `notify` its other views hear it), then Delete.
-    void Destroy(BOOL notify) override;
     /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,
     /// or 23 when the user refuses.
     int32_t ClearRange(int32_t& clearType);
