@@ -12,6 +12,7 @@
 
 #include "control/module_entry.h"
 
+#include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
@@ -242,8 +243,13 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    // No object of the module can exist yet, so the module may go: it is detached
-    // here, outside the loader lock, and attaches again at the next entry point.
+    // A host's views need the module started: their workbooks, windows and texts.
+    if (ViewHandles().GetCount() != 0) {
+        return S_FALSE;
+    }
+    // No other object of the module can exist yet, so the module may go: it is
+    // detached here, outside the loader lock, and attaches again at the next entry
+    // point.
     DetachModule();
     return S_OK;
 }
