@@ -43,38 +43,51 @@ void RecordingPass() {
     }
 }
 
+/// What a pumping loop saw of windowless timers: the timer whose message ran the pass,
+/// and how many messages came from the procedure it is told to watch.
+struct TimerWatch {
+    UINT_PTR passTimerId = 0;
+    LPARAM passProcedure = 0;
+    LPARAM watchedProcedure = 0;
+    int watchedMessages = 0;
+};
+
 /// One round: waits for a message (at most kRoundMs), then dispatches every message
-/// the thread has. Returns how many WM_TIMER messages of the windowless timer
-/// `timerId` came by.
-int PumpOneRound(UINT_PTR timerId) {
-    int timerMessages = 0;
+/// the thread has.
+void PumpOneRound(TimerWatch* watch) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kRoundMs, QS_ALLINPUT);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == timerId) {
-            ++timerMessages;
-        }
+        const int runsBefore = g_log.runs;
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        // A windowless timer's message carries the timer's id and its procedure.
+        if (watch == nullptr || message.message != WM_TIMER || message.hwnd != nullptr) {
+            continue;
+        }
+        if (g_log.runs != runsBefore) {
+            watch->passTimerId = message.wParam;
+            watch->passProcedure = message.lParam;
+        }
+        if (watch->watchedProcedure != 0 && message.lParam == watch->watchedProcedure) {
+            ++watch->watchedMessages;
+        }
     }
-    return timerMessages;
 }
 
 /// Pumps until done() holds, at most kMaxRounds rounds; whether it came to hold.
-bool PumpUntil(const std::function<bool()>& done) {
+bool PumpUntil(const std::function<bool()>& done, TimerWatch* watch = nullptr) {
     for (int round = 0; round < kMaxRounds && !done(); ++round) {
-        PumpOneRound(0);
+        PumpOneRound(watch);
     }
     return done();
 }
 
-/// Pumps `rounds` rounds; the WM_TIMER messages of timerId seen meanwhile.
-int PumpRounds(int rounds, UINT_PTR timerId = 0) {
-    int timerMessages = 0;
+/// Pumps `rounds` rounds.
+void PumpRounds(int rounds, TimerWatch* watch = nullptr) {
     for (int round = 0; round < rounds; ++round) {
-        timerMessages += PumpOneRound(timerId);
+        PumpOneRound(watch);
     }
-    return timerMessages;
 }
 
 struct HandleCloser {
@@ -290,14 +303,18 @@ TEST_F(IdlePumpTest, TimerDrivesThePassWhenNoWorkerCanRun) {
                 throw std::runtime_error("the pass failed");
             }
         };
-        EXPECT_TRUE(PumpUntil([] { return g_log.runs >= 2; })) << g_log.runs << " passes ran";
+        TimerWatch running;
+        EXPECT_TRUE(PumpUntil([] { return g_log.runs >= 2; }, &running)) << g_log.runs << " passes ran";
         EXPECT_EQ(GetCurrentThreadId(), g_log.thread);
+        EXPECT_EQ(state.timerId, running.passTimerId) << "the pump knows its timer by the id it was given";
+        ASSERT_NE(0, running.passProcedure);
 
         ReleaseIdlePump();
         EXPECT_FALSE(GetIdlePumpState().running);
-        const int runs = g_log.runs;
-        EXPECT_EQ(0, PumpRounds(8, state.timerId)) << "the timer is killed by the id it was given";
-        EXPECT_EQ(runs, g_log.runs);
+        TimerWatch stopped;
+        stopped.watchedProcedure = running.passProcedure;
+        PumpRounds(8, &stopped);
+        EXPECT_EQ(0, stopped.watchedMessages) << "the timer was killed";
     }
 }
 
