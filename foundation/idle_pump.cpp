@@ -4,9 +4,9 @@
 // record is reached through one global pointer rather than a list keyed by process.
 //
 // The worker and the user-interface thread share only the IdleThread record: two
-// manual-reset events (the pass is done; stop) and the hidden window's handle, all of
-// them set before the worker starts and left alone until it has been joined. The
-// worker never touches the pools or the model.
+// manual-reset events (the pass is done; stop) and the hidden window's handle, all in
+// place before the worker starts and kept until it has been joined. The worker never
+// touches the pools or the model.
 //
 //===----------------------------------------------------------------------===//
 
@@ -23,8 +23,8 @@
 
 namespace {
 
-/// The pause between passes, and the period of the timer without a worker: one tick
-/// of the old system clock, short enough for the screen to follow a change at once.
+/// The pause between passes, and the period of the timer that drives them without a
+/// worker: short enough for the screen to follow a change at once.
 constexpr DWORD kPumpPeriodMs = 55;
 /// Stack the worker commits at start: its loop only waits, posts and sleeps.
 constexpr SIZE_T kWorkerStackBytes = 4096;
@@ -227,8 +227,8 @@ std::unique_ptr<IdleThread> StartWorker(HWND window) {
     if (worker->passDone == nullptr || worker->stop == nullptr || WorkerRefused()) {
         return nullptr;
     }
-    worker->thread =
-        CreateThread(nullptr, kWorkerStackBytes, IdleWorkerMain, worker.get(), CREATE_SUSPENDED, &worker->threadId);
+    worker->thread = CreateThread(nullptr, kWorkerStackBytes, IdleWorkerMain, worker.get(), CREATE_SUSPENDED,
+                                  &worker->threadId);
     if (worker->thread == nullptr) {
         return nullptr;
     }

@@ -283,8 +283,8 @@ TEST_F(IdlePumpTest, TimerDrivesThePassWhenNoWorkerCanRun) {
         DWORD platformId;
     };
     const DWORD platformId = GetModuleState().platformId;
-    for (const Case& c : {Case{"the worker thread refused", true, platformId},
-                          Case{"a system without threads", false, 0}}) {
+    for (const Case& c :
+         {Case{"the worker thread refused", true, platformId}, Case{"a system without threads", false, 0}}) {
         SCOPED_TRACE(c.name);
         g_log = PassLog{};
         SetIdleWorkerRefused(c.refuseWorker);
