@@ -5,7 +5,7 @@
 #include "foundation/error_codes.h"
 #include "model/book.h"
 #include "model/sheet.h"
-#include "view/idle_pump_seams.h"
+#include "foundation/idle_pump.h"
 #include "model/graphic_object.h"
 
 #include <algorithm>
