@@ -145,7 +145,8 @@ void CalcChainBuilder::ClassifyName(PooledRecord& name) const {
             break;
         case ptgArea:
         case ptgAreaN:
-            reference(severalSheets || HasRelativePart(ReadLE16(operand)) || HasRelativePart(ReadLE16(operand + 2)));
+            reference(severalSheets || HasRelativePart(ReadLE16(operand)) ||
+                      HasRelativePart(ReadLE16(operand + 2)));
             break;
         case ptgRef3d:
             reference(HasRelativePart(ReadLE16(operand + k3dCells)));
@@ -326,8 +327,12 @@ CSSSheet* CalcChainBuilder::SheetOfLink(const ExternLink* link, int& index) cons
 }
 
 void CalcChainBuilder::SheetToken(const uint8_t* operand) {
+    // A sheet token of an old file points the plain references that follow at the
+    // sheet of a link, as the interpreter reads them: the formula's own sheet,
+    // another sheet of this book, or another book's, whose cells are not ordered here.
     const uint16_t linkIndex = ReadLE16(operand + kSheetLinkIndex);
-    const ExternLink* link = m_linkTable != nullptr ? ExternLinkTable(*m_linkTable).LinkAt(linkIndex) : nullptr;
+    const ExternLink* link =
+        m_linkTable != nullptr ? ExternLinkTable(*m_linkTable).LinkAt(linkIndex) : nullptr;
     if (link != nullptr && link->Kind() == kLinkOwnSheet) {
         EndSheetToken();
         return;
@@ -389,7 +394,8 @@ void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
             return;
         }
         lastSheet = firstSheet;
-        if (lastField != static_cast<uint16_t>(link) && SheetOfLink(links.LinkAt(lastField), lastSheet) == nullptr) {
+        if (lastField != static_cast<uint16_t>(link) &&
+            SheetOfLink(links.LinkAt(lastField), lastSheet) == nullptr) {
             return;
         }
         if (firstSheet > lastSheet) {
@@ -401,7 +407,8 @@ void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
     }
     const uint8_t* cells = operand + k3dCells;
     const bool area = mapped == ptgArea3d;
-    const Corner first = DecodeCorner(ReadLE16(cells), area ? cells[4] : cells[2], true, m_baseRow, m_baseColumn);
+    const Corner first =
+        DecodeCorner(ReadLE16(cells), area ? cells[4] : cells[2], true, m_baseRow, m_baseColumn);
     const Corner last =
         area ? DecodeCorner(ReadLE16(cells + 2), cells[5], true, m_baseRow, m_baseColumn) : first;
     StartRange(firstSheet, lastSheet, first.row, first.column, last.row, last.column);
@@ -472,7 +479,8 @@ void CalcChainBuilder::NextInRange() {
 }
 
 bool CalcChainBuilder::FindPendingInRange(RangeScan& range, FormulaCell*& cell, CSSSheet*& sheet) const {
-    for (; range.sheet <= range.lastSheet; ++range.sheet, range.row = range.firstRow, range.column = range.firstColumn) {
+    for (; range.sheet <= range.lastSheet;
+         ++range.sheet, range.row = range.firstRow, range.column = range.firstColumn) {
         CSSSheet* current = m_chainBook.GetSheet(range.sheet);
         if (current == nullptr) {
             continue;

@@ -23,9 +23,8 @@
 
 class CSSBook;
 class CSSSheet;
-class FormulaCell;
+class ExternLink;
 class PooledRecord;
-class ValueCell;
 
 /// Attribute-word marks of a formula cell that belong to the chain builder.
 constexpr uint16_t kCellInChain = 0x2000; ///< placed in the chain of this build
@@ -42,7 +41,8 @@ bool IsPendingFormulaCell(const ValueCell& cell);
 /// book through the chain tail, each after the formula cells it refers to, and sets
 /// the book's circular flag when it meets a cycle, which does not stop it. Every
 /// table index a formula holds (names, links, sheets) is checked when it is read: one
-/// that designates nothing is no dependency.
+/// that designates nothing is no dependency. A reference to this book's sheets whose
+/// first sheet comes after its last is stored back in order, as it is read.
 ///
 /// Build may throw CSSMemoryException (the pool of saved states is exhausted): the
 /// chain then holds the cells placed so far, properly ended; cells that were being
@@ -64,7 +64,8 @@ public:
     /// has a definition. 1 when the book holds a formula cell, else 0 (names are then
     /// left as they are). Throws CSSMemoryException.
     int Prepare();
-    /// Appends every formula cell of the book to its chain; see the class comment.
+    /// Appends every formula cell of the book to its chain through the chain tail
+    /// (a book without one gets a new chain); see the class comment.
     void Build();
     /// Returns the saved walker states still held after a failed Build to their pool.
     void FreeSavedStates() noexcept;
@@ -129,7 +130,8 @@ private:
     /// The name rule: the book's name of 1-based index `index` is walked when its
     /// classification asks for it and this cell's walk has not walked it yet.
     void NameRule(uint32_t index);
-    void StartRange(int firstSheet, int lastSheet, int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void StartRange(int firstSheet, int lastSheet, int firstRow, int firstColumn, int lastRow,
+                    int lastColumn);
     /// Walks the next pending formula cell of the current range; ends the range at
     /// its end, or at a cell being walked (a cycle).
     void NextInRange();

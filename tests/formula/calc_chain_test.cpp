@@ -66,7 +66,8 @@ protected:
 
     /// Puts the formula cell with `tokens` at (row, column) of sheet `sheet`.
     FormulaCell& PutTokens(int sheet, int row, int column, const Bytes& tokens) {
-        FormulaCell* cell = FormulaCell::New(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
+        FormulaCell* cell =
+            FormulaCell::New(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
         CSSRow* r = Sheet(sheet).GetRow(row);
         r->EnsureSize(column + 1);
         r->SetAt(column, cell);
@@ -116,7 +117,8 @@ protected:
     }
     std::vector<FormulaCell*> Chain() const {
         std::vector<FormulaCell*> cells;
-        for (FormulaCell* cell = m_book->GetCalcChain(); cell && cells.size() <= kMaxListed; cell = cell->GetNext()) {
+        for (FormulaCell* cell = m_book->GetCalcChain(); cell && cells.size() <= kMaxListed;
+             cell = cell->GetNext()) {
             cells.push_back(cell);
         }
         return cells;
@@ -150,7 +152,10 @@ TEST_F(CalcChainTest, CellsComeAfterWhatTheyReferTo) {
         const char* chain;
         bool circular;
     } const cases[] = {
-        {"a chain through a constant", {{0, 0, 0, "B1+1"}, {0, 0, 1, "C1*2"}, {0, 0, 2, "#5"}}, "B1 A1", false},
+        {"a chain through a constant",
+         {{0, 0, 0, "B1+1"}, {0, 0, 1, "C1*2"}, {0, 0, 2, "#5"}},
+         "B1 A1",
+         false},
         {"a cycle met inside an area, whose walk goes on",
          {{0, 0, 0, "SUM(B1:B3)"}, {0, 1, 1, "A1"}, {0, 2, 1, "C5*2"}},
          "B2 B3 A1",
@@ -169,9 +174,14 @@ TEST_F(CalcChainTest, CellsComeAfterWhatTheyReferTo) {
          {{0, 0, 0, "SUM(Sheet1:Sheet2!A1)"}, {1, 0, 0, "1"}},
          "A1 Sheet2!A1",
          true},
-        {"both branches of IF", {{0, 0, 0, "IF(B1,C1,D1)"}, {0, 0, 3, "1"}, {0, 0, 2, "1"}, {0, 0, 1, "1"}},
-         "B1 C1 D1 A1", false},
-        {"a missing cell and a constant are no precedents", {{0, 0, 0, "Z99+B1"}, {0, 0, 1, "#1"}}, "A1", false},
+        {"both branches of IF",
+         {{0, 0, 0, "IF(B1,C1,D1)"}, {0, 0, 3, "1"}, {0, 0, 2, "1"}, {0, 0, 1, "1"}},
+         "B1 C1 D1 A1",
+         false},
+        {"a missing cell and a constant are no precedents",
+         {{0, 0, 0, "Z99+B1"}, {0, 0, 1, "#1"}},
+         "A1",
+         false},
     };
     for (const Case& c : cases) {
         Reset();
@@ -240,7 +250,8 @@ TEST_F(CalcChainTest, NamesAreClassifiedByWhatTheirDefinitionsHold) {
 
     m_book->ResetCalcChain();
     builder.Build();
-    EXPECT_EQ(kNameAllAbsolute, Definition(fixed).Flags() & 0xF0) << "fixed references are walked once a build";
+    EXPECT_EQ(kNameAllAbsolute, Definition(fixed).Flags() & 0xF0)
+        << "fixed references are walked once a build";
     EXPECT_EQ(kNameHasReferences | kNameSomeRelative, Definition(relative).Flags());
 
     Reset();
@@ -270,7 +281,9 @@ TEST_F(CalcChainTest, SheetTokensOfOldFilesPointPlainReferencesElsewhere) {
     ASSERT_NE(nullptr, links.FindOrAddLink("OTHER.XLS", "Sheet1", other, kLinkOtherBook));
     links.Resolve(*m_book, &Sheet(0));
     const int fixed = Define("Fixed", "$C$1");
-    auto sheetToken = [](int link) { return Cat({{ptgSheet}, Bytes(6, 0), Word(static_cast<uint16_t>(link)), Bytes(2, 0)}); };
+    auto sheetToken = [](int link) {
+        return Cat({{ptgSheet}, Bytes(6, 0), Word(static_cast<uint16_t>(link)), Bytes(2, 0)});
+    };
     const Bytes endSheet = Cat({{ptgEndSheet}, Bytes(4, 0)});
     const Bytes b1 = Cat({{ptgRef}, Word(0), {1}});
     const Bytes name = Cat({{ptgName}, Word(static_cast<uint16_t>(fixed)), Bytes(12, 0)});
@@ -310,7 +323,8 @@ TEST_F(CalcChainTest, IndexesThatDesignateNothingAreNoDependency) {
     } const cases[] = {
         {"a name past the table", Cat({{ptgName}, Word(40), Bytes(12, 0)})},
         {"name 0", Cat({{ptgName}, Word(0), Bytes(12, 0)})},
-        {"a name of this book past the table", Cat({{ptgNameX}, Word(0xFFFF), Bytes(8, 0), Word(40), Bytes(12, 0)})},
+        {"a name of this book past the table",
+         Cat({{ptgNameX}, Word(0xFFFF), Bytes(8, 0), Word(40), Bytes(12, 0)})},
         {"a link past the table", Cat({{ptgRef3d}, Word(7), Bytes(8, 0), Word(0), Word(7), Word(b1), {1}})},
         {"a span past the sheets", span3d(1, 5)},
         {"a reversed span past the sheets", span3d(9, 1)},
@@ -328,7 +342,8 @@ TEST_F(CalcChainTest, IndexesThatDesignateNothingAreNoDependency) {
 
 TEST_F(CalcChainTest, ReversedAreasAreWalkedCornerToCorner) {
     auto area = [](uint8_t code, uint16_t r1, uint8_t c1, uint16_t r2, uint8_t c2) {
-        return Cat({{code}, Word(MakeRowWord(r1, false, false)), Word(MakeRowWord(r2, false, false)), {c1, c2}});
+        return Cat(
+            {{code}, Word(MakeRowWord(r1, false, false)), Word(MakeRowWord(r2, false, false)), {c1, c2}});
     };
     const Bytes cases[] = {
         area(ptgArea, 2, 1, 0, 1),  // B3:B1
@@ -342,8 +357,14 @@ TEST_F(CalcChainTest, ReversedAreasAreWalkedCornerToCorner) {
     }
 
     // Sheet3:Sheet2!B1: walked over both sheets and stored back in order.
-    FormulaCell& cell = PutTokens(
-        0, 0, 0, Cat({{ptgRef3d}, Word(0xFFFF), Bytes(8, 0), Word(2), Word(1), Word(MakeRowWord(0, false, false)), {1}}));
+    FormulaCell& cell = PutTokens(0, 0, 0,
+                                  Cat({{ptgRef3d},
+                                       Word(0xFFFF),
+                                       Bytes(8, 0),
+                                       Word(2),
+                                       Word(1),
+                                       Word(MakeRowWord(0, false, false)),
+                                       {1}}));
     Put(1, 0, 1, "1");
     Put(2, 0, 1, "1");
     EXPECT_EQ("Sheet2!B1 Sheet3!B1 A1 B1", ChainText());
@@ -452,7 +473,8 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
         };
         // Formula cells of the rectangle on sheets first..last, or false when one of
         // them does not rank below `limit`.
-        auto cellsIn = [&](int first, int last, int r1, int c1, int r2, int c2, int limit, std::vector<int>& found) {
+        auto cellsIn = [&](int first, int last, int r1, int c1, int r2, int c2, int limit,
+                           std::vector<int>& found) {
             found.clear();
             for (int s = first; s <= last; ++s)
                 for (int r = r1; r <= r2; ++r)
@@ -478,9 +500,10 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
                 const int c2 = std::min(kColumns - 1, target.column + below(3));
                 const std::string prefix = sheetPrefix(user.sheet, target.sheet);
                 int kind = below(6);
-                if ((kind == 0 && !cellsIn(target.sheet, target.sheet, target.row, target.column, r2, c2, rank[x], found)) ||
-                    (kind == 2 &&
-                     !cellsIn(0, kSheets - 1, target.row, target.column, target.row, target.column, rank[x], found))) {
+                if ((kind == 0 && !cellsIn(target.sheet, target.sheet, target.row, target.column, r2, c2,
+                                           rank[x], found)) ||
+                    (kind == 2 && !cellsIn(0, kSheets - 1, target.row, target.column, target.row,
+                                           target.column, rank[x], found))) {
                     kind = 1; // the area would reach a cell that may not come first
                 }
                 switch (kind) {
@@ -504,8 +527,8 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
                 }
                 case 4: { // a name that uses such a name
                     const std::string inner = "Inner" + std::to_string(++names);
-                    Define(inner, "Sheet" + std::to_string(target.sheet + 1) + "!$" + cell.substr(0, 1) + "$" +
-                                      cell.substr(1));
+                    Define(inner, "Sheet" + std::to_string(target.sheet + 1) + "!$" + cell.substr(0, 1) +
+                                      "$" + cell.substr(1));
                     const std::string outer = "Outer" + std::to_string(names);
                     Define(outer, inner + "*2");
                     user.terms.push_back(outer);
@@ -570,7 +593,8 @@ TEST_F(CalcChainTest, ALongChainOfDependentCellsIsOrderedWithoutRecursion) {
     constexpr int kCells = 200000;
     for (int i = 0; i < kCells; ++i) {
         const int next = i + 1;
-        Put(0, i / kColumns, i % kColumns, next < kCells ? CellText(next / kColumns, next % kColumns) + "+1" : "1");
+        Put(0, i / kColumns, i % kColumns,
+            next < kCells ? CellText(next / kColumns, next % kColumns) + "+1" : "1");
     }
     const std::vector<FormulaCell*> chain = BuildChain();
     ASSERT_EQ(static_cast<size_t>(kCells), chain.size());
