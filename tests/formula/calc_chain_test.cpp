@@ -271,7 +271,7 @@ TEST_F(CalcChainTest, ABookWithoutFormulasHasAnEmptyChainAndItsNamesStayAsTheyAr
     EXPECT_EQ(0, Definition(name).Flags());
 }
 
-TEST_F(CalcChainTest, SheetTokensOfOldFilesPointPlainReferencesElsewhere) {
+TEST_F(CalcChainTest, LinksOfTheCellsSheetLeadToThisBooksSheetsOnly) {
     ExternLinkTable links(Sheet(0).ExternLinks());
     int own = 0;
     int second = 0;
@@ -287,6 +287,16 @@ TEST_F(CalcChainTest, SheetTokensOfOldFilesPointPlainReferencesElsewhere) {
     const Bytes endSheet = Cat({{ptgEndSheet}, Bytes(4, 0)});
     const Bytes b1 = Cat({{ptgRef}, Word(0), {1}});
     const Bytes name = Cat({{ptgName}, Word(static_cast<uint16_t>(fixed)), Bytes(12, 0)});
+    // A 3-D reference through links, as files write them (first and last link).
+    auto linked3d = [](int first, int last) {
+        return Cat({{ptgRef3d},
+                    Word(static_cast<uint16_t>(first)),
+                    Bytes(8, 0),
+                    Word(0),
+                    Word(static_cast<uint16_t>(last)),
+                    Word(0),
+                    {1}});
+    };
     struct Case {
         const char* what;
         Bytes tokens;
@@ -298,6 +308,10 @@ TEST_F(CalcChainTest, SheetTokensOfOldFilesPointPlainReferencesElsewhere) {
          "A1 B1 C1 Sheet2!B1"},
         {"a link the table does not have", Cat({sheetToken(9), b1}), "A1 B1 C1 Sheet2!B1"},
         {"the end of the sheet token", Cat({sheetToken(other), endSheet, b1}), "B1 A1 C1 Sheet2!B1"},
+        {"a 3-D reference through the link to Sheet2", linked3d(second, second), "Sheet2!B1 A1 B1 C1"},
+        {"a 3-D span through two links", linked3d(second, own), "B1 Sheet2!B1 A1 C1"},
+        {"a 3-D reference into another book", linked3d(other, other), "A1 B1 C1 Sheet2!B1"},
+        {"a 3-D span that leaves the book", linked3d(second, other), "A1 B1 C1 Sheet2!B1"},
     };
     for (const Case& c : cases) {
         PutTokens(0, 0, 0, c.tokens);
@@ -433,11 +447,13 @@ void ExpectOrdered(const std::vector<FormulaCell*>& chain, const std::vector<For
 }
 
 TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
-    constexpr int kSheets = 3;
     constexpr int kRows = 12;
     constexpr int kColumns = 6;
     for (unsigned seed = 1; seed <= 24; ++seed) {
         Reset();
+        const int sheetCount = 2 + static_cast<int>(seed % 2);
+        SetSheets(sheetCount);
+        const std::string span = "SUM(Sheet1:Sheet" + std::to_string(sheetCount) + "!";
         std::mt19937 random(seed);
         auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const bool withCycle = seed % 3 == 0;
@@ -452,13 +468,13 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
         std::vector<Node> nodes;
         std::map<std::tuple<int, int, int>, int> at;
         for (int i = 0; i < 45; ++i) {
-            const int sheet = below(kSheets), row = below(kRows), column = below(kColumns);
+            const int sheet = below(sheetCount), row = below(kRows), column = below(kColumns);
             if (at.emplace(std::make_tuple(sheet, row, column), static_cast<int>(nodes.size())).second) {
                 nodes.push_back({sheet, row, column, {}, {}});
             }
         }
         for (int i = 0; i < 15; ++i) {
-            const int sheet = below(kSheets), row = below(kRows), column = below(kColumns);
+            const int sheet = below(sheetCount), row = below(kRows), column = below(kColumns);
             if (!at.count(std::make_tuple(sheet, row, column))) {
                 Sheet(sheet).GetConstantCell(row, column)->SetNumber(i);
             }
@@ -502,7 +518,7 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
                 int kind = below(6);
                 if ((kind == 0 && !cellsIn(target.sheet, target.sheet, target.row, target.column, r2, c2,
                                            rank[x], found)) ||
-                    (kind == 2 && !cellsIn(0, kSheets - 1, target.row, target.column, target.row,
+                    (kind == 2 && !cellsIn(0, sheetCount - 1, target.row, target.column, target.row,
                                            target.column, rank[x], found))) {
                     kind = 1; // the area would reach a cell that may not come first
                 }
@@ -515,7 +531,7 @@ TEST_F(CalcChainTest, RandomBooksAreOrderedAndTheirCyclesFound) {
                     found = {t};
                     break;
                 case 2: // the same cell over a span of sheets
-                    user.terms.push_back("SUM(Sheet1:Sheet3!" + cell + ")");
+                    user.terms.push_back(span + cell + ")");
                     break;
                 case 3: { // a name of a fixed sheet-qualified reference
                     const std::string name = "Fixed" + std::to_string(++names);
