@@ -37,6 +37,10 @@ namespace {
 constexpr int kSheetRows = 16384;
 constexpr int kSheetColumns = 256;
 
+/// The bits of a name definition's flags byte that the builder owns.
+constexpr uint8_t kNameChainBits =
+    kNameHasReferences | kNameRefersToNames | kNameSomeRelative | kNameAllAbsolute;
+
 /// Operand offsets of the 3-D tokens: link index, first and last sheet, the cells.
 constexpr size_t k3dFirstSheet = 10;
 constexpr size_t k3dLastSheet = 12;
@@ -125,7 +129,7 @@ void CalcChainBuilder::ClassifyName(PooledRecord& name) const {
     // one sheet it depends on the user even when all its parts are absolute. A
     // sheet-qualified reference names its sheets and counts by its parts alone.
     const bool severalSheets = m_chainBook.GetSheetCount() > 1;
-    uint8_t flags = definition->Flags() & 0x0F;
+    uint8_t flags = static_cast<uint8_t>(definition->Flags() & ~kNameChainBits);
     auto reference = [&flags](bool dependsOnUser) {
         flags |= kNameHasReferences | (dependsOnUser ? kNameSomeRelative : kNameAllAbsolute);
     };
