@@ -48,7 +48,8 @@ ValueCell* ExistingCell(const CSSSheet& sheet, int row, int col) {
 class RowCreationUndo {
 public:
     RowCreationUndo(CSSSheet& sheet, int row)
-        : m_sheet(sheet), m_row(row), m_oldCount(sheet.GetSize()), m_rowExisted(sheet.RowAt(row) != nullptr) {}
+        : m_sheet(sheet), m_row(row), m_oldCount(sheet.GetSize()), m_rowExisted(sheet.RowAt(row) != nullptr) {
+    }
     RowCreationUndo(const RowCreationUndo&) = delete;
     RowCreationUndo& operator=(const RowCreationUndo&) = delete;
     ~RowCreationUndo() {
@@ -98,8 +99,9 @@ int CSSSheet::GetOrCreateCell(CellRef cell, ValueCell*& out, ValueCell** previou
             out = existing;
         } else {
             // Everything that can fail comes before the slot changes.
-            const uint16_t format = existing ? existing->GetFormatIndex()
-                                             : (takeFormat ? GetRowColFormat(row, column) : kDefaultCellFormat);
+            const uint16_t format = existing
+                                        ? existing->GetFormatIndex()
+                                        : (takeFormat ? GetRowColFormat(row, column) : kDefaultCellFormat);
             std::unique_ptr<ValueCell> made(new ValueCell(format));
             if (column >= rowObject->GetSize())
                 rowObject->EnsureSize(column + 1);
@@ -326,8 +328,8 @@ CSSRange CSSSheet::GetUsedRange() const {
     }
     if (lastCol < firstCol)
         return CSSRange(-1, -1, -1, -1);
-    return CSSRange(static_cast<int16_t>(firstRow), static_cast<int16_t>(firstCol), static_cast<int16_t>(lastRow),
-                    static_cast<int16_t>(lastCol));
+    return CSSRange(static_cast<int16_t>(firstRow), static_cast<int16_t>(firstCol),
+                    static_cast<int16_t>(lastRow), static_cast<int16_t>(lastCol));
 }
 
 void CSSSheet::FindDataEdge(int direction, CellRef& cell) const {

@@ -104,7 +104,8 @@ void PutBack(CSSSheet& sheet, CellRef cell, ValueCell* previous) {
 /// answer of the host when the cell's rule refuses it.
 class ConstantEntry {
 public:
-    ConstantEntry(SheetAnchor& anchor, ModelView* view, CellRef cell) : m_anchor(anchor), m_view(view), m_cell(cell) {}
+    ConstantEntry(SheetAnchor& anchor, ModelView* view, CellRef cell)
+        : m_anchor(anchor), m_view(view), m_cell(cell) {}
     ConstantEntry(const ConstantEntry&) = delete;
     ConstantEntry& operator=(const ConstantEntry&) = delete;
     ~ConstantEntry() { delete m_previous; }
@@ -156,7 +157,8 @@ int ConstantEntry::Run(std::string text) {
         const CellFormatRecord* format = stored && book ? CellFormatOf(*book, *stored) : nullptr;
         const uint16_t ruleIndex = format ? format->GetValidationRuleIndex() : 0;
         const auto* rule =
-            format ? static_cast<const ValidationRule*>(book->ValidationRules().RecordAt(ruleIndex)) : nullptr;
+            format ? static_cast<const ValidationRule*>(book->ValidationRules().RecordAt(ruleIndex))
+                   : nullptr;
         if (!validate || !rule || !rule->Formula())
             return Accept();
 
@@ -179,8 +181,8 @@ int ConstantEntry::Run(std::string text) {
         if (!sheet)
             return SSErrorCancel;
         if (m_view && !m_view->IsDeletePending())
-            m_view->NotifyValidationFailed(entry, sheet->GetIndex(), m_cell.GetRow(), m_cell.GetCol(), message,
-                                           &action);
+            m_view->NotifyValidationFailed(entry, sheet->GetIndex(), m_cell.GetRow(), m_cell.GetCol(),
+                                           message, &action);
         // The host may have written anything into the buffers.
         entry[sizeof entry - 1] = '\0';
         message[sizeof message - 1] = '\0';
@@ -272,7 +274,8 @@ int ConstantEntry::SyncTextPrefix(CSSSheet& sheet, bool prefixed) {
     return m_anchor.Find() ? code : SSErrorCancel;
 }
 
-int ConstantEntry::TestRule(CSSSheet& sheet, const CompiledFormula& formula, char* message, bool& passed) const {
+int ConstantEntry::TestRule(CSSSheet& sheet, const CompiledFormula& formula, char* message,
+                            bool& passed) const {
     passed = true;
     const ValidationRuleEvaluator evaluate = InstalledValidationRuleEvaluator();
     if (!evaluate)
@@ -328,8 +331,8 @@ void ConstantEntry::ShowMessage(char* message, uint16_t ruleIndex) {
     if (message[0] == '\0') {
         CSSSheet* sheet = m_anchor.Find();
         CSSBook* book = sheet ? sheet->GetBook() : nullptr;
-        const auto* rule = book ? static_cast<const ValidationRule*>(book->ValidationRules().RecordAt(ruleIndex))
-                                : nullptr;
+        const auto* rule =
+            book ? static_cast<const ValidationRule*>(book->ValidationRules().RecordAt(ruleIndex)) : nullptr;
         const char* formulaText = rule ? rule->GetFormulaText(*book, m_cell.GetRow(), m_cell.GetCol()) : "";
         CSSStrPrintf(message, CSSSheet::kEntryMessageSize, "Validation rule '%s' failed.", formulaText);
     }

@@ -26,7 +26,8 @@ inline uint16_t NumberFormatIndexOf(const CSSBook& book, const ValueCell& cell) 
 
 /// The number format of `cell`, or null when the tables have none for it.
 inline const NumberFormatRecord* NumberFormatOf(const CSSBook& book, const ValueCell& cell) {
-    return static_cast<const NumberFormatRecord*>(book.NumberFormats().RecordAt(NumberFormatIndexOf(book, cell)));
+    return static_cast<const NumberFormatRecord*>(
+        book.NumberFormats().RecordAt(NumberFormatIndexOf(book, cell)));
 }
 
 /// Keeps a sheet's book alive across a call that may reach the host and finds the

@@ -95,7 +95,8 @@ void CSSSheet::WriteCellFormulaText(CellRef cell, char* buffer, size_t size, boo
     const CellFormulaTextWriter write = InstalledCellFormulaTextWriter();
     if (!target || !target->IsFormula() || !write)
         return;
-    write(*this, static_cast<const FormulaCell&>(*target), cell.GetRow(), cell.GetCol(), localised, buffer, size);
+    write(*this, static_cast<const FormulaCell&>(*target), cell.GetRow(), cell.GetCol(), localised, buffer,
+          size);
 }
 
 const char* CSSSheet::GetFormulaText(CellRef cell, bool localised) {

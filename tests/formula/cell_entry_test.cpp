@@ -211,7 +211,8 @@ TEST_F(CellEntryTest, AFormulaUnderManualRecalculationShowsItsResultAtOnce) {
     m_book->ClearFlags(kBookAutoRecalc | kBookRecalcPending | kBookChainDirty);
     ASSERT_EQ(0, Sheet().EnterEntry(nullptr, CellRef(0, 1), "=A1*2"));
     EXPECT_EQ(8, Sheet().GetCellAt(CellRef(0, 1))->Value().GetNumber()) << "no recalculation ran";
-    EXPECT_EQ(kBookChainDirty | kBookRecalcPending, m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
+    EXPECT_EQ(kBookChainDirty | kBookRecalcPending,
+              m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
     // Changing A1 leaves the formula waiting for a recalculation, which the readers do
     // not start while recalculation is manual.
     ASSERT_EQ(0, Sheet().SetCellNumber(CellRef(0, 0), 5));

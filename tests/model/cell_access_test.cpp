@@ -230,18 +230,18 @@ TEST_F(CellWriteTest, TheDataEdgeRunsToTheEndOfARunOrOverAGap) {
         int row, column;
         int toRow, toColumn;
     } const cases[] = {
-        {1, 0, 3, 0, 4},       // inside a run: its last cell
-        {1, 0, 4, 0, 8},       // from a run's end over the gap (a blank cell counts as empty)
-        {1, 0, 8, 0, 255},     // no cell beyond: the edge
-        {1, 0, 0, 0, 2},       // from an empty cell to the first filled one
-        {1, 0, 1, 0, 2},       // an empty cell beside a run stops on it
-        {0, 0, 2, 0, 0},       // left from a run's first cell: the edge
-        {0, 0, 0, 0, 0},       // at the edge: stays
-        {1, 0, 255, 0, 255},   // at the edge: stays
-        {0, 0, 8, 0, 4},       // left over the gap
-        {3, 0, 2, 16383, 2},   // down: nothing below
-        {2, 16383, 2, 0, 2},   // up to the filled cell
-        {7, 0, 3, 0, 3},       // no such direction
+        {1, 0, 3, 0, 4},     // inside a run: its last cell
+        {1, 0, 4, 0, 8},     // from a run's end over the gap (a blank cell counts as empty)
+        {1, 0, 8, 0, 255},   // no cell beyond: the edge
+        {1, 0, 0, 0, 2},     // from an empty cell to the first filled one
+        {1, 0, 1, 0, 2},     // an empty cell beside a run stops on it
+        {0, 0, 2, 0, 0},     // left from a run's first cell: the edge
+        {0, 0, 0, 0, 0},     // at the edge: stays
+        {1, 0, 255, 0, 255}, // at the edge: stays
+        {0, 0, 8, 0, 4},     // left over the gap
+        {3, 0, 2, 16383, 2}, // down: nothing below
+        {2, 16383, 2, 0, 2}, // up to the filled cell
+        {7, 0, 3, 0, 3},     // no such direction
     };
     for (const Case& c : cases) {
         CellRef cell(static_cast<int16_t>(c.row), static_cast<int16_t>(c.column));
@@ -276,7 +276,8 @@ TEST_F(CellWriteTest, ACellWhoseRuleHasAFormulaIsHandedBackForTheEntryToKeep) {
     EXPECT_EQ(format, cell->GetFormatIndex());
     EXPECT_TRUE(cell->Value().IsBlank());
     EXPECT_EQ(5, previous->Value().GetNumber());
-    EXPECT_EQ(kBookChainDirty | kBookRecalcPending, m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
+    EXPECT_EQ(kBookChainDirty | kBookRecalcPending,
+              m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
     delete previous;
 }
 

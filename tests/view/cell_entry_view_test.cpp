@@ -56,7 +56,9 @@ protected:
         format->CopyFrom(*base);
         format->SetValidationRuleIndex(static_cast<uint16_t>(ruleIndex));
         ASSERT_EQ(0, Sheet().SetCellNumber(CellRef(0, 0), 5));
-        Sheet().GetCellAt(CellRef(0, 0))->SetFormatIndex(static_cast<uint16_t>(m_book->InternCellFormat(format)));
+        Sheet()
+            .GetCellAt(CellRef(0, 0))
+            ->SetFormatIndex(static_cast<uint16_t>(m_book->InternCellFormat(format)));
     }
 
     CSSBook* m_book = nullptr;
@@ -198,17 +200,27 @@ TEST_F(ValidationTest, EveryAnswerOfTheHostDoesWhatItAsks) {
     struct Case {
         const char* name;
         int16_t action;
-        const char* rewrite;                  // the entry the host leaves (null: unchanged)
-        const char* message;                  // the message the host leaves (null: unchanged)
-        std::vector<std::string> boxes;       // error boxes shown
+        const char* rewrite;            // the entry the host leaves (null: unchanged)
+        const char* message;            // the message the host leaves (null: unchanged)
+        std::vector<std::string> boxes; // error boxes shown
         int code;
-        std::string after;                    // A1's text afterwards
+        std::string after; // A1's text afterwards
     } const cases[] = {
         {"refuse", 0, nullptr, nullptr, {}, SSErrorValidationFailed, "5"},
-        {"show the default message", 1, nullptr, nullptr, {"Validation rule 'A1>0' failed."},
-         SSErrorValidationFailed, "5"},
-        {"show the host's message", 1, nullptr, "Positive, please.", {"Positive, please."},
-         SSErrorValidationFailed, "5"},
+        {"show the default message",
+         1,
+         nullptr,
+         nullptr,
+         {"Validation rule 'A1>0' failed."},
+         SSErrorValidationFailed,
+         "5"},
+        {"show the host's message",
+         1,
+         nullptr,
+         "Positive, please.",
+         {"Positive, please."},
+         SSErrorValidationFailed,
+         "5"},
         {"store unchecked, as text", 2, "=-3", nullptr, {}, SSErrorNone, "=-3"},
         {"check again and pass", 3, "9", nullptr, {}, SSErrorNone, "9"},
         {"any other answer", 9, nullptr, nullptr, {}, SSErrorNone, "5"},
