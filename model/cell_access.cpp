@@ -128,6 +128,7 @@ int CSSSheet::GetOrCreateCell(CellRef cell, ValueCell*& out, ValueCell** previou
     CSSSheet* sheet = anchor.Find();
     if (!sheet) {
         // The host took the sheet with the cell; what was detached is the caller's.
+        out = nullptr;
         return SSErrorCancel;
     }
     out = sheet->GetCellAt(cell);

@@ -120,6 +120,24 @@ TEST_F(CellEntryViewTest, AFormulaIsMarkedAndCalculatedBeforeTheHostIsTold) {
     EXPECT_STREQ("replaced", Sheet().GetCellText(CellRef(0, 1), false));
 }
 
+TEST_F(CellEntryViewTest, ACellGottenWithANoticeIsTheOneStandingAfterIt) {
+    m_view->ClearModifiedMark();
+    m_sink.onModified = [&] { EXPECT_EQ(0, Sheet().SetCellFormula(CellRef(3, 3), "1", false)); };
+    ValueCell* cell = nullptr;
+    EXPECT_EQ(0, Sheet().GetOrCreateCell(CellRef(3, 3), cell, nullptr, true, true));
+    m_sink.onModified = nullptr;
+    EXPECT_EQ(Sheet().GetCellAt(CellRef(3, 3)), cell);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_TRUE(cell->IsFormula());
+    // When the host takes the sheet, there is no cell to hand out.
+    CSSSheet* second = m_book->GetSheet(1);
+    m_view->ClearModifiedMark();
+    m_sink.onModified = [&] { m_book->DeleteSheets(1, 1); };
+    EXPECT_EQ(SSErrorCancel, second->GetOrCreateCell(CellRef(0, 0), cell, nullptr, true, true));
+    m_sink.onModified = nullptr;
+    EXPECT_EQ(nullptr, cell);
+}
+
 // The host's callback sees every report as a message; this one deletes the sheet
 // being written when it hears that an entry is coming, or when the book changed.
 UINT g_deleteOn = 0;
