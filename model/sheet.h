@@ -112,7 +112,8 @@ public:
     // finds the new content, and may change or remove the cell, its row or the sheet
     // itself. After any call that can reach the host an operation finds its sheet and
     // cell again instead of trusting what it held before; when its sheet went meanwhile
-    // it gives up with 23 "Operation canceled.".
+    // it gives up with 23 "Operation canceled.". Writers refuse a position outside the
+    // sheet with 7; readers see no cell there.
 
     /// Bytes of the shared text buffer that GetCellText, GetFormulaText and
     /// GetEntryText fill and hand out: the text stays valid until the next of them.
