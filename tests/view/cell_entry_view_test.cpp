@@ -288,6 +288,17 @@ TEST_F(ValidationTest, ATextResultOfTheRuleIsItsMessage) {
     EXPECT_EQ(5, Sheet().ReadCellNumber(CellRef(0, 0), false));
 }
 
+TEST_F(ValidationTest, TheDefaultMessageIsCutToItsBuffer) {
+    // A rule whose text alone is longer than the message buffer.
+    std::string formula = "A1>1";
+    for (int i = 0; i < 150; ++i)
+        formula += "+1";
+    RuleOnA1(formula.c_str(), "");
+    const std::string full = "Validation rule '" + formula + "' failed.";
+    MessageBoxAnswerer boxes({full.substr(0, CSSSheet::kEntryMessageSize - 1)});
+    EXPECT_EQ(SSErrorValidationFailed, Sheet().EnterEntry(m_view, CellRef(0, 0), "-1"));
+}
+
 TEST_F(ValidationTest, AHostThatKeepsAskingToCheckAFailingEntryIsRefusedInTheEnd) {
     RuleOnA1("A1>0", "");
     m_validating.answer = [](char*, char*, int16_t* action) { *action = 3; };
