@@ -106,8 +106,11 @@ const char* CSSSheet::GetFormulaText(CellRef cell, bool localised) {
 }
 
 const char* CSSSheet::GetEntryText(int row, int column) {
-    const CellRef address(static_cast<int16_t>(row), static_cast<int16_t>(column));
     char* out = EmptiedCellTextBuffer();
+    // Checked before packing: a row beyond 16 bits would wrap onto another cell.
+    if (row < 0 || row > kMaxRow || column < 0 || column > kMaxCol)
+        return out;
+    const CellRef address(static_cast<int16_t>(row), static_cast<int16_t>(column));
     const ValueCell* cell = GetCellAt(address);
     if (!cell)
         return out;

@@ -201,6 +201,9 @@ TEST_F(CellWriteTest, DateNumbersAreEnteredInTheBooksDateAndTimeFormats) {
         }
         EXPECT_EQ(expected, Sheet().GetEntryText(0, 0));
     }
+    // 65536 would pack as row 0.
+    EXPECT_STREQ("", Sheet().GetEntryText(65536, 0));
+    EXPECT_STREQ("", Sheet().GetEntryText(0, -1));
 }
 
 TEST_F(CellWriteTest, TheUsedRangeSpansTheCellsOfTheSheet) {
