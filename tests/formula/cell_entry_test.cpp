@@ -21,6 +21,8 @@
 #include "model/number_format.h"
 #include "model/sheet.h"
 
+#include "support/allocation_failures.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -250,6 +252,21 @@ TEST_F(CellEntryTest, FormulaWritesRefuseWhatTheyCannotStoreAndKeepTheCell) {
     EXPECT_EQ(SSErrorBadFormula, Sheet().SetCellFormula(CellRef(0, 0), "1", false));
     InstallFormulaParser();
     EXPECT_EQ(7, Sheet().GetCellAt(CellRef(0, 0))->Value().GetNumber());
+}
+
+TEST_F(CellEntryTest, AFormulaWriteThatRunsOutOfMemoryLeavesTheCellAsItWas) {
+    ASSERT_EQ(0, Sheet().SetCellNumber(CellRef(0, 0), 7));
+    const ValueCell* before = Sheet().GetCellAt(CellRef(0, 0));
+    UntilAllocationsSuffice(
+        [&] { return Sheet().SetCellFormula(CellRef(0, 0), "A2*2+SUM(B1:B3)", false) == 0; },
+        [&] {
+            ASSERT_EQ(before, Sheet().GetCellAt(CellRef(0, 0)));
+            EXPECT_EQ(7, before->Value().GetNumber());
+        });
+    EXPECT_TRUE(Sheet().GetCellAt(CellRef(0, 0))->IsFormula());
+    // A new row far down goes again when its cell cannot be made.
+    UntilAllocationsSuffice([&] { return Sheet().SetCellFormula(CellRef(9000, 9), "1", false) == 0; },
+                            [&] { EXPECT_EQ(nullptr, Sheet().RowAt(9000)); });
 }
 
 } // namespace
