@@ -288,6 +288,20 @@ TEST_F(ValidationTest, ATextResultOfTheRuleIsItsMessage) {
     EXPECT_EQ(5, Sheet().ReadCellNumber(CellRef(0, 0), false));
 }
 
+TEST_F(ValidationTest, AnEntryRefusedWhereNoCellStoodLeavesNone) {
+    // Column C prescribes A1's ruled format for its new cells.
+    RuleOnA1("A1>0", "");
+    const uint16_t ruled = Sheet().GetCellAt(CellRef(0, 0))->GetFormatIndex();
+    Sheet().SetColInfo(2, 2, false, Sheet().ColumnSizes().DefaultSize(), ruled, false, 0, false);
+    m_validating.answer = [](char*, char*, int16_t* action) { *action = 0; };
+    EXPECT_EQ(SSErrorValidationFailed, Sheet().EnterEntry(m_view, CellRef(4, 2), "-1"));
+    EXPECT_EQ(nullptr, Sheet().GetCellAt(CellRef(4, 2)));
+    EXPECT_EQ(1, m_validating.reports);
+    EXPECT_EQ(SSErrorNone, Sheet().EnterEntry(m_view, CellRef(4, 2), "7"));
+    ASSERT_NE(nullptr, Sheet().GetCellAt(CellRef(4, 2)));
+    EXPECT_EQ(ruled, Sheet().GetCellAt(CellRef(4, 2))->GetFormatIndex());
+}
+
 TEST_F(ValidationTest, TheDefaultMessageIsCutToItsBuffer) {
     // A rule whose text alone is longer than the message buffer.
     std::string formula = "A1>1";
