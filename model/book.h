@@ -495,6 +495,9 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
 /// Recalculates the whole book (sheetIndex -1). Returns 0.
 int RecalcBook(CSSBook& book, int sheetIndex);
+/// RecalcBook(book, -1) when a recalculation is pending; with `onlyIfAutomatic` only
+/// when automatic recalculation is on as well. Returns 0.
+int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic);
 
 //===-- Services of the sheet view --------------------------------------------===//
 
