@@ -235,12 +235,22 @@ TEST_F(RangeWalkerTest, TopBorderClearsTheBottomOfTheCellsAbove) {
 }
 
 TEST_F(RangeWalkerTest, TopBorderDownToTheLastRowStaysOffTheWholeColumn) {
-    ASSERT_EQ(0, ApplyBorderSide(At(1, 1), At(kLastRow, 1), kDescBorderTop, ZtBorderThin));
+    // Widened by the row above, B2:B16384 spans all rows; it is still no whole column.
+    CellFormatDesc desc(&Book(), false);
+    desc.SetBorderDefined(kDescBorderTop, true);
+    desc.borderStyles[kDescBorderTop + 2] = ZtBorderThin;
+    desc.SetDefined(ZtCellFontBold, true);
+    desc.bold = true;
+    ASSERT_EQ(0, Sheet().ApplyFormatDesc(At(1, 1), At(kLastRow, 1), desc));
     EXPECT_EQ(kDefaultCellFormat, Sheet().ColumnSizes().Find(1)->format);
     EXPECT_EQ(ZtBorderThin, FormatAt(1, 1).Border().styles[kBorderTop]);
-    for (int row : {0, 2, 500, int(kLastRow)})
+    for (int row : {2, 500, int(kLastRow)}) {
         EXPECT_EQ(0, FormatAt(row, 1).Border().styles[kBorderTop]) << row;
-    EXPECT_EQ(1, CellCount());
+        EXPECT_TRUE(IsBold(FormatAt(row, 1))) << row;
+    }
+    EXPECT_FALSE(IsBold(FormatAt(0, 1))) << "B1 is outside the range";
+    EXPECT_EQ(nullptr, Sheet().CellAt(0, 1));
+    EXPECT_EQ(kLastRow, CellCount());
 }
 
 TEST_F(RangeWalkerTest, HeadingWalksChangeTheOneFormat) {
@@ -295,6 +305,8 @@ TEST_F(RangeWalkerTest, LockedPositionsAreFoundByCellRowAndColumn) {
     ASSERT_EQ(0, ApplyLocked(At(0, 0), At(1, 1), false));
     ASSERT_EQ(0, ApplyLocked(At(0, 3), At(kLastRow, 3), false)); // column D unlocked
     ASSERT_EQ(0, ApplyLocked(At(6, 0), At(6, kLastCol), true));  // row 7 locked explicitly
+    ASSERT_EQ(0, ApplyLocked(At(8, 0), At(8, kLastCol), true));  // and row 9
+    Sheet().GetConstantCell(6, 10)->SetNumber(1);                 // row 7 has a row object, row 9 none
     EXPECT_EQ(0, Sheet().CheckRangeUnlocked(At(0, 0), At(5, 5))) << "not protected yet";
     Sheet().SetEnableProtection(true);
     struct {
@@ -307,6 +319,8 @@ TEST_F(RangeWalkerTest, LockedPositionsAreFoundByCellRowAndColumn) {
         {"a missing cell of an existing row in an unlocked column", At(0, 3), At(0, 3), 0},
         {"a position without a row in an unlocked column", At(20, 3), At(40, 3), 0},
         {"an unlocked column crossed by a locked row", At(5, 3), At(7, 3), 29},
+        {"the same where the row has no row object", At(8, 3), At(8, 3), 29},
+        {"the unlocked column above them", At(2, 3), At(5, 3), 0},
         {"the default format", At(30, 30), At(30, 30), 29},
     };
     for (const auto& c : cases)
