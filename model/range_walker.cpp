@@ -167,7 +167,7 @@ void RangeWalker::RunRange() {
     }
     if (DeleteRedundantBlanks())
         CSSSheet::CompactRange(m_sheet, m_range.firstRow, m_range.lastRow);
-    m_sheet.InvalidateRows(m_range.firstRow, m_range.lastRow, wholeRows || wholeCols);
+    m_sheet.InvalidateRows(m_range.firstRow, m_range.lastRow, false);
 }
 
 void RangeWalker::MapExistingCells() {

@@ -62,6 +62,11 @@ protected:
         m_book->SetReadingFile(true);
     }
     void TearDown() override { m_book->Release(false); }
+    /// A fresh book in place of the test's one.
+    void ReplaceBook() {
+        TearDown();
+        SetUp();
+    }
 
     CSSBook& Book() { return *m_book; }
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
@@ -361,8 +366,16 @@ TEST_F(RangeWalkerTest, AWalkInsideAVisitKeepsTheOuterMemo) {
 //===-- Exhausted pools -------------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
-    Sheet().GetConstantCell(1, 1)->SetNumber(1);
-    ASSERT_EQ(0, ApplyItalic(At(2, 0), At(2, kLastCol)));
+    // Every attempt starts from the same book, so that each allocation of the run
+    // gets its turn to fail.
+    auto prepare = [&]() {
+        ReplaceBook();
+        Sheet().GetConstantCell(1, 1)->SetNumber(1);
+        ASSERT_EQ(0, ApplyItalic(At(2, 0), At(2, kLastCol)));
+        // B3 has no cell: its look merges the row's font with the column's protection.
+        ASSERT_EQ(0, ApplyLocked(At(0, 1), At(kLastRow, 1), false));
+        ASSERT_EQ(nullptr, Sheet().CellAt(2, 1));
+    };
     auto consistent = [&](long allowed) {
         ASSERT_EQ(0, DeferredDeleteCount()) << allowed;
         RangeCellIter cells(Sheet());
@@ -381,6 +394,8 @@ TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
         }
         for (int r = 0; r <= 4; ++r)
             for (int c = 0; c <= 5; ++c) {
+                ASSERT_EQ(r == 2, IsItalic(FormatAt(r, c))) << allowed << " " << r << "," << c;
+                ASSERT_EQ(c != 1, FormatAt(r, c).IsLocked()) << allowed << " " << r << "," << c;
                 const uint16_t nf = LookAt(r, c).numberFormat;
                 ASSERT_TRUE(nf == 0 || (nf == 10 && (c == 4 || (r <= 3 && c <= 2)))) << allowed << " " << r << "," << c;
             }
@@ -389,6 +404,7 @@ TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
     long failures = 0;
     for (long allowed = 0; !done; ++allowed) {
         ASSERT_LT(allowed, 20000);
+        prepare();
         int code;
         {
             ScopedPoolFailure failure(allowed);
@@ -398,6 +414,8 @@ TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
         }
         ASSERT_TRUE(code == 0 || code == 3) << allowed;
         consistent(allowed);
+        if (HasFatalFailure())
+            return;
         done = code == 0;
         failures += done ? 0 : 1;
     }
