@@ -102,11 +102,14 @@ int RangeWalker::Run() {
 }
 
 uint16_t RangeWalker::MapFormat(uint16_t index) {
-    if (m_fixed)
-        return m_fixedIndex;
     index = ValidCellFormat(*m_book, index);
+    // Before the fixed index: over the whole sheet the columns carry a fixed format
+    // too, and rows that took it as well would make every later column change fill
+    // its whole length with cells.
     if (m_keepDefault && index == kDefaultCellFormat)
         return index;
+    if (m_fixed)
+        return m_fixedIndex;
     const bool remembered = !m_noMemo && index < m_memo.size();
     if (remembered && m_memo[index] != kCellFormatNotMapped)
         return m_memo[index];

@@ -204,6 +204,23 @@ TEST_F(RangeWalkerTest, DefaultFormatInsideABoldColumnStaysExplicit) {
     EXPECT_TRUE(IsBold(FormatAt(5, 1)));
 }
 
+TEST_F(RangeWalkerTest, AFixedFormatOverTheWholeSheetLeavesDefaultRowsAlone) {
+    auto* prepared = static_cast<CellFormatRecord*>(Record(Book(), kDefaultCellFormat).Create());
+    prepared->SetNumberFormatIndex(3);
+    prepared->SetDefines(kCellFormatDefinesNumber, true);
+    const auto preparedIndex = static_cast<uint16_t>(Book().InternCellFormat(prepared));
+
+    ASSERT_EQ(0, Sheet().SetRangeCellFormat(At(0, 0), At(kLastRow, kLastCol), preparedIndex));
+    EXPECT_EQ(kDefaultCellFormat, Sheet().RowSizes().Find(5)->format) << "the columns carry it";
+    EXPECT_EQ(preparedIndex, Sheet().ColumnSizes().Find(5)->format);
+    EXPECT_EQ(3, LookAt(9000, 200).numberFormat);
+
+    ASSERT_EQ(0, Sheet().SetRangeCellFormat(At(0, 0), At(kLastRow, 0), kDefaultCellFormat));
+    EXPECT_EQ(0, CellCount()) << "so a column set back needs no cells";
+    EXPECT_EQ(0, LookAt(9000, 0).numberFormat);
+    EXPECT_EQ(3, LookAt(9000, 1).numberFormat);
+}
+
 TEST_F(RangeWalkerTest, OutlineOnWholeRowsGoesToTheEdges) {
     ASSERT_EQ(0, Sheet().SetRangeBorder(At(2, 0), At(4, kLastCol), ZtBorderThin, -1, -1, -1, -1, false, 8, 0, 0,
                                         0, 0));
@@ -495,7 +512,7 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
         case 3:
             return CSSRange(0, static_cast<int16_t>(c1), kLastRow, static_cast<int16_t>(c2)); // whole columns
         case 4:
-            return r1 == r2 ? CSSRange(0, 0, kLastRow, kLastCol) // the whole sheet, now and then
+            return r1 % 4 == 0 ? CSSRange(0, 0, kLastRow, kLastCol) // the whole sheet, now and then
                             : CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1), static_cast<int16_t>(r2),
                                        static_cast<int16_t>(c2));
         default:
@@ -506,7 +523,12 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
     const uint16_t numberFormats[] = {2, 4, 10, 14};
     const uint8_t styles[] = {ZtBorderNone, ZtBorderThin, ZtBorderMedium, ZtBorderDouble};
 
-    for (int step = 0; step < 150; ++step) {
+    // Values never go, whatever their formats become.
+    const int valueRows[] = {0, 3, 7, 12, 20};
+    for (int r : valueRows)
+        Sheet().GetConstantCell(r, r % PlainModel::kCols)->SetNumber(r);
+
+    for (int step = 0; step < 400; ++step) {
         const CSSRange q = randomRange();
         const CellRef first(q.firstRow, q.firstCol);
         const CellRef last(q.lastRow, q.lastCol);
@@ -568,13 +590,21 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
         default: {
             // The format description's border: one side at the range's edge, and the
             // facing side of the neighbour cleared.
-            const int side = pick(kDescBorderTop, kDescBorderRight);
+            const int side = pick(kDescInsideHorizontal, kDescBorderRight);
             const uint8_t style = styles[pick(1, 3)];
             what << "described side " << side << " style " << int(style);
             code = ApplyBorderSide(first, last, side, style);
             model.ForAll([&](Look& look, int r, int c) {
                 const bool inCols = q.firstCol <= c && c <= q.lastCol;
                 const bool inRows = q.firstRow <= r && r <= q.lastRow;
+                if (side == kDescInsideHorizontal && inCols && q.firstRow < r && r <= q.lastRow)
+                    look.sides[kBorderTop] = style;
+                if (side == kDescInsideHorizontal && inCols && q.firstRow <= r && r < q.lastRow)
+                    look.sides[kBorderBottom] = style;
+                if (side == kDescInsideVertical && inRows && q.firstCol < c && c <= q.lastCol)
+                    look.sides[kBorderLeft] = style;
+                if (side == kDescInsideVertical && inRows && q.firstCol <= c && c < q.lastCol)
+                    look.sides[kBorderRight] = style;
                 if (side == kDescBorderTop && inCols && r == q.firstRow)
                     look.sides[kBorderTop] = style;
                 if (side == kDescBorderTop && inCols && r == q.firstRow - 1)
@@ -600,6 +630,10 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
             for (int c = 0; c < PlainModel::kCols; ++c)
                 ASSERT_EQ(Describe(model.At(r, c)), Describe(LookAt(r, c)))
                     << what.str() << " at row " << r << " column " << c;
+        for (int r : valueRows) {
+            const ValueCell* cell = Sheet().CellAt(r, r % PlainModel::kCols);
+            ASSERT_TRUE(cell && cell->Value().GetNumber() == r) << what.str();
+        }
     }
 }
 
