@@ -121,9 +121,9 @@ int CSSSheet::SetRangeCellFormat(CellRef first, CellRef last, uint16_t format) {
     return code;
 }
 
-int CSSSheet::SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top, int bottom,
-                             bool shade, uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor,
-                             uint8_t topColor, uint8_t bottomColor) {
+int CSSSheet::SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top,
+                             int bottom, bool shade, uint8_t outlineColor, uint8_t leftColor,
+                             uint8_t rightColor, uint8_t topColor, uint8_t bottomColor) {
     CSSRange range;
     if (!RangeOf(first, last, range))
         return SSErrorBadArgument;
@@ -142,9 +142,10 @@ int CSSSheet::SetHeadingBorder(uint16_t* heading, int outline, int left, int rig
         return code;
     auto colorOf = [](int style, uint8_t color) { return style > 0 ? color : uint8_t{0}; };
     BorderVisit walker(*this, heading,
-                       MakeBorderSpec(outline, left, right, top, bottom, shade, colorOf(outline, outlineColor),
-                                      colorOf(left, leftColor), colorOf(right, rightColor),
-                                      colorOf(top, topColor), colorOf(bottom, bottomColor)));
+                       MakeBorderSpec(outline, left, right, top, bottom, shade,
+                                      colorOf(outline, outlineColor), colorOf(left, leftColor),
+                                      colorOf(right, rightColor), colorOf(top, topColor),
+                                      colorOf(bottom, bottomColor)));
     return walker.Run();
 }
 

@@ -230,29 +230,32 @@ void RangeWalker::ReconcileBlock(const Band& rows, const Band& cols, bool wholeR
     const bool positionFree = !m_noMemo;
     ForEachSpanPiece(m_sheet.RowSizes(), rows.first, rows.last, [&](int r1, int r2, uint16_t rowFormat) {
         rowFormat = ValidCellFormat(*m_book, rowFormat);
-        ForEachSpanPiece(m_sheet.ColumnSizes(), cols.first, cols.last, [&](int c1, int c2, uint16_t colFormat) {
-            colFormat = ValidCellFormat(*m_book, colFormat);
-            const bool alike = wholeCols ? positionFree || rows.inner : positionFree || cols.inner;
-            const bool defaultSide = wholeCols ? rowFormat == kDefaultCellFormat : colFormat == kDefaultCellFormat;
-            if (alike && defaultSide)
-                return;
-            const uint16_t newRow = wholeRows ? MapRowFormatAt(rowFormat, rows.first, wholeCols) : rowFormat;
-            const uint16_t newCol = wholeCols ? MapAt(colFormat, InnerRow(), cols.first) : colFormat;
-            const uint16_t implied = m_sheet.MergeRowColFormat(newRow, newCol);
-            const uint16_t desired = MapAt(m_sheet.MergeRowColFormat(rowFormat, colFormat), rows.first, cols.first);
-            if (!SameCellFormatLook(*m_book, implied, desired))
-                m_sheet.FillBlankCells(CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1),
-                                                static_cast<int16_t>(r2), static_cast<int16_t>(c2)),
-                                       desired);
-        });
+        ForEachSpanPiece(
+            m_sheet.ColumnSizes(), cols.first, cols.last, [&](int c1, int c2, uint16_t colFormat) {
+                colFormat = ValidCellFormat(*m_book, colFormat);
+                const bool alike = wholeCols ? positionFree || rows.inner : positionFree || cols.inner;
+                const bool defaultSide =
+                    wholeCols ? rowFormat == kDefaultCellFormat : colFormat == kDefaultCellFormat;
+                if (alike && defaultSide)
+                    return;
+                const uint16_t newRow =
+                    wholeRows ? MapRowFormatAt(rowFormat, rows.first, wholeCols) : rowFormat;
+                const uint16_t newCol = wholeCols ? MapAt(colFormat, InnerRow(), cols.first) : colFormat;
+                const uint16_t implied = m_sheet.MergeRowColFormat(newRow, newCol);
+                const uint16_t desired =
+                    MapAt(m_sheet.MergeRowColFormat(rowFormat, colFormat), rows.first, cols.first);
+                if (!SameCellFormatLook(*m_book, implied, desired))
+                    m_sheet.FillBlankCells(CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1),
+                                                    static_cast<int16_t>(r2), static_cast<int16_t>(c2)),
+                                           desired);
+            });
     });
 }
 
 void RangeWalker::MapColumnFormats() {
     for (const Band& cols : Bands(m_range.firstCol, m_range.lastCol))
-        m_sheet.ColumnSizes().RemapFormats(cols.first, cols.last, [&](uint16_t format) {
-            return MapAt(format, InnerRow(), cols.first);
-        });
+        m_sheet.ColumnSizes().RemapFormats(
+            cols.first, cols.last, [&](uint16_t format) { return MapAt(format, InnerRow(), cols.first); });
 }
 
 void RangeWalker::MapRowFormats(bool wholeCols) {
@@ -273,7 +276,8 @@ bool RangeWalker::DeleteRedundantBlanks() {
         const ValueCell& cell = *cells.cell;
         if (cell.IsFormula() || !cell.Value().IsBlank())
             continue;
-        if (SameCellFormatLook(*m_book, cell.GetFormatIndex(), m_sheet.GetRowColFormat(cells.row, cells.column)))
+        if (SameCellFormatLook(*m_book, cell.GetFormatIndex(),
+                               m_sheet.GetRowColFormat(cells.row, cells.column)))
             redundant.emplace_back(cells.row, cells.column);
     }
     for (const auto& [row, column] : redundant)
@@ -383,7 +387,8 @@ void FormatDescVisit::Prepare() {
         m_patternBackground =
             static_cast<uint16_t>(palette.NearestIndex(m_desc.patternBackground, kPaletteEntryLimit, 1));
     if (Given(ZtCellNumberFormat)) {
-        std::unique_ptr<NumberFormatEntry> entry(static_cast<NumberFormatEntry*>(m_desc.numberFormat.Create()));
+        std::unique_ptr<NumberFormatEntry> entry(
+            static_cast<NumberFormatEntry*>(m_desc.numberFormat.Create()));
         entry->CopyFrom(m_desc.numberFormat);
         // The table takes the entry over, and deletes it when it holds an equal one
         // or is full.
@@ -484,9 +489,10 @@ void FormatDescVisit::ApplyFont(CellFormatRecord& format) const {
                 Given(ZtCellFontBold) ? m_desc.bold : font->IsBold(),
                 Given(ZtCellFontItalic) ? m_desc.italic : font->IsItalic(),
                 Given(ZtCellFontUnderline) ? m_desc.underline : font->IsUnderline(),
-                Given(ZtCellFontStrikeout) ? m_desc.strikeout : font->IsStrikeout(), (style & kFontOutline) != 0,
-                (style & kFontShadow) != 0, Given(ZtCellFontColor) ? m_fontColor : font->GetColor(),
-                face.c_str(), Given(ZtCellFontCharSet) ? m_desc.charSet : font->GetCharSet());
+                Given(ZtCellFontStrikeout) ? m_desc.strikeout : font->IsStrikeout(),
+                (style & kFontOutline) != 0, (style & kFontShadow) != 0,
+                Given(ZtCellFontColor) ? m_fontColor : font->GetColor(), face.c_str(),
+                Given(ZtCellFontCharSet) ? m_desc.charSet : font->GetCharSet());
     format.SetFontIndex(static_cast<uint16_t>(book.Fonts().FindOrAdd(font.release())));
     format.SetDefines(kCellFormatDefinesFont, true);
 }
@@ -501,8 +507,8 @@ void FormatDescVisit::ApplyValidation(CellFormatRecord& format) const {
                                                                  : nullptr;
     rule->SetFormula(formula ? formula->Clone() : nullptr);
     const char* text = Given(ZtCellValidationText) ? m_desc.validationText.GetText()
-                       : current                  ? current->Message().GetText()
-                                                  : "";
+                       : current                   ? current->Message().GetText()
+                                                   : "";
     rule->Message().Assign(text);
     format.SetValidationRuleIndex(static_cast<uint16_t>(book.ValidationRules().FindOrAdd(rule.release())));
     format.SetDefines(kCellFormatDefinesNumber, true);
@@ -517,8 +523,8 @@ void FormatDescVisit::Visit(CellFormatRecord& format) {
         FinishBorder(format);
     }
     // The neighbours of a bordered range change only their facing sides.
-    if (!IsSingleFormat() && !RequestedRange().Contains(
-                                    CellRef(static_cast<int16_t>(CurrentRow()), static_cast<int16_t>(CurrentColumn()))))
+    if (!IsSingleFormat() && !RequestedRange().Contains(CellRef(static_cast<int16_t>(CurrentRow()),
+                                                                static_cast<int16_t>(CurrentColumn()))))
         return;
     if (Given(ZtCellAlignHorizontal) || Given(ZtCellWordWrap) || Given(ZtCellAlignVertical)) {
         if (Given(ZtCellAlignHorizontal))

@@ -102,19 +102,21 @@ public:
     //===-- Range formats (range_formats.cpp) ------------------------------===//
 
     /// Gives every cell and every row and column format of first..last the number
-    /// format `numberFormat`, then rounds the range to displayed precision. 0 or 3.
+    /// format `numberFormat`, then rounds the range to displayed precision. 0, 2 for
+    /// a corner off the sheet, or 3 (what was changed before memory ran out stays).
+    /// The range commands below answer the same way.
     int SetRangeNumberFormat(CellRef first, CellRef last, uint16_t numberFormat);
-    /// Sets or clears the text-prefix bit of the format of the one cell. 0 or 3.
+    /// Sets or clears the text-prefix bit of the format of the one cell. 0, 2 or 3.
     int SetRangeTextPrefix(CellRef cell, bool prefix);
     /// Gives every cell and row/column format of first..last the validation rule
-    /// `rule`. 0 or 3.
+    /// `rule`. 0, 2 or 3.
     int SetRangeValidationRule(CellRef first, CellRef last, uint16_t rule);
     /// Makes every format of first..last the cell format `format`, then rounds the
     /// range to displayed precision. 0; 2 when `format` names no cell format; 3.
     int SetRangeCellFormat(CellRef first, CellRef last, uint16_t format);
     /// Borders of first..last: each side whose style is not negative gets that style
     /// and colour (palette indexes) on every position; a non-negative outline goes on
-    /// the range's outer sides. `shade` is carried, not used. 0 or 3.
+    /// the range's outer sides. `shade` is carried, not used. 0, 2 or 3.
     int SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top, int bottom,
                        bool shade, uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor,
                        uint8_t topColor, uint8_t bottomColor);
@@ -125,7 +127,7 @@ public:
                          uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
                          uint8_t bottomColor);
     /// Applies the attributes that `desc`'s mask gives to first..last (borders also
-    /// clear the facing sides of the neighbouring cells). 0 or 3.
+    /// clear the facing sides of the neighbouring cells). 0, 2 or 3.
     int ApplyFormatDesc(CellRef first, CellRef last, const CellFormatDesc& desc);
     /// The same for one heading format; the heading formats are made first when
     /// unset. 0, 2 for a null slot, or 3.
@@ -152,7 +154,8 @@ public:
     /// CSSMemoryException.
     uint16_t MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) const;
     /// 0 when the sheet is not protected or no position of first..last has a locked
-    /// format (a cell's own, else what the position's row and column give), else 29.
+    /// format (a cell's own, else what the position's row and column give), else 29;
+    /// 2 for a corner off the sheet.
     int CheckRangeUnlocked(CellRef first, CellRef last) const;
     /// Unless the book keeps full precision, rounds the numbers of first..last to
     /// what their formats show; the book is marked recalculation pending either way.

@@ -222,18 +222,21 @@ TEST_F(RangeWalkerTest, AFixedFormatOverTheWholeSheetLeavesDefaultRowsAlone) {
 }
 
 TEST_F(RangeWalkerTest, OutlineOnWholeRowsGoesToTheEdges) {
-    ASSERT_EQ(0, Sheet().SetRangeBorder(At(2, 0), At(4, kLastCol), ZtBorderThin, -1, -1, -1, -1, false, 8, 0, 0,
-                                        0, 0));
+    ASSERT_EQ(0, Sheet().SetRangeBorder(At(2, 0), At(4, kLastCol), ZtBorderThin, -1, -1, -1, -1, false, 8, 0,
+                                        0, 0, 0));
     for (int r = 2; r <= 4; ++r) {
         ASSERT_NE(nullptr, Sheet().CellAt(r, 0)) << r;
         EXPECT_EQ(ZtBorderThin, FormatAt(r, 0).Border().styles[kBorderLeft]) << r;
         EXPECT_EQ(ZtBorderThin, FormatAt(r, kLastCol).Border().styles[kBorderRight]) << r;
         EXPECT_EQ(0, FormatAt(r, 5).Border().styles[kBorderLeft]) << r;
     }
-    const auto rowBorder = [&](int row) { return Record(Book(), Sheet().RowSizes().Find(row)->format).Border(); };
+    const auto rowBorder = [&](int row) {
+        return Record(Book(), Sheet().RowSizes().Find(row)->format).Border();
+    };
     EXPECT_EQ(ZtBorderThin, rowBorder(2).styles[kBorderTop]);
     EXPECT_EQ(0, rowBorder(2).styles[kBorderBottom]);
-    EXPECT_EQ(kDefaultCellFormat, Sheet().RowSizes().Find(3)->format) << "the middle row has no side of its own";
+    EXPECT_EQ(kDefaultCellFormat, Sheet().RowSizes().Find(3)->format)
+        << "the middle row has no side of its own";
     EXPECT_EQ(ZtBorderThin, rowBorder(4).styles[kBorderBottom]);
     EXPECT_EQ(ZtBorderThin, FormatAt(2, 0).Border().styles[kBorderTop]) << "the corner has both sides";
     EXPECT_EQ(6, CellCount()) << "only the edge columns hold cells";
@@ -243,7 +246,8 @@ TEST_F(RangeWalkerTest, OutlineOnWholeRowsGoesToTheEdges) {
 //===-- Borders and neighbours ------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, TopBorderClearsTheBottomOfTheCellsAbove) {
-    ASSERT_EQ(0, Sheet().SetRangeBorder(At(0, 0), At(0, 2), -1, -1, -1, -1, ZtBorderThick, false, 0, 0, 0, 0, 8));
+    ASSERT_EQ(
+        0, Sheet().SetRangeBorder(At(0, 0), At(0, 2), -1, -1, -1, -1, ZtBorderThick, false, 0, 0, 0, 0, 8));
     ASSERT_EQ(0, ApplyBorderSide(At(1, 1), At(2, 2), kDescBorderTop, ZtBorderMedium));
 
     EXPECT_EQ(ZtBorderThick, FormatAt(0, 0).Border().styles[kBorderBottom]) << "A1 is no neighbour";
@@ -328,7 +332,7 @@ TEST_F(RangeWalkerTest, LockedPositionsAreFoundByCellRowAndColumn) {
     ASSERT_EQ(0, ApplyLocked(At(0, 3), At(kLastRow, 3), false)); // column D unlocked
     ASSERT_EQ(0, ApplyLocked(At(6, 0), At(6, kLastCol), true));  // row 7 locked explicitly
     ASSERT_EQ(0, ApplyLocked(At(8, 0), At(8, kLastCol), true));  // and row 9
-    Sheet().GetConstantCell(6, 10)->SetNumber(1);                 // row 7 has a row object, row 9 none
+    Sheet().GetConstantCell(6, 10)->SetNumber(1);                // row 7 has a row object, row 9 none
     EXPECT_EQ(0, Sheet().CheckRangeUnlocked(At(0, 0), At(5, 5))) << "not protected yet";
     Sheet().SetEnableProtection(true);
     struct {
@@ -414,7 +418,8 @@ TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
                 ASSERT_EQ(r == 2, IsItalic(FormatAt(r, c))) << allowed << " " << r << "," << c;
                 ASSERT_EQ(c != 1, FormatAt(r, c).IsLocked()) << allowed << " " << r << "," << c;
                 const uint16_t nf = LookAt(r, c).numberFormat;
-                ASSERT_TRUE(nf == 0 || (nf == 10 && (c == 4 || (r <= 3 && c <= 2)))) << allowed << " " << r << "," << c;
+                ASSERT_TRUE(nf == 0 || (nf == 10 && (c == 4 || (r <= 3 && c <= 2))))
+                    << allowed << " " << r << "," << c;
             }
     };
     bool done = false;
@@ -513,8 +518,8 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
             return CSSRange(0, static_cast<int16_t>(c1), kLastRow, static_cast<int16_t>(c2)); // whole columns
         case 4:
             return r1 % 4 == 0 ? CSSRange(0, 0, kLastRow, kLastCol) // the whole sheet, now and then
-                            : CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1), static_cast<int16_t>(r2),
-                                       static_cast<int16_t>(c2));
+                               : CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1),
+                                          static_cast<int16_t>(r2), static_cast<int16_t>(c2));
         default:
             return CSSRange(static_cast<int16_t>(r1), static_cast<int16_t>(c1), static_cast<int16_t>(r2),
                             static_cast<int16_t>(c2));
@@ -533,8 +538,8 @@ TEST_F(RangeWalkerTest, RandomCommandsMatchAPlainModel) {
         const CellRef first(q.firstRow, q.firstCol);
         const CellRef last(q.lastRow, q.lastCol);
         std::ostringstream what;
-        what << "step " << step << " rows " << q.firstRow << ".." << q.lastRow << " cols " << q.firstCol << ".."
-             << q.lastCol << ": ";
+        what << "step " << step << " rows " << q.firstRow << ".." << q.lastRow << " cols " << q.firstCol
+             << ".." << q.lastCol << ": ";
         int code = 0;
         switch (pick(0, 6)) {
         case 0: {
