@@ -11,6 +11,7 @@
 #include "model/cell_format.h"
 #include "model/cells.h"
 #include "model/font_record.h"
+#include "model/number_format.h"
 #include "model/rows.h"
 #include "model/sheet.h"
 
@@ -135,7 +136,9 @@ private:
 //===-- Cells made and removed ------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, NumberFormatMakesCellsAndTheDefaultFormatRemovesThem) {
+    Book().ClearFlags(kBookRecalcPending);
     ASSERT_EQ(0, Sheet().SetRangeNumberFormat(At(0, 0), At(2, 2), 10));
+    EXPECT_TRUE(Book().GetFlags() & kBookRecalcPending) << "rounded to what the range shows";
     EXPECT_EQ(9, CellCount());
     for (int r = 0; r <= 2; ++r)
         for (int c = 0; c <= 2; ++c) {
@@ -167,6 +170,11 @@ TEST_F(RangeWalkerTest, ThePlainVisitsSetTheirOwnField) {
     EXPECT_TRUE(FormatAt(1, 1).Defines(kCellFormatDefinesNumber));
     EXPECT_EQ(Sheet().CellAt(1, 0)->GetFormatIndex(), Sheet().CellAt(1, 1)->GetFormatIndex())
         << "one copy per distinct source format";
+
+    EXPECT_EQ(0, Sheet().DeleteRow(1));
+    EXPECT_EQ(nullptr, Sheet().RowAt(1));
+    EXPECT_NE(nullptr, Sheet().CellAt(0, 0));
+    EXPECT_EQ(0, Sheet().DeleteRow(9000)) << "a row that never existed";
 }
 
 TEST_F(RangeWalkerTest, BadArgumentsAreRefused) {
@@ -177,6 +185,56 @@ TEST_F(RangeWalkerTest, BadArgumentsAreRefused) {
     CellFormatDesc desc(&Book(), false);
     EXPECT_EQ(2, Sheet().ApplyFormatDescToHeading(nullptr, desc));
     EXPECT_EQ(0, CellCount());
+}
+
+TEST_F(RangeWalkerTest, DescriptionsSetWhatTheirMaskGivesAndNothingElse) {
+    ASSERT_EQ(0, ApplyItalic(At(0, 0), At(0, 1)));
+    CellFormatDesc desc(&Book(), false);
+    for (uint32_t bit : {ZtCellAlignHorizontal, ZtCellWordWrap, ZtCellFontName, ZtCellFontSize,
+                         ZtCellFontColor, ZtCellNumberFormat, ZtCellPatternStyle, ZtCellPatternFG,
+                         ZtCellPatternBG, ZtCellProtectionHidden, ZtCellValidationText})
+        desc.SetDefined(bit, true);
+    desc.horizontalAlignment = kAlignRight;
+    desc.wrap = 1;
+    desc.fontName.Assign("Courier New");
+    desc.fontSize = 240;
+    desc.fontColor = RGB(255, 0, 0);
+    ASSERT_TRUE(desc.numberFormat.Parse("0.000", nullptr, FormatTextFile));
+    desc.pattern = 3;
+    desc.patternForeground = RGB(0, 0, 0);
+    desc.patternBackground = RGB(255, 255, 255);
+    desc.hidden = true;
+    desc.validationText.Assign("Say more");
+    ASSERT_EQ(0, Sheet().ApplyFormatDesc(At(0, 0), At(1, 1), desc));
+
+    const CellFormatRecord& format = FormatAt(0, 0);
+    EXPECT_EQ(kAlignRight, format.GetHorizontalAlignment());
+    EXPECT_TRUE(format.IsWrapped());
+    EXPECT_EQ(kAlignBottom, format.GetVerticalAlignment()) << "not given";
+    const auto& font = static_cast<const FontRecord&>(*Book().Fonts().RecordAt(format.GetFontIndex()));
+    EXPECT_STREQ("Courier New", font.GetFace());
+    EXPECT_EQ(240, font.GetHeight()) << "the description's size is in twips already";
+    EXPECT_EQ(10, font.GetColor()) << "pure red is palette entry 10";
+    EXPECT_TRUE(font.IsItalic()) << "the font's other attributes stay";
+    EXPECT_GE(format.GetNumberFormatIndex(), 64) << "a new number-format entry";
+    EXPECT_EQ(3, format.GetPattern());
+    EXPECT_EQ(0, format.GetPatternForeground()) << "black prefers entry 0";
+    EXPECT_EQ(1, format.GetPatternBackground()) << "white prefers entry 1";
+    EXPECT_TRUE(format.IsHidden());
+    EXPECT_TRUE(format.IsLocked()) << "not given";
+    const auto& rule = static_cast<const ValidationRule&>(
+        *Book().ValidationRules().RecordAt(format.GetValidationRuleIndex()));
+    EXPECT_STREQ("Say more", rule.Message().GetText());
+    for (uint16_t group : {kCellFormatDefinesNumber, kCellFormatDefinesFont, kCellFormatDefinesAlignment,
+                           kCellFormatDefinesPattern, kCellFormatDefinesProtection})
+        EXPECT_TRUE(format.Defines(group)) << group;
+    EXPECT_FALSE(format.Defines(kCellFormatDefinesBorder));
+
+    EXPECT_FALSE(IsItalic(FormatAt(1, 1)));
+    EXPECT_EQ(format.GetNumberFormatIndex(), FormatAt(1, 1).GetNumberFormatIndex()) << "interned once";
+    const int numberFormats = Book().NumberFormats().GetSize();
+    ASSERT_EQ(0, Sheet().ApplyFormatDesc(At(5, 5), At(5, 5), desc));
+    EXPECT_EQ(numberFormats, Book().NumberFormats().GetSize()) << "an equal entry is found again";
 }
 
 //===-- Whole rows and columns ------------------------------------------------===//
@@ -298,6 +356,9 @@ TEST_F(RangeWalkerTest, HeadingWalksChangeTheOneFormat) {
         EXPECT_EQ(ZtBorderThin, border.styles[side]) << side;
         EXPECT_EQ(9, border.colors[side]) << side;
     }
+    ASSERT_EQ(0, Sheet().SetHeadingBorder(columns, -1, -1, -1, ZtBorderNone, -1, false, 0, 0, 0, 9, 0));
+    EXPECT_EQ(0, Record(Book(), *columns).Border().colors[kBorderTop]) << "no colour without a style";
+    EXPECT_EQ(9, Record(Book(), *columns).Border().colors[kBorderLeft]);
 }
 
 //===-- Damaged indexes -------------------------------------------------------===//
