@@ -129,16 +129,13 @@ uint16_t RangeWalker::MapAt(uint16_t index, int row, int column) {
 }
 
 uint16_t RangeWalker::MapRowFormatAt(uint16_t index, int row, bool keepDefault) {
-    const bool saved = m_keepDefault;
+    struct KeepDefaultScope {
+        bool& flag;
+        bool saved;
+        ~KeepDefaultScope() { flag = saved; }
+    } scope{m_keepDefault, m_keepDefault};
     m_keepDefault = keepDefault;
-    try {
-        const uint16_t mapped = MapAt(index, row, InnerColumn());
-        m_keepDefault = saved;
-        return mapped;
-    } catch (...) {
-        m_keepDefault = saved;
-        throw;
-    }
+    return MapAt(index, row, InnerColumn());
 }
 
 void RangeWalker::RunSingle() {
