@@ -445,6 +445,34 @@ TEST_F(RangeWalkerTest, AWalkInsideAVisitKeepsTheOuterMemo) {
     EXPECT_TRUE(LookAt(1, 0).bold);
 }
 
+/// Number format 10 without the dense walk: existing cells and whole spans only.
+class SparseNumberVisit : public RangeWalker {
+public:
+    SparseNumberVisit(CSSSheet& sheet, const CSSRange& range) : RangeWalker(sheet, range, false, false) {}
+
+protected:
+    void Visit(CellFormatRecord& format) override {
+        format.SetNumberFormatIndex(10);
+        format.SetDefines(kCellFormatDefinesNumber, true);
+    }
+};
+
+TEST_F(RangeWalkerTest, AWalkWithoutTheDenseFlagMakesNoCellsForAPlainRange) {
+    Sheet().GetConstantCell(1, 1)->SetNumber(2);
+    SparseNumberVisit plain(Sheet(), CSSRange(0, 0, 3, 3));
+    ASSERT_EQ(0, plain.Run());
+    EXPECT_EQ(1, CellCount());
+    EXPECT_EQ(10, LookAt(1, 1).numberFormat);
+    EXPECT_EQ(0, LookAt(0, 0).numberFormat);
+
+    ASSERT_EQ(0, ApplyItalic(At(4, 0), At(4, kLastCol)));
+    SparseNumberVisit column(Sheet(), CSSRange(0, 2, kLastRow, 2));
+    ASSERT_EQ(0, column.Run());
+    EXPECT_EQ(10, LookAt(100, 2).numberFormat);
+    EXPECT_EQ(10, LookAt(4, 2).numberFormat);
+    EXPECT_TRUE(IsItalic(FormatAt(4, 2)));
+}
+
 //===-- Exhausted pools -------------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
