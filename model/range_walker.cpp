@@ -82,9 +82,24 @@ void RangeWalker::SetWalkedRange(const CSSRange& walked) {
     m_range = Normalized(walked);
 }
 
+namespace {
+
+/// Walks running now, outermost first. A walk nested in another's visit must not
+/// tidy the book when it fails: compacting the tables would renumber the formats
+/// the outer walk holds in its memo and its copy. The outermost walk or the idle
+/// pass tidies instead.
+int runningWalks = 0;
+
+} // namespace
+
 int RangeWalker::Run() {
     if (!m_book)
         return SSErrorGeneral;
+    struct RunningScope {
+        RunningScope() { ++runningWalks; }
+        ~RunningScope() { --runningWalks; }
+        bool IsOutermost() const { return runningWalks == 1; }
+    } running;
     try {
         // Records interned during the run lie past the memo and are simply not
         // remembered: a nested walk over the same book keeps its own memo.
@@ -97,7 +112,8 @@ int RangeWalker::Run() {
     } catch (const CSSException&) {
     } catch (const std::bad_alloc&) {
     }
-    m_book->PrepareForSave();
+    if (running.IsOutermost())
+        m_book->PrepareForSave();
     return SSErrorNoMemory;
 }
 

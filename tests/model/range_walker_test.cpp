@@ -473,6 +473,30 @@ TEST_F(RangeWalkerTest, AWalkWithoutTheDenseFlagMakesNoCellsForAPlainRange) {
     EXPECT_TRUE(IsItalic(FormatAt(4, 2)));
 }
 
+TEST_F(RangeWalkerTest, ANestedWalkThatFailsLeavesTheOuterMemoValid) {
+    ASSERT_EQ(0, ApplyBold(At(1, 0), At(1, 0), true));
+    // The outer walk's results exist already, and the table is full, so only the
+    // inner walk, which needs a new format, runs out of room.
+    auto withNumberFormat = [&](uint16_t source, uint16_t numberFormat) {
+        auto* format = static_cast<CellFormatRecord*>(Record(Book(), source).Create());
+        format->SetNumberFormatIndex(numberFormat);
+        format->SetDefines(kCellFormatDefinesNumber, true);
+        return format;
+    };
+    for (uint16_t filler = 1000; Book().CellFormats().GetSize() < kCellFormatHighestIndex - 1; ++filler)
+        Book().InternCellFormat(withNumberFormat(kDefaultCellFormat, filler));
+    Book().InternCellFormat(withNumberFormat(kDefaultCellFormat, 10));
+    Book().InternCellFormat(withNumberFormat(Sheet().CellAt(1, 0)->GetFormatIndex(), 10));
+    ASSERT_EQ(kCellFormatHighestIndex + 1, Book().CellFormats().GetSize());
+
+    NestingVisit walker(Sheet(), CSSRange(0, 0, 2, 0));
+    ASSERT_EQ(0, walker.Run());
+    EXPECT_EQ(3, walker.innerCode);
+    for (int row = 0; row <= 2; ++row)
+        EXPECT_EQ(10, LookAt(row, 0).numberFormat) << row;
+    EXPECT_TRUE(LookAt(1, 0).bold);
+}
+
 //===-- Exhausted pools -------------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, ExhaustedPoolsEndTheRunWithThreeAndAWholeBook) {
