@@ -44,7 +44,8 @@ bool SameCellFormatLook(const CSSBook& book, uint16_t a, uint16_t b);
 /// range every position (creating cells there, and deleting again the blank ones
 /// that end up looking as the position looks without a cell); for whole rows or
 /// columns the row or column formats. Run never throws: a memory failure ends it
-/// with 3 after CSSBook::PrepareForSave, the changes made so far staying.
+/// with 3, the changes made so far staying; the outermost of nested walks then tidies
+/// the book (CSSBook::PrepareForSave), which renumbers the cell formats.
 class RangeWalker {
 public:
     /// A walk over `range` (normalised here) of `sheet`. With `noMemo` every format
@@ -61,10 +62,10 @@ public:
 
     /// Runs the walk: 0, or 3 "Insufficient memory." (see the class comment).
     int Run();
-    /// The index that format `index` becomes at the current position: the fixed
-    /// index when one is set; 15 for 15 while the keep-default flag is set; else the
-    /// interned visited copy, remembered per source format unless no-memo is set. An
-    /// index that names no record (unset, damaged) counts as 15. Throws
+    /// The index that format `index` becomes at the current position: 15 for 15
+    /// while the keep-default flag is set; else the fixed index when one is set; else
+    /// the interned visited copy, remembered per source format unless no-memo is set.
+    /// An index that names no record (unset, damaged) counts as 15. Throws
     /// CSSMemoryException.
     uint16_t MapFormat(uint16_t index);
 
