@@ -90,9 +90,7 @@ int CSSSheet::SetRangeNumberFormat(CellRef first, CellRef last, uint16_t numberF
     if (!RangeOf(first, last, range))
         return SSErrorBadArgument;
     NumberFormatVisit walker(*this, range, numberFormat);
-    const int code = walker.Run();
-    RoundRangeToDisplayed(first, last);
-    return code;
+    return walker.Run();
 }
 
 int CSSSheet::SetRangeTextPrefix(CellRef cell, bool prefix) {
@@ -116,9 +114,7 @@ int CSSSheet::SetRangeCellFormat(CellRef first, CellRef last, uint16_t format) {
     if (!RangeOf(first, last, range) || !m_book || !m_book->CellFormats().RecordAt(format))
         return SSErrorBadArgument;
     FixedIndexVisit walker(*this, range, format);
-    const int code = walker.Run();
-    RoundRangeToDisplayed(first, last);
-    return code;
+    return walker.Run();
 }
 
 int CSSSheet::SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top,

@@ -183,6 +183,11 @@ void RangeWalker::RunRange() {
     }
     if (DeleteRedundantBlanks())
         CSSSheet::CompactRange(m_sheet, m_range.firstRow, m_range.lastRow);
+    // The change is complete before anyone hears of it: the notice may reach the
+    // host, which may delete the sheet.
+    if (m_rounds)
+        m_sheet.RoundRangeToDisplayed(CellRef(m_range.firstRow, m_range.firstCol),
+                                      CellRef(m_range.lastRow, m_range.lastCol));
     m_sheet.InvalidateRows(m_range.firstRow, m_range.lastRow, false);
 }
 

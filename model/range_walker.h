@@ -90,6 +90,9 @@ protected:
     /// are mapped apart from the inner block (1 unless set).
     void SetEdgeWidth(int width) { m_edgeWidth = width < 1 ? 1 : width; }
     void SetNoMemo(bool noMemo) { m_noMemo = noMemo; }
+    /// Rounds the range's numbers to what their new formats show before the views
+    /// hear of the change.
+    void SetRoundsToDisplayed(bool rounds) { m_rounds = rounds; }
     /// Walks `walked` instead of the requested range (widened so that neighbours'
     /// facing sides change too); whole rows and columns are still decided on the
     /// requested range.
@@ -137,6 +140,7 @@ private:
     bool m_noMemo;
     bool m_dense;
     bool m_keepDefault = false;
+    bool m_rounds = false;
 };
 
 /// Sets or clears the text-prefix bit (no defined group: the bit is the cell's own).
@@ -152,11 +156,14 @@ private:
     bool m_prefix;
 };
 
-/// Sets the number-format index; the number group becomes defined.
+/// Sets the number-format index; the number group becomes defined. The range's
+/// numbers are rounded to what they show.
 class NumberFormatVisit : public RangeWalker {
 public:
     NumberFormatVisit(CSSSheet& sheet, const CSSRange& range, uint16_t numberFormat)
-        : RangeWalker(sheet, range, false, true), m_numberFormat(numberFormat) {}
+        : RangeWalker(sheet, range, false, true), m_numberFormat(numberFormat) {
+        SetRoundsToDisplayed(true);
+    }
 
 protected:
     void Visit(CellFormatRecord& format) override;
@@ -178,12 +185,14 @@ private:
     uint16_t m_rule;
 };
 
-/// Every format of the range becomes one fixed index; nothing is visited.
+/// Every format of the range becomes one fixed index; nothing is visited. The
+/// range's numbers are rounded to what they show.
 class FixedIndexVisit : public RangeWalker {
 public:
     FixedIndexVisit(CSSSheet& sheet, const CSSRange& range, uint16_t index)
         : RangeWalker(sheet, range, false, true) {
         SetFixedIndex(index);
+        SetRoundsToDisplayed(true);
     }
 
 protected:

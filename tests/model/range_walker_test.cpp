@@ -11,6 +11,7 @@
 #include "model/cell_format.h"
 #include "model/cells.h"
 #include "model/font_record.h"
+#include "model/model_view.h"
 #include "model/number_format.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -20,6 +21,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -133,6 +135,47 @@ private:
     CSSBook* m_book = nullptr;
 };
 
+/// A view of one sheet that only watches the row notices.
+class WatchingView : public ModelView {
+public:
+    WatchingView(CSSBook& book, CSSSheet& sheet) : m_book(&book), m_sheet(&sheet) {}
+    std::function<void()> onRows;
+
+    void Pin() override {}
+    void Unpin() override {}
+    bool IsDeletePending() const override { return false; }
+    CSSBook* GetBook() const override { return m_book; }
+    CSSSheet* GetSheet() const override { return m_sheet; }
+    void AttachToSheet(CSSBook*, BOOL, BOOL, int32_t, BOOL) override {}
+    void DetachFromBook() override {}
+    void ClearRegionAndSelection() override {}
+    void RenumberSheets(int32_t) override {}
+    void LoadSheetSettings(BOOL) override {}
+    const BookWindowInfo& GetWindowInfo() const override { return m_book->GetWindowInfo(); }
+    const SheetViewSettings& GetSettings() const override { return m_sheet->ViewSettings(); }
+    void SetModified() override {}
+    void ClearModifiedMark() override {}
+    void RefreshAll(BOOL) override {}
+    void Invalidate(const CSSRect*) override {}
+    void InvalidateRows(int16_t, int16_t, BOOL) override {
+        if (onRows)
+            onRows();
+    }
+    void ObjectChanged(GraphicObject*, BOOL, BOOL) override {}
+    void RepaintTabs() override {}
+    void MarkSelectionRepaint() override {}
+    void MarkEditBarTextPending() override {}
+    void NotifySelChange() override {}
+    void NotifyStartRecalc() override {}
+    void NotifyEndRecalc() override {}
+    void NotifyObjValueChanged(const GraphicObject*, int32_t) override {}
+    LRESULT SendNotification(UINT, WPARAM, LPARAM) override { return 0; }
+
+private:
+    CSSBook* m_book;
+    CSSSheet* m_sheet;
+};
+
 //===-- Cells made and removed ------------------------------------------------===//
 
 TEST_F(RangeWalkerTest, NumberFormatMakesCellsAndTheDefaultFormatRemovesThem) {
@@ -151,6 +194,29 @@ TEST_F(RangeWalkerTest, NumberFormatMakesCellsAndTheDefaultFormatRemovesThem) {
     ASSERT_EQ(0, Sheet().SetRangeCellFormat(At(0, 0), At(2, 2), kDefaultCellFormat));
     EXPECT_EQ(0, CellCount());
     EXPECT_EQ(nullptr, Sheet().RowAt(0)) << "rows left empty are compacted away";
+}
+
+TEST_F(RangeWalkerTest, TheViewsHearOfAFormatChangeOnlyOnceItIsComplete) {
+    Sheet().GetConstantCell(0, 0)->SetNumber(1.25);
+    WatchingView view(Book(), Sheet());
+    Book().AddView(&view);
+    int notices = 0;
+    view.onRows = [&]() {
+        ++notices;
+        EXPECT_EQ(10, LookAt(0, 0).numberFormat);
+        EXPECT_TRUE(Book().GetFlags() & kBookRecalcPending) << "rounded before the notice";
+    };
+    for (bool wholeFormat : {false, true}) {
+        Book().ClearFlags(kBookRecalcPending);
+        if (wholeFormat) {
+            const uint16_t withNumberFormat = Sheet().CellAt(0, 0)->GetFormatIndex();
+            ASSERT_EQ(0, Sheet().SetRangeCellFormat(At(0, 0), At(1, 1), withNumberFormat));
+        } else {
+            ASSERT_EQ(0, Sheet().SetRangeNumberFormat(At(0, 0), At(1, 1), 10));
+        }
+    }
+    Book().RemoveView(&view);
+    EXPECT_EQ(2, notices);
 }
 
 TEST_F(RangeWalkerTest, ThePlainVisitsSetTheirOwnField) {
