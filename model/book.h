@@ -114,6 +114,11 @@ public:
     /// the cells look, gives every sheet its heading formats, and makes the book ready.
     /// Throws CSSMemoryException.
     void EnsureBuiltinTables();
+    /// Tidies the book after an operation ran out of memory: deletes what the
+    /// deferred-deletion stack holds, renumbers every sheet's size lists, gives back
+    /// spare capacity and compacts the tables (cell-format indexes held outside the
+    /// book's sheets go stale). Never throws.
+    void PrepareForSave();
 
     uint16_t GetReferences() const { return m_references; }
     void AddRef() { ++m_references; }
@@ -495,6 +500,9 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
 /// Recalculates the whole book (sheetIndex -1). Returns 0.
 int RecalcBook(CSSBook& book, int sheetIndex);
+/// RecalcBook(book, -1) when a recalculation is pending; with `onlyIfAutomatic` only
+/// when automatic recalculation is on as well. Returns 0.
+int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic);
 
 //===-- Services of the sheet view --------------------------------------------===//
 

@@ -27,9 +27,12 @@
 #include "model/selection.h"
 #include "model/view_settings.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CSSBook;
+class CellFormatDesc;
+class CellFormatRecord;
 class ModelView;
 class FormulaValue;
 class GraphicObject;
@@ -93,33 +96,133 @@ public:
     /// The constant cell at (row, column), created when missing (see
     /// CSSRow::GetConstantCell). Throws CSSMemoryException.
     ValueCell* GetConstantCell(int row, int column);
-    /// The cell-format index that row `row` or column `column` prescribes for a new
-    /// cell there.
+    /// The cell-format index that row `row` and column `column` prescribe for a new
+    /// cell there (MergeRowColFormat of their formats). Throws CSSMemoryException.
     uint16_t GetRowColFormat(int row, int column) const;
 
     //===-- Range formats (range_formats.cpp) ------------------------------===//
 
     /// Gives every cell and every row and column format of first..last the number
-    /// format `numberFormat`, then rounds the range to displayed precision. 0 or 3.
+    /// format `numberFormat`, then rounds the range to displayed precision. 0, 2 for
+    /// a corner off the sheet, or 3 (what was changed before memory ran out stays).
+    /// The range commands below answer the same way.
     int SetRangeNumberFormat(CellRef first, CellRef last, uint16_t numberFormat);
-    /// Sets or clears the text-prefix bit of the format of the one cell. 0 or 3.
+    /// Sets or clears the text-prefix bit of the format of the one cell. 0, 2 or 3.
     int SetRangeTextPrefix(CellRef cell, bool prefix);
+    /// Gives every cell and row/column format of first..last the validation rule
+    /// `rule`. 0, 2 or 3.
+    int SetRangeValidationRule(CellRef first, CellRef last, uint16_t rule);
+    /// Makes every format of first..last the cell format `format`, then rounds the
+    /// range to displayed precision. 0; 2 when `format` names no cell format; 3.
+    int SetRangeCellFormat(CellRef first, CellRef last, uint16_t format);
+    /// Borders of first..last: each side whose style is not negative gets that style
+    /// and colour (palette indexes) on every position; a non-negative outline goes on
+    /// the range's outer sides. `shade` is carried, not used. 0, 2 or 3.
+    int SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top, int bottom,
+                       bool shade, uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor,
+                       uint8_t topColor, uint8_t bottomColor);
+    /// The same for one heading format (see HeadingFormatSlot); the outline goes on
+    /// all four sides, and a side's colour is kept only when its style is nonzero.
+    /// The heading formats are made first when unset. 0, 2 for a null slot, or 3.
+    int SetHeadingBorder(uint16_t* heading, int outline, int left, int right, int top, int bottom, bool shade,
+                         uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
+                         uint8_t bottomColor);
+    /// Applies the attributes that `desc`'s mask gives to first..last (borders also
+    /// clear the facing sides of the neighbouring cells). 0, 2 or 3.
+    int ApplyFormatDesc(CellRef first, CellRef last, const CellFormatDesc& desc);
+    /// The same for one heading format; the heading formats are made first when
+    /// unset. 0, 2 for a null slot, or 3.
+    int ApplyFormatDescToHeading(uint16_t* heading, const CellFormatDesc& desc);
 
-    //===-- Cell values, text and entry (cell_access.cpp) ------------------===//
+    /// The three heading formats, by which one.
+    enum class Heading { TopLeft, Rows, Columns };
+    /// The address of a heading format, for the heading walks. Valid while the sheet
+    /// lives.
+    uint16_t* HeadingFormatSlot(Heading which);
+
+    /// The format that applies at `cell` when it holds no cell: the row's and the
+    /// column's formats merged (GetRowColFormat), interned in the book's table, so
+    /// the record stays valid until the tables are compacted. Throws
+    /// CSSMemoryException when the table is full or memory ran out.
+    const CellFormatRecord& GetCellFormat(CellRef cell) const;
+    /// The record of `cellObject`'s format (15's for an index naming none), else, for
+    /// null, GetCellFormat(cell). Throws CSSMemoryException as GetCellFormat does.
+    const CellFormatRecord& CellFormatOf(const ValueCell* cellObject, CellRef cell) const;
+    /// The index that rows of format `rowFormat` and columns of `columnFormat` give a
+    /// position: the row's when the column's is 15, the column's when the row's is 15
+    /// or both are equal, else the column's record with the groups the row defines
+    /// laid over it, interned. An index naming no record counts as 15. Throws
+    /// CSSMemoryException.
+    uint16_t MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) const;
+    /// 0 when the sheet is not protected or no position of first..last has a locked
+    /// format (a cell's own, else what the position's row and column give), else 29;
+    /// 2 for a corner off the sheet.
+    int CheckRangeUnlocked(CellRef first, CellRef last) const;
+    /// Unless the book keeps full precision, rounds the numbers of first..last to
+    /// what their formats show; the book is marked recalculation pending either way.
+    void RoundRangeToDisplayed(CellRef first, CellRef last);
+    /// Gives every empty position of `range` a new blank constant cell of `format`;
+    /// existing cells keep theirs. Throws CSSMemoryException (the cells made so far
+    /// stay).
+    void FillBlankCells(const CSSRange& range, uint16_t format);
+    /// Deletes the row object of `row` and its cells. 0.
+    int DeleteRow(int row);
+
+    //===-- Cell values, text and entry (cell_access.cpp, cell_entry.cpp, cell_text.cpp) ===//
+    //
+    // Writers store first and tell the views last: a host that runs inside a notice
+    // finds the new content, and may change or remove the cell, its row or the sheet
+    // itself. After any call that can reach the host an operation finds its sheet and
+    // cell again instead of trusting what it held before; when its sheet went meanwhile
+    // it gives up with 23 "Operation canceled.". Writers refuse a position outside the
+    // sheet with 7; readers see no cell there.
+
+    /// Bytes of the shared text buffer that GetCellText, GetFormulaText and
+    /// GetEntryText fill and hand out: the text stays valid until the next of them.
+    static constexpr size_t kCellTextBufferSize = 2048;
+    /// The longest entry ValidationFailed hands the host, and its message, terminators
+    /// included.
+    static constexpr size_t kEntryBufferSize = 512;
+    static constexpr size_t kEntryMessageSize = 256;
+    /// Rounds of "validate again" a host may ask for before the entry is refused.
+    static constexpr int kMaxEntryRetries = 100;
 
     /// The cell at `cell`, or null; lookups never grow the arrays.
     ValueCell* GetCellAt(CellRef cell) const;
-    /// Stores a number, rounded to displayed precision. 0 or 3.
+    /// The cell at `cell` in `out`, created when missing; a formula cell there is
+    /// replaced by a constant cell of its format. With `previous` a cell whose format
+    /// names a validation rule with a formula is taken out of the row and handed back
+    /// there (else null) for the caller to delete or put back, and a new cell takes its
+    /// place. A new cell at an empty place gets the row's or column's format with
+    /// `takeFormat`, else 15. Marks the book recalculation pending (and its chain dirty
+    /// when a cell was replaced). With `notify` the views are told once the cell is in
+    /// place and `out` is the cell found again afterwards (null when the host removed
+    /// it); a caller about to store a value passes false and calls NotifyCellChanged
+    /// after storing. 0; 3 when memory ran out, the cell then exactly as before; 23
+    /// when the sheet went during the notice.
+    int GetOrCreateCell(CellRef cell, ValueCell*& out, ValueCell** previous, bool takeFormat, bool notify);
+    /// Tells the book and every view of the sheet that the cell changed: the book's
+    /// change notice, the cell repainted and its row measured again. May reach the host.
+    void NotifyCellChanged(CellRef cell);
+    /// Stores a number (a NaN or infinity becomes #NUM!), rounded to displayed
+    /// precision. 0, 3 or 23.
     int SetCellNumber(CellRef cell, double number);
-    /// Stores a logical. 0 or 3.
+    /// Stores a logical. 0, 3 or 23.
     int SetCellLogical(CellRef cell, bool logical);
-    /// Stores `text` (null: the empty text) unchanged as a constant. 0, 3 or 25.
+    /// Stores `text` (null: the empty text) unchanged as a constant. 0, 3, 23 or 25.
     int SetCellText(CellRef cell, const char* text);
-    /// Compiles `text` (without "=") and stores it as a formula cell. 0, 26, 3 or the
-    /// parser's code; the cell is unchanged on failure.
+    /// Compiles `text` (without "=", null: the empty text) and stores it as a formula
+    /// cell; with automatic recalculation off the new cell is evaluated at once. 0, 26,
+    /// 3, 23 or the parser's code (4 also while no parser is installed); the cell is
+    /// unchanged on failure.
     int SetCellFormula(CellRef cell, const char* text, bool localised);
-    /// Stores what a user typed, as a formula or a constant, then tests the cell's
-    /// validation rule. 0 or an error code.
+    /// Evaluates the formula cell at (row, column) now and stores its result (a blank
+    /// result as 0). 0 also when no formula cell stands there or no interpreter is
+    /// installed; 3 when memory ran out (the cell keeps its last result).
+    int CalculateCellNow(int row, int column);
+    /// Stores what a user typed, as a formula ("=" first) or a constant, then tests the
+    /// cell's validation rule, asking the host through `view` (may be null) when it
+    /// fails. 0 or an error code: 25, 26, 3, 23, 42 or the parser's code.
     int EnterEntry(ModelView* view, CellRef cell, const char* text);
     /// The cell's value as a number: 0 for a missing cell, else the value's
     /// number-or-zero conversion. With `recalc` a pending automatic recalculation
@@ -129,12 +232,15 @@ public:
     bool GetCellLogical(CellRef cell, bool recalc);
     /// The value as plain text in the shared text buffer; empty for a missing cell.
     const char* GetCellText(CellRef cell, bool recalc);
-    /// The value through the cell's number format; the shared empty text for a missing
-    /// cell.
+    /// The value through the cell's number format, in the number formatter's render
+    /// buffer; the shared empty text for a missing cell.
     const char* GetFormattedText(CellRef cell, bool recalc);
     /// The formula of a formula cell without "=", in the shared text buffer; empty for
     /// any other cell.
     const char* GetFormulaText(CellRef cell, bool localised);
+    /// Writes the formula of a formula cell without "=" into `buffer` of `size` bytes
+    /// (the empty text for any other cell); nothing when size is 0.
+    void WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised);
     /// The text that edits the cell, in the shared text buffer.
     const char* GetEntryText(int row, int column);
     /// Stores a copy of the value of the cell at (row, col) in `value`; a missing cell
