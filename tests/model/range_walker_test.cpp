@@ -172,6 +172,7 @@ public:
     LRESULT SendNotification(UINT, WPARAM, LPARAM) override { return 0; }
     void NotifyValidationFailed(char*, int32_t, int32_t, int32_t, char*, int16_t*) override {}
     int ShowErrorBox(const char*) override { return 0; }
+    void Update() override {}
 
 private:
     CSSBook* m_book;
