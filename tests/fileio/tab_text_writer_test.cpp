@@ -4,6 +4,7 @@
 #include "fileio/tab_text_writer.h"
 #include "fileio/workbook_files.h"
 
+#include "formula/compiled_formula.h"
 #include "foundation/exceptions.h"
 #include "foundation/files.h"
 #include "model/book.h"
@@ -151,6 +152,21 @@ TEST_F(TabTextWriterTest, EachModeWritesItsValueForm) {
         EXPECT_EQ(std::string(c.quoted) + "\r\n", Write(cell, FALSE, TRUE)) << "quoted, column " << c.column;
         EXPECT_EQ(std::string(c.quoted) + "\r\n", Write(cell, TRUE, TRUE)) << "quoted wins, column " << c.column;
     }
+}
+
+TEST_F(TabTextWriterTest, FormulaCellsWriteTheirLastResultWithoutRecalculating) {
+    const uint8_t tokens[] = {ptgInt, 7, 0}; // =7
+    CSSRow* row = sheet->GetRow(0);
+    row->EnsureSize(1);
+    auto* formula = FormulaCell::New(tokens, sizeof tokens, false, false);
+    row->SetAt(0, formula);
+    formula->Value().SetNumber(3); // the result of an earlier calculation
+    book->AddFlags(kBookRecalcPending);
+
+    const CSSRange cell(0, 0, 0, 0);
+    for (BOOL valuesOnly : {FALSE, TRUE})
+        for (BOOL quoted : {FALSE, TRUE})
+            EXPECT_EQ("3\r\n", Write(cell, valuesOnly, quoted)) << valuesOnly << quoted;
 }
 
 // Gnumeric writes the same plain values the same way once its own quoting is off: by
