@@ -9,6 +9,8 @@
 #include "foundation/range_list.h"
 #include "model/book.h"
 #include "model/book_records.h"
+#include "model/cell_formula_services.h"
+#include "model/cells.h"
 #include "model/defined_names.h"
 #include "model/sheet.h"
 
@@ -53,6 +55,45 @@ void NameRangesOnSheet(CSSName& name, const CSSSheet& sheet, CSSRangeList& list)
     result.Release();
 }
 
+/// Moves the evaluation's result out of its stack slot into `result`, a reference
+/// turned into the value it designates while the context still says which cell areas
+/// meet; the slot is left blank however this ends.
+void TakeDereferencedResult(FormulaValue& slot, FormulaValue& result) {
+    try {
+        slot.Deref();
+    } catch (...) {
+        slot.Release();
+        throw;
+    }
+    result.MoveFrom(slot);
+}
+
+void CalculateFormulaCell(CSSSheet& sheet, FormulaCell& cell, FormulaValue& result) {
+    CSSBook* book = sheet.GetBook();
+    EvalContextScope scope;
+    scope.Push(book, &sheet, &sheet.ExternLinks(), &cell, cell.GetRow(), cell.GetColumn());
+    TakeDereferencedResult(EvalContext::EvaluateCell(scope.Context(), cell), result);
+}
+
+// A rule is a book-level formula: it takes its links from the book's table and its
+// relative references from the cell being tested.
+void EvaluateRuleAtCell(CSSSheet& sheet, int row, int column, const CompiledFormula& formula,
+                        FormulaValue& result) {
+    CSSBook* book = sheet.GetBook();
+    EvalContextScope scope;
+    scope.Push(book, &sheet, book ? &book->ExternLinks() : nullptr, nullptr, row, column);
+    TakeDereferencedResult(EvaluateFormula(scope.Context(), formula), result);
+}
+
+// Cell formulas hold absolute references, and the 3-D ones offsets from the origin.
+void WriteCellFormula(CSSSheet& sheet, const FormulaCell& cell, int row, int column, bool localised,
+                      char* buffer, size_t size) {
+    FormulaToText writer(sheet.GetBook(), &sheet, &sheet.ExternLinks(), cell.Formula(),
+                         static_cast<uint16_t>(row), static_cast<uint16_t>(column), 0, 0);
+    writer.SetEnglish(!localised);
+    writer.Write(buffer, size);
+}
+
 } // namespace
 
 void InstallEngineValueServices() noexcept {
@@ -60,4 +101,5 @@ void InstallEngineValueServices() noexcept {
     SetValidationTextWriter(BookFormulaText);
     SetNameTextWriter(BookFormulaText);
     SetNameRangeEvaluator(NameRangesOnSheet);
+    SetCellFormulaEvaluators(CalculateFormulaCell, EvaluateRuleAtCell, WriteCellFormula);
 }

@@ -172,6 +172,9 @@ PooledRecord* DefinedNameAt(const CSSBook& book, uint32_t index);
 /// name records this way.
 using NameDefinitionReader = CompiledFormula* (*)(PooledRecord& name);
 void SetNameDefinitionReader(NameDefinitionReader reader) noexcept;
+/// The definition of `name` as the interpreter reads it (through the installed
+/// reader, else NameFormula); null when the name has none.
+CompiledFormula* ReadNameDefinition(PooledRecord& name);
 
 /// The evaluation cell of the innermost context: the formula cell's own position, or
 /// the position the context was made for; (-1, -1) when nothing is being evaluated.

@@ -18,6 +18,7 @@
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
+#include "model/cell_formula_services.h"
 #include "model/extern_links.h"
 #include "model/defined_names.h"
 #include "model/entry_parsing.h"
@@ -815,8 +816,31 @@ int CompileValidationRule(CSSBook& book, int row, int column, const char* text, 
     }
 }
 
+// Cell formulas hold absolute references (and 3-D ones measured from the origin) and
+// the sheet's own links; a name they use must exist.
+int CompileCellFormula(CSSSheet& sheet, int row, int column, const char* text, bool localised,
+                       CompiledFormula*& formula) {
+    CSSBook* book = sheet.GetBook();
+    if (book == nullptr) {
+        return SSErrorBadFormula;
+    }
+    try {
+        ExternLinkTable links(sheet.ExternLinks());
+        FormulaParser parser(book, &sheet, &links, row, column, 0, 0, false, !localised);
+        CompiledFormula* compiled = nullptr;
+        const int code = parser.Compile(text, compiled, 0);
+        if (code == 0) {
+            formula = compiled;
+        }
+        return code;
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
+}
+
 } // namespace
 
 void InstallFormulaParser() noexcept {
     InstallFormulaCompilers(CompileNameDefinition, CompileValidationRule);
+    SetCellFormulaCompiler(CompileCellFormula);
 }

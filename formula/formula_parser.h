@@ -217,5 +217,6 @@ private:
 
 /// Installs the parser as the model's compiler of name definitions (reference mode
 /// 1, creating the names they meet) and of validation formulas (reference mode 1),
-/// both relative to the cell the caller gives. Idempotent.
+/// both relative to the cell the caller gives, and of cell formulas (reference mode
+/// 0, with the sheet's links). Idempotent.
 void InstallFormulaParser() noexcept;

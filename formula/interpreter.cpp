@@ -840,7 +840,7 @@ FormulaValue& EvaluateFormula(EvalContext& context, const CompiledFormula& formu
 }
 
 FormulaValue& EvaluateName(PooledRecord& name, EvalContext& context) {
-    const CompiledFormula* formula = g_nameReader ? g_nameReader(name) : NameFormula(name);
+    const CompiledFormula* formula = ReadNameDefinition(name);
     if (formula == nullptr || IsNameBusy(name) || g_busyCount >= kMaxNestedEvaluations) {
         return PushError(kErrorName);
     }
@@ -850,4 +850,8 @@ FormulaValue& EvaluateName(PooledRecord& name, EvalContext& context) {
 
 void SetNameDefinitionReader(NameDefinitionReader reader) noexcept {
     g_nameReader = reader;
+}
+
+CompiledFormula* ReadNameDefinition(PooledRecord& name) {
+    return g_nameReader ? g_nameReader(name) : NameFormula(name);
 }

@@ -354,7 +354,20 @@ public:
     const NumberFormatRecord& DefaultDateFormat() const { return m_defaultDate; }
     const NumberFormatRecord& DefaultTimeFormat() const { return m_defaultTime; }
 
+    //===-- Calculation chain ----------------------------------------------===//
+
+    /// The first formula cell of the calculation chain, null when it is empty.
     FormulaCell* GetCalcChain() const { return m_calcChain; }
+    void SetCalcChain(FormulaCell* head) { m_calcChain = head; }
+    /// Where the chain builder links the next cell: the address of the head, or the
+    /// link field of the cell placed last; null while no chain is being built.
+    FormulaCell** GetCalcChainTail() const { return m_chainEnd; }
+    void SetCalcChainTail(FormulaCell** tail) { m_chainEnd = tail; }
+    /// Empties the chain and points the tail at the head, for a new build.
+    void ResetCalcChain() {
+        m_calcChain = nullptr;
+        m_chainEnd = &m_calcChain;
+    }
 
 private:
     void LinkIntoList();
@@ -397,7 +410,7 @@ private:
     CSSBook* m_snapshot = nullptr;
     FormulaCell* m_calcChain = nullptr;
     void* m_pagination = nullptr;
-    void* m_chainEnd = nullptr;
+    FormulaCell** m_chainEnd = nullptr;
     char* m_tableName = nullptr;
     CSSPalette* m_palette = nullptr;
     ModelView* m_firstView = nullptr;
@@ -482,6 +495,9 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
 /// Recalculates the whole book (sheetIndex -1). Returns 0.
 int RecalcBook(CSSBook& book, int sheetIndex);
+/// RecalcBook(book, -1) when a recalculation is pending; with `onlyIfAutomatic` only
+/// when automatic recalculation is on as well. Returns 0.
+int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic);
 
 //===-- Services of the sheet view --------------------------------------------===//
 

@@ -180,6 +180,9 @@ public:
 
     FormulaCell* GetNext() const { return m_next; }
     void SetNext(FormulaCell* next) { m_next = next; }
+    /// The chain link field itself, which the chain builder makes the book's chain
+    /// tail once the cell is placed.
+    FormulaCell** NextLink() { return &m_next; }
     CSSSheet* GetSheet() const { return m_sheet; }
     uint16_t GetRow() const { return m_row; }
     uint16_t GetColumn() const { return m_column; }

@@ -110,6 +110,16 @@ public:
     /// Passes report `code` with its parameters to the owner's host callback when the
     /// code is enabled; the callback's answer, else 0.
     virtual LRESULT SendNotification(UINT code, WPARAM wParam, LPARAM lParam) = 0;
+    /// An entry broke its cell's validation rule: reports ValidationFailed with the
+    /// entry (a 512-byte buffer) and the message (a 256-byte buffer), both of which the
+    /// owner may rewrite, the 0-based sheet, row and column, and the action (0 to 3)
+    /// that the owner may change through its pointer. Nothing when the view's
+    /// notifications are off or the report is disabled.
+    virtual void NotifyValidationFailed(char* entry, int32_t sheet, int32_t row, int32_t column,
+                                        char* message, int16_t* action) = 0;
+    /// Shows `text` in the view's error box (a message box with the exclamation icon,
+    /// owned by the view's window when it has one); the box's answer.
+    virtual int ShowErrorBox(const char* text) = 0;
 
 protected:
     ModelView() = default;

@@ -27,6 +27,7 @@
 #include "model/selection.h"
 #include "model/view_settings.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CSSBook;
@@ -105,21 +106,61 @@ public:
     /// Sets or clears the text-prefix bit of the format of the one cell. 0 or 3.
     int SetRangeTextPrefix(CellRef cell, bool prefix);
 
-    //===-- Cell values, text and entry (cell_access.cpp) ------------------===//
+    //===-- Cell values, text and entry (cell_access.cpp, cell_entry.cpp, cell_text.cpp) ===//
+    //
+    // Writers store first and tell the views last: a host that runs inside a notice
+    // finds the new content, and may change or remove the cell, its row or the sheet
+    // itself. After any call that can reach the host an operation finds its sheet and
+    // cell again instead of trusting what it held before; when its sheet went meanwhile
+    // it gives up with 23 "Operation canceled.". Writers refuse a position outside the
+    // sheet with 7; readers see no cell there.
+
+    /// Bytes of the shared text buffer that GetCellText, GetFormulaText and
+    /// GetEntryText fill and hand out: the text stays valid until the next of them.
+    static constexpr size_t kCellTextBufferSize = 2048;
+    /// The longest entry ValidationFailed hands the host, and its message, terminators
+    /// included.
+    static constexpr size_t kEntryBufferSize = 512;
+    static constexpr size_t kEntryMessageSize = 256;
+    /// Rounds of "validate again" a host may ask for before the entry is refused.
+    static constexpr int kMaxEntryRetries = 100;
 
     /// The cell at `cell`, or null; lookups never grow the arrays.
     ValueCell* GetCellAt(CellRef cell) const;
-    /// Stores a number, rounded to displayed precision. 0 or 3.
+    /// The cell at `cell` in `out`, created when missing; a formula cell there is
+    /// replaced by a constant cell of its format. With `previous` a cell whose format
+    /// names a validation rule with a formula is taken out of the row and handed back
+    /// there (else null) for the caller to delete or put back, and a new cell takes its
+    /// place. A new cell at an empty place gets the row's or column's format with
+    /// `takeFormat`, else 15. Marks the book recalculation pending (and its chain dirty
+    /// when a cell was replaced). With `notify` the views are told once the cell is in
+    /// place and `out` is the cell found again afterwards (null when the host removed
+    /// it); a caller about to store a value passes false and calls NotifyCellChanged
+    /// after storing. 0; 3 when memory ran out, the cell then exactly as before; 23
+    /// when the sheet went during the notice.
+    int GetOrCreateCell(CellRef cell, ValueCell*& out, ValueCell** previous, bool takeFormat, bool notify);
+    /// Tells the book and every view of the sheet that the cell changed: the book's
+    /// change notice, the cell repainted and its row measured again. May reach the host.
+    void NotifyCellChanged(CellRef cell);
+    /// Stores a number (a NaN or infinity becomes #NUM!), rounded to displayed
+    /// precision. 0, 3 or 23.
     int SetCellNumber(CellRef cell, double number);
-    /// Stores a logical. 0 or 3.
+    /// Stores a logical. 0, 3 or 23.
     int SetCellLogical(CellRef cell, bool logical);
-    /// Stores `text` (null: the empty text) unchanged as a constant. 0, 3 or 25.
+    /// Stores `text` (null: the empty text) unchanged as a constant. 0, 3, 23 or 25.
     int SetCellText(CellRef cell, const char* text);
-    /// Compiles `text` (without "=") and stores it as a formula cell. 0, 26, 3 or the
-    /// parser's code; the cell is unchanged on failure.
+    /// Compiles `text` (without "=", null: the empty text) and stores it as a formula
+    /// cell; with automatic recalculation off the new cell is evaluated at once. 0, 26,
+    /// 3, 23 or the parser's code (4 also while no parser is installed); the cell is
+    /// unchanged on failure.
     int SetCellFormula(CellRef cell, const char* text, bool localised);
-    /// Stores what a user typed, as a formula or a constant, then tests the cell's
-    /// validation rule. 0 or an error code.
+    /// Evaluates the formula cell at (row, column) now and stores its result (a blank
+    /// result as 0). 0 also when no formula cell stands there or no interpreter is
+    /// installed; 3 when memory ran out (the cell keeps its last result).
+    int CalculateCellNow(int row, int column);
+    /// Stores what a user typed, as a formula ("=" first) or a constant, then tests the
+    /// cell's validation rule, asking the host through `view` (may be null) when it
+    /// fails. 0 or an error code: 25, 26, 3, 23, 42 or the parser's code.
     int EnterEntry(ModelView* view, CellRef cell, const char* text);
     /// The cell's value as a number: 0 for a missing cell, else the value's
     /// number-or-zero conversion. With `recalc` a pending automatic recalculation
@@ -129,12 +170,15 @@ public:
     bool GetCellLogical(CellRef cell, bool recalc);
     /// The value as plain text in the shared text buffer; empty for a missing cell.
     const char* GetCellText(CellRef cell, bool recalc);
-    /// The value through the cell's number format; the shared empty text for a missing
-    /// cell.
+    /// The value through the cell's number format, in the number formatter's render
+    /// buffer; the shared empty text for a missing cell.
     const char* GetFormattedText(CellRef cell, bool recalc);
     /// The formula of a formula cell without "=", in the shared text buffer; empty for
     /// any other cell.
     const char* GetFormulaText(CellRef cell, bool localised);
+    /// Writes the formula of a formula cell without "=" into `buffer` of `size` bytes
+    /// (the empty text for any other cell); nothing when size is 0.
+    void WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised);
     /// The text that edits the cell, in the shared text buffer.
     const char* GetEntryText(int row, int column);
     /// Stores a copy of the value of the cell at (row, col) in `value`; a missing cell

@@ -283,7 +283,7 @@ public:
     void NotifyObjGotFocus(const GraphicObject* object);
     void NotifyObjLostFocus(const GraphicObject* object);
     void NotifyValidationFailed(char* entry, int32_t sheet, int32_t row, int32_t column, char* message,
-                                int16_t* action);
+                                int16_t* action) override;
     void NotifyFound(int32_t sheet, int32_t row, int32_t column, int32_t* cancel);
     void NotifyBeforeReplace(char* text, int32_t sheet, int32_t row, int32_t column, int16_t* action);
     void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action);
@@ -402,6 +402,8 @@ public:
     /// and captioned with the view's title; without a window a task-modal box
     /// captioned with the application title. The box's answer.
     int ErrorBox(const char* text, CSSView* owner);
+    /// ErrorBox owned by this view.
+    int ShowErrorBox(const char* text) override { return ErrorBox(text, nullptr); }
     /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
     void ShowErrorMessage(int32_t code, CSSView* owner);
     /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,

@@ -4,6 +4,9 @@
 
 #include "formula/formula_value.h"
 #include "formula/value_services.h"
+#include "model/book.h"
+#include "model/cell_formula_services.h"
+#include "model/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,24 @@ TEST(ValueServicesAtStartUp, TheModuleHooksInstallTheModelsConversions) {
     yes.SetLogical(1);
     yes.FormatText(buffer);
     EXPECT_STREQ("TRUE", buffer) << "no function table yet: the English name";
+}
+
+TEST(ValueServicesAtStartUp, TheModuleHooksLetCellsCompileEvaluateAndShowFormulas) {
+    SetCellFormulaCompiler(nullptr);
+    SetCellFormulaEvaluators(nullptr, nullptr, nullptr);
+    for (const ModuleHook& hook : ControlModuleHooks())
+        ASSERT_TRUE(hook.Run()) << hook.name;
+
+    auto* book = new CSSBook();
+    book->AddRef();
+    book->SetDefaults();
+    book->EnsureBuiltinTables();
+    CSSSheet& sheet = *book->GetSheet(0);
+    ASSERT_EQ(0, sheet.SetCellNumber(CellRef(0, 0), 20));
+    ASSERT_EQ(0, sheet.EnterEntry(nullptr, CellRef(1, 0), "=A1/4+1"));
+    EXPECT_EQ(6, sheet.ReadCellNumber(CellRef(1, 0), true));
+    EXPECT_STREQ("A1/4+1", sheet.GetFormulaText(CellRef(1, 0), false));
+    book->Release(false);
 }
 
 } // namespace

@@ -1,0 +1,511 @@
+//===- formula/calc_chain.cpp - The calculation chain ----------------------===//
+//
+// The walk reads every token of a formula once, in order, branches of IF and
+// CHOOSE included (any of them may be taken). A reference to a pending formula cell
+// suspends the walk: the state is saved, the cell's own formula is walked, and once
+// that cell is placed the saved walk goes on. A name is walked in the using cell's
+// place, since its relative parts are measured from that cell; a name whose
+// references are all fixed leads to the same cells from every user, so it is walked
+// at its first use in a build only. Within one cell's walk a name is walked once,
+// whatever else uses it: definitions that use other names twice would otherwise
+// double the work at every level.
+//
+// Tokens come from kept formulas and from files, and the tables they index change
+// after a formula is kept: every name index, link index and sheet index is looked
+// up when it is met, and one that designates nothing is no dependency. Areas are
+// walked corner-ordered, as the interpreter evaluates them.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/calc_chain.h"
+
+#include "formula/eval_context.h"
+#include "foundation/exceptions.h"
+#include "foundation/memory_pools.h"
+#include "model/book.h"
+#include "model/extern_links.h"
+#include "model/rows.h"
+#include "model/sheet.h"
+
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+/// Rows and columns of a sheet.
+constexpr int kSheetRows = 16384;
+constexpr int kSheetColumns = 256;
+
+/// The bits of a name definition's flags byte that the builder owns.
+constexpr uint8_t kNameChainBits =
+    kNameHasReferences | kNameRefersToNames | kNameSomeRelative | kNameAllAbsolute;
+
+/// Operand offsets of the 3-D tokens: link index, first and last sheet, the cells.
+constexpr size_t k3dFirstSheet = 10;
+constexpr size_t k3dLastSheet = 12;
+constexpr size_t k3dCells = 14;
+/// Operand offset of the name index of ptgNameX.
+constexpr size_t kNameXIndex = 10;
+/// Operand offset of the link index of ptgSheet.
+constexpr size_t kSheetLinkIndex = 6;
+
+/// A corner of a reference: the stored parts, with relative ones read as offsets
+/// from the base when `offsets`.
+struct Corner {
+    int row;
+    int column;
+};
+
+Corner DecodeCorner(uint16_t rowWord, uint8_t column, bool offsets, uint16_t baseRow, uint16_t baseColumn) {
+    const bool rowRelative = offsets && IsRowRelative(rowWord);
+    const bool columnRelative = offsets && IsColumnRelative(rowWord);
+    return {DecodeRowPart(RowOfRowWord(rowWord), baseRow, rowRelative),
+            DecodeColumnPart(column, baseColumn, columnRelative)};
+}
+
+bool HasRelativePart(uint16_t rowWord) {
+    return IsRowRelative(rowWord) || IsColumnRelative(rowWord);
+}
+
+} // namespace
+
+bool IsPendingFormulaCell(const ValueCell& cell) {
+    return (cell.GetAttributes() & (kCellIsFormula | kCellInChain)) == kCellIsFormula;
+}
+
+CalcChainBuilder::CalcChainBuilder(CSSBook& book) : m_chainBook(book) {
+    m_book = &book;
+}
+
+CalcChainBuilder::~CalcChainBuilder() {
+    FreeSavedStates();
+}
+
+void CalcChainBuilder::FreeSavedStates() noexcept {
+    while (SavedWalk* saved = m_state.parent) {
+        m_state.parent = saved->state.parent;
+        PoolFree(GeneralPool, saved);
+    }
+}
+
+//===-- Preparation ---------------------------------------------------------===//
+
+int CalcChainBuilder::Prepare() {
+    bool anyFormula = false;
+    SheetCellIter cells(m_chainBook);
+    for (int more = cells.First(); more; more = cells.NextCell()) {
+        anyFormula = true;
+        FormulaCell& cell = *cells.cell;
+        cell.SetPosition(m_chainBook.GetSheet(cells.sheetIndex), static_cast<uint16_t>(cells.row),
+                         static_cast<uint16_t>(cells.column));
+        cell.SetNext(nullptr);
+        cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
+    }
+    if (!anyFormula) {
+        return 0;
+    }
+    const int nameCount = m_chainBook.GetNameCount();
+    for (int index = 1; index <= nameCount; ++index) {
+        if (PooledRecord* name = DefinedNameAt(m_chainBook, static_cast<uint32_t>(index))) {
+            ClassifyName(*name);
+        }
+    }
+    try {
+        m_nameWalks.assign(static_cast<size_t>(nameCount) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        ThrowMemoryException();
+    }
+    m_walkCount = 0;
+    return 1;
+}
+
+void CalcChainBuilder::ClassifyName(PooledRecord& name) const {
+    CompiledFormula* definition = ReadNameDefinition(name);
+    if (definition == nullptr) {
+        return;
+    }
+    // A plain reference in a name leads to the using cell's sheet, so with more than
+    // one sheet it depends on the user even when all its parts are absolute. A
+    // sheet-qualified reference names its sheets and counts by its parts alone.
+    const bool severalSheets = m_chainBook.GetSheetCount() > 1;
+    uint8_t flags = static_cast<uint8_t>(definition->Flags() & ~kNameChainBits);
+    auto reference = [&flags](bool dependsOnUser) {
+        flags |= kNameHasReferences | (dependsOnUser ? kNameSomeRelative : kNameAllAbsolute);
+    };
+    FormulaTokenWalker tokens(m_book, nullptr, nullptr, *definition, 0, 0, 0, 0);
+    size_t length = 0;
+    while (tokens.NextToken() && tokens.OperandLength(length)) {
+        const uint8_t* operand = tokens.Pos();
+        tokens.SetPos(operand + length);
+        switch (tokens.MappedCode()) {
+        case ptgName:
+        case ptgNameX:
+            flags |= kNameHasReferences | kNameRefersToNames;
+            break;
+        case ptgRef:
+        case ptgRefN:
+            reference(severalSheets || HasRelativePart(ReadLE16(operand)));
+            break;
+        case ptgArea:
+        case ptgAreaN:
+            reference(severalSheets || HasRelativePart(ReadLE16(operand)) ||
+                      HasRelativePart(ReadLE16(operand + 2)));
+            break;
+        case ptgRef3d:
+            reference(HasRelativePart(ReadLE16(operand + k3dCells)));
+            break;
+        case ptgArea3d:
+            reference(HasRelativePart(ReadLE16(operand + k3dCells)) ||
+                      HasRelativePart(ReadLE16(operand + k3dCells + 2)));
+            break;
+        default:
+            break;
+        }
+    }
+    definition->SetFlags(flags);
+}
+
+//===-- The walk ------------------------------------------------------------===//
+
+void CalcChainBuilder::Build() {
+    if (m_chainBook.GetCalcChainTail() == nullptr) {
+        m_chainBook.ResetCalcChain();
+    }
+    SheetCellIter cells(m_chainBook);
+    for (int more = cells.First(); more; more = cells.NextCell()) {
+        if (!IsPendingFormulaCell(*cells.cell)) {
+            continue;
+        }
+        StartCellWalk(*cells.cell, *m_chainBook.GetSheet(cells.sheetIndex), cells.sheetIndex, nullptr);
+        Walk();
+    }
+}
+
+void CalcChainBuilder::Walk() {
+    for (;;) {
+        if (AtEnd()) {
+            if (!FinishWalk()) {
+                return;
+            }
+            continue;
+        }
+        ReadToken();
+    }
+}
+
+bool CalcChainBuilder::FinishWalk() {
+    if (m_state.name != nullptr) {
+        const uint8_t flags = m_state.name->Flags();
+        if ((flags & (kNameRefersToNames | kNameSomeRelative)) == 0) {
+            // Fixed references lead every user to the cells just walked.
+            m_state.name->SetFlags(static_cast<uint8_t>(flags & ~kNameHasReferences));
+        }
+    } else {
+        PlaceCell(*m_state.cell);
+    }
+    if (m_state.parent == nullptr) {
+        return false;
+    }
+    RestoreWalk();
+    if (m_state.range.active) {
+        NextInRange();
+    }
+    return true;
+}
+
+void CalcChainBuilder::PlaceCell(FormulaCell& cell) {
+    cell.SetAttributes(static_cast<uint16_t>((cell.GetAttributes() & ~kCellOnStack) | kCellInChain));
+    *m_chainBook.GetCalcChainTail() = &cell;
+    m_chainBook.SetCalcChainTail(cell.NextLink());
+}
+
+void CalcChainBuilder::ReadToken() {
+    size_t length = 0;
+    if (!NextToken() || !OperandLength(length)) {
+        return; // a token that does not fit ends the formula
+    }
+    const uint8_t* operand = Pos();
+    SetPos(operand + length);
+    const uint8_t mapped = MappedCode();
+    switch (mapped) {
+    case ptgSheet:
+        SheetToken(operand);
+        break;
+    case ptgEndSheet:
+        EndSheetToken();
+        break;
+    case ptgName:
+        if (!m_state.skipping) {
+            NameRule(ReadLE16(operand));
+        }
+        break;
+    case ptgNameX:
+        // A negative link index designates this book: the name is one of its own.
+        if (ReadLE16Signed(operand) < 0) {
+            NameRule(ReadLE16(operand + kNameXIndex));
+        }
+        break;
+    case ptgRef:
+    case ptgRefN:
+    case ptgArea:
+    case ptgAreaN:
+        if (!m_state.skipping) {
+            Reference(mapped, operand);
+        }
+        break;
+    case ptgRef3d:
+    case ptgArea3d:
+        Reference3d(mapped, operand);
+        break;
+    default:
+        break;
+    }
+}
+
+//===-- Entering and leaving walks --------------------------------------------===//
+
+CalcChainBuilder::SavedWalk* CalcChainBuilder::SaveWalk() const {
+    static_assert(std::is_trivially_copyable_v<SavedWalk> && std::is_trivially_destructible_v<SavedWalk>,
+                  "a saved walk is plain bytes in a pool block");
+    void* block = PoolAlloc(GeneralPool, sizeof(SavedWalk));
+    return new (block) SavedWalk{static_cast<const FormulaTokenWalker&>(*this), m_state};
+}
+
+void CalcChainBuilder::RestoreWalk() {
+    SavedWalk* saved = m_state.parent;
+    static_cast<FormulaTokenWalker&>(*this) = saved->walker;
+    m_state = saved->state;
+    PoolFree(GeneralPool, saved);
+}
+
+void CalcChainBuilder::StartCellWalk(FormulaCell& cell, CSSSheet& sheet, int sheetIndex, SavedWalk* parent) {
+    static_cast<FormulaTokenWalker&>(*this) = FormulaTokenWalker(
+        m_book, &sheet, &sheet.ExternLinks(), cell.Formula(), cell.GetRow(), cell.GetColumn(), 0, 0);
+    m_state = WalkState();
+    m_state.cell = &cell;
+    m_state.sheetIndex = sheetIndex;
+    m_state.referenceSheet = &sheet;
+    m_state.referenceSheetIndex = sheetIndex;
+    m_state.walkId = ++m_walkCount;
+    m_state.parent = parent;
+    cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() | kCellOnStack));
+}
+
+void CalcChainBuilder::PushCell(FormulaCell& cell, CSSSheet& sheet, int sheetIndex) {
+    // Saving may throw; until it has succeeded nothing of the current walk changes.
+    SavedWalk* saved = SaveWalk();
+    StartCellWalk(cell, sheet, sheetIndex, saved);
+}
+
+void CalcChainBuilder::PushName(CompiledFormula& definition) {
+    SavedWalk* saved = SaveWalk();
+    // The name stands in its user's place: the user's sheet and position, and the
+    // book's links, which names are compiled with.
+    const uint16_t row = m_state.cell->GetRow();
+    const uint16_t column = m_state.cell->GetColumn();
+    static_cast<FormulaTokenWalker&>(*this) =
+        FormulaTokenWalker(m_book, m_sheet, &m_chainBook.ExternLinks(), definition, row, column, row, column);
+    m_state.referenceSheet = m_sheet;
+    m_state.referenceSheetIndex = m_state.sheetIndex;
+    m_state.skipping = false;
+    m_state.name = &definition;
+    m_state.range = RangeScan();
+    m_state.parent = saved;
+}
+
+void CalcChainBuilder::MarkCircular() {
+    m_chainBook.AddFlags(kBookCircular);
+}
+
+//===-- Tokens ----------------------------------------------------------------===//
+
+CSSSheet* CalcChainBuilder::SheetOfLink(const ExternLink* link, int& index) const {
+    // The link's resolution may be older than the sheets: it is compared with this
+    // book's sheets, never followed.
+    if (link == nullptr || link->Book() != m_book) {
+        return nullptr;
+    }
+    index = SheetIndexInBook(m_chainBook, link->Sheet());
+    return index >= 0 ? m_chainBook.GetSheet(index) : nullptr;
+}
+
+void CalcChainBuilder::SheetToken(const uint8_t* operand) {
+    // A sheet token of an old file points the plain references that follow at the
+    // sheet of a link, as the interpreter reads them: the formula's own sheet,
+    // another sheet of this book, or another book's, whose cells are not ordered here.
+    const uint16_t linkIndex = ReadLE16(operand + kSheetLinkIndex);
+    const ExternLink* link =
+        m_linkTable != nullptr ? ExternLinkTable(*m_linkTable).LinkAt(linkIndex) : nullptr;
+    if (link != nullptr && link->Kind() == kLinkOwnSheet) {
+        EndSheetToken();
+        return;
+    }
+    int index = -1;
+    if (CSSSheet* sheet = SheetOfLink(link, index)) {
+        m_state.referenceSheet = sheet;
+        m_state.referenceSheetIndex = index;
+        m_state.skipping = false;
+        return;
+    }
+    m_state.skipping = true;
+}
+
+void CalcChainBuilder::EndSheetToken() {
+    m_state.referenceSheet = m_sheet;
+    m_state.referenceSheetIndex = m_state.sheetIndex;
+    m_state.skipping = false;
+}
+
+void CalcChainBuilder::Reference(uint8_t mapped, const uint8_t* operand) {
+    const bool offsets = mapped == ptgRefN || mapped == ptgAreaN;
+    if (mapped == ptgRef || mapped == ptgRefN) {
+        const Corner cell = DecodeCorner(ReadLE16(operand), operand[2], offsets, m_baseRow, m_baseColumn);
+        CellRule(cell.row, cell.column);
+        return;
+    }
+    const Corner first = DecodeCorner(ReadLE16(operand), operand[4], offsets, m_baseRow, m_baseColumn);
+    const Corner last = DecodeCorner(ReadLE16(operand + 2), operand[5], offsets, m_baseRow, m_baseColumn);
+    StartRange(m_state.referenceSheetIndex, m_state.referenceSheetIndex, first.row, first.column, last.row,
+               last.column);
+}
+
+void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
+    const int16_t link = ReadLE16Signed(operand);
+    const uint16_t firstField = ReadLE16(operand + k3dFirstSheet);
+    const uint16_t lastField = ReadLE16(operand + k3dLastSheet);
+    int firstSheet = -1;
+    int lastSheet = -1;
+    if (link < 0) {
+        // This book's sheet numbers. A reversed span is stored back in order, the
+        // order in which the interpreter reads it anyway. The tokens walked are
+        // always those of a cell or a name, never constant bytes.
+        firstSheet = firstField;
+        lastSheet = lastField;
+        if (firstSheet > lastSheet) {
+            auto* fields = const_cast<uint8_t*>(operand);
+            WriteLE16(fields + k3dFirstSheet, lastField);
+            WriteLE16(fields + k3dLastSheet, firstField);
+            std::swap(firstSheet, lastSheet);
+        }
+    } else {
+        // Through links: of interest only where both lead to sheets of this book.
+        if (m_linkTable == nullptr) {
+            return;
+        }
+        const ExternLinkTable links(*m_linkTable);
+        if (SheetOfLink(links.LinkAt(link), firstSheet) == nullptr) {
+            return;
+        }
+        lastSheet = firstSheet;
+        if (lastField != static_cast<uint16_t>(link) &&
+            SheetOfLink(links.LinkAt(lastField), lastSheet) == nullptr) {
+            return;
+        }
+        if (firstSheet > lastSheet) {
+            std::swap(firstSheet, lastSheet);
+        }
+    }
+    if (lastSheet >= m_chainBook.GetSheetCount()) {
+        return; // a sheet this book does not have (any more)
+    }
+    const uint8_t* cells = operand + k3dCells;
+    const bool area = mapped == ptgArea3d;
+    const Corner first =
+        DecodeCorner(ReadLE16(cells), area ? cells[4] : cells[2], true, m_baseRow, m_baseColumn);
+    const Corner last =
+        area ? DecodeCorner(ReadLE16(cells + 2), cells[5], true, m_baseRow, m_baseColumn) : first;
+    StartRange(firstSheet, lastSheet, first.row, first.column, last.row, last.column);
+}
+
+void CalcChainBuilder::CellRule(int row, int column) {
+    const CSSSheet* sheet = m_state.referenceSheet;
+    ValueCell* found = sheet != nullptr ? sheet->CellAt(row, column) : nullptr;
+    if (found == nullptr || !IsPendingFormulaCell(*found)) {
+        return;
+    }
+    if ((found->GetAttributes() & kCellOnStack) != 0) {
+        MarkCircular();
+        return;
+    }
+    PushCell(static_cast<FormulaCell&>(*found), *m_state.referenceSheet, m_state.referenceSheetIndex);
+}
+
+void CalcChainBuilder::NameRule(uint32_t index) {
+    PooledRecord* name = DefinedNameAt(m_chainBook, index);
+    CompiledFormula* definition = name != nullptr ? ReadNameDefinition(*name) : nullptr;
+    if (definition == nullptr || (definition->Flags() & kNameHasReferences) == 0) {
+        return;
+    }
+    // Walked in this cell's walk already: either it is being walked now (a name that
+    // uses itself) or it led to cells that are placed or being walked. The list only
+    // knows the names there were when the build began.
+    if (index >= m_nameWalks.size() || m_nameWalks[index] == m_state.walkId) {
+        return;
+    }
+    PushName(*definition);
+    m_nameWalks[index] = m_state.walkId;
+}
+
+//===-- Ranges ----------------------------------------------------------------===//
+
+void CalcChainBuilder::StartRange(int firstSheet, int lastSheet, int firstRow, int firstColumn, int lastRow,
+                                  int lastColumn) {
+    RangeScan& range = m_state.range;
+    range.firstRow = std::min(firstRow, lastRow);
+    range.lastRow = std::min(std::max(firstRow, lastRow), kSheetRows - 1);
+    range.firstColumn = std::min(firstColumn, lastColumn);
+    range.lastColumn = std::min(std::max(firstColumn, lastColumn), kSheetColumns - 1);
+    range.sheet = firstSheet;
+    range.lastSheet = lastSheet;
+    range.row = range.firstRow;
+    range.column = range.firstColumn;
+    range.active = true;
+    NextInRange();
+}
+
+void CalcChainBuilder::NextInRange() {
+    FormulaCell* cell = nullptr;
+    CSSSheet* sheet = nullptr;
+    if (!FindPendingInRange(m_state.range, cell, sheet)) {
+        m_state.range.active = false;
+        return;
+    }
+    if ((cell->GetAttributes() & kCellOnStack) != 0) {
+        // The area reaches back into the walk: the rest of it is not walked from
+        // this reference, the outer scan places those cells.
+        MarkCircular();
+        m_state.range.active = false;
+        return;
+    }
+    // The scan has moved past the cell, so the walk resumes behind it.
+    PushCell(*cell, *sheet, m_state.range.sheet);
+}
+
+bool CalcChainBuilder::FindPendingInRange(RangeScan& range, FormulaCell*& cell, CSSSheet*& sheet) const {
+    for (; range.sheet <= range.lastSheet;
+         ++range.sheet, range.row = range.firstRow, range.column = range.firstColumn) {
+        CSSSheet* current = m_chainBook.GetSheet(range.sheet);
+        if (current == nullptr) {
+            continue;
+        }
+        const int lastRow = std::min(range.lastRow, current->GetSize() - 1);
+        for (; range.row <= lastRow; ++range.row, range.column = range.firstColumn) {
+            const CSSRow* row = current->RowAt(range.row);
+            if (row == nullptr) {
+                continue;
+            }
+            const int lastColumn = std::min(range.lastColumn, row->GetSize() - 1);
+            for (; range.column <= lastColumn; ++range.column) {
+                ValueCell* found = row->CellAt(range.column);
+                if (found != nullptr && IsPendingFormulaCell(*found)) {
+                    ++range.column;
+                    cell = static_cast<FormulaCell*>(found);
+                    sheet = current;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,156 @@
+//===- formula/calc_chain.h - The calculation chain ------------------*- C++ -*-===//
+//
+// The calculation chain is the order in which a workbook's formula cells are
+// recalculated: a list threaded through the cells' chain links in which every cell
+// comes after the formula cells it refers to, through plain references, areas,
+// references to this book's other sheets and defined names, as far as cycles
+// allow. Recalculation then only follows the list.
+//
+// The builder orders the cells by a depth-first walk of their compiled formulas,
+// precedents first. It never recurses: entering a precedent cell or a name saves
+// the walker's whole state in a fixed-size GeneralPool block and returning restores
+// it, so a chain of dependent cells of any length is ordered without touching the
+// machine stack.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "formula/formula_token_walker.h"
+#include "model/cells.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSSBook;
+class CSSSheet;
+class ExternLink;
+class PooledRecord;
+
+/// Attribute-word marks of a formula cell that belong to the chain builder.
+constexpr uint16_t kCellInChain = 0x2000; ///< placed in the chain of this build
+constexpr uint16_t kCellOnStack = 0x4000; ///< its formula is being walked now
+static_assert((kCellInChain | kCellOnStack) == kCellChainMarks, "the builder owns exactly the chain marks");
+
+/// True for a formula cell not yet placed in the chain of the current build.
+bool IsPendingFormulaCell(const ValueCell& cell);
+
+/// Orders the formula cells of one workbook into its calculation chain.
+///
+/// Use: Prepare; when it answers 1, point the book's chain tail at the head
+/// (CSSBook::ResetCalcChain) and Build. Build appends every formula cell of the
+/// book through the chain tail, each after the formula cells it refers to, and sets
+/// the book's circular flag when it meets a cycle, which does not stop it. Every
+/// table index a formula holds (names, links, sheets) is checked when it is read: one
+/// that designates nothing is no dependency. A reference to this book's sheets whose
+/// first sheet comes after its last is stored back in order, as it is read.
+///
+/// Build may throw CSSMemoryException (the pool of saved states is exhausted): the
+/// chain then holds the cells placed so far, properly ended; cells that were being
+/// walked keep their on-stack mark until the next Prepare. The builder frees the
+/// saved states it still holds when it is destroyed (or by FreeSavedStates).
+///
+/// Not reentrant: it writes marks into the cells, flags into the names' definitions
+/// and the chain into the book.
+class CalcChainBuilder : public FormulaTokenWalker {
+public:
+    /// A builder for `book`.
+    explicit CalcChainBuilder(CSSBook& book);
+    CalcChainBuilder(const CalcChainBuilder&) = delete;
+    CalcChainBuilder& operator=(const CalcChainBuilder&) = delete;
+    ~CalcChainBuilder();
+
+    /// Resets every formula cell of the book (its sheet and position refreshed, its
+    /// chain link null, its chain marks clear) and classifies every defined name that
+    /// has a definition. 1 when the book holds a formula cell, else 0 (names are then
+    /// left as they are). Throws CSSMemoryException.
+    int Prepare();
+    /// Appends every formula cell of the book to its chain through the chain tail
+    /// (a book without one gets a new chain); see the class comment.
+    void Build();
+    /// Returns the saved walker states still held after a failed Build to their pool.
+    void FreeSavedStates() noexcept;
+
+private:
+    /// Where the walk of an area or a sheet-qualified reference stands: the area
+    /// (normalised), the sheets first to last, and the position to look at next.
+    struct RangeScan {
+        int32_t firstRow = 0;
+        int32_t firstColumn = 0;
+        int32_t lastRow = -1;
+        int32_t lastColumn = -1;
+        int32_t lastSheet = -1;
+        int32_t sheet = 0;
+        int32_t row = 0;
+        int32_t column = 0;
+        bool active = false;
+    };
+    struct SavedWalk;
+    /// What the builder adds to the token walker's state (whose sheet is the walked
+    /// cell's); together they are one walk.
+    struct WalkState {
+        FormulaCell* cell = nullptr; ///< the cell walked, or the cell that uses the name
+        int32_t sheetIndex = 0;      ///< index of the cell's sheet
+        /// Where references without sheet lead: the cell's sheet, or the sheet a sheet
+        /// token of an old file made current.
+        CSSSheet* referenceSheet = nullptr;
+        int32_t referenceSheetIndex = 0;
+        /// A sheet token made another book current: plain references and names that
+        /// follow are not this book's.
+        bool skipping = false;
+        CompiledFormula* name = nullptr; ///< the definition walked; null for a cell's formula
+        uint32_t walkId = 0;             ///< numbers the cell walk that this state belongs to
+        RangeScan range;
+        SavedWalk* parent = nullptr;
+    };
+    /// One saved walk: a GeneralPool block of fixed size.
+    struct SavedWalk {
+        FormulaTokenWalker walker;
+        WalkState state;
+    };
+
+    void Walk();
+    void ReadToken();
+    /// The end of the current formula: places a walked cell and returns to the saved
+    /// walk; false when the walk that ended was the outermost.
+    bool FinishWalk();
+    void PlaceCell(FormulaCell& cell);
+    void StartCellWalk(FormulaCell& cell, CSSSheet& sheet, int sheetIndex, SavedWalk* parent);
+    void PushCell(FormulaCell& cell, CSSSheet& sheet, int sheetIndex);
+    void PushName(CompiledFormula& definition);
+    SavedWalk* SaveWalk() const;
+    void RestoreWalk();
+
+    void SheetToken(const uint8_t* operand);
+    void EndSheetToken();
+    void Reference(uint8_t mapped, const uint8_t* operand);
+    void Reference3d(uint8_t mapped, const uint8_t* operand);
+    /// The cell rule: a pending formula cell at (row, column) of the reference sheet
+    /// is walked, or closes a cycle when it is being walked already.
+    void CellRule(int row, int column);
+    /// The name rule: the book's name of 1-based index `index` is walked when its
+    /// classification asks for it and this cell's walk has not walked it yet.
+    void NameRule(uint32_t index);
+    void StartRange(int firstSheet, int lastSheet, int firstRow, int firstColumn, int lastRow,
+                    int lastColumn);
+    /// Walks the next pending formula cell of the current range; ends the range at
+    /// its end, or at a cell being walked (a cycle).
+    void NextInRange();
+    bool FindPendingInRange(RangeScan& range, FormulaCell*& cell, CSSSheet*& sheet) const;
+    /// The sheet of this book that `link` designates, with its index; null when it
+    /// designates another book or nothing.
+    CSSSheet* SheetOfLink(const ExternLink* link, int& index) const;
+    void MarkCircular();
+    /// Sets the builder's bits (the high four) of the flags byte of `name`'s
+    /// definition from its tokens, keeping the low four: kNameHasReferences (walk it
+    /// where it is used) with kNameRefersToNames for names; for references,
+    /// kNameSomeRelative when where they lead depends on the using cell, else
+    /// kNameAllAbsolute.
+    void ClassifyName(PooledRecord& name) const;
+
+    CSSBook& m_chainBook;
+    WalkState m_state;
+    /// Per defined name (by token index): the cell walk that walked it last, so that
+    /// one cell's walk walks each name once, however often names use it.
+    std::vector<uint32_t> m_nameWalks;
+    uint32_t m_walkCount = 0;
+};
