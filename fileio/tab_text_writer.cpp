@@ -5,8 +5,8 @@
 // system call per write, and a sheet can hold millions of fields.
 //
 // Cell texts come from the sheet's readers, which hand out their shared buffers; each
-// text is measured within the largest of those buffers, so a text whose terminator
-// went missing can never carry the writer past the buffer.
+// text is measured within the buffer it lies in, so a text whose terminator went
+// missing can never carry the writer past that buffer.
 //
 //===----------------------------------------------------------------------===//
 
@@ -16,6 +16,7 @@
 
 #include "formula/formula_value.h"
 #include "model/cells.h"
+#include "model/number_rendering.h"
 #include "model/rows.h"
 #include "model/sheet.h"
 
@@ -23,12 +24,13 @@
 
 namespace {
 
-/// Room of the largest buffer that the sheet's text readers hand out, terminator
-/// included: no cell text is longer.
-constexpr size_t kReaderTextCapacity = 2048;
 /// Bytes the writer gathers before it writes them to the sink.
 constexpr uint32_t kWriteChunk = 8192;
-static_assert(kReaderTextCapacity <= kWriteChunk, "every field fits an empty chunk");
+/// Room of the buffers that the plain and the displayed text of a cell lie in.
+constexpr size_t kPlainTextCapacity = CSSSheet::kCellTextBufferSize;
+constexpr size_t kDisplayedTextCapacity = FormatRenderState::kOutputSize;
+static_assert(kPlainTextCapacity <= kWriteChunk && kDisplayedTextCapacity <= kWriteChunk,
+              "every field fits an empty chunk");
 /// The flags of every block of a sink: movable, so that it can grow and be handed
 /// out; zeroed, so that no stale bytes follow the text.
 constexpr UINT kSinkBlockFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
@@ -44,7 +46,7 @@ public:
     ChunkedWriter(const ChunkedWriter&) = delete;
     ChunkedWriter& operator=(const ChunkedWriter&) = delete;
 
-    /// Appends \p n bytes, at most one reader's text.
+    /// Appends \p n bytes, at most one chunk.
     void Append(const char* data, size_t n) {
         if (n > kWriteChunk - m_used)
             Flush();
@@ -52,8 +54,8 @@ public:
         m_used += static_cast<uint32_t>(n);
     }
     void Append(char c) { Append(&c, 1); }
-    /// The NUL-terminated \p text, measured within the readers' buffer size.
-    void AppendText(const char* text) { Append(text, strnlen(text, kReaderTextCapacity)); }
+    /// The NUL-terminated \p text of a buffer of \p capacity bytes.
+    void AppendText(const char* text, size_t capacity) { Append(text, strnlen(text, capacity)); }
 
     /// Writes what is gathered.
     void Flush() {
@@ -133,15 +135,18 @@ void AppendCellField(ChunkedWriter& out, CSSSheet& sheet, CellRef ref, const For
             return;
         }
         if (value.IsNumber()) {
-            out.AppendText(sheet.GetCellText(ref, kNoRecalc));
+            out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
             return;
         }
         out.Append(kQuote);
-        out.AppendText(sheet.GetCellText(ref, kNoRecalc));
+        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
         out.Append(kQuote);
         return;
     }
-    out.AppendText(valuesOnly ? sheet.GetCellText(ref, kNoRecalc) : sheet.GetFormattedText(ref, kNoRecalc));
+    if (valuesOnly)
+        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
+    else
+        out.AppendText(sheet.GetFormattedText(ref, kNoRecalc), kDisplayedTextCapacity);
 }
 
 } // namespace
