@@ -230,6 +230,22 @@ void CSSBook::Clear() {
     ClearModified();
 }
 
+void CSSBook::PrepareForSave() {
+    DeleteDeferredObjects();
+    try {
+        for (int i = 0; i < GetSheetCount(); ++i)
+            if (CSSSheet* sheet = GetSheet(i)) {
+                sheet->RowSizes().Renumber();
+                sheet->ColumnSizes().Renumber();
+            }
+        Compact();
+        CompactBookTables(*this);
+    } catch (const CSSException&) {
+        // Tidying needs no memory of its own; should a pool still refuse, the book
+        // stays as the failed operation left it, which is whole.
+    }
+}
+
 void CSSBook::Compact() {
     for (int i = 0; i < GetSheetCount(); ++i)
         if (CSSSheet* sheet = GetSheet(i))

@@ -114,6 +114,11 @@ public:
     /// the cells look, gives every sheet its heading formats, and makes the book ready.
     /// Throws CSSMemoryException.
     void EnsureBuiltinTables();
+    /// Tidies the book after an operation ran out of memory: deletes what the
+    /// deferred-deletion stack holds, renumbers every sheet's size lists, gives back
+    /// spare capacity and compacts the tables (cell-format indexes held outside the
+    /// book's sheets go stale). Never throws.
+    void PrepareForSave();
 
     uint16_t GetReferences() const { return m_references; }
     void AddRef() { ++m_references; }

@@ -32,8 +32,3 @@ bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
 
 // The math functions.
 void RoundToDigits(double*, int32_t) {}
-
-// Range formatting: rows and columns prescribe no format yet.
-uint16_t CSSSheet::GetRowColFormat(int, int) const {
-    return kDefaultCellFormat;
-}

@@ -167,8 +167,12 @@ void DenseRangeIter::MakeCurrent() {
     cell = rowObject->CellAt(column);
     if (cell)
         return;
+    // The format first: merging the row's and column's formats may run out of
+    // memory, and a cell made before that would show format 15 where the position
+    // showed its row's or column's.
+    const uint16_t format = sheet->GetRowColFormat(row, column);
     cell = rowObject->GetConstantCell(*sheet, column);
-    cell->SetFormatIndex(sheet->GetRowColFormat(row, column));
+    cell->SetFormatIndex(format);
 }
 
 //===-- SheetRangeIter -------------------------------------------------------===//

@@ -31,6 +31,8 @@
 #include <cstdint>
 
 class CSSBook;
+class CellFormatDesc;
+class CellFormatRecord;
 class ModelView;
 class FormulaValue;
 class GraphicObject;
@@ -94,17 +96,77 @@ public:
     /// The constant cell at (row, column), created when missing (see
     /// CSSRow::GetConstantCell). Throws CSSMemoryException.
     ValueCell* GetConstantCell(int row, int column);
-    /// The cell-format index that row `row` or column `column` prescribes for a new
-    /// cell there.
+    /// The cell-format index that row `row` and column `column` prescribe for a new
+    /// cell there (MergeRowColFormat of their formats). Throws CSSMemoryException.
     uint16_t GetRowColFormat(int row, int column) const;
 
     //===-- Range formats (range_formats.cpp) ------------------------------===//
 
     /// Gives every cell and every row and column format of first..last the number
-    /// format `numberFormat`, then rounds the range to displayed precision. 0 or 3.
+    /// format `numberFormat`, then rounds the range to displayed precision. 0, 2 for
+    /// a corner off the sheet, or 3 (what was changed before memory ran out stays).
+    /// The range commands below answer the same way.
     int SetRangeNumberFormat(CellRef first, CellRef last, uint16_t numberFormat);
-    /// Sets or clears the text-prefix bit of the format of the one cell. 0 or 3.
+    /// Sets or clears the text-prefix bit of the format of the one cell. 0, 2 or 3.
     int SetRangeTextPrefix(CellRef cell, bool prefix);
+    /// Gives every cell and row/column format of first..last the validation rule
+    /// `rule`. 0, 2 or 3.
+    int SetRangeValidationRule(CellRef first, CellRef last, uint16_t rule);
+    /// Makes every format of first..last the cell format `format`, then rounds the
+    /// range to displayed precision. 0; 2 when `format` names no cell format; 3.
+    int SetRangeCellFormat(CellRef first, CellRef last, uint16_t format);
+    /// Borders of first..last: each side whose style is not negative gets that style
+    /// and colour (palette indexes) on every position; a non-negative outline goes on
+    /// the range's outer sides. `shade` is carried, not used. 0, 2 or 3.
+    int SetRangeBorder(CellRef first, CellRef last, int outline, int left, int right, int top, int bottom,
+                       bool shade, uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor,
+                       uint8_t topColor, uint8_t bottomColor);
+    /// The same for one heading format (see HeadingFormatSlot); the outline goes on
+    /// all four sides, and a side's colour is kept only when its style is nonzero.
+    /// The heading formats are made first when unset. 0, 2 for a null slot, or 3.
+    int SetHeadingBorder(uint16_t* heading, int outline, int left, int right, int top, int bottom, bool shade,
+                         uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
+                         uint8_t bottomColor);
+    /// Applies the attributes that `desc`'s mask gives to first..last (borders also
+    /// clear the facing sides of the neighbouring cells). 0, 2 or 3.
+    int ApplyFormatDesc(CellRef first, CellRef last, const CellFormatDesc& desc);
+    /// The same for one heading format; the heading formats are made first when
+    /// unset. 0, 2 for a null slot, or 3.
+    int ApplyFormatDescToHeading(uint16_t* heading, const CellFormatDesc& desc);
+
+    /// The three heading formats, by which one.
+    enum class Heading { TopLeft, Rows, Columns };
+    /// The address of a heading format, for the heading walks. Valid while the sheet
+    /// lives.
+    uint16_t* HeadingFormatSlot(Heading which);
+
+    /// The format that applies at `cell` when it holds no cell: the row's and the
+    /// column's formats merged (GetRowColFormat), interned in the book's table, so
+    /// the record stays valid until the tables are compacted. Throws
+    /// CSSMemoryException when the table is full or memory ran out.
+    const CellFormatRecord& GetCellFormat(CellRef cell) const;
+    /// The record of `cellObject`'s format (15's for an index naming none), else, for
+    /// null, GetCellFormat(cell). Throws CSSMemoryException as GetCellFormat does.
+    const CellFormatRecord& CellFormatOf(const ValueCell* cellObject, CellRef cell) const;
+    /// The index that rows of format `rowFormat` and columns of `columnFormat` give a
+    /// position: the row's when the column's is 15, the column's when the row's is 15
+    /// or both are equal, else the column's record with the groups the row defines
+    /// laid over it, interned. An index naming no record counts as 15. Throws
+    /// CSSMemoryException.
+    uint16_t MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) const;
+    /// 0 when the sheet is not protected or no position of first..last has a locked
+    /// format (a cell's own, else what the position's row and column give), else 29;
+    /// 2 for a corner off the sheet.
+    int CheckRangeUnlocked(CellRef first, CellRef last) const;
+    /// Unless the book keeps full precision, rounds the numbers of first..last to
+    /// what their formats show; the book is marked recalculation pending either way.
+    void RoundRangeToDisplayed(CellRef first, CellRef last);
+    /// Gives every empty position of `range` a new blank constant cell of `format`;
+    /// existing cells keep theirs. Throws CSSMemoryException (the cells made so far
+    /// stay).
+    void FillBlankCells(const CSSRange& range, uint16_t format);
+    /// Deletes the row object of `row` and its cells. 0.
+    int DeleteRow(int row);
 
     //===-- Cell values, text and entry (cell_access.cpp, cell_entry.cpp, cell_text.cpp) ===//
     //
