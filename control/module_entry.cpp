@@ -12,11 +12,13 @@
 
 #include "control/module_entry.h"
 
+#include "api/idle_pass.h"
 #include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
 #include "formula/registered_function.h"
+#include "foundation/idle_pump.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/font_faces.h"
@@ -158,6 +160,8 @@ void InitModule(HMODULE ownModule) {
         return;
     }
     RegisterDesignerClass(ownModule);
+    // The pump lives in the foundation, the pass it runs in the API above it.
+    SetIdlePass(SSUpdate);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }

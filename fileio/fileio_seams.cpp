@@ -1,8 +1,9 @@
 //===- fileio/fileio_seams.cpp - Refusals until the readers and writers exist ------===//
 //
-// Stand-ins for the file and range-text entry points: each refuses with its failure
-// code and touches neither the model nor any file. (Without a driver the model's ODBC
-// connection answers that the library is not loaded.)
+// Stand-ins for the file entry points and the tab-separated text reader: each refuses
+// with its failure code and touches neither the model nor any file. (The text of a
+// range in memory comes from the tab-separated text writer. Without a driver the
+// model's ODBC connection answers that the library is not loaded.)
 //
 //===----------------------------------------------------------------------===//
 
@@ -25,10 +26,6 @@ int32_t ReadWorkbookMemory(CSSBook*, HGLOBAL, uint32_t) {
 int32_t WriteWorkbookMemory(CSSBook*, ModelView*, HGLOBAL& block, uint32_t) {
     block = nullptr;
     return SSErrorUnableToWriteFile;
-}
-
-HGLOBAL GetRangeTabbedText(CSSSheet*, const CSSRange&, BOOL, BOOL) {
-    return nullptr;
 }
 
 int32_t ReadTabbedTextFromMemory(CSSSheet*, const char*, CellRef, CellRef, int32_t& rows, int32_t& columns,

@@ -5,9 +5,9 @@
 // memory blocks (the reader chosen by the file's contents, the writer by the file
 // type), and ranges as tab-separated text or HTML.
 //
-// The record readers and writers behind them are not written yet: until they are,
-// every entry point refuses with its failure code and leaves books, sheets and files
-// as they were.
+// Apart from the text of a range in memory (tab_text_writer.cpp), the readers and
+// writers behind them are not written yet: until they are, every entry point refuses
+// with its failure code and leaves books, sheets and files as they were.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -37,9 +37,10 @@ int32_t ReadWorkbookMemory(CSSBook* book, HGLOBAL block, uint32_t reserved);
 /// `reserved` bytes; 0 or the writer's code.
 int32_t WriteWorkbookMemory(CSSBook* book, ModelView* view, HGLOBAL& block, uint32_t reserved);
 
-/// The cells of `range` as tab-separated lines in a new growable global block (plain
-/// values with `valuesOnly`; the private clipboard form with `raw`); null when
-/// nothing could be made.
+/// The cells of `range` as tab-separated text (see WriteTabbedText) in a new global
+/// block that the caller owns, ended by a NUL byte: displayed values, plain values
+/// with `valuesOnly`, the quoted form with `raw` (General numbers, logicals as 1 or 0,
+/// other values between double quotes). Null for a null sheet or when memory ran out.
 HGLOBAL GetRangeTabbedText(CSSSheet* sheet, const CSSRange& range, BOOL valuesOnly, BOOL raw);
 /// Reads tab-separated `text` into `sheet` from `start`, at most up to `limit`;
 /// `rows` and `columns` get what was filled. 0 or an error code.

@@ -384,38 +384,82 @@ void EndSameBookCopy() {
 // ---- Deferred deletion -----------------------------------------------------------
 
 namespace {
-CSSObject* g_deferred[kDeferredDeleteDepth];
-int g_deferredCount = 0;
-} // namespace
 
-void DeferDelete(CSSObject* object) {
+struct DeferredEntry {
+    CSSObject* object;
+    /// A live DeferredDelete guards the object: its operation is still running.
+    bool held;
+};
+
+DeferredEntry g_deferred[kDeferredDeleteDepth];
+int g_deferredCount = 0;
+
+void Park(CSSObject* object, bool held) {
     if (g_deferredCount == kDeferredDeleteDepth) {
         delete object;
         ThrowMemoryException();
     }
-    g_deferred[g_deferredCount++] = object;
+    g_deferred[g_deferredCount++] = {object, held};
+}
+
+/// The stack slot of `object`, newest first (the entry is nearly always on top); -1
+/// when it is not parked.
+int FindParked(const CSSObject* object) {
+    for (int i = g_deferredCount - 1; i >= 0; --i)
+        if (g_deferred[i].object == object)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void DeferDelete(CSSObject* object) {
+    Park(object, false);
 }
 
 void PopDeferredDelete(CSSObject* object) {
-    // Newest first: the entry is nearly always on top.
-    for (int i = g_deferredCount - 1; i >= 0; --i) {
-        if (g_deferred[i] == object) {
-            std::copy(g_deferred + i + 1, g_deferred + g_deferredCount, g_deferred + i);
-            g_deferred[--g_deferredCount] = nullptr;
-            return;
-        }
-    }
-    assert(!"popped an object that was not parked");
+    const int slot = FindParked(object);
+    assert(slot >= 0 && "popped an object that was not parked");
+    if (slot < 0)
+        return;
+    std::copy(g_deferred + slot + 1, g_deferred + g_deferredCount, g_deferred + slot);
+    g_deferred[--g_deferredCount] = {};
 }
 
 void DeleteDeferredObjects() {
-    while (g_deferredCount > 0) {
-        CSSObject* object = g_deferred[--g_deferredCount];
-        g_deferred[g_deferredCount] = nullptr;
+    // Deleting one object may park or pop others; every step therefore takes the
+    // newest entry nobody holds from the stack as it is now.
+    for (;;) {
+        int slot = g_deferredCount - 1;
+        while (slot >= 0 && g_deferred[slot].held)
+            --slot;
+        if (slot < 0)
+            return;
+        CSSObject* object = g_deferred[slot].object;
+        std::copy(g_deferred + slot + 1, g_deferred + g_deferredCount, g_deferred + slot);
+        g_deferred[--g_deferredCount] = {};
         delete object;
     }
 }
 
 int DeferredDeleteCount() {
     return g_deferredCount;
+}
+
+DeferredDelete::DeferredDelete(CSSObject* object) : m_object(object) {
+    Park(object, true);
+}
+
+DeferredDelete::~DeferredDelete() {
+    if (!m_object)
+        return;
+    const int slot = FindParked(m_object);
+    if (slot >= 0)
+        g_deferred[slot].held = false;
+}
+
+void DeferredDelete::Release() {
+    if (m_object)
+        PopDeferredDelete(m_object);
+    m_object = nullptr;
 }

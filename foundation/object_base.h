@@ -223,33 +223,34 @@ void EndSameBookCopy();
 /// Entries the deferred-deletion stack holds.
 constexpr int kDeferredDeleteDepth = 8;
 
-/// Parks an object that has no owner yet. On a full stack deletes the object and
-/// throws CSSMemoryException.
+/// Parks an object that has no owner yet; the next DeleteDeferredObjects deletes it.
+/// On a full stack deletes the object and throws CSSMemoryException.
 void DeferDelete(CSSObject* object);
 /// Takes `object` off the stack without deleting it, wherever it stands: an inner
 /// failure that an outer caller caught may have left newer entries above it.
 void PopDeferredDelete(CSSObject* object);
-/// Deletes every parked object, newest first, and empties the stack.
+/// Deletes every parked object that no live DeferredDelete holds, newest first, and
+/// takes it off the stack. Held objects stay parked, in their order: their operation
+/// is still running further up the stack (a message box it shows pumps the idle
+/// pass) and will hand them to an owner or let them go.
 void DeleteDeferredObjects();
-/// Entries on the stack now.
+/// Entries on the stack now, held or not.
 int DeferredDeleteCount();
 
-/// Scoped deferred deletion: parks the object for its lifetime. Release() when the
-/// object has an owner takes it off the stack; leaving the scope by an exception
-/// leaves it parked for the next idle pass.
+/// Scoped deferred deletion: parks the object, held, for the guard's lifetime.
+/// Release() when the object has an owner takes it off the stack; leaving the scope
+/// without Release (an exception) lets go of it, and the next DeleteDeferredObjects
+/// deletes it. While the guard lives no DeleteDeferredObjects deletes the object.
 class DeferredDelete {
 public:
-    explicit DeferredDelete(CSSObject* object) : m_object(object) { DeferDelete(object); }
+    /// Parks `object` held. On a full stack deletes it and throws CSSMemoryException.
+    explicit DeferredDelete(CSSObject* object);
     DeferredDelete(const DeferredDelete&) = delete;
     DeferredDelete& operator=(const DeferredDelete&) = delete;
-    ~DeferredDelete() = default;
+    ~DeferredDelete();
 
     /// The object has been handed to its owner.
-    void Release() {
-        if (m_object)
-            PopDeferredDelete(m_object);
-        m_object = nullptr;
-    }
+    void Release();
 
 private:
     CSSObject* m_object;

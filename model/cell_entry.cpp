@@ -154,7 +154,7 @@ int ConstantEntry::Run(std::string text) {
             return SSErrorCancel;
         const ValueCell* stored = sheet->GetCellAt(m_cell);
         const CSSBook* book = sheet->GetBook();
-        const CellFormatRecord* format = stored && book ? CellFormatOf(*book, *stored) : nullptr;
+        const CellFormatRecord* format = stored && book ? FormatRecordOfCell(*book, *stored) : nullptr;
         const uint16_t ruleIndex = format ? format->GetValidationRuleIndex() : 0;
         const auto* rule =
             format ? static_cast<const ValidationRule*>(book->ValidationRules().RecordAt(ruleIndex))
@@ -267,7 +267,7 @@ int ConstantEntry::SyncTextPrefix(CSSSheet& sheet, bool prefixed) {
     const CSSBook* book = sheet.GetBook();
     if (!target || !book)
         return SSErrorNone;
-    const CellFormatRecord* format = CellFormatOf(*book, *target);
+    const CellFormatRecord* format = FormatRecordOfCell(*book, *target);
     if ((format && format->HasTextPrefix()) == prefixed)
         return SSErrorNone;
     const int code = sheet.SetRangeTextPrefix(m_cell, prefixed);

@@ -14,13 +14,13 @@
 #include "model/sheet.h"
 
 /// The cell format of `cell` in `book`, or null when the table has no record there.
-inline const CellFormatRecord* CellFormatOf(const CSSBook& book, const ValueCell& cell) {
+inline const CellFormatRecord* FormatRecordOfCell(const CSSBook& book, const ValueCell& cell) {
     return static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(cell.GetFormatIndex()));
 }
 
 /// The index of the number format of `cell`'s cell format; 0 (General) without one.
 inline uint16_t NumberFormatIndexOf(const CSSBook& book, const ValueCell& cell) {
-    const CellFormatRecord* format = CellFormatOf(book, cell);
+    const CellFormatRecord* format = FormatRecordOfCell(book, cell);
     return format ? format->GetNumberFormatIndex() : 0;
 }
 

@@ -114,7 +114,7 @@ const char* CSSSheet::GetEntryText(int row, int column) {
     const ValueCell* cell = GetCellAt(address);
     if (!cell)
         return out;
-    const CellFormatRecord* format = m_book ? CellFormatOf(*m_book, *cell) : nullptr;
+    const CellFormatRecord* format = m_book ? FormatRecordOfCell(*m_book, *cell) : nullptr;
     if (format && format->IsHidden() && IsProtected())
         return out;
     if (cell->IsFormula()) {

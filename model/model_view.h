@@ -99,6 +99,9 @@ public:
     virtual void MarkSelectionRepaint() = 0;
     /// The edit bar's text must be brought up to date.
     virtual void MarkEditBarTextPending() = 0;
+    /// The idle pass's immediate update: carries out what the marks ask for and
+    /// reports it. It may reach the owner, which may delete views and books.
+    virtual void Update() = 0;
 
     //===-- Reports --------------------------------------------------------===//
 

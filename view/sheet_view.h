@@ -386,7 +386,7 @@ public:
     /// The immediate update of the idle pass: recalculates an automatic book with a
     /// recalculation pending (unless a drag is tracked), reports a pending
     /// TopLeftChanged, then calls the update callback.
-    void Update();
+    void Update() override;
     /// Recalculates the whole book now.
     void Recalc();
     /// Around a recalculation: nothing while repainting is off; a view that waits for

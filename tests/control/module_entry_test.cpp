@@ -4,10 +4,13 @@
 #include "control/module_entry.h"
 #include "control/module_hooks.h"
 
+#include "api/idle_pass.h"
+
 #include "control_test_support.h"
 #include "dialogs/dialog_launch.h"
 #include "formula/registered_function.h"
 #include "foundation/exceptions.h"
+#include "foundation/idle_pump.h"
 #include "foundation/memory_pools.h"
 #include "foundation/resource_strings.h"
 #include "model/font_faces.h"
@@ -79,6 +82,15 @@ TEST_F(ModuleEntryTest, AttachChoosesTheLanguageLibraryAndStartsTheModule) {
     void* factory = &factory;
     EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, DllGetClassObject(CLSID_NULL, IID_IClassFactory, &factory));
     EXPECT_EQ(nullptr, factory);
+}
+
+TEST_F(ModuleEntryTest, StartUpGivesTheIdlePumpItsPass) {
+    SetIdlePass(nullptr);
+    InitModule(Exe());
+    ASSERT_TRUE(IsModuleStarted());
+    const IdlePassFunction installed = SetIdlePass(nullptr);
+    SetIdlePass(installed);
+    EXPECT_EQ(installed, &SSUpdate);
 }
 
 TEST_F(ModuleEntryTest, DetachUndoesTheAttach) {

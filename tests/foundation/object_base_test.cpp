@@ -351,6 +351,49 @@ TEST_F(ObjectBaseTest, DeferredDeletionByIdentity) {
     EXPECT_EQ(ValueAt(owner, 0), 1);
 }
 
+/// A parked object that writes its value into a log when it is deleted.
+class Logged : public Counted {
+public:
+    Logged(int value, std::vector<int>& log) : Counted(value), m_log(log) {}
+    ~Logged() override { m_log.push_back(value); }
+
+private:
+    std::vector<int>& m_log;
+};
+
+TEST_F(ObjectBaseTest, ACleanUpInsideAnOperationSparesWhatItsGuardsHold) {
+    // An operation still running holds objects 2 and 4 under guards when a message box
+    // it shows runs the idle clean-up; objects 1, 3 and 5 were left by failures.
+    std::vector<int> deleted;
+    auto* held2 = new Logged(2, deleted);
+    auto* held4 = new Logged(4, deleted);
+    CSSObArray owner;
+    {
+        DeferDelete(new Logged(1, deleted));
+        DeferredDelete guard2(held2);
+        DeferDelete(new Logged(3, deleted));
+        DeferredDelete guard4(held4);
+        DeferDelete(new Logged(5, deleted));
+
+        DeleteDeferredObjects();
+        EXPECT_EQ(deleted, (std::vector<int>{5, 3, 1})); // newest first
+        EXPECT_EQ(DeferredDeleteCount(), 2);
+
+        // The operation goes on with both: one finds its owner, the other is given up.
+        *owner.Append() = held2;
+        guard2.Release();
+        EXPECT_EQ(DeferredDeleteCount(), 1);
+        DeleteDeferredObjects();
+        EXPECT_EQ(DeferredDeleteCount(), 1); // still held
+    }
+    // The guard of 4 went without a Release, as when an exception leaves its scope.
+    EXPECT_EQ(DeferredDeleteCount(), 1);
+    DeleteDeferredObjects();
+    EXPECT_EQ(deleted, (std::vector<int>{5, 3, 1, 4}));
+    EXPECT_EQ(DeferredDeleteCount(), 0);
+    EXPECT_EQ(ValueAt(owner, 0), 2);
+}
+
 TEST_F(ObjectBaseTest, AFullDeferredStackDeletesWhatItRefuses) {
     for (int i = 0; i < kDeferredDeleteDepth; ++i)
         DeferDelete(new Counted(i));

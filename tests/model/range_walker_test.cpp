@@ -170,6 +170,9 @@ public:
     void NotifyEndRecalc() override {}
     void NotifyObjValueChanged(const GraphicObject*, int32_t) override {}
     LRESULT SendNotification(UINT, WPARAM, LPARAM) override { return 0; }
+    void NotifyValidationFailed(char*, int32_t, int32_t, int32_t, char*, int16_t*) override {}
+    int ShowErrorBox(const char*) override { return 0; }
+    void Update() override {}
 
 private:
     CSSBook* m_book;
