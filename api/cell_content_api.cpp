@@ -20,19 +20,6 @@
 
 namespace {
 
-//===-- Recalculation ------------------------------------------------------===//
-
-/// Recalculates `book` when a recalculation is pending and, with `onlyIfAutomatic`,
-/// automatic recalculation is on; the recalculation's code, or 0 when none was due.
-int32_t RecalcBookIfDue(CSSBook& book, bool onlyIfAutomatic) {
-    const uint16_t flags = book.GetFlags();
-    if ((flags & kBookRecalcPending) == 0)
-        return SSErrorNone;
-    if (onlyIfAutomatic && (flags & kBookAutoRecalc) == 0)
-        return SSErrorNone;
-    return RecalcBook(book, -1);
-}
-
 //===-- Addressing ---------------------------------------------------------===//
 
 /// A cell that a call names: the view, the 0-based index of its sheet in the view's
@@ -198,7 +185,7 @@ int32_t TypeAt(const CellAddress& address) {
     const ValueCell* cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
     if (cell == nullptr || !cell->IsFormula())
         return cell ? TypeOfValue(cell->Value()) : 0;
-    RecalcBookIfDue(*address.view->GetBook(), true);
+    RecalcIfAutomatic(*address.view->GetBook(), true);
     // The recalculation told the host, which may have changed the sheet.
     sheet = SheetOf(address);
     cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
@@ -462,7 +449,7 @@ int32_t SSCheckRecalc(HSS hss) {
         if (const int32_t code = SSViewFromHandle(hss, view))
             return code;
         CallPins pins(*view);
-        return static_cast<int32_t>(RecalcBookIfDue(*view->GetBook(), false));
+        return static_cast<int32_t>(RecalcIfAutomatic(*view->GetBook(), false));
     });
 }
 
