@@ -170,3 +170,16 @@ TEST_F(ApiViewTest, InitTableResetsTheSharedBookOrMakesOne) {
     EXPECT_EQ(book->GetSheet(0)->CellAt(2, 2), nullptr);
     EXPECT_TRUE(book->IsReady());
 }
+
+TEST_F(ApiViewTest, AViewMadeOnAHostWindowUsesItAndLeavesItToTheHost) {
+    HWND window =
+        ::CreateWindowA("STATIC", "host", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HSS handle = 0;
+    ASSERT_EQ(SSNewView(window, &handle), 0);
+    EXPECT_EQ(ViewOf(handle)->GetSafeHwnd(), window);
+    EXPECT_EQ(ViewOf(handle)->GetClientRect().right, 200);
+    EXPECT_EQ(SSDeleteView(handle, FALSE), 0);
+    EXPECT_TRUE(::IsWindow(window));
+    ::DestroyWindow(window);
+}
