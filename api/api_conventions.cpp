@@ -8,11 +8,68 @@
 #include "api/api_conventions.h"
 
 #include "api/api_view.h"
+#include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
+#include "model/graphic_object.h"
+#include "model/sheet.h"
 #include "resources/string_ids.h"
 
 #include <cstring>
+
+// The hosts' header carries the codes as its own constants: they must be the codes.
+static_assert(ZT_ERROR_NONE == SSErrorNone);
+static_assert(ZT_ERROR_GENERAL == SSErrorGeneral);
+static_assert(ZT_ERROR_BAD_ARGUMENT == SSErrorBadArgument);
+static_assert(ZT_ERROR_NO_MEMORY == SSErrorNoMemory);
+static_assert(ZT_ERROR_BAD_FORMULA == SSErrorBadFormula);
+static_assert(ZT_ERROR_BUF_TOO_SHORT == SSErrorBufTooShort);
+static_assert(ZT_ERROR_NOT_FOUND == SSErrorNotFound);
+static_assert(ZT_ERROR_BAD_RC == SSErrorBadRC);
+static_assert(ZT_ERROR_BAD_HSS == SSErrorBadHSS);
+static_assert(ZT_ERROR_TOO_MANY_HSS == SSErrorTooManyHSS);
+static_assert(ZT_ERROR_NO_TABLE == SSErrorNoTable);
+static_assert(ZT_ERROR_UNABLE_TO_OPEN_FILE == SSErrorUnableToOpenFile);
+static_assert(ZT_ERROR_INVALID_FILE == SSErrorInvalidFile);
+static_assert(ZT_ERROR_INSERT_SHIFT_OFF_TABLE == SSErrorInsertShiftOffTable);
+static_assert(ZT_ERROR_ONLY_ONE_RANGE == SSErrorOnlyOneRange);
+static_assert(ZT_ERROR_NOTHING_TO_PASTE == SSErrorNothingToPaste);
+static_assert(ZT_ERROR_BAD_NUMBER_FORMAT == SSErrorBadNumberFormat);
+static_assert(ZT_ERROR_TOO_MANY_FONTS == SSErrorTooManyFonts);
+static_assert(ZT_ERROR_TOO_MANY_SELECTED_RANGES == SSErrorTooManySelectedRanges);
+static_assert(ZT_ERROR_UNABLE_TO_WRITE_FILE == SSErrorUnableToWriteFile);
+static_assert(ZT_ERROR_NO_TRANSACTION == SSErrorNoTransaction);
+static_assert(ZT_ERROR_NOTHING_TO_PRINT == SSErrorNothingToPrint);
+static_assert(ZT_ERROR_PRINT_MARGINS_DONT_FIT == SSErrorPrintMarginsDontFit);
+static_assert(ZT_ERROR_CANCEL == SSErrorCancel);
+static_assert(ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER == SSErrorUnableToInitializePrinter);
+static_assert(ZT_ERROR_STRING_TOO_LONG == SSErrorStringTooLong);
+static_assert(ZT_ERROR_FORMULA_TOO_LONG == SSErrorFormulaTooLong);
+static_assert(ZT_ERROR_UNABLE_TO_OPEN_CLIPBOARD == SSErrorUnableToOpenClipboard);
+static_assert(ZT_ERROR_PASTE_WOULD_OVERFLOW_SHEET == SSErrorPasteWouldOverflowSheet);
+static_assert(ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED == SSErrorLockedCellsCannotBeModified);
+static_assert(ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED == SSErrorLockedDocCannotBeModified);
+static_assert(ZT_ERROR_INVALID_NAME == SSErrorInvalidName);
+static_assert(ZT_ERROR_CANNOT_DELETE_NAME_IN_USE == SSErrorCannotDeleteNameInUse);
+static_assert(ZT_ERROR_UNABLE_TO_FIND_NAME == SSErrorUnableToFindName);
+static_assert(ZT_ERROR_NO_WINDOW == SSErrorNoWindow);
+static_assert(ZT_ERROR_SELECTION == SSErrorSelection);
+static_assert(ZT_ERROR_TOO_MANY_OBJECTS == SSErrorTooManyObjects);
+static_assert(ZT_ERROR_INVALID_OBJECT_TYPE == SSErrorInvalidObjectType);
+static_assert(ZT_ERROR_OBJECT_NOT_FOUND == SSErrorObjectNotFound);
+static_assert(ZT_ERROR_INVALID_REQUEST == SSErrorInvalidRequest);
+static_assert(ZT_ERROR_BAD_VALIDATION_RULE == SSErrorBadValidationRule);
+static_assert(ZT_ERROR_BAD_INPUT_MASK == SSErrorBadInputMask);
+static_assert(ZT_ERROR_VALIDATION_FAILED == SSErrorValidationFailed);
+static_assert(ZT_ERROR_NO_ODBC_CONNECTION == SSErrorNoODBCConnection);
+static_assert(ZT_ERROR_UNABLE_TO_LOAD_ODBC == SSErrorUnableToLoadODBC);
+static_assert(ZT_ERROR_UNSUPPORTED_FEATURE == SSErrorUnsupportedFeature);
+static_assert(ZT_ERROR_BAD_ARRAY == SSErrorBadArray);
+static_assert(ZT_ERROR_INVALID_ODBC_PARAMETER_BINDING == SSInvalidODBCParameterBinding);
+static_assert(ZT_ERROR_INVALID_STATEMENT_HANDLE == SSInvalidStatementHandle);
+static_assert(ZT_ERROR_BAD_PREPARE_STATEMENT == SSBadPrepareStatement);
+static_assert(ZT_ERROR_NOT_AVAILABLE_IN_SAFE_MODE == SSNotAvailableInSafeMode);
+static_assert(ZT_ERROR_NOT_AVAILABLE_IN_SAFE_MODE == kSSMaxErrorCode);
 
 //===-- Prologues ----------------------------------------------------------===//
 
@@ -61,6 +118,34 @@ int32_t SSViewForRead(HSS handle, ApiView*& view) {
         return code;
     view = found;
     return ResetBook(*found, FALSE);
+}
+
+namespace {
+
+/// The drawing object `id` of the view's shown sheet, or 38.
+int32_t FindObject(const ApiView& view, int32_t id, GraphicObject*& object) {
+    CSSSheet* sheet = view.GetSheet();
+    if (sheet == nullptr || id < 0 || id > 0xFFFF)
+        return SSErrorObjectNotFound;
+    GraphicObject* found = sheet->Objects().FindById(static_cast<uint16_t>(id));
+    if (found == nullptr)
+        return SSErrorObjectNotFound;
+    object = found;
+    return SSErrorNone;
+}
+
+} // namespace
+
+int32_t SSObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object) {
+    if (const int32_t code = SSViewFromHandle(handle, view))
+        return code;
+    return FindObject(*view, id, object);
+}
+
+int32_t SSWindowObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object) {
+    if (const int32_t code = SSViewWithWindow(handle, view))
+        return code;
+    return FindObject(*view, id, object);
 }
 
 int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
@@ -138,17 +223,10 @@ int32_t CopyTextToBuffer(char* buffer, const char* text, int32_t size) {
         return SSErrorBufTooShort;
     if (buffer == nullptr)
         return SSErrorBadArgument;
-    const char* source = text ? text : "";
-    int32_t copied = 0;
-    while (source[copied] != '\0' && copied < size) {
-        buffer[copied] = source[copied];
-        ++copied;
-    }
-    if (copied < size) {
-        buffer[copied] = '\0';
-        return SSErrorNone;
-    }
-    return SSErrorBufTooShort;
+    // A cut text is still a text: hosts print what they got, so it ends in a
+    // terminator, and never in half a double-byte character.
+    const bool fitted = CSSStrCopyFit(buffer, text ? text : "", static_cast<size_t>(size)) != FALSE;
+    return fitted ? SSErrorNone : SSErrorBufTooShort;
 }
 
 void EmptyTextBuffer(char* buffer, int32_t size) {
@@ -174,6 +252,18 @@ int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
             return CopyTextToBuffer(buffer, "", size);
         const ResourceString message(code == SSErrorNone ? IDS_NO_ERROR : static_cast<UINT>(code));
         return CopyTextToBuffer(buffer, message.GetText(), size);
+    });
+}
+
+int32_t SSErrorMessageBox(HSS handle, int32_t code, HWND owner) {
+    return SSGuard([&] {
+        if (code < 0 || code > kSSMaxErrorCode)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        ApiView* view = ViewHandles().Find(handle);
+        if (view == nullptr)
+            return static_cast<int32_t>(SSErrorBadHSS);
+        view->ShowErrorMessageOwnedBy(code, owner);
+        return static_cast<int32_t>(SSErrorNone);
     });
 }
 

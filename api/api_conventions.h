@@ -6,6 +6,7 @@
 // caller's 1-based sheet, row and column numbers into the 0-based ones of the model,
 // the copying of text into the caller's buffers, the messages of the codes, the
 // version and limits, and the guard that keeps exceptions from reaching the host.
+// The functions hosts call are declared once, in the hosts' header (include/zentab.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -13,6 +14,7 @@
 #include "api/view_handles.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
+#include "include/zentab.h"
 
 #include <windows.h>
 
@@ -20,6 +22,7 @@
 #include <new>
 
 class ApiView;
+class GraphicObject;
 
 //===-- Prologues ----------------------------------------------------------===//
 
@@ -34,6 +37,11 @@ int32_t SSViewWithWindow(HSS handle, ApiView*& view);
 int32_t SSViewForRead(HSS handle, ApiView*& view);
 /// The views of two handles; no workbook is made. 0, or 8 when either is not live.
 int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView);
+/// SSViewFromHandle, then the drawing object `id` of the shown sheet. Its codes; 38
+/// when the sheet has no object of that id (any id beyond 16 bits included).
+int32_t SSObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object);
+/// SSViewWithWindow, then the same lookup. Its codes; 38.
+int32_t SSWindowObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object);
 
 //===-- Checks: 1-based numbers in, 0-based numbers out --------------------===//
 
@@ -61,9 +69,9 @@ constexpr int32_t SSToOneBased(int32_t index) { return index + 1; }
 constexpr size_t kSSMaxArgumentText = 255;
 
 /// Copies `text` (null: the empty text) into `buffer` of `size` bytes. 0 when the
-/// text and its terminator fitted; 5 otherwise, the buffer then holding the first
-/// `size` bytes unterminated (a size of 0 or below always gives 5). 2 for a null
-/// buffer with room, which can hold nothing.
+/// text and its terminator fitted; 5 otherwise, the buffer then holding as many whole
+/// characters as fit before a terminator (a size of 0 or below always gives 5 and
+/// writes nothing). 2 for a null buffer with room, which can hold nothing.
 int32_t CopyTextToBuffer(char* buffer, const char* text, int32_t size);
 /// Writes the empty text into `buffer` when it has room, so that a getter that fails
 /// leaves an empty text.
@@ -73,16 +81,11 @@ int32_t CheckArgumentText(const char* text, int32_t tooLongCode);
 
 //===-- Messages, version and limits ---------------------------------------===//
 
-/// Empties the buffer, then writes the message of `code` ("No error." for 0, the
-/// empty text for 1) from the user's language library, else the own resources.
-/// 2 for a code outside 0..50; else CopyTextToBuffer's code.
-int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size);
-/// The version number, 0x0500.
-uint16_t SSVersion();
-/// Rows of a sheet (16384).
-int32_t SSMaxRows();
-/// Columns of a sheet (256).
-int32_t SSMaxCols();
+// SSErrorNumberToText, SSErrorMessageBox, SSVersion, SSMaxRows and SSMaxCols are
+// declared in include/zentab.h. SSErrorNumberToText empties the buffer, then writes
+// the message of the code from the user's language library, else the own resources
+// (2 for a code outside 0..50, else CopyTextToBuffer's code). SSErrorMessageBox
+// checks the code (2) before the handle (8).
 
 //===-- The exception guard ------------------------------------------------===//
 

@@ -1,11 +1,17 @@
 //===- api/api_view.h - A view as the workbook API sees it ------------*- C++ -*-===//
 //
 // The API works on views, yet the views are built on the API, not below it. ApiView
-// is all the API needs of a view: the workbook and sheet it shows, the two resets of
-// its workbook and the set-up of its screen metrics. The sheet view implements it.
+// is all the API needs of a view: the workbook and sheet it shows, its active cell,
+// the two resets of its workbook, the set-up of its screen metrics and its window,
+// its message boxes, the conversions between twips and cells, and its destruction.
+// The sheet view implements it; the API makes views through the factory that the
+// view side installs at start-up (api/view_lifetime_api.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
+
+#include "api/view_handles.h"
+#include "foundation/cell_ranges.h"
 
 #include <windows.h>
 
@@ -13,25 +19,52 @@
 
 class CSSBook;
 class CSSSheet;
+class ModelView;
 
-/// A sheet view as the API's prologues use it.
+/// A sheet view as the API's functions use it.
 class ApiView {
 public:
     /// The attached workbook, or null when the view has none yet.
     virtual CSSBook* GetBook() const = 0;
     /// The sheet shown, or null when the view shows none.
     virtual CSSSheet* GetSheet() const = 0;
+    /// The same view as the model knows it: what sheet groups walk and pins hold.
+    virtual ModelView* GetModelView() = 0;
+    /// The 0-based active cell of the view's selection.
+    virtual CellRef GetActiveCell() const = 0;
     /// With a workbook: empties it in place; without one: attaches a new default one.
     /// With `relayout` the built-in tables are made and the sheet settings loaded.
     /// 0, or 3 when memory ran out (the view is then left without a new workbook).
     virtual int32_t AfterLoad(BOOL relayout) = 0;
     /// Sets up the screen metrics when they are not yet; whether they are set up now.
     virtual BOOL EnsureDeviceSetup() = 0;
+    /// Empties the update region and binds `window` (null: none); the host keeps
+    /// owning the window. Whether the screen metrics are set up.
+    virtual BOOL ResetUpdateRegion(HWND window) = 0;
+    /// Shows the message of `code` in a box owned by `owner` (else by the view's own
+    /// window); nothing for 0 and 23. The owner is only borrowed for the box.
+    virtual void ShowErrorMessageOwnedBy(int32_t code, HWND owner) = 0;
+    /// The cell under a point given in twips (65535 over the headings); 0 or a code.
+    virtual int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) = 0;
+    /// A range's position and size in twips and whether it is shown; 0 or a code.
+    virtual int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width,
+                                 int32_t& height, BOOL& shown) = 0;
+    /// Leaves the workbook (with `notify` its other views hear it) and deletes the
+    /// view, at once or, while a call to its owner runs on it, when that call ends.
+    virtual void Destroy(BOOL notify) = 0;
+
+    /// The handle SSNewView gave the view, or 0.
+    HSS GetApiHandle() const { return m_apiHandle; }
+    void SetApiHandle(HSS handle) { m_apiHandle = handle; }
 
 protected:
     ApiView() = default;
     ApiView(const ApiView&) = delete;
     ApiView& operator=(const ApiView&) = delete;
-    // Views are deleted as what they are, never through this interface.
-    ~ApiView() = default;
+    // Views are deleted as what they are, never through this interface. However a
+    // view goes, its handle goes with it: no handle ever designates a deleted view.
+    ~ApiView();
+
+private:
+    HSS m_apiHandle = 0;
 };

@@ -6,6 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "api/view_handles.h"
 
+#include "api/api_view.h"
+
 namespace {
 
 constexpr HSS MakeHandle(size_t index, uint16_t generation) {
@@ -62,4 +64,13 @@ ApiView* ViewHandleTable::Find(HSS handle) const {
 ViewHandleTable& ViewHandles() {
     static ViewHandleTable table;
     return table;
+}
+
+// ApiView's only member is its handle: the view forgets it here, so a view that goes
+// by any path (SSDeleteView, its owner, the deferred deletion of a pinned view) never
+// leaves a handle behind that designates freed memory. A handle released before is
+// refused by its generation, so this is harmless after SSDeleteView.
+ApiView::~ApiView() {
+    if (m_apiHandle != 0)
+        ViewHandles().Release(m_apiHandle);
 }

@@ -7,13 +7,16 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "include/zentab.h"
+
 #include <cstdint>
 #include <vector>
 
 class ApiView;
 
 /// The host's handle of a view: slot number (1-based) in the low 16 bits, the slot's
-/// generation (never 0) in the high 16 bits. 0 is never a valid handle.
+/// generation (never 0) in the high 16 bits. 0 is never a valid handle. The hosts'
+/// header declares the same type; a header that disagreed would not compile here.
 using HSS = uint32_t;
 
 /// A table of live views by handle.

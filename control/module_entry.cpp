@@ -13,6 +13,8 @@
 #include "control/module_entry.h"
 
 #include "api/idle_pass.h"
+#include "api/view_handles.h"
+#include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
 #include "formula/registered_function.h"
@@ -22,6 +24,7 @@
 #include "model/font_faces.h"
 #include "model/intl_settings.h"
 #include "model/palette.h"
+#include "view/api_view_factory.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -76,6 +79,15 @@ void WriteSystemColorsToPalette(COLORREF windowText, COLORREF window) {
 
 void FreeFontFaces() {
     FontFaceList::FreeAll();
+}
+
+/// The workbook API's views: a host may call SSNewView before any other entry point,
+/// so making a view starts the module first; a module that cannot start makes none.
+ApiView* NewViewOfStartedModule() {
+    if (!EnsureModuleAttached()) {
+        return nullptr;
+    }
+    return NewSheetView();
 }
 
 } // namespace
@@ -205,6 +217,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         // The control is apartment-threaded and never needs per-thread notifications.
         DisableThreadLibraryCalls(instance);
         g_ownModule = instance;
+        // Only a pointer is stored: the start-up waits for the first view.
+        SetApiViewFactory(NewViewOfStartedModule);
     } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // Unloaded by FreeLibrary without the host asking DllCanUnloadNow: the
         // window classes must not outlive their window procedures. The rest (the
@@ -233,8 +247,13 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    // No object of the module can exist yet, so the module may go: it is detached
-    // here, outside the loader lock, and attaches again at the next entry point.
+    // A host's views need the module started: their workbooks, windows and texts.
+    if (ViewHandles().GetCount() != 0) {
+        return S_FALSE;
+    }
+    // No other object of the module can exist yet, so the module may go: it is
+    // detached here, outside the loader lock, and attaches again at the next entry
+    // point.
     DetachModule();
     return S_OK;
 }

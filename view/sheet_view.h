@@ -118,6 +118,8 @@ public:
     /// pinned), silences it at once and deletes it when the last pin goes. Null is
     /// ignored; asking twice is harmless.
     static void Delete(CSSView* view);
+    /// Leaves the workbook (with `notify` its other views hear it), then Delete.
+    void Destroy(BOOL notify) override;
     /// Holds the view alive; every Pin needs one Unpin.
     void Pin() override { ++m_pins; }
     /// Drops a pin; the last one carries out a deletion asked for meanwhile.
@@ -130,6 +132,7 @@ public:
 
     CSSBook* GetBook() const override { return m_book; }
     CSSSheet* GetSheet() const override { return m_sheet; }
+    ModelView* GetModelView() override { return this; }
 
     /// Shows sheet `sheetIndex` of `book` (sheet 0 when the index is beyond the last
     /// sheet; null book: leaves the workbook). When the sheet changes: format painting
@@ -168,7 +171,7 @@ public:
     /// metrics are set up (EnsureDeviceSetup).
     BOOL SetWindow(HWND window);
     /// The update region becomes empty, then SetWindow.
-    BOOL ResetUpdateRegion(HWND window);
+    BOOL ResetUpdateRegion(HWND window) override;
     /// The host window procedure: unhandled messages and, without a sink, the reports.
     void SetHostCallback(WNDPROC procedure) { m_hostProc = procedure; }
     WNDPROC GetHostCallback() const { return m_hostProc; }
@@ -342,6 +345,7 @@ public:
     int32_t AddSelection(CellRef corner1, CellRef corner2);
     /// Moves the active cell (rangeIndex -1: within the range that holds it).
     void SetActiveCell(CellRef cell, int32_t rangeIndex) { m_selection.SetActiveCell(cell, rangeIndex); }
+    CellRef GetActiveCell() const override { return m_selection.GetActiveCell(); }
     /// Makes `column` (`row`) the first scrollable one shown: stored as the scroll
     /// position and laid out with the next update.
     void SetLeftCol(int16_t column);
@@ -395,6 +399,9 @@ public:
     /// Ends the edit under way, storing it with `commit`.
     void EndCellEdit(BOOL commit);
 
+    /// The message of `code` (as ShowErrorMessage) in a box owned by a window of the
+    /// host (null: as ShowErrorMessage without an owner); the window is only borrowed.
+    void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override;
     /// A message box owned by the view's window, counted while open; the focus goes
     /// back afterwards. Its answer.
     int MessageBox(const char* text, const char* caption, UINT style);
@@ -467,9 +474,9 @@ public:
                           int32_t& height, BOOL& shown);
     /// A range's position and size in twips and whether it is shown.
     int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
-                         BOOL& shown);
+                         BOOL& shown) override;
     /// The cell under a point given in twips (65535 over the headings).
-    int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column);
+    int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) override;
     BOOL OnQueryNewPalette(BOOL background);
     void OnPaletteChanged(HWND changer);
     /// One preview page into a window area or a device context; the page count out.

@@ -360,6 +360,28 @@ void CSSView::ShowErrorMessage(int32_t code, CSSView* owner) {
     ErrorBox(text, owner);
 }
 
+void CSSView::ShowErrorMessageOwnedBy(int32_t code, HWND owner) {
+    if (owner == nullptr) {
+        ShowErrorMessage(code, nullptr);
+        return;
+    }
+    if (code == SSErrorNone || code == SSErrorCancel)
+        return;
+    const ResourceString message{UINT(code)};
+    char text[257];
+    CSSStrCopyFit(text, message.GetText(), sizeof text);
+    // The box pumps messages: the host may delete this view meanwhile.
+    ViewPin pin(this);
+    ++m_messageBoxNesting;
+    ::MessageBoxA(owner, text, GetTitle(), MB_OK | MB_ICONEXCLAMATION);
+    --m_messageBoxNesting;
+}
+
+void CSSView::Destroy(BOOL notify) {
+    AttachToSheet(nullptr, notify, FALSE, 0, FALSE);
+    Delete(this);
+}
+
 int32_t CSSView::ClearRange(int32_t& clearType) {
     if (clearType < 0 || clearType > 3)
         clearType = 2;

@@ -2,6 +2,7 @@
 // checks, text buffers, messages and the exception guard.
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "foundation/mbcs_strings.h"
 #include "model/book.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,18 @@ public:
     }
     CSSBook* GetBook() const override { return m_book; }
     CSSSheet* GetSheet() const override { return nullptr; }
+    ModelView* GetModelView() override { return nullptr; }
+    CellRef GetActiveCell() const override { return CellRef(0, 0); }
+    BOOL ResetUpdateRegion(HWND) override { return FALSE; }
+    void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override {
+        shownCode = code;
+        shownOwner = owner;
+    }
+    int32_t TwipsToCell(int32_t, int32_t, uint16_t&, uint16_t&) override { return SSErrorInvalidRequest; }
+    int32_t RangeToTwips(const CSSRange&, int32_t&, int32_t&, int32_t&, int32_t&, BOOL&) override {
+        return SSErrorInvalidRequest;
+    }
+    void Destroy(BOOL) override {}
     int32_t AfterLoad(BOOL relayout) override {
         ++afterLoadCalls;
         lastRelayout = relayout;
@@ -51,6 +64,8 @@ public:
     bool throwInAfterLoad = false;
     int deviceSetupCalls = 0;
     BOOL deviceSetUp = TRUE;
+    int32_t shownCode = -1;
+    HWND shownOwner = nullptr;
 
 private:
     CSSBook* m_book = nullptr;
@@ -94,7 +109,7 @@ TEST(ViewHandleTable, AReleasedHandleStaysDeadWhenItsSlotIsReused) {
     EXPECT_FALSE(table.Release(old));
     EXPECT_EQ(table.Find(old), nullptr);
     const HSS reused = table.Register(&second);
-    EXPECT_EQ(reused & 0xFFFF, old & 0xFFFF);  // the same slot, a new generation
+    EXPECT_EQ(reused & 0xFFFF, old & 0xFFFF); // the same slot, a new generation
     EXPECT_NE(reused, old);
     EXPECT_EQ(table.Find(old), nullptr);
     EXPECT_EQ(table.Find(reused), &second);
@@ -209,9 +224,21 @@ TEST(ApiChecks, SheetNumbersAreOneBasedWithinTheBook) {
 TEST(ApiChecks, RowAndColumnLimits) {
     struct {
         int32_t row, col, code;
-    } cases[] = {{1, 1, 0},         {16384, 256, 0},   {0, 1, 7},         {1, 0, 7},
-                 {16385, 1, 7},     {1, 257, 7},       {INT32_MIN, 1, 7}, {1, INT32_MIN, 7},
-                 {INT32_MAX, 1, 7}, {1, INT32_MAX, 7}};
+    } cases[] = {{1, 1, 0},
+                 {16384, 256, 0},
+                 {0, 1, 7},
+                 {1, 0, 7},
+                 {16385, 1, 7},
+                 {1, 257, 7},
+                 {INT32_MIN, 1, 7},
+                 {1, INT32_MIN, 7},
+                 {INT32_MAX, 1, 7},
+                 {1, INT32_MAX, 7},
+                 // Would be row 1 (column 1) once cut to 16 bits.
+                 {65537, 1, 7},
+                 {1, 65537, 7},
+                 {65536 + 16384, 256, 7},
+                 {-65535, 1, 7}};
     for (auto& c : cases) {
         int32_t row = c.row, col = c.col;
         EXPECT_EQ(SSCheckRowCol(row, col), c.code) << c.row << "," << c.col;
@@ -228,16 +255,21 @@ TEST(ApiChecks, RangesConvertWithMinusOneMeaningAll) {
         int32_t out[4];
     } cases[] = {
         {1, 1, 16384, 256, 0, {0, 0, 16383, 255}},
-        {-1, 2, 99999, 3, 0, {0, 1, 16383, 2}},  // all rows, whatever the last row says
-        {5, -1, 6, -7, 0, {4, 0, 5, 255}},       // all columns
-        {6, 1, 5, 1, 7, {}},                     // first row after the last
-        {1, 3, 1, 2, 7, {}},                     // first column after the last
+        {-1, 2, 99999, 3, 0, {0, 1, 16383, 2}}, // all rows, whatever the last row says
+        {5, -1, 6, -7, 0, {4, 0, 5, 255}},      // all columns
+        {6, 1, 5, 1, 7, {}},                    // first row after the last
+        {1, 3, 1, 2, 7, {}},                    // first column after the last
         {0, 1, 1, 1, 7, {}},
         {1, 1, 16385, 1, 7, {}},
         {1, 1, 1, 257, 7, {}},
         {-2, 1, 1, 1, 7, {}},
         {INT32_MIN, 1, 1, 1, 7, {}},
         {1, 1, INT32_MIN, 1, 7, {}},
+        {65537, 1, 65537, 1, 7, {}}, // row 1 once cut to 16 bits
+        {1, 65537, 1, 65537, 7, {}},
+        {1, 1, 65537, 1, 7, {}},
+        {-1, 1, 1, 65537, 7, {}},
+        {1, -1, 65537, 1, 7, {}},
     };
     for (auto& c : cases) {
         int32_t r1 = c.r1, c1 = c.c1, r2 = c.r2, c2 = c.c2;
@@ -261,23 +293,61 @@ TEST(ApiChecks, RangesConvertWithMinusOneMeaningAll) {
 
 //===-- Text ---------------------------------------------------------------===//
 
-TEST(ApiText, CopyTextToBufferFitsOnlyWithItsTerminator) {
-    char buffer[8];
-    std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CopyTextToBuffer(buffer, "abcd", 5), 0);
-    EXPECT_STREQ(buffer, "abcd");
-
-    std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CopyTextToBuffer(buffer, "abcd", 4), SSErrorBufTooShort);
-    EXPECT_EQ(std::string(buffer, 5), "abcdx");  // unterminated, nothing past the size
-
-    std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CopyTextToBuffer(buffer, "", 0), SSErrorBufTooShort);
-    EXPECT_EQ(CopyTextToBuffer(buffer, "a", -1), SSErrorBufTooShort);
-    EXPECT_EQ(buffer[0], 'x');
-    EXPECT_EQ(CopyTextToBuffer(buffer, nullptr, 1), 0);
-    EXPECT_EQ(buffer[0], '\0');
+// A text that does not fit comes back cut but terminated, and 5 says it was cut.
+TEST(ApiText, CopyTextToBufferCutsWithATerminator) {
+    struct {
+        const char* text;
+        int32_t size;
+        int32_t code;
+        const char* copied; // null: the buffer is untouched
+    } cases[] = {
+        {"abcd", 0, 5, nullptr}, {"abcd", -1, 5, nullptr}, {"", 0, 5, nullptr},
+        {"abcd", 1, 5, ""},      {"abcd", 4, 5, "abc"},    {"abcd", 5, 0, "abcd"},
+        {"abcd", 6, 0, "abcd"},  {"", 1, 0, ""},           {nullptr, 1, 0, ""},
+    };
+    for (auto& c : cases) {
+        char buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(CopyTextToBuffer(buffer, c.text, c.size), c.code) << c.text << " in " << c.size;
+        if (c.copied == nullptr) {
+            EXPECT_EQ(buffer[0], 'x') << c.size;
+        } else {
+            EXPECT_STREQ(buffer, c.copied) << c.text << " in " << c.size;
+            for (int32_t past = c.size; past < 8; ++past)
+                EXPECT_EQ(buffer[past], 'x') << "written past the size " << c.size;
+        }
+    }
     EXPECT_EQ(CopyTextToBuffer(nullptr, "a", 4), SSErrorBadArgument);
+}
+
+TEST(ApiText, EmptyTextBufferWritesOnlyIntoRoom) {
+    char buffer[2] = {'x', 'x'};
+    EmptyTextBuffer(buffer, 0);
+    EmptyTextBuffer(buffer, -3);
+    EmptyTextBuffer(nullptr, 5);
+    EXPECT_EQ(buffer[0], 'x');
+    EmptyTextBuffer(buffer, 1);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], 'x');
+}
+
+// Under a double-byte code page a cut never keeps half a character: the host would
+// show the lead byte with whatever follows in its own memory.
+TEST(ApiText, CopyTextToBufferCutsDoubleByteTextAtACharacterBoundary) {
+    ASSERT_NE(InitCodePage(nullptr, nullptr, FALSE), 0);
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese code page (the ja_JP run)";
+    const char* text = "\x82\xa0\x82\xa2"; // two hiragana letters, two bytes each
+    struct {
+        int32_t size, code;
+        const char* copied;
+    } cases[] = {{1, 5, ""}, {2, 5, ""}, {3, 5, "\x82\xa0"}, {4, 5, "\x82\xa0"}, {5, 0, text}};
+    for (auto& c : cases) {
+        char buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(CopyTextToBuffer(buffer, text, c.size), c.code) << c.size;
+        EXPECT_STREQ(buffer, c.copied) << c.size;
+    }
 }
 
 TEST(ApiText, ArgumentTextsAreLimitedTo255Bytes) {
@@ -315,8 +385,41 @@ TEST(ApiMessages, ErrorNumberToText) {
         ASSERT_EQ(SSErrorNumberToText(code, buffer, sizeof buffer), 0) << code;
         EXPECT_NE(buffer[0], '\0') << "code " << code << " has no message";
     }
-    EXPECT_EQ(SSErrorNumberToText(2, buffer, 5), SSErrorBufTooShort);
-    EXPECT_EQ(std::string(buffer, 5), "Inval");
+    // The boundaries: no room, room for the terminator only, the text without its
+    // terminator, the text with it.
+    const std::string message = "Invalid argument.";
+    const int32_t length = static_cast<int32_t>(message.size());
+    struct {
+        int32_t size, code;
+        std::string text;
+    } bounds[] = {{1, 5, ""}, {length, 5, message.substr(0, message.size() - 1)}, {length + 1, 0, message}};
+    for (auto& b : bounds) {
+        std::strcpy(buffer, "junk");
+        EXPECT_EQ(SSErrorNumberToText(2, buffer, b.size), b.code) << b.size;
+        EXPECT_EQ(std::string(buffer), b.text) << b.size;
+    }
+    std::strcpy(buffer, "junk");
+    EXPECT_EQ(SSErrorNumberToText(2, buffer, 0), SSErrorBufTooShort);
+    EXPECT_STREQ(buffer, "junk");
+}
+
+TEST(ApiMessages, CodeFortyFiveHasItsOwnMessage) {
+    char buffer[256];
+    ASSERT_EQ(SSErrorNumberToText(SSErrorUnsupportedFeature, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "This feature is not supported by this version of Zentab.");
+}
+
+TEST(ApiMessages, ErrorMessageBoxChecksTheCodeThenTheHandle) {
+    RegisteredView registered;
+    const HWND owner = reinterpret_cast<HWND>(0x1234);
+    EXPECT_EQ(SSErrorMessageBox(registered.handle, 51, owner), SSErrorBadArgument);
+    EXPECT_EQ(SSErrorMessageBox(registered.handle, -1, owner), SSErrorBadArgument);
+    EXPECT_EQ(SSErrorMessageBox(0x12345678, 51, owner), SSErrorBadArgument);
+    EXPECT_EQ(SSErrorMessageBox(0x12345678, 2, owner), SSErrorBadHSS);
+    EXPECT_EQ(registered.view.shownCode, -1);
+    EXPECT_EQ(SSErrorMessageBox(registered.handle, 7, owner), 0);
+    EXPECT_EQ(registered.view.shownCode, 7);
+    EXPECT_EQ(registered.view.shownOwner, owner);
 }
 
 TEST(ApiMessages, VersionAndLimits) {

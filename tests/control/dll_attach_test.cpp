@@ -3,6 +3,7 @@
 // DLL's module, DllCanUnloadNow stops it, and unloading leaves no window class behind.
 #include "control_test_support.h"
 #include "dialogs/designer_frame.h"
+#include "include/zentab.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -81,6 +82,30 @@ TEST(DllAttachTest, TheFirstEntryPointStartsTheModuleAndCanUnloadNowStopsIt) {
         ASSERT_TRUE(FreeLibrary(dll.module));
         ExpectClasses(dll.module, false);
     }
+}
+
+// A C host starts with SSNewView: making the view starts the module, and while the
+// view lives DllCanUnloadNow keeps the module as it is.
+TEST(DllAttachTest, AViewOfTheApiStartsTheModuleAndKeepsItLoaded) {
+    using NewViewProc = int(ZTAPI*)(HWND, HSS*);
+    using DeleteViewProc = int(ZTAPI*)(HSS, int);
+    const LoadedDll dll = Load();
+    ASSERT_NE(nullptr, dll.canUnloadNow);
+    const auto newView = Export<NewViewProc>(dll.module, "SSNewView");
+    const auto deleteView = Export<DeleteViewProc>(dll.module, "SSDeleteView");
+    ASSERT_NE(nullptr, newView);
+    ASSERT_NE(nullptr, deleteView);
+    ExpectClasses(dll.module, false);
+    HSS view = 0;
+    ASSERT_EQ(0, newView(nullptr, &view));
+    EXPECT_NE(0u, view);
+    ExpectClasses(dll.module, true);
+    EXPECT_EQ(S_FALSE, dll.canUnloadNow());
+    ExpectClasses(dll.module, true);
+    EXPECT_EQ(0, deleteView(view, 0));
+    EXPECT_EQ(S_OK, dll.canUnloadNow());
+    ExpectClasses(dll.module, false);
+    ASSERT_TRUE(FreeLibrary(dll.module));
 }
 
 // A host that unloads the module without asking DllCanUnloadNow: the unload takes

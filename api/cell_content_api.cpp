@@ -1,0 +1,555 @@
+//===- api/cell_content_api.cpp - Reading and writing single cells --------===//
+//
+// Every function checks its handle and numbers first (row and column before the
+// sheet), then pins the view and its workbook for the model call: the model may
+// recalculate or validate and so reach the host, which may delete either. The sheet
+// is found again by its index once the pins hold, never taken from before a call.
+//
+//===----------------------------------------------------------------------===//
+#include "api/cell_content_api.h"
+
+#include "api/api_conventions.h"
+#include "api/api_view.h"
+#include "formula/formula_value.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/model_view.h"
+#include "model/reference_text.h"
+#include "model/sheet.h"
+#include "model/sheet_group.h"
+
+namespace {
+
+//===-- Addressing ---------------------------------------------------------===//
+
+/// A cell that a call names: the view, the 0-based index of its sheet in the view's
+/// workbook, and the 0-based cell. Whether the setters change the view's sheet group
+/// or the one sheet.
+struct CellAddress {
+    ApiView* view = nullptr;
+    int32_t sheet = 0;
+    CellRef cell;
+    bool wholeGroup = false;
+};
+
+/// The index of the shown sheet, or 10 when the view shows none.
+int32_t ShownSheetIndex(const ApiView& view, int32_t& index) {
+    const CSSSheet* sheet = view.GetSheet();
+    if (sheet == nullptr)
+        return SSErrorNoTable;
+    index = sheet->GetIndex();
+    return SSErrorNone;
+}
+
+int32_t AddressActiveCell(HSS handle, CellAddress& address) {
+    if (const int32_t code = SSViewFromHandle(handle, address.view))
+        return code;
+    address.cell = address.view->GetActiveCell();
+    address.wholeGroup = true;
+    return ShownSheetIndex(*address.view, address.sheet);
+}
+
+int32_t AddressRowCol(HSS handle, int32_t row, int32_t col, CellAddress& address) {
+    if (const int32_t code = SSViewFromHandle(handle, address.view))
+        return code;
+    if (const int32_t code = SSCheckRowCol(row, col))
+        return code;
+    address.cell = CellRef(static_cast<int16_t>(row), static_cast<int16_t>(col));
+    address.wholeGroup = true;
+    return ShownSheetIndex(*address.view, address.sheet);
+}
+
+int32_t AddressSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col, CellAddress& address) {
+    if (const int32_t code = SSViewFromHandle(handle, address.view))
+        return code;
+    if (const int32_t code = SSCheckRowCol(row, col))
+        return code;
+    if (const int32_t code = SSCheckSheet(*address.view, sheet))
+        return code;
+    if (address.view->GetBook()->GetSheet(sheet) == nullptr)
+        return SSErrorBadArgument;
+    address.sheet = sheet;
+    address.cell = CellRef(static_cast<int16_t>(row), static_cast<int16_t>(col));
+    return SSErrorNone;
+}
+
+/// The view and its workbook held alive for one model call.
+class CallPins {
+public:
+    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
+
+private:
+    ViewPin m_view;
+    BookPin m_book;
+};
+
+/// The sheet of `address`, found by its index now.
+CSSSheet* SheetOf(const CellAddress& address) {
+    CSSBook* book = address.view->GetBook();
+    return book ? book->GetSheet(address.sheet) : nullptr;
+}
+
+//===-- Reading ------------------------------------------------------------===//
+
+/// Runs `read(sheet, cell)` on the addressed cell with the pins held; 10 when the
+/// sheet is gone.
+template <class Read>
+int32_t ReadAt(const CellAddress& address, Read&& read) {
+    CallPins pins(*address.view);
+    CSSSheet* sheet = SheetOf(address);
+    if (sheet == nullptr)
+        return SSErrorNoTable;
+    return read(*sheet, address.cell);
+}
+
+/// How a text getter reads its cell.
+enum class TextKind { Value, Formatted, Formula, FormulaLocal, Entry };
+
+const char* ReadText(CSSSheet& sheet, CellRef cell, TextKind kind) {
+    switch (kind) {
+    case TextKind::Value:
+        return sheet.GetCellText(cell, true);
+    case TextKind::Formatted:
+        return sheet.GetFormattedText(cell, true);
+    case TextKind::Formula:
+        return sheet.GetFormulaText(cell, false);
+    case TextKind::FormulaLocal:
+        return sheet.GetFormulaText(cell, true);
+    case TextKind::Entry:
+        return sheet.GetEntryText(cell.GetRow(), cell.GetCol());
+    }
+    return nullptr;
+}
+
+/// A text getter: the buffer is emptied before anything can fail.
+template <class Address>
+int32_t GetText(TextKind kind, char* buffer, int32_t size, Address&& address) {
+    EmptyTextBuffer(buffer, size);
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
+            return CopyTextToBuffer(buffer, ReadText(sheet, at, kind), size);
+        });
+    });
+}
+
+template <class Address>
+int32_t GetNumber(double* number, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        if (number == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
+            *number = sheet.ReadCellNumber(at, true);
+            return static_cast<int32_t>(SSErrorNone);
+        });
+    });
+}
+
+template <class Address>
+int32_t GetLogical(int32_t* logical, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        if (logical == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
+            *logical = sheet.GetCellLogical(at, true) ? 1 : 0;
+            return static_cast<int32_t>(SSErrorNone);
+        });
+    });
+}
+
+/// The type code of a value: 1 number, 2 text, 3 logical, 4 error, else 0.
+int32_t TypeOfValue(const FormulaValue& value) {
+    if (value.IsNumber())
+        return 1;
+    if (value.IsText())
+        return 2;
+    if (value.IsLogical())
+        return 3;
+    if (value.IsError())
+        return 4;
+    return 0;
+}
+
+/// The type code of the addressed cell; a formula cell is brought up to date first.
+int32_t TypeAt(const CellAddress& address) {
+    CallPins pins(*address.view);
+    const CSSSheet* sheet = SheetOf(address);
+    const ValueCell* cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
+    if (cell == nullptr || !cell->IsFormula())
+        return cell ? TypeOfValue(cell->Value()) : 0;
+    RecalcIfAutomatic(*address.view->GetBook(), true);
+    // The recalculation told the host, which may have changed the sheet.
+    sheet = SheetOf(address);
+    cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
+    if (cell == nullptr)
+        return 0;
+    const int32_t type = TypeOfValue(cell->Value());
+    return cell->IsFormula() ? -type : type;
+}
+
+template <class Address>
+int32_t GetType(int32_t* type, Address&& address) {
+    if (type == nullptr)
+        return SSErrorBadArgument;
+    *type = 0;
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        *type = TypeAt(cell);
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+//===-- Writing ------------------------------------------------------------===//
+
+/// Runs a change on the view's selected sheets, or on the one addressed sheet.
+template <class GroupChange, class SheetChange>
+int32_t ChangeAt(const CellAddress& address, GroupChange&& group, SheetChange&& one) {
+    if (address.wholeGroup) {
+        SheetGroupIter iter(address.view->GetModelView());
+        return group(iter, address.cell);
+    }
+    CallPins pins(*address.view);
+    CSSSheet* sheet = SheetOf(address);
+    if (sheet == nullptr)
+        return SSErrorBadArgument;
+    return one(*sheet, address.cell);
+}
+
+template <class Address>
+int32_t SetText(const char* text, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        return ChangeAt(
+            cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetText(iter, at, text); },
+            [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellText(at, text); });
+    });
+}
+
+template <class Address>
+int32_t SetNumber(double number, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        return ChangeAt(
+            cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetNumber(iter, at, number); },
+            [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellNumber(at, number); });
+    });
+}
+
+template <class Address>
+int32_t SetLogical(int32_t logical, Address&& address) {
+    const bool truth = logical != 0;
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        return ChangeAt(
+            cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetLogical(iter, at, truth); },
+            [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellLogical(at, truth); });
+    });
+}
+
+template <class Address>
+int32_t SetFormula(const char* text, bool localised, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        return ChangeAt(
+            cell,
+            [&](SheetGroupIter& iter, CellRef at) {
+                return SheetGroup::SetFormula(iter, at, text, localised);
+            },
+            [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellFormula(at, text, localised); });
+    });
+}
+
+template <class Address>
+int32_t SetEntry(const char* text, Address&& address) {
+    return SSGuard([&] {
+        CellAddress cell;
+        if (const int32_t code = address(cell))
+            return code;
+        ModelView* view = cell.view->GetModelView();
+        return ChangeAt(
+            cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::EnterEntry(iter, at, text); },
+            [&](CSSSheet& sheet, CellRef at) { return sheet.EnterEntry(view, at, text); });
+    });
+}
+
+//===-- The three addressings as callables --------------------------------===//
+
+auto Active(HSS handle) {
+    return [handle](CellAddress& cell) { return AddressActiveCell(handle, cell); };
+}
+
+auto AtRowCol(HSS handle, int32_t row, int32_t col) {
+    return [=](CellAddress& cell) { return AddressRowCol(handle, row, col, cell); };
+}
+
+auto AtSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col) {
+    return [=](CellAddress& cell) { return AddressSheetRowCol(handle, sheet, row, col, cell); };
+}
+
+} // namespace
+
+//===-- The active cell -------------------------------------------------------===//
+
+int32_t SSGetText(HSS hss, char* buffer, int32_t size) {
+    return GetText(TextKind::Value, buffer, size, Active(hss));
+}
+int32_t SSGetFormattedText(HSS hss, char* buffer, int32_t size) {
+    return GetText(TextKind::Formatted, buffer, size, Active(hss));
+}
+int32_t SSGetNumber(HSS hss, double* number) {
+    return GetNumber(number, Active(hss));
+}
+int32_t SSGetLogical(HSS hss, int32_t* logical) {
+    return GetLogical(logical, Active(hss));
+}
+int32_t SSGetFormula(HSS hss, char* buffer, int32_t size) {
+    return GetText(TextKind::Formula, buffer, size, Active(hss));
+}
+int32_t SSGetFormulaLocal(HSS hss, char* buffer, int32_t size) {
+    return GetText(TextKind::FormulaLocal, buffer, size, Active(hss));
+}
+int32_t SSGetEntry(HSS hss, char* buffer, int32_t size) {
+    return GetText(TextKind::Entry, buffer, size, Active(hss));
+}
+int32_t SSGetType(HSS hss, int32_t* type) {
+    return GetType(type, Active(hss));
+}
+int32_t SSSetText(HSS hss, const char* text) {
+    return SetText(text, Active(hss));
+}
+int32_t SSSetNumber(HSS hss, double number) {
+    return SetNumber(number, Active(hss));
+}
+int32_t SSSetLogical(HSS hss, int32_t logical) {
+    return SetLogical(logical, Active(hss));
+}
+int32_t SSSetFormula(HSS hss, const char* text) {
+    return SetFormula(text, false, Active(hss));
+}
+int32_t SSSetFormulaLocal(HSS hss, const char* text) {
+    return SetFormula(text, true, Active(hss));
+}
+int32_t SSSetEntry(HSS hss, const char* text) {
+    return SetEntry(text, Active(hss));
+}
+
+//===-- A row and column of the shown sheet -----------------------------------===//
+
+int32_t SSGetTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Value, buffer, size, AtRowCol(hss, row, col));
+}
+int32_t SSGetFormattedTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Formatted, buffer, size, AtRowCol(hss, row, col));
+}
+int32_t SSGetNumberRC(HSS hss, int32_t row, int32_t col, double* number) {
+    return GetNumber(number, AtRowCol(hss, row, col));
+}
+int32_t SSGetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t* logical) {
+    return GetLogical(logical, AtRowCol(hss, row, col));
+}
+int32_t SSGetFormulaRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Formula, buffer, size, AtRowCol(hss, row, col));
+}
+int32_t SSGetFormulaLocalRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::FormulaLocal, buffer, size, AtRowCol(hss, row, col));
+}
+int32_t SSGetEntryRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Entry, buffer, size, AtRowCol(hss, row, col));
+}
+int32_t SSGetTypeRC(HSS hss, int32_t row, int32_t col, int32_t* type) {
+    return GetType(type, AtRowCol(hss, row, col));
+}
+int32_t SSSetTextRC(HSS hss, int32_t row, int32_t col, const char* text) {
+    return SetText(text, AtRowCol(hss, row, col));
+}
+int32_t SSSetNumberRC(HSS hss, int32_t row, int32_t col, double number) {
+    return SetNumber(number, AtRowCol(hss, row, col));
+}
+int32_t SSSetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t logical) {
+    return SetLogical(logical, AtRowCol(hss, row, col));
+}
+int32_t SSSetFormulaRC(HSS hss, int32_t row, int32_t col, const char* text) {
+    return SetFormula(text, false, AtRowCol(hss, row, col));
+}
+int32_t SSSetFormulaLocalRC(HSS hss, int32_t row, int32_t col, const char* text) {
+    return SetFormula(text, true, AtRowCol(hss, row, col));
+}
+int32_t SSSetEntryRC(HSS hss, int32_t row, int32_t col, const char* text) {
+    return SetEntry(text, AtRowCol(hss, row, col));
+}
+
+//===-- A sheet, row and column -----------------------------------------------===//
+
+int32_t SSGetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Value, buffer, size, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetFormattedTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Formatted, buffer, size, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double* number) {
+    return GetNumber(number, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* logical) {
+    return GetLogical(logical, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Formula, buffer, size, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::FormulaLocal, buffer, size, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+    return GetText(TextKind::Entry, buffer, size, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSGetTypeSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* type) {
+    return GetType(type, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+    return SetText(text, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double number) {
+    return SetNumber(number, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t logical) {
+    return SetLogical(logical, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+    return SetFormula(text, false, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+    return SetFormula(text, true, AtSheetRowCol(hss, sheet, row, col));
+}
+int32_t SSSetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+    return SetEntry(text, AtSheetRowCol(hss, sheet, row, col));
+}
+
+//===-- Recalculation, references, extent and twips ---------------------------===//
+
+int32_t SSCheckRecalc(HSS hss) {
+    return SSGuard([&] {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, view))
+            return code;
+        CallPins pins(*view);
+        return static_cast<int32_t>(RecalcIfAutomatic(*view->GetBook(), false));
+    });
+}
+
+int32_t SSFormatRCNr(HSS hss, int32_t row, int32_t col, BOOL absolute, char* buffer, int32_t size) {
+    EmptyTextBuffer(buffer, size);
+    return SSGuard([&] {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, view))
+            return code;
+        if (const int32_t code = SSCheckRowCol(row, col))
+            return code;
+        // A row below 16384 has its relative bits clear: with dollars it reads absolute.
+        const char* text = RefToText(static_cast<uint16_t>(row), col, absolute != FALSE);
+        return CopyTextToBuffer(buffer, text, size);
+    });
+}
+
+namespace {
+
+/// The shown sheet of a view after SSViewFromHandle, or 10.
+int32_t ShownSheet(HSS hss, CSSSheet*& sheet) {
+    ApiView* view = nullptr;
+    if (const int32_t code = SSViewFromHandle(hss, view))
+        return code;
+    sheet = view->GetSheet();
+    return sheet ? SSErrorNone : SSErrorNoTable;
+}
+
+} // namespace
+
+int32_t SSGetLastRow(HSS hss, int32_t* row) {
+    return SSGuard([&] {
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = ShownSheet(hss, sheet))
+            return code;
+        if (row == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        *row = sheet->GetSize();
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+int32_t SSGetLastCol(HSS hss, int32_t* col) {
+    return SSGuard([&] {
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = ShownSheet(hss, sheet))
+            return code;
+        if (col == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        // (-1, -1, -1, -1) for a sheet without cells gives 0.
+        *col = sheet->GetUsedRange().lastCol + 1;
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+int32_t SSGetLastColForRow(HSS hss, int32_t row, int32_t* col) {
+    return SSGuard([&] {
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = ShownSheet(hss, sheet))
+            return code;
+        if (row < 1 || row > kSSMaxRows)
+            return static_cast<int32_t>(SSErrorBadRC);
+        if (col == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        const CSSRow* record = sheet->RowAt(row - 1);
+        *col = record ? record->GetSize() : 0;
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+int32_t SSTwipsToRC(HSS hss, int32_t x, int32_t y, int32_t* row, int32_t* col) {
+    return SSGuard([&] {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, view))
+            return code;
+        if (row == nullptr || col == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        uint16_t cellRow = 0;
+        uint16_t cellCol = 0;
+        if (const int32_t code = view->TwipsToCell(x, y, cellRow, cellCol))
+            return code;
+        // 65535 over a heading reads as -1 and so becomes 0.
+        *row = static_cast<int16_t>(cellRow) + 1;
+        *col = static_cast<int16_t>(cellCol) + 1;
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+int32_t SSRangeToTwips(HSS hss, int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t* x,
+                       int32_t* y, int32_t* width, int32_t* height, BOOL* shown) {
+    return SSGuard([&] {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, view))
+            return code;
+        if (const int32_t code = SSCheckRange(row1, col1, row2, col2))
+            return code;
+        if (x == nullptr || y == nullptr || width == nullptr || height == nullptr || shown == nullptr)
+            return static_cast<int32_t>(SSErrorBadArgument);
+        const CSSRange range(static_cast<int16_t>(row1), static_cast<int16_t>(col1),
+                             static_cast<int16_t>(row2), static_cast<int16_t>(col2));
+        return view->RangeToTwips(range, *x, *y, *width, *height, *shown);
+    });
+}

@@ -1,0 +1,82 @@
+//===- api/view_lifetime_api.cpp - Making and destroying views ------------===//
+//
+// A view gets its handle only once it is whole, and loses it before it starts to go:
+// a host that hears of the deletion (the other views' notification) and calls back
+// with the handle is refused with 8 instead of reaching a view half destroyed.
+//
+//===----------------------------------------------------------------------===//
+#include "api/view_lifetime_api.h"
+
+#include "api/api_conventions.h"
+#include "api/api_view.h"
+
+namespace {
+
+ApiViewFactory g_factory = nullptr;
+
+/// Destroys a view that never got out to its host.
+struct HalfMadeView {
+    ApiView* view = nullptr;
+    ~HalfMadeView() {
+        if (view)
+            view->Destroy(FALSE);
+    }
+};
+
+int32_t MakeView(HWND window, HSS* handle) {
+    if (g_factory == nullptr)
+        return SSErrorNoMemory;
+    HalfMadeView made;
+    made.view = g_factory();
+    if (made.view == nullptr)
+        return SSErrorNoMemory;
+    made.view->ResetUpdateRegion(window);
+    const HSS registered = ViewHandles().Register(made.view);
+    if (registered == 0)
+        return SSErrorTooManyHSS;
+    made.view->SetApiHandle(registered);
+    made.view = nullptr;
+    *handle = registered;
+    return SSErrorNone;
+}
+
+} // namespace
+
+void SetApiViewFactory(ApiViewFactory factory) {
+    g_factory = factory;
+}
+
+ApiViewFactory GetApiViewFactory() {
+    return g_factory;
+}
+
+int32_t SSNewView(HWND window, HSS* handle) {
+    if (handle == nullptr)
+        return SSErrorBadArgument;
+    *handle = 0;
+    // The guard returns after the half-made view is gone, with the handle still 0.
+    return SSGuard([&] { return MakeView(window, handle); });
+}
+
+int32_t SSDeleteView(HSS handle, BOOL notify) {
+    if (handle == 0)
+        return SSErrorNone;
+    return SSGuard([&] {
+        ApiView* view = ViewHandles().Find(handle);
+        if (view == nullptr)
+            return static_cast<int32_t>(SSErrorBadHSS);
+        ViewHandles().Release(handle);
+        view->SetApiHandle(0);
+        view->Destroy(notify);
+        return static_cast<int32_t>(SSErrorNone);
+    });
+}
+
+int32_t SSInitTable(HSS handle) {
+    return SSGuard([&] {
+        ApiView* view = ViewHandles().Find(handle);
+        if (view == nullptr)
+            return static_cast<int32_t>(SSErrorBadHSS);
+        return view->AfterLoad(TRUE);
+    });
+}

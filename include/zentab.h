@@ -1,0 +1,187 @@
+/*===- include/zentab.h - The workbook API of zentab.dll, for C hosts -----===*
+ *
+ * Every function here is exported from zentab.dll by its name. Each takes a view
+ * handle first (HSS, made by SSNewView and released by SSDeleteView) and answers 0
+ * or an error code; the code is also the id of its message (SSErrorNumberToText).
+ * Sheets, rows and columns are numbered from 1. Text is NUL-terminated in the ANSI
+ * code page; text going out is copied into the caller's buffer of a given size, cut
+ * at a character boundary and terminated when it does not fit (the code is then
+ * ZT_ERROR_BUF_TOO_SHORT).
+ *
+ * The header is plain C89 and needs no other header: a window is passed as the
+ * same HWND that <windows.h> declares.
+ *
+ *===----------------------------------------------------------------------===*/
+#ifndef ZENTAB_H
+#define ZENTAB_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The calling convention of the exports: the system's own (one convention on x64). */
+#if defined(_WIN64)
+#define ZTAPI
+#else
+#define ZTAPI __stdcall
+#endif
+
+/* A view handle: a 32-bit unsigned number; 0 is never a view. */
+typedef unsigned int HSS;
+
+/* The window type of <windows.h> (STRICT), declared here without it. */
+struct HWND__;
+
+/* The error codes: what the functions answer. Automation reports 20000 plus the code. */
+#define ZT_ERROR_NONE 0
+#define ZT_ERROR_GENERAL 1
+#define ZT_ERROR_BAD_ARGUMENT 2
+#define ZT_ERROR_NO_MEMORY 3
+#define ZT_ERROR_BAD_FORMULA 4
+#define ZT_ERROR_BUF_TOO_SHORT 5
+#define ZT_ERROR_NOT_FOUND 6
+#define ZT_ERROR_BAD_RC 7
+#define ZT_ERROR_BAD_HSS 8
+#define ZT_ERROR_TOO_MANY_HSS 9
+#define ZT_ERROR_NO_TABLE 10
+#define ZT_ERROR_UNABLE_TO_OPEN_FILE 11
+#define ZT_ERROR_INVALID_FILE 12
+#define ZT_ERROR_INSERT_SHIFT_OFF_TABLE 13
+#define ZT_ERROR_ONLY_ONE_RANGE 14
+#define ZT_ERROR_NOTHING_TO_PASTE 15
+#define ZT_ERROR_BAD_NUMBER_FORMAT 16
+#define ZT_ERROR_TOO_MANY_FONTS 17
+#define ZT_ERROR_TOO_MANY_SELECTED_RANGES 18
+#define ZT_ERROR_UNABLE_TO_WRITE_FILE 19
+#define ZT_ERROR_NO_TRANSACTION 20
+#define ZT_ERROR_NOTHING_TO_PRINT 21
+#define ZT_ERROR_PRINT_MARGINS_DONT_FIT 22
+#define ZT_ERROR_CANCEL 23
+#define ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER 24
+#define ZT_ERROR_STRING_TOO_LONG 25
+#define ZT_ERROR_FORMULA_TOO_LONG 26
+#define ZT_ERROR_UNABLE_TO_OPEN_CLIPBOARD 27
+#define ZT_ERROR_PASTE_WOULD_OVERFLOW_SHEET 28
+#define ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED 29
+#define ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED 30
+#define ZT_ERROR_INVALID_NAME 31
+#define ZT_ERROR_CANNOT_DELETE_NAME_IN_USE 32
+#define ZT_ERROR_UNABLE_TO_FIND_NAME 33
+#define ZT_ERROR_NO_WINDOW 34
+#define ZT_ERROR_SELECTION 35
+#define ZT_ERROR_TOO_MANY_OBJECTS 36
+#define ZT_ERROR_INVALID_OBJECT_TYPE 37
+#define ZT_ERROR_OBJECT_NOT_FOUND 38
+#define ZT_ERROR_INVALID_REQUEST 39
+#define ZT_ERROR_BAD_VALIDATION_RULE 40
+#define ZT_ERROR_BAD_INPUT_MASK 41
+#define ZT_ERROR_VALIDATION_FAILED 42
+#define ZT_ERROR_NO_ODBC_CONNECTION 43
+#define ZT_ERROR_UNABLE_TO_LOAD_ODBC 44
+#define ZT_ERROR_UNSUPPORTED_FEATURE 45
+#define ZT_ERROR_BAD_ARRAY 46
+#define ZT_ERROR_INVALID_ODBC_PARAMETER_BINDING 47
+#define ZT_ERROR_INVALID_STATEMENT_HANDLE 48
+#define ZT_ERROR_BAD_PREPARE_STATEMENT 49
+#define ZT_ERROR_NOT_AVAILABLE_IN_SAFE_MODE 50
+
+/* Cell types (SSGetType): a formula cell gives the negated type of its value. */
+#define ZT_CELL_EMPTY 0
+#define ZT_CELL_NUMBER 1
+#define ZT_CELL_TEXT 2
+#define ZT_CELL_LOGICAL 3
+#define ZT_CELL_ERROR 4
+
+/* ---- Version, limits and messages ---- */
+
+/* 0x0500. */
+unsigned short ZTAPI SSVersion(void);
+/* Rows (16384) and columns (256) of a sheet. */
+int ZTAPI SSMaxRows(void);
+int ZTAPI SSMaxCols(void);
+/* The message of a code ("No error." for 0, empty for 1); 2 outside 0..50. */
+int ZTAPI SSErrorNumberToText(int code, char* buffer, int size);
+/* Shows the message of a code in a box owned by `owner`; nothing for 0 and 23. */
+int ZTAPI SSErrorMessageBox(HSS hss, int code, struct HWND__* owner);
+
+/* ---- Views ---- */
+
+/* A new view on `window` (may be 0); it gets a default workbook at its first call. */
+int ZTAPI SSNewView(struct HWND__* window, HSS* hss);
+/* Destroys the view; 0 does nothing. With `notify` the workbook's other views hear it. */
+int ZTAPI SSDeleteView(HSS hss, int notify);
+/* Resets the view's workbook to a new default one (shared views see the reset). */
+int ZTAPI SSInitTable(HSS hss);
+
+/* ---- Cell content: the active cell ---- */
+
+int ZTAPI SSGetText(HSS hss, char* buffer, int size);
+int ZTAPI SSGetFormattedText(HSS hss, char* buffer, int size);
+int ZTAPI SSGetNumber(HSS hss, double* number);
+int ZTAPI SSGetLogical(HSS hss, int* logical);
+int ZTAPI SSGetFormula(HSS hss, char* buffer, int size);
+int ZTAPI SSGetFormulaLocal(HSS hss, char* buffer, int size);
+int ZTAPI SSGetEntry(HSS hss, char* buffer, int size);
+int ZTAPI SSGetType(HSS hss, int* type);
+int ZTAPI SSSetText(HSS hss, const char* text);
+int ZTAPI SSSetNumber(HSS hss, double number);
+int ZTAPI SSSetLogical(HSS hss, int logical);
+int ZTAPI SSSetFormula(HSS hss, const char* text);
+int ZTAPI SSSetFormulaLocal(HSS hss, const char* text);
+int ZTAPI SSSetEntry(HSS hss, const char* text);
+
+/* ---- Cell content: a row and column of the shown sheet ---- */
+
+int ZTAPI SSGetTextRC(HSS hss, int row, int col, char* buffer, int size);
+int ZTAPI SSGetFormattedTextRC(HSS hss, int row, int col, char* buffer, int size);
+int ZTAPI SSGetNumberRC(HSS hss, int row, int col, double* number);
+int ZTAPI SSGetLogicalRC(HSS hss, int row, int col, int* logical);
+int ZTAPI SSGetFormulaRC(HSS hss, int row, int col, char* buffer, int size);
+int ZTAPI SSGetFormulaLocalRC(HSS hss, int row, int col, char* buffer, int size);
+int ZTAPI SSGetEntryRC(HSS hss, int row, int col, char* buffer, int size);
+int ZTAPI SSGetTypeRC(HSS hss, int row, int col, int* type);
+int ZTAPI SSSetTextRC(HSS hss, int row, int col, const char* text);
+int ZTAPI SSSetNumberRC(HSS hss, int row, int col, double number);
+int ZTAPI SSSetLogicalRC(HSS hss, int row, int col, int logical);
+int ZTAPI SSSetFormulaRC(HSS hss, int row, int col, const char* text);
+int ZTAPI SSSetFormulaLocalRC(HSS hss, int row, int col, const char* text);
+int ZTAPI SSSetEntryRC(HSS hss, int row, int col, const char* text);
+
+/* ---- Cell content: a sheet, row and column ---- */
+
+int ZTAPI SSGetTextSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+int ZTAPI SSGetFormattedTextSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+int ZTAPI SSGetNumberSRC(HSS hss, int sheet, int row, int col, double* number);
+int ZTAPI SSGetLogicalSRC(HSS hss, int sheet, int row, int col, int* logical);
+int ZTAPI SSGetFormulaSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+int ZTAPI SSGetFormulaLocalSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+int ZTAPI SSGetEntrySRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+int ZTAPI SSGetTypeSRC(HSS hss, int sheet, int row, int col, int* type);
+int ZTAPI SSSetTextSRC(HSS hss, int sheet, int row, int col, const char* text);
+int ZTAPI SSSetNumberSRC(HSS hss, int sheet, int row, int col, double number);
+int ZTAPI SSSetLogicalSRC(HSS hss, int sheet, int row, int col, int logical);
+int ZTAPI SSSetFormulaSRC(HSS hss, int sheet, int row, int col, const char* text);
+int ZTAPI SSSetFormulaLocalSRC(HSS hss, int sheet, int row, int col, const char* text);
+int ZTAPI SSSetEntrySRC(HSS hss, int sheet, int row, int col, const char* text);
+
+/* ---- Recalculation, references, extent and twips ---- */
+
+/* Recalculates the workbook when a recalculation is pending, automatic or not. */
+int ZTAPI SSCheckRecalc(HSS hss);
+/* The A1 reference of a cell; with `absolute` nonzero as $A$1. */
+int ZTAPI SSFormatRCNr(HSS hss, int row, int col, int absolute, char* buffer, int size);
+/* The last row with a row slot, the last column with a cell slot; 0 when none. */
+int ZTAPI SSGetLastRow(HSS hss, int* row);
+int ZTAPI SSGetLastCol(HSS hss, int* col);
+int ZTAPI SSGetLastColForRow(HSS hss, int row, int* col);
+/* The cell under a point in twips; row (column) 0 over the column (row) headings. */
+int ZTAPI SSTwipsToRC(HSS hss, int x, int y, int* row, int* col);
+/* A range's position and size in twips and whether it is shown; -1 means all. */
+int ZTAPI SSRangeToTwips(HSS hss, int row1, int col1, int row2, int col2, int* x, int* y, int* width,
+                         int* height, int* shown);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZENTAB_H */

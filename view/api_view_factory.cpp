@@ -1,0 +1,14 @@
+//===- view/api_view_factory.cpp - Sheet views for the workbook API -------===//
+
+#include "view/api_view_factory.h"
+
+#include "api/view_lifetime_api.h"
+#include "view/sheet_view.h"
+
+ApiView* NewSheetView() {
+    return new CSSView();
+}
+
+void InstallSheetViewFactory() {
+    SetApiViewFactory(NewSheetView);
+}
