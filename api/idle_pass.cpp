@@ -104,7 +104,7 @@ void RunIdlePass() {
 
 } // namespace
 
-void SSUpdate() noexcept {
+void ZTAPI SSUpdate(void) {
     const IdleCountRaise raise;
     if (raise.WasRaised())
         return;
@@ -115,10 +115,10 @@ void SSUpdate() noexcept {
     }
 }
 
-int32_t SSIdleLock() noexcept {
+int ZTAPI SSIdleLock(void) {
     return g_idleCount++;
 }
 
-void SSIdleUnlock() noexcept {
+void ZTAPI SSIdleUnlock(void) {
     LowerIdleCount();
 }

@@ -17,21 +17,15 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include <cstdint>
+#include "include/zentab.h"
 
-/// The idle pass. Returns at once when a pass is already running or the pass is
-/// locked; otherwise refreshes the cached date of today, deletes the deferred objects
-/// that no running operation still holds, rebuilds the links of all workbooks when
-/// they changed, brings every ready workbook and each of its views up to date, and
-/// delivers the pending link notifications. Host callbacks on the way may delete views
-/// and workbooks. Nothing is thrown: a step that fails leaves its marks for the next
-/// pass.
-void SSUpdate() noexcept;
-
-/// Holds the pass off until the matching SSIdleUnlock. Returns the idle count before
-/// the call: 0 when no pass was running and nothing held it off.
-int32_t SSIdleLock() noexcept;
-
-/// Drops one hold taken by SSIdleLock. An unlock without its lock leaves the count
-/// at 0, so the pass is never held off for good.
-void SSIdleUnlock() noexcept;
+// SSUpdate, SSIdleLock and SSIdleUnlock are declared for hosts in include/zentab.h.
+// SSUpdate returns at once when a pass is already running or the pass is locked;
+// otherwise it refreshes the cached date of today, deletes the deferred objects that
+// no running operation still holds, rebuilds the links of all workbooks when they
+// changed, brings every ready workbook and each of its views up to date, and delivers
+// the pending link notifications. Host callbacks on the way may delete views and
+// workbooks. Nothing is thrown: a step that fails leaves its marks for the next pass.
+// SSIdleLock holds the pass off until the matching SSIdleUnlock and returns the idle
+// count before the call (0 when no pass was running and nothing held it off); an
+// unlock without its lock leaves the count at 0, so the pass is never held off for good.

@@ -180,6 +180,16 @@ int ZTAPI SSTwipsToRC(HSS hss, int x, int y, int* row, int* col);
 int ZTAPI SSRangeToTwips(HSS hss, int row1, int col1, int row2, int col2, int* x, int* y, int* width,
                          int* height, int* shown);
 
+/* ---- The idle pass ---- */
+
+/* Recalculates, repaints and notifies what changes have marked, for every open
+   workbook; returns at once when called from inside a running pass or while held off. */
+void ZTAPI SSUpdate(void);
+/* Holds the idle pass off until SSIdleUnlock; the hold count before the call. */
+int ZTAPI SSIdleLock(void);
+/* Drops one hold of SSIdleLock; never below none. */
+void ZTAPI SSIdleUnlock(void);
+
 #ifdef __cplusplus
 }
 #endif
