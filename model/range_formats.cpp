@@ -32,6 +32,20 @@ bool RangeOf(CellRef first, CellRef last, CSSRange& range) {
     return true;
 }
 
+/// Whether the values a description gives fit the fields they go to: alignments a
+/// record can hold (horizontal 0-6, vertical 0-2) and a font height of 1 to 32767
+/// twips. The host fills descriptions; a value that does not fit is refused before
+/// anything changes rather than stored as a look no painter or file knows.
+bool DescriptionFits(const CellFormatDesc& desc) {
+    if (desc.IsDefined(ZtCellAlignHorizontal) && desc.horizontalAlignment > kAlignCenterAcross)
+        return false;
+    if (desc.IsDefined(ZtCellAlignVertical) && desc.verticalAlignment > kAlignBottom)
+        return false;
+    if (desc.IsDefined(ZtCellFontSize) && (desc.fontSize < 1 || desc.fontSize > 32767))
+        return false;
+    return true;
+}
+
 uint16_t SegmentFormat(const SpanList& list, int index) {
     const SpanSegment* segment = list.Find(index);
     return segment ? segment->format : kDefaultCellFormat;
@@ -147,14 +161,14 @@ int CSSSheet::SetHeadingBorder(uint16_t* heading, int outline, int left, int rig
 
 int CSSSheet::ApplyFormatDesc(CellRef first, CellRef last, const CellFormatDesc& desc) {
     CSSRange range;
-    if (!RangeOf(first, last, range))
+    if (!RangeOf(first, last, range) || !DescriptionFits(desc))
         return SSErrorBadArgument;
     FormatDescWalker walker(*this, range, desc);
     return walker.Run();
 }
 
 int CSSSheet::ApplyFormatDescToHeading(uint16_t* heading, const CellFormatDesc& desc) {
-    if (!heading)
+    if (!heading || !DescriptionFits(desc))
         return SSErrorBadArgument;
     if (const int code = EnsureHeadings(*this))
         return code;

@@ -256,6 +256,39 @@ TEST_F(RangeWalkerTest, BadArgumentsAreRefused) {
     EXPECT_EQ(0, CellCount());
 }
 
+TEST_F(RangeWalkerTest, DescriptionValuesThatDoNotFitTheirFieldsAreRefused) {
+    struct Case {
+        uint32_t bit;
+        uint32_t value;
+        int code;
+    } const cases[] = {
+        {ZtCellAlignHorizontal, kAlignCenterAcross, 0},
+        {ZtCellAlignHorizontal, 7, 2},
+        {ZtCellAlignHorizontal, 0xFFFFFFFF, 2},
+        {ZtCellAlignVertical, kAlignBottom, 0},
+        {ZtCellAlignVertical, 3, 2},
+        {ZtCellFontSize, 1, 0},
+        {ZtCellFontSize, 32767, 0},
+        {ZtCellFontSize, 0, 2},
+        {ZtCellFontSize, 32768, 2},
+    };
+    for (const Case& c : cases) {
+        CellFormatDesc desc(&Book(), false);
+        desc.SetDefined(c.bit, true);
+        desc.horizontalAlignment = c.bit == ZtCellAlignHorizontal ? c.value : 0;
+        desc.verticalAlignment = c.bit == ZtCellAlignVertical ? c.value : 0;
+        desc.fontSize = c.bit == ZtCellFontSize ? static_cast<uint16_t>(c.value) : 0;
+        const int before = CellCount();
+        EXPECT_EQ(c.code, Sheet().ApplyFormatDesc(At(4, 4), At(4, 4), desc)) << c.bit << " " << c.value;
+        EXPECT_EQ(c.code,
+                  Sheet().ApplyFormatDescToHeading(Sheet().HeadingFormatSlot(CSSSheet::Heading::Rows), desc))
+            << c.bit << " " << c.value;
+        if (c.code != 0) {
+            EXPECT_EQ(before, CellCount()) << "nothing changes";
+        }
+    }
+}
+
 TEST_F(RangeWalkerTest, DescriptionsSetWhatTheirMaskGivesAndNothingElse) {
     ASSERT_EQ(0, ApplyItalic(At(0, 0), At(0, 1)));
     CellFormatDesc desc(&Book(), false);
