@@ -177,9 +177,9 @@ void RangeWalker::RunRange() {
         MapExistingCells();
         FormatIntersections(wholeRows, wholeCols);
         if (wholeCols)
-            MapColumnFormats();
+            MapColumns();
         if (wholeRows)
-            MapRowFormats(wholeCols);
+            MapRows(wholeCols);
     }
     if (DeleteRedundantBlanks())
         CSSSheet::CompactRange(m_sheet, m_range.firstRow, m_range.lastRow);
@@ -270,13 +270,13 @@ void RangeWalker::ReconcileBlock(const Band& rows, const Band& cols, bool wholeR
     });
 }
 
-void RangeWalker::MapColumnFormats() {
+void RangeWalker::MapColumns() {
     for (const Band& cols : Bands(m_range.firstCol, m_range.lastCol))
         m_sheet.ColumnSizes().RemapFormats(
             cols.first, cols.last, [&](uint16_t format) { return MapAt(format, InnerRow(), cols.first); });
 }
 
-void RangeWalker::MapRowFormats(bool wholeCols) {
+void RangeWalker::MapRows(bool wholeCols) {
     // Over the whole sheet the columns carry the change: rows of the default format
     // keep it, and only rows with their own formats change.
     for (const Band& rows : Bands(m_range.firstRow, m_range.lastRow))

@@ -115,8 +115,8 @@ private:
     /// change would not be the mapped look of before.
     void FormatIntersections(bool wholeRows, bool wholeCols);
     void ReconcileBlock(const Band& rows, const Band& cols, bool wholeRows, bool wholeCols);
-    void MapRowFormats(bool wholeCols);
-    void MapColumnFormats();
+    void MapRows(bool wholeCols);
+    void MapColumns();
     /// Deletes the blank constant cells of the range that look as their position
     /// looks without a cell; true when any went.
     bool DeleteRedundantBlanks();
