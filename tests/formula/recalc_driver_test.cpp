@@ -45,8 +45,13 @@ public:
         book.AddView(this);
     }
     /// What a host's deletion of the view does to the book: the view leaves its chain
-    /// and drops its reference, the last one deleting the book.
+    /// and drops its reference, the last one deleting the book; while the view is
+    /// pinned, when the last pin goes.
     void Leave() {
+        if (m_pins > 0) {
+            m_leavePending = true;
+            return;
+        }
         CSSBook* book = m_book;
         m_book = nullptr;
         book->RemoveView(this);
@@ -57,11 +62,27 @@ public:
     std::function<void()> onEndRecalc;
 
     void Pin() override { ++m_pins; }
-    void Unpin() override { --m_pins; }
-    bool IsDeletePending() const override { return false; }
+    void Unpin() override {
+        if (--m_pins == 0 && m_leavePending) {
+            m_leavePending = false;
+            Leave();
+        }
+    }
+    bool IsDeletePending() const override { return m_leavePending; }
     CSSBook* GetBook() const override { return m_book; }
     CSSSheet* GetSheet() const override { return m_book ? m_book->GetSheet(0) : nullptr; }
-    void AttachToSheet(CSSBook*, BOOL, BOOL, int32_t, BOOL) override {}
+    /// Only the book's destructor calls this here: the view leaves the book.
+    void AttachToSheet(CSSBook* book, BOOL, BOOL, int32_t, BOOL) override {
+        if (!book) {
+            m_log.push_back(m_name + " detached");
+            m_book = nullptr;
+        }
+    }
+    /// Shows `book` without holding a reference, as a view the book outlives does not.
+    void Watch(CSSBook& book) {
+        m_book = &book;
+        book.AddView(this);
+    }
     void DetachFromBook() override {}
     void ClearRegionAndSelection() override {}
     void RenumberSheets(int32_t) override {}
@@ -104,6 +125,7 @@ private:
     std::vector<std::string>& m_log;
     CSSBook* m_book = nullptr;
     int m_pins = 0;
+    bool m_leavePending = false;
     BookWindowInfo m_windowInfo;
     SheetViewSettings m_settings;
 };
@@ -238,17 +260,20 @@ RandomBook MakeRandomBook(unsigned seed, bool cycle) {
             if (i >= 6 && pick(4) == 0)
                 text += "Name_" + std::to_string(pick(3) + 1);
             else
-                text += reference(book.cells[static_cast<size_t>(i)], book.cells[static_cast<size_t>(pick(i))]);
+                text +=
+                    reference(book.cells[static_cast<size_t>(i)], book.cells[static_cast<size_t>(pick(i))]);
         }
         book.formulas.push_back(text);
     }
     if (cycle) {
         // A formula of low rank comes to read the last cell, which reads down to it.
         const int low = 4 + pick(2);
-        book.formulas[static_cast<size_t>(low)] = "1+" + reference(book.cells[static_cast<size_t>(low)],
-                                                                   book.cells[static_cast<size_t>(count - 1)]);
+        book.formulas[static_cast<size_t>(low)] =
+            "1+" +
+            reference(book.cells[static_cast<size_t>(low)], book.cells[static_cast<size_t>(count - 1)]);
         book.formulas[static_cast<size_t>(count - 1)] =
-            "2+" + reference(book.cells[static_cast<size_t>(count - 1)], book.cells[static_cast<size_t>(low)]);
+            "2+" +
+            reference(book.cells[static_cast<size_t>(count - 1)], book.cells[static_cast<size_t>(low)]);
     }
     return book;
 }
@@ -312,7 +337,7 @@ TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) 
         bool iteration;
         uint16_t maxIterations;
         double maxChange;
-        double expected;       // after a second recalculation started from 1
+        double expected;        // after a second recalculation started from 1
         uint16_t passesPlusOne; // the book's iteration count
     } const cases[] = {
         // x -> x/2 + 1 from 1 changes by 2^-n in pass n: 2^-10 is the first not above 0.001.
@@ -487,21 +512,40 @@ TEST_F(RecalcDriverTest, AHostReleasingTheLastViewDeletesTheBookAfterTheRecalcul
     for (const bool atEnd : {false, true}) {
         SCOPED_TRACE(atEnd ? "from EndRecalc" : "from StartRecalc");
         std::vector<std::string> log;
-        RecordingView view("v", log);
+        // The host's view holds the book's last reference; the watcher, after it in
+        // the chain, sees the whole recalculation and then the book's end.
+        RecordingView host("host", log);
+        RecordingView watcher("w", log);
         CSSBook* book = NewBook(1);
-        view.AttachTo(*book);
-        book->Release(false); // the view holds the last reference
+        host.AttachTo(*book);
+        watcher.Watch(*book);
+        book->Release(false);
         ASSERT_EQ(0, book->GetSheet(0)->SetCellFormula(CellRef(0, 0), "2*3", false));
-        bool openInHandler = false;
-        std::function<void()> leave = [&] {
-            view.Leave();
-            openInHandler = IsBookOpen(book);
-        };
-        (atEnd ? view.onEndRecalc : view.onStartRecalc) = leave;
+        (atEnd ? host.onEndRecalc : host.onStartRecalc) = [&] { host.Leave(); };
         EXPECT_EQ(0, RecalcBook(*book, -1));
-        EXPECT_TRUE(openInHandler) << "the deletion waits for the recalculation";
+        const std::vector<std::string> expected =
+            atEnd ? std::vector<std::string>{"host start",   "w start",   "host mark",  "w mark",
+                                             "host repaint", "w repaint", "host clear", "w clear",
+                                             "host end",     "w end",     "w detached"}
+                  : std::vector<std::string>{"host start",      "w start", "w mark",
+                                             "w repaint clear", "w end",   "w detached"};
+        EXPECT_EQ(expected, log);
         EXPECT_FALSE(IsBookOpen(book));
     }
+}
+
+TEST_F(RecalcDriverTest, AnExceptionFromAHandlerLeavesTheBookFreeToRecalculate) {
+    std::vector<std::string> log;
+    RecordingView view("v", log);
+    view.AttachTo(*m_book);
+    Formula(0, 0, 0, "2*3");
+    view.onStartRecalc = [] { throw 7; };
+    EXPECT_THROW(RecalcBook(*m_book, -1), int);
+    EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcRunning);
+    view.onStartRecalc = nullptr;
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(6, NumberAt(0, 0, 0));
+    view.Leave();
 }
 
 TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
@@ -529,7 +573,8 @@ TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
             Number(0, 0, 0, ++input);
             // The chain is built again as well.
             m_book->AddFlags(kBookChainDirty);
-            code = RecalcBook(*m_book, -1);
+            code = -1;
+            EXPECT_NO_THROW(code = RecalcBook(*m_book, -1)) << "a failure is answered by its code";
             EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
             // A text that could not be copied may also end as the formula's #N/A.
             return code == 0 && textOfB1() == expected();
