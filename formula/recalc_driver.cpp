@@ -69,11 +69,11 @@ enum class PassEnd {
     ChainChanged,
 };
 
-/// Evaluates `cell` in `context` and gives its plain result in `result`: a
-/// reference turned into the value it designates while the context still stands on
-/// the cell, a blank result made the number 0.
-void EvaluateToValue(EvalContext& context, FormulaCell& cell, FormulaValue& result) {
-    FormulaValue& slot = EvalContext::EvaluateCell(context, cell);
+/// Moves an evaluation's result out of its stack slot into `result` as a plain
+/// value: a reference turned into the value it designates while the context still
+/// stands on the cell, a blank result made the number 0. The slot is left blank
+/// however this ends.
+void TakePlainResult(FormulaValue& slot, FormulaValue& result) {
     try {
         slot.Deref();
     } catch (...) {
@@ -114,15 +114,7 @@ PassEnd RecalcChainOnce(CSSBook& book) {
         if (StoreNumberDirectly(*cell, slot, book))
             continue;
         FormulaValue result;
-        try {
-            slot.Deref();
-        } catch (...) {
-            slot.Release();
-            throw;
-        }
-        result.MoveFrom(slot);
-        if (result.IsBlank())
-            result.SetNumber(0.0);
+        TakePlainResult(slot, result);
         cell->Assign(result);
     }
     return PassEnd::Complete;
@@ -142,7 +134,7 @@ PassEnd Iterate(CSSBook& book) {
         double largestChange = 0.0;
         for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
             FormulaValue result;
-            EvaluateToValue(scope.Context(), *cell, result);
+            TakePlainResult(EvalContext::EvaluateCell(scope.Context(), *cell), result);
             if (ChainChanged(book))
                 return PassEnd::ChainChanged;
             if (result.IsNumber() && cell->Value().IsNumber()) {
