@@ -4,6 +4,7 @@
 
 #include "formula/eval_context.h"
 #include "formula/formula_text.h"
+#include "formula/recalc_driver.h"
 #include "formula/value_services.h"
 #include "formula/worksheet_function.h"
 #include "foundation/range_list.h"
@@ -68,10 +69,13 @@ void TakeDereferencedResult(FormulaValue& slot, FormulaValue& result) {
     result.MoveFrom(slot);
 }
 
+// Cell formulas are compiled for the origin: the relative parts of their 3-D
+// references are distances from A1, so the context stands there, as the
+// recalculation's does. Areas still meet the cell itself, which the context names.
 void CalculateFormulaCell(CSSSheet& sheet, FormulaCell& cell, FormulaValue& result) {
     CSSBook* book = sheet.GetBook();
     EvalContextScope scope;
-    scope.Push(book, &sheet, &sheet.ExternLinks(), &cell, cell.GetRow(), cell.GetColumn());
+    scope.Push(book, &sheet, &sheet.ExternLinks(), &cell, 0, 0);
     TakeDereferencedResult(EvalContext::EvaluateCell(scope.Context(), cell), result);
 }
 
@@ -102,4 +106,5 @@ void InstallEngineValueServices() noexcept {
     SetNameTextWriter(BookFormulaText);
     SetNameRangeEvaluator(NameRangesOnSheet);
     SetCellFormulaEvaluators(CalculateFormulaCell, EvaluateRuleAtCell, WriteCellFormula);
+    InstallRecalcDriver();
 }

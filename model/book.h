@@ -292,6 +292,13 @@ public:
     void SetMaxIterations(uint16_t n) { m_maxIterations = n; }
     double GetMaxChange() const { return m_maxChange; }
     void SetMaxChange(double change) { m_maxChange = change; }
+    /// The passes of the last recalculation plus one (1 before the first pass); it
+    /// stays at 65535 when more were made.
+    uint16_t GetIterationCount() const { return m_iterationCount; }
+    void SetIterationCount(uint16_t count) { m_iterationCount = count; }
+    /// The largest change of a numeric result in the last iteration pass.
+    double GetLastChange() const { return m_lastChange; }
+    void SetLastChange(double change) { m_lastChange = change; }
 
     //===-- Calculation ----------------------------------------------------===//
 
@@ -312,6 +319,10 @@ public:
     /// The idle work of a ready book: recalculation when automatic and pending, the
     /// cell formats' measurements dropped, rows waiting for automatic height measured.
     void IdleUpdate();
+    /// Turns automatic recalculation on or off: the views are marked for update, the
+    /// flag changes, then a pending recalculation runs when it is now automatic.
+    /// Returns that recalculation's code (0 when none ran).
+    int SetAutoRecalc(bool on);
 
     //===-- Copying --------------------------------------------------------===//
 
@@ -498,11 +509,21 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 /// firstSheet..lastSheet were inserted (offset = their count) or deleted (offset =
 /// minus their count); the sheets are renumbered already.
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
-/// Recalculates the whole book (sheetIndex -1). Returns 0.
+/// Recalculates the whole book: sheetIndex -1 is what every caller passes; any other
+/// index also rebuilds the calculation chain and is handed to the views. Nothing
+/// happens while the book's recalculation is already running. 0, or 3 when memory ran
+/// out on the way (the recalculation then stays pending). The work is the installed
+/// recalculator's (below); until one is installed nothing is recalculated.
 int RecalcBook(CSSBook& book, int sheetIndex);
 /// RecalcBook(book, -1) when a recalculation is pending; with `onlyIfAutomatic` only
-/// when automatic recalculation is on as well. Returns 0.
+/// when automatic recalculation is on as well. 0, or the code of that recalculation.
 int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic);
+
+/// The formula engine's recalculation driver, as RecalcBook reaches it.
+using BookRecalculator = int (*)(CSSBook& book, int sheetIndex);
+/// Installs the driver (null takes it away again, and RecalcBook does nothing).
+void InstallBookRecalculator(BookRecalculator recalculator) noexcept;
+BookRecalculator InstalledBookRecalculator() noexcept;
 
 //===-- Services of the sheet view --------------------------------------------===//
 

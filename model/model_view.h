@@ -108,6 +108,14 @@ public:
     virtual void NotifySelChange() = 0;
     virtual void NotifyStartRecalc() = 0;
     virtual void NotifyEndRecalc() = 0;
+    /// Around the evaluation of a recalculation: with `start` the view marks the
+    /// formula cells it shows for change tracking; after it, with `repaint` it
+    /// repaints the marked cells whose value changed and with `clearMarks` it removes
+    /// the marks. `sheetIndex` is what the recalculation was asked for (-1 for the
+    /// whole book). Never reaches the owner. A view that shows no cells has nothing
+    /// to mark or repaint.
+    virtual void RepaintAfterRecalc(BOOL /*start*/, BOOL /*clearMarks*/, BOOL /*repaint*/,
+                                    int32_t /*sheetIndex*/) {}
     /// `value` is the object's new value; the report carries the object only.
     virtual void NotifyObjValueChanged(const GraphicObject* object, int32_t value) = 0;
     /// Passes report `code` with its parameters to the owner's host callback when the

@@ -391,7 +391,7 @@ public:
     void Recalc();
     /// Around a recalculation: nothing while repainting is off; a view that waits for
     /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
-    void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex);
+    void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
     /// Ends a running mouse track and its drag timer.
     void CancelTracking() { ClearStateFlags(kViewDragTimer); }
     /// Whether an in-cell or edit-bar edit is under way (none before the editor).

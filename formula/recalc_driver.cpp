@@ -1,0 +1,296 @@
+//===- formula/recalc_driver.cpp - Bringing a workbook's results up to date ===//
+//
+// One recalculation: the links are resolved when books or sheets came and went, the
+// views hear StartRecalc, the chain is rebuilt when it is dirty, the views mark the
+// cells they show, the chain is evaluated (one pass, or iteration passes over a
+// circular chain), the views repaint what changed, the drawing objects re-read their
+// cells, the books that use this one become pending, and the views hear EndRecalc.
+//
+// The host hears StartRecalc and EndRecalc and may then release views and, with the
+// last one, the book: the book is pinned for the whole recalculation, so that such
+// a deletion waits until it ends. While the chain is followed nothing reaches the
+// host except a function that calls out of the engine; should that replace formula
+// cells (which marks the chain dirty), the chain may hold cells that are gone, and
+// the pass ends there, leaving the book pending.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/recalc_driver.h"
+
+#include "formula/calc_chain.h"
+#include "formula/eval_context.h"
+#include "formula/formula_value.h"
+#include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/graphic_object.h"
+#include "model/model_view.h"
+#include "model/object_list.h"
+#include "model/sheet.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kNotifyStartRecalc = 1028;
+constexpr int kNotifyEndRecalc = 1029;
+
+/// The running flag for one recalculation: set by Begin, cleared by Finish or, when
+/// the recalculation ends by an exception, by the destructor, so that a failure
+/// never leaves the book refusing every later recalculation.
+class RecalcRunningFlag {
+public:
+    explicit RecalcRunningFlag(CSSBook& book) : m_book(book) {}
+    RecalcRunningFlag(const RecalcRunningFlag&) = delete;
+    RecalcRunningFlag& operator=(const RecalcRunningFlag&) = delete;
+    ~RecalcRunningFlag() { Finish(); }
+
+    void Begin() {
+        m_book.AddFlags(kBookRecalcRunning);
+        m_set = true;
+    }
+    void Finish() noexcept {
+        if (m_set)
+            m_book.ClearFlags(kBookRecalcRunning);
+        m_set = false;
+    }
+
+private:
+    CSSBook& m_book;
+    bool m_set = false;
+};
+
+/// How one pass over the chain ended.
+enum class PassEnd {
+    Complete,
+    /// A formula replaced formula cells: the rest of the chain cannot be trusted.
+    ChainChanged,
+};
+
+/// Moves an evaluation's result out of its stack slot into `result` as a plain
+/// value: a reference turned into the value it designates while the context still
+/// stands on the cell, a blank result made the number 0. The slot is left blank
+/// however this ends.
+void TakePlainResult(FormulaValue& slot, FormulaValue& result) {
+    try {
+        slot.Deref();
+    } catch (...) {
+        slot.Release();
+        throw;
+    }
+    result.MoveFrom(slot);
+    if (result.IsBlank())
+        result.SetNumber(0.0);
+}
+
+/// The fast path of a single pass: a cell that held a number, that no view tracks
+/// and whose new result is a number takes it straight, rounded as it is shown.
+/// False when the general path must store the result.
+bool StoreNumberDirectly(FormulaCell& cell, FormulaValue& slot, const CSSBook& book) {
+    if (!cell.Value().IsNumber() || cell.IsTracked() || !slot.IsNumber())
+        return false;
+    cell.Value().SetNumber(slot.GetNumber());
+    slot.Release();
+    cell.RoundToDisplayed(book);
+    return true;
+}
+
+bool ChainChanged(const CSSBook& book) {
+    return (book.GetFlags() & kBookChainDirty) != 0;
+}
+
+/// One pass in chain order, storing each result as it comes.
+PassEnd RecalcChainOnce(CSSBook& book) {
+    EvalContextScope scope;
+    scope.PushForBook(&book);
+    for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
+        FormulaValue& slot = EvalContext::EvaluateCell(scope.Context(), *cell);
+        if (ChainChanged(book)) {
+            slot.Release();
+            return PassEnd::ChainChanged;
+        }
+        if (StoreNumberDirectly(*cell, slot, book))
+            continue;
+        FormulaValue result;
+        TakePlainResult(slot, result);
+        cell->Assign(result);
+    }
+    return PassEnd::Complete;
+}
+
+/// Iteration passes over a circular chain until no numeric result changes by more
+/// than the book's maximum change, or the maximum of passes is made. The passes are
+/// counted in 32 bits: the book's count is 16 bits wide and a maximum of 65535 must
+/// still end.
+PassEnd Iterate(CSSBook& book) {
+    const uint32_t maxIterations = book.GetMaxIterations();
+    const double maxChange = book.GetMaxChange();
+    uint32_t count = 1;
+    EvalContextScope scope;
+    scope.PushForBook(&book);
+    for (;;) {
+        double largestChange = 0.0;
+        for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
+            FormulaValue result;
+            TakePlainResult(EvalContext::EvaluateCell(scope.Context(), *cell), result);
+            if (ChainChanged(book))
+                return PassEnd::ChainChanged;
+            if (result.IsNumber() && cell->Value().IsNumber()) {
+                const double change = std::fabs(result.GetNumber() - cell->Value().GetNumber());
+                if (change > largestChange)
+                    largestChange = change;
+            }
+            cell->Assign(result);
+        }
+        book.SetLastChange(largestChange);
+        ++count;
+        book.SetIterationCount(static_cast<uint16_t>(count > UINT16_MAX ? UINT16_MAX : count));
+        if (count > maxIterations || !(largestChange > maxChange))
+            return PassEnd::Complete;
+    }
+}
+
+bool ShouldIterate(const CSSBook& book) {
+    const uint16_t flags = book.GetFlags();
+    return (flags & kBookCircular) != 0 && (flags & kBookIteration) != 0 && book.GetMaxIterations() > 1;
+}
+
+void NotifyViewsOfRecalc(CSSBook& book, bool start, bool clearMarks, bool repaint, int sheetIndex) {
+    ForEachView(book.GetFirstView(), [&](ModelView* view) {
+        view->RepaintAfterRecalc(start ? TRUE : FALSE, clearMarks ? TRUE : FALSE, repaint ? TRUE : FALSE,
+                                 sheetIndex);
+    });
+}
+
+int CountViews(const CSSBook& book) {
+    int count = 0;
+    for (const ModelView* view = book.GetFirstView(); view; view = view->GetNextView())
+        ++count;
+    return count;
+}
+
+/// Every view repaints what changed; the marks go only once all of them have
+/// repainted, since views of one sheet share the cells' marks.
+void EndViewPasses(CSSBook& book, int sheetIndex) {
+    const bool oneView = CountViews(book) == 1;
+    NotifyViewsOfRecalc(book, false, oneView, true, sheetIndex);
+    if (!oneView)
+        NotifyViewsOfRecalc(book, false, true, false, sheetIndex);
+}
+
+void UpdateObjectsAfterRecalc(CSSBook& book) {
+    for (int index = 0; index < book.GetSheetCount(); ++index) {
+        CSSSheet* sheet = book.GetSheet(index);
+        if (!sheet)
+            continue;
+        // From the back of the drawing order to the front.
+        for (GraphicObject* object = sheet->Objects().GetHead(); object; object = object->GetNext())
+            object->UpdateFromCells();
+    }
+}
+
+/// The books after this one in the list of open books that use it must be
+/// recalculated too; the books before it are its precedents.
+void MarkDependentBooks(const CSSBook& book) {
+    for (CSSBook* later = book.NextOpenBook(); later; later = later->NextOpenBook())
+        if (later->AnyFormulaUses(book))
+            later->AddFlags(kBookRecalcPending);
+}
+
+void FinishRecalc(CSSBook& book, RecalcRunningFlag& running) {
+    UpdateObjectsAfterRecalc(book);
+    MarkDependentBooks(book);
+    // A formula's overflow or invalid operation is its own result (#NUM!), not a
+    // state for the host to find in the floating-point unit.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    book.NotifyViews(kNotifyEndRecalc, 0, 0);
+    SSLinkMarkBook(&book);
+    running.Finish();
+}
+
+/// The passes over the chain; false when they did not bring every result up to
+/// date.
+bool EvaluateChain(CSSBook& book) {
+    book.SetIterationCount(1);
+    const PassEnd end = ShouldIterate(book) ? Iterate(book) : RecalcChainOnce(book);
+    return end == PassEnd::Complete;
+}
+
+int RunRecalc(CSSBook& book, int sheetIndex) {
+    RecalcRunningFlag running(book);
+    RebuildAllLinks();
+    running.Begin();
+    book.NotifyViews(kNotifyStartRecalc, 0, 0);
+    // A handler of StartRecalc may have changed cells: the chain is looked at after.
+    bool chainComplete = true;
+    if (ChainChanged(book) || sheetIndex != -1)
+        chainComplete = BuildCalcChain(book);
+    int code = chainComplete ? SSErrorNone : SSErrorNoMemory;
+    bool upToDate = chainComplete;
+    if (book.GetCalcChain()) {
+        NotifyViewsOfRecalc(book, true, false, false, sheetIndex);
+        try {
+            upToDate = EvaluateChain(book) && upToDate;
+        } catch (...) {
+            code = CurrentExceptionToCode(SSErrorNoMemory);
+            upToDate = false;
+        }
+        EndViewPasses(book, sheetIndex);
+    }
+    FinishRecalc(book, running);
+    // After FinishRecalc: what an EndRecalc handler changes does not leave the book
+    // pending. A recalculation that did not get through stays pending, and a chain
+    // that could not be completed is built again by the next one: the cells it left
+    // out would otherwise keep their old results for good.
+    if (upToDate)
+        book.ClearFlags(kBookRecalcPending);
+    else
+        book.AddFlags(kBookRecalcPending);
+    if (!chainComplete)
+        book.AddFlags(kBookChainDirty);
+    return code;
+}
+
+} // namespace
+
+int RecalcBookWithChain(CSSBook& book, int sheetIndex) {
+    if ((book.GetFlags() & kBookRecalcRunning) != 0)
+        return SSErrorNone;
+    // Handlers of StartRecalc and EndRecalc may release the last view: the book goes
+    // only when the recalculation is over.
+    BookPin pin(&book);
+    try {
+        return RunRecalc(book, sheetIndex);
+    } catch (...) {
+        return CurrentExceptionToCode(SSErrorNoMemory);
+    }
+}
+
+bool BuildCalcChain(CSSBook& book) {
+    book.SetCalcChain(nullptr);
+    book.SetCalcChainTail(nullptr);
+    book.ClearFlags(kBookCircular);
+    bool complete = true;
+    try {
+        CalcChainBuilder builder(book);
+        if (builder.Prepare()) {
+            book.ResetCalcChain();
+            builder.Build();
+        }
+    } catch (const CSSException&) {
+        // The builder's destructor has returned its saved states; the chain holds
+        // the cells placed so far.
+        complete = false;
+    }
+    if (FormulaCell** tail = book.GetCalcChainTail())
+        *tail = nullptr;
+    book.SetCalcChainTail(nullptr);
+    book.ClearFlags(kBookChainDirty);
+    return complete;
+}
+
+void InstallRecalcDriver() noexcept {
+    InstallBookRecalculator(RecalcBookWithChain);
+}

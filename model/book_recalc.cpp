@@ -1,0 +1,49 @@
+//===- model/book_recalc.cpp - How the model asks for a recalculation -----===//
+//
+// Model changes only mark a book; the formula engine, which sits above the model,
+// brings its results up to date. It installs its driver here at start-up, and every
+// caller in the model, the views and the API reaches it through RecalcBook.
+//
+//===----------------------------------------------------------------------===//
+
+#include "model/book.h"
+
+namespace {
+BookRecalculator g_recalculator = nullptr;
+} // namespace
+
+void InstallBookRecalculator(BookRecalculator recalculator) noexcept {
+    g_recalculator = recalculator;
+}
+
+BookRecalculator InstalledBookRecalculator() noexcept {
+    return g_recalculator;
+}
+
+// Without the engine no formula can be evaluated: nothing is recalculated and the
+// flags stay as they are, so a pending recalculation is still pending once the
+// engine is there.
+int RecalcBook(CSSBook& book, int sheetIndex) {
+    if (!g_recalculator)
+        return 0;
+    return g_recalculator(book, sheetIndex);
+}
+
+int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic) {
+    if (onlyIfAutomatic && (book.GetFlags() & kBookAutoRecalc) == 0)
+        return 0;
+    if ((book.GetFlags() & kBookRecalcPending) != 0)
+        return RecalcBook(book, -1);
+    return 0;
+}
+
+int CSSBook::SetAutoRecalc(bool on) {
+    // The views' owners hear of the change and may release views: the book stays.
+    BookPin pin(this);
+    InvalidateViews();
+    if (on)
+        AddFlags(kBookAutoRecalc);
+    else
+        ClearFlags(kBookAutoRecalc);
+    return RecalcIfAutomatic(*this, true);
+}

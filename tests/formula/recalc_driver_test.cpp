@@ -1,0 +1,596 @@
+//===- tests/formula/recalc_driver_test.cpp - Recalculating workbooks -----===//
+#include "formula/recalc_driver.h"
+#include "formula/engine_value_services.h"
+#include "formula/eval_context.h"
+#include "formula/formula_parser.h"
+#include "foundation/error_codes.h"
+#include "foundation/memory_pools.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/defined_names.h"
+#include "model/model_value_services.h"
+#include "model/model_view.h"
+#include "model/rows.h"
+#include "model/sheet.h"
+#include "model/view_settings.h"
+
+#include "support/allocation_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/// "C4" of row 3, column 2 (columns up to Z).
+std::string CellText(int row, int column) {
+    return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+}
+
+/// A view as the book sees it that writes what it is told into a shared log and lets
+/// a test act from inside the StartRecalc and EndRecalc reports, as a host may.
+class RecordingView : public ModelView {
+public:
+    RecordingView(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+
+    void AttachTo(CSSBook& book) {
+        m_book = &book;
+        book.AddRef();
+        book.AddView(this);
+    }
+    /// What a host's deletion of the view does to the book: the view leaves its chain
+    /// and drops its reference, the last one deleting the book; while the view is
+    /// pinned, when the last pin goes.
+    void Leave() {
+        if (m_pins > 0) {
+            m_leavePending = true;
+            return;
+        }
+        CSSBook* book = m_book;
+        m_book = nullptr;
+        book->RemoveView(this);
+        book->Release(false);
+    }
+
+    std::function<void()> onStartRecalc;
+    std::function<void()> onEndRecalc;
+
+    void Pin() override { ++m_pins; }
+    void Unpin() override {
+        if (--m_pins == 0 && m_leavePending) {
+            m_leavePending = false;
+            Leave();
+        }
+    }
+    bool IsDeletePending() const override { return m_leavePending; }
+    CSSBook* GetBook() const override { return m_book; }
+    CSSSheet* GetSheet() const override { return m_book ? m_book->GetSheet(0) : nullptr; }
+    /// Only the book's destructor calls this here: the view leaves the book.
+    void AttachToSheet(CSSBook* book, BOOL, BOOL, int32_t, BOOL) override {
+        if (!book) {
+            m_log.push_back(m_name + " detached");
+            m_book = nullptr;
+        }
+    }
+    /// Shows `book` without holding a reference, as a view the book outlives does not.
+    void Watch(CSSBook& book) {
+        m_book = &book;
+        book.AddView(this);
+    }
+    void DetachFromBook() override {}
+    void ClearRegionAndSelection() override {}
+    void RenumberSheets(int32_t) override {}
+    void LoadSheetSettings(BOOL) override {}
+    const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
+    const SheetViewSettings& GetSettings() const override { return m_settings; }
+    void SetModified() override {}
+    void ClearModifiedMark() override {}
+    void RefreshAll(BOOL) override {}
+    void Invalidate(const CSSRect*) override {}
+    void InvalidateRows(int16_t, int16_t, BOOL) override {}
+    void ObjectChanged(GraphicObject*, BOOL, BOOL) override {}
+    void RepaintTabs() override {}
+    void MarkSelectionRepaint() override {}
+    void MarkEditBarTextPending() override {}
+    void NotifySelChange() override {}
+    void NotifyStartRecalc() override {
+        m_log.push_back(m_name + " start");
+        if (onStartRecalc)
+            onStartRecalc();
+    }
+    void NotifyEndRecalc() override {
+        m_log.push_back(m_name + " end");
+        if (onEndRecalc)
+            onEndRecalc();
+    }
+    void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t) override {
+        m_log.push_back(m_name + (start ? " mark" : "") + (repaint ? " repaint" : "") +
+                        (clearMarks ? " clear" : ""));
+    }
+    void NotifyObjValueChanged(const GraphicObject*, int32_t) override {}
+    LRESULT SendNotification(UINT, WPARAM, LPARAM) override { return 0; }
+    void NotifyValidationFailed(char*, int32_t, int32_t, int32_t, char*, int16_t*) override {}
+    int ShowErrorBox(const char*) override { return 0; }
+    // Views are brought up to date by the idle pass; this one has nothing to show.
+    virtual void Update() {}
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    CSSBook* m_book = nullptr;
+    int m_pins = 0;
+    bool m_leavePending = false;
+    BookWindowInfo m_windowInfo;
+    SheetViewSettings m_settings;
+};
+
+/// A book of three sheets Sheet1..Sheet3 whose formulas are entered as a host enters
+/// them, with the engine (and so the driver) installed.
+class RecalcDriverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InstallModelValueServices();
+        InstallEngineValueServices();
+        InstallFormulaParser();
+    }
+    void SetUp() override { m_book = NewBook(); }
+    void TearDown() override {
+        if (m_book)
+            m_book->Release(false);
+    }
+    static CSSBook* NewBook(int sheets = 3) {
+        auto* book = new CSSBook();
+        book->AddRef();
+        book->SetDefaults();
+        book->EnsureBuiltinTables();
+        EXPECT_EQ(0, book->SetSheetCount(sheets));
+        for (int i = 0; i < sheets; ++i)
+            EXPECT_EQ(0, book->GetSheet(i)->SetName(("Sheet" + std::to_string(i + 1)).c_str(), false, false));
+        return book;
+    }
+    CSSSheet& Sheet(int i = 0) { return *m_book->GetSheet(i); }
+
+    void Formula(int sheet, int row, int column, const std::string& text) {
+        ASSERT_EQ(0, Sheet(sheet).SetCellFormula(CellRef(row, column), text.c_str(), false)) << text;
+    }
+    void Number(int sheet, int row, int column, double number) {
+        ASSERT_EQ(0, Sheet(sheet).SetCellNumber(CellRef(row, column), number));
+    }
+    /// The stored value of a cell, without recalculating.
+    const FormulaValue& Value(int sheet, int row, int column) {
+        static const FormulaValue blank;
+        const ValueCell* cell = Sheet(sheet).GetCellAt(CellRef(row, column));
+        return cell ? cell->Value() : blank;
+    }
+    double NumberAt(int sheet, int row, int column) { return Value(sheet, row, column).GetNumber(); }
+
+    /// Every formula cell's stored value by position, as text.
+    std::map<std::string, std::string> FormulaResults() {
+        std::map<std::string, std::string> results;
+        SheetCellIter cells(*m_book);
+        for (int more = cells.First(); more; more = cells.NextCell()) {
+            char text[FormulaValue::kFormatBufferSize];
+            cells.cell->Value().FormatText(text);
+            results[std::to_string(cells.sheetIndex) + "!" + CellText(cells.row, cells.column)] = text;
+        }
+        return results;
+    }
+    /// The brute-force answer: every formula cell evaluated in storage order, over and
+    /// over, until a round changes nothing. False when that does not settle.
+    bool BruteForceFixpoint(int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            const auto before = FormulaResults();
+            for (int s = 0; s < m_book->GetSheetCount(); ++s) {
+                for (int r = 0; r < Sheet(s).GetSize(); ++r) {
+                    const CSSRow* row = Sheet(s).RowAt(r);
+                    for (int c = 0; row && c < row->GetSize(); ++c) {
+                        if (row->CellAt(c) && row->CellAt(c)->IsFormula()) {
+                            EXPECT_EQ(0, Sheet(s).CalculateCellNow(r, c));
+                        }
+                    }
+                }
+            }
+            if (FormulaResults() == before)
+                return true;
+        }
+        return false;
+    }
+    void ForgetFormulaResults() {
+        SheetCellIter cells(*m_book);
+        for (int more = cells.First(); more; more = cells.NextCell())
+            cells.cell->Value().SetNumber(-7);
+    }
+
+    CSSBook* m_book = nullptr;
+};
+
+//===-- Order ---------------------------------------------------------------===//
+
+/// A random formula book: every formula reads only cells of lower rank, wherever they
+/// stand (other sheets, further down, through names), so that one pass in storage
+/// order is not enough; `cycle` adds a reference back to a cell of higher rank.
+struct RandomBook {
+    struct Cell {
+        int sheet, row, column;
+    };
+    std::vector<Cell> cells;
+    std::vector<std::string> formulas; // empty for constants
+    std::vector<std::string> names;    // what Name_1..Name_k refer to
+};
+
+RandomBook MakeRandomBook(unsigned seed, bool cycle) {
+    std::mt19937 random(seed);
+    RandomBook book;
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Distinct positions in a random order: the order is the rank.
+    std::vector<RandomBook::Cell> positions;
+    for (int s = 0; s < 3; ++s)
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c)
+                positions.push_back({s, r, c});
+    std::shuffle(positions.begin(), positions.end(), random);
+    const int count = 24 + pick(24);
+    book.cells.assign(positions.begin(), positions.begin() + count);
+    auto reference = [&](const RandomBook::Cell& from, const RandomBook::Cell& to) {
+        const std::string cell = CellText(to.row, to.column);
+        return to.sheet == from.sheet && pick(2) ? cell : "Sheet" + std::to_string(to.sheet + 1) + "!" + cell;
+    };
+    // Names of cells among the first few (constants or low-rank formulas).
+    for (int n = 0; n < 3; ++n) {
+        const RandomBook::Cell& target = book.cells[static_cast<size_t>(pick(6))];
+        book.names.push_back("Sheet" + std::to_string(target.sheet + 1) + "!$" +
+                             std::string(1, static_cast<char>('A' + target.column)) + "$" +
+                             std::to_string(target.row + 1));
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i < 4 || pick(5) == 0) {
+            book.formulas.emplace_back();
+            continue;
+        }
+        std::string text = std::to_string(pick(9) + 1);
+        const int terms = 1 + pick(3);
+        for (int t = 0; t < terms; ++t) {
+            text += pick(2) ? "+" : "-";
+            if (i >= 6 && pick(4) == 0)
+                text += "Name_" + std::to_string(pick(3) + 1);
+            else
+                text +=
+                    reference(book.cells[static_cast<size_t>(i)], book.cells[static_cast<size_t>(pick(i))]);
+        }
+        book.formulas.push_back(text);
+    }
+    if (cycle) {
+        // A formula of low rank comes to read the last cell, which reads down to it.
+        const int low = 4 + pick(2);
+        book.formulas[static_cast<size_t>(low)] =
+            "1+" +
+            reference(book.cells[static_cast<size_t>(low)], book.cells[static_cast<size_t>(count - 1)]);
+        book.formulas[static_cast<size_t>(count - 1)] =
+            "2+" +
+            reference(book.cells[static_cast<size_t>(count - 1)], book.cells[static_cast<size_t>(low)]);
+    }
+    return book;
+}
+
+TEST_F(RecalcDriverTest, ChainOrderGivesTheBruteForceFixpointAndFindsCycles) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const bool cycle = seed % 4 == 0;
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << (cycle ? " with a cycle" : ""));
+        m_book->Release(false);
+        m_book = NewBook();
+        const RandomBook random = MakeRandomBook(seed, cycle);
+        for (size_t n = 0; n < random.names.size(); ++n)
+            ASSERT_EQ(0, m_book->SetDefinedName(0, 0, ("Name_" + std::to_string(n + 1)).c_str(),
+                                                random.names[n].c_str(), false))
+                << random.names[n];
+        for (size_t i = 0; i < random.cells.size(); ++i) {
+            const RandomBook::Cell& cell = random.cells[i];
+            if (random.formulas[i].empty())
+                Number(cell.sheet, cell.row, cell.column, static_cast<double>(i % 7) + 1);
+            else
+                Formula(cell.sheet, cell.row, cell.column, random.formulas[i]);
+        }
+        if (cycle) {
+            // Iteration would give the cycle's cells other values than one pass.
+            m_book->ClearFlags(kBookIteration);
+            EXPECT_EQ(0, RecalcBook(*m_book, -1));
+            EXPECT_NE(0, m_book->GetFlags() & kBookCircular);
+            continue;
+        }
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(0, m_book->GetFlags() & (kBookCircular | kBookRecalcPending | kBookRecalcRunning));
+        const auto byChain = FormulaResults();
+        ForgetFormulaResults();
+        ASSERT_TRUE(BruteForceFixpoint(static_cast<int>(random.cells.size()) + 2));
+        EXPECT_EQ(byChain, FormulaResults());
+    }
+}
+
+TEST_F(RecalcDriverTest, ALongChainOfDependentCellsRecalculates) {
+    // Each cell reads the one after it in storage order, so the chain is one path of
+    // 200,000 cells and storage order is its reverse.
+    constexpr int kRows = 16384;
+    constexpr int kCells = 200000;
+    for (int k = 0; k < kCells; ++k) {
+        const int next = k + 1;
+        const std::string text = next < kCells ? CellText(next % kRows, next / kRows) + "+1" : "1";
+        ASSERT_EQ(0, Sheet().SetCellFormula(CellRef(k % kRows, k / kRows), text.c_str(), false));
+    }
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(kCells, NumberAt(0, 0, 0));
+    EXPECT_EQ(1, NumberAt(0, (kCells - 1) % kRows, (kCells - 1) / kRows));
+    EXPECT_EQ(0, m_book->GetFlags() & (kBookCircular | kBookChainDirty | kBookRecalcPending));
+}
+
+//===-- Iteration -------------------------------------------------------------===//
+
+TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) {
+    struct Case {
+        const char* what;
+        const char* formula;
+        bool iteration;
+        uint16_t maxIterations;
+        double maxChange;
+        double expected;        // after a second recalculation started from 1
+        uint16_t passesPlusOne; // the book's iteration count
+    } const cases[] = {
+        // x -> x/2 + 1 from 1 changes by 2^-n in pass n: 2^-10 is the first not above 0.001.
+        {"convergent", "A1/2+1", true, 100, 0.001, 2 - 1.0 / 1024, 11},
+        {"a change equal to the maximum ends", "A1+0.5", true, 100, 0.5, 1.5, 2},
+        {"divergent", "A1+1", true, 100, 0.001, 101, 101},
+        {"iteration off", "A1+1", false, 100, 0.001, 2, 1},
+        {"a maximum of one pass", "A1+1", true, 1, 0.001, 2, 1},
+        {"a maximum of none", "A1+1", true, 0, 0.001, 2, 1},
+        // Counted in 16 bits, pass 65535 would raise the count to 0 and never end.
+        {"the largest maximum", "1-A1", true, 65535, 0.001, 0, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_book->Release(false);
+        m_book = NewBook();
+        m_book->SetMaxChange(c.maxChange);
+        m_book->SetMaxIterations(c.maxIterations);
+        // The first recalculation meets a blank cell, which no change is counted
+        // from: one pass gives 1 (or 2 for x/2+1), and the case starts from 1.
+        Formula(0, 0, 0, c.formula);
+        m_book->ClearFlags(kBookIteration);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        Sheet().GetCellAt(CellRef(0, 0))->Value().SetNumber(1);
+        if (c.iteration)
+            m_book->AddFlags(kBookIteration);
+        m_book->AddFlags(kBookRecalcPending);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_NE(0, m_book->GetFlags() & kBookCircular);
+        EXPECT_DOUBLE_EQ(c.expected, NumberAt(0, 0, 0));
+        EXPECT_EQ(c.passesPlusOne, m_book->GetIterationCount());
+    }
+}
+
+TEST_F(RecalcDriverTest, OnlyNumbersReplacingNumbersCountAsChange) {
+    // B1 turns from text to a number, C1 stays text: neither keeps the passes going,
+    // and A1 settles at once.
+    Formula(0, 0, 1, "IF(A1>0,5,\"t\")");
+    Formula(0, 0, 2, "A1&\"x\"");
+    Formula(0, 0, 0, "A1*0+B1*0+1");
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    Sheet().GetCellAt(CellRef(0, 0))->Value().SetNumber(1);
+    Sheet().GetCellAt(CellRef(0, 1))->Value().SetText("t");
+    m_book->AddFlags(kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(2, m_book->GetIterationCount());
+    EXPECT_EQ(0, m_book->GetLastChange());
+    EXPECT_EQ(5, NumberAt(0, 0, 1));
+}
+
+TEST_F(RecalcDriverTest, ACellCalculatedAloneReadsOtherSheetsAsTheRecalculationDoes) {
+    Number(1, 0, 0, 5);
+    Number(1, 4, 2, 9);
+    Formula(0, 4, 2, "Sheet2!A1*10+Sheet2!C5");
+    EXPECT_EQ(0, Sheet().CalculateCellNow(4, 2));
+    EXPECT_EQ(59, NumberAt(0, 4, 2));
+    Number(1, 0, 0, 6);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(69, NumberAt(0, 4, 2));
+}
+
+TEST_F(RecalcDriverTest, BlankAndNonFiniteResultsAreStoredAsZeroAndNum) {
+    Formula(0, 0, 0, "B1");
+    Formula(0, 1, 0, "1E300*1E300");
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_TRUE(Value(0, 0, 0).IsNumber());
+    EXPECT_EQ(0, NumberAt(0, 0, 0));
+    EXPECT_EQ(kErrorNum, Value(0, 1, 0).GetErrorCode());
+}
+
+//===-- When recalculation happens ----------------------------------------------===//
+
+TEST_F(RecalcDriverTest, ManualRecalculationWaitsUntilAsked) {
+    Number(0, 0, 0, 2);
+    Formula(0, 0, 1, "A1*10");
+    ASSERT_EQ(0, m_book->SetAutoRecalc(false));
+    EXPECT_EQ(0, RecalcIfAutomatic(*m_book, true));
+    EXPECT_EQ(0, Sheet().ReadCellNumber(CellRef(0, 1), true)) << "the readers do not recalculate";
+    EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending);
+    EXPECT_EQ(0, RecalcIfAutomatic(*m_book, false));
+    EXPECT_EQ(20, NumberAt(0, 0, 1));
+    EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcPending);
+    Number(0, 0, 0, 3);
+    EXPECT_EQ(20, Sheet().ReadCellNumber(CellRef(0, 1), true));
+    EXPECT_EQ(0, RecalcIfAutomatic(*m_book, false));
+    EXPECT_EQ(30, NumberAt(0, 0, 1));
+    EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcPending);
+
+    // Turning automatic recalculation on recalculates what is pending at once.
+    Number(0, 0, 0, 4);
+    ASSERT_EQ(0, m_book->SetAutoRecalc(true));
+    EXPECT_EQ(40, NumberAt(0, 0, 1));
+    // A recalculation asked for while one runs does nothing.
+    m_book->AddFlags(kBookRecalcRunning | kBookRecalcPending);
+    Number(0, 0, 0, 5);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(40, NumberAt(0, 0, 1));
+    m_book->ClearFlags(kBookRecalcRunning);
+}
+
+TEST_F(RecalcDriverTest, WithoutTheDriverNothingIsRecalculated) {
+    Number(0, 0, 0, 2);
+    Formula(0, 0, 1, "A1*10");
+    InstallBookRecalculator(nullptr);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    InstallRecalcDriver();
+    EXPECT_EQ(0, NumberAt(0, 0, 1));
+    EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending) << "still pending for the driver";
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(20, NumberAt(0, 0, 1));
+}
+
+TEST_F(RecalcDriverTest, BooksAfterARecalculatedBookThatUseItBecomePending) {
+    ASSERT_EQ(0, m_book->SetTableName("A.XLS", false));
+    CSSBook* other = NewBook(1);
+    ASSERT_EQ(0, other->SetTableName("B.XLS", false));
+    // Each uses the other: the list puts one first, and only the later one follows
+    // the earlier one's recalculation.
+    Number(0, 0, 0, 1);
+    Formula(0, 0, 1, "[B.XLS]Sheet1!A1+1");
+    ASSERT_EQ(0, other->GetSheet(0)->SetCellNumber(CellRef(0, 0), 5));
+    ASSERT_EQ(0, other->GetSheet(0)->SetCellFormula(CellRef(0, 1), "[A.XLS]Sheet1!A1+1", false));
+    linksDirty = true;
+    RebuildAllLinks();
+    CSSBook* first = CSSBook::FirstOpenBook();
+    while (first != m_book && first != other)
+        first = first->NextOpenBook();
+    CSSBook* second = first == m_book ? other : m_book;
+    first->ClearFlags(kBookRecalcPending);
+    second->ClearFlags(kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*second, -1));
+    EXPECT_EQ(0, first->GetFlags() & kBookRecalcPending) << "an earlier book is not marked";
+    first->AddFlags(kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*first, -1));
+    EXPECT_NE(0, second->GetFlags() & kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*second, -1));
+    EXPECT_EQ(6, NumberAt(0, 0, 1));
+    EXPECT_EQ(2, other->GetSheet(0)->GetCellAt(CellRef(0, 1))->Value().GetNumber());
+    other->Release(false);
+}
+
+//===-- Views and the host ------------------------------------------------------===//
+
+TEST_F(RecalcDriverTest, ViewsHearTheRecalculationInOrder) {
+    std::vector<std::string> log;
+    RecordingView one("1", log);
+    RecordingView two("2", log);
+    one.AttachTo(*m_book);
+    // Without formula cells only the notifications come.
+    m_book->AddFlags(kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ((std::vector<std::string>{"1 start", "1 end"}), log);
+
+    log.clear();
+    Formula(0, 0, 0, "1+1");
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ((std::vector<std::string>{"1 start", "1 mark", "1 repaint clear", "1 end"}), log);
+
+    // With two views both repaint before either clears its marks.
+    two.AttachTo(*m_book);
+    log.clear();
+    m_book->AddFlags(kBookRecalcPending);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ((std::vector<std::string>{"1 start", "2 start", "1 mark", "2 mark", "1 repaint", "2 repaint",
+                                        "1 clear", "2 clear", "1 end", "2 end"}),
+              log);
+    two.Leave();
+    one.Leave();
+}
+
+TEST_F(RecalcDriverTest, AHostReleasingTheLastViewDeletesTheBookAfterTheRecalculation) {
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "from EndRecalc" : "from StartRecalc");
+        std::vector<std::string> log;
+        // The host's view holds the book's last reference; the watcher, after it in
+        // the chain, sees the whole recalculation and then the book's end.
+        RecordingView host("host", log);
+        RecordingView watcher("w", log);
+        CSSBook* book = NewBook(1);
+        host.AttachTo(*book);
+        watcher.Watch(*book);
+        book->Release(false);
+        ASSERT_EQ(0, book->GetSheet(0)->SetCellFormula(CellRef(0, 0), "2*3", false));
+        (atEnd ? host.onEndRecalc : host.onStartRecalc) = [&] { host.Leave(); };
+        EXPECT_EQ(0, RecalcBook(*book, -1));
+        const std::vector<std::string> expected =
+            atEnd ? std::vector<std::string>{"host start",   "w start",   "host mark",  "w mark",
+                                             "host repaint", "w repaint", "host clear", "w clear",
+                                             "host end",     "w end",     "w detached"}
+                  : std::vector<std::string>{"host start",      "w start", "w mark",
+                                             "w repaint clear", "w end",   "w detached"};
+        EXPECT_EQ(expected, log);
+        EXPECT_FALSE(IsBookOpen(book));
+    }
+}
+
+TEST_F(RecalcDriverTest, AnExceptionFromAHandlerLeavesTheBookFreeToRecalculate) {
+    std::vector<std::string> log;
+    RecordingView view("v", log);
+    view.AttachTo(*m_book);
+    Formula(0, 0, 0, "2*3");
+    view.onStartRecalc = [] { throw 7; };
+    EXPECT_THROW(RecalcBook(*m_book, -1), int);
+    EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcRunning);
+    view.onStartRecalc = nullptr;
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(6, NumberAt(0, 0, 0));
+    view.Leave();
+}
+
+TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
+    // Texts long enough for the string pool, and a chain whose order the builder must
+    // find: each formula reads the one below it.
+    const int kRows = 6;
+    for (int r = 0; r < kRows; ++r)
+        Formula(0, r, 1, r + 1 < kRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\"" : "A1&\"\"");
+    int input = 0;
+    Number(0, 0, 0, input);
+    auto textOfB1 = [&] {
+        char text[FormulaValue::kFormatBufferSize];
+        Value(0, 0, 1).FormatText(text);
+        return std::string(text);
+    };
+    auto expected = [&] {
+        std::string text = std::to_string(input);
+        for (int r = 1; r < kRows; ++r)
+            text += "-a long text part";
+        return text;
+    };
+    int code = 0;
+    UntilAllocationsSuffice(
+        [&] {
+            Number(0, 0, 0, ++input);
+            // The chain is built again as well.
+            m_book->AddFlags(kBookChainDirty);
+            code = -1;
+            EXPECT_NO_THROW(code = RecalcBook(*m_book, -1)) << "a failure is answered by its code";
+            EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
+            // A text that could not be copied may also end as the formula's #N/A.
+            return code == 0 && textOfB1() == expected();
+        },
+        [&] {
+            EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcRunning);
+            EXPECT_EQ(nullptr, EvalContext::Innermost());
+            EXPECT_EQ(-1, EvalValueStack::Instance().Top());
+            if (code != 0) {
+                EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending);
+                m_book->AddFlags(kBookRecalcPending);
+            }
+            EXPECT_EQ(0, RecalcBook(*m_book, -1));
+            EXPECT_EQ(expected(), textOfB1());
+        });
+    EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcPending | kBookChainDirty));
+}
+
+} // namespace
