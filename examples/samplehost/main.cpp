@@ -35,9 +35,9 @@ public:
 /// the types of the exports; the program never links against them.
 class ZentabLibrary {
 public:
-    explicit ZentabLibrary(const char* path) : m_module(LoadLibraryA(path)) {
+    explicit ZentabLibrary(const char* path) : m_path(path), m_module(LoadLibraryA(path)) {
         if (!m_module)
-            throw HostError("cannot load " + std::string(path) + " (error " + std::to_string(GetLastError()) + ")");
+            throw HostError("cannot load " + m_path + " (error " + std::to_string(GetLastError()) + ")");
     }
     ZentabLibrary(const ZentabLibrary&) = delete;
     ZentabLibrary& operator=(const ZentabLibrary&) = delete;
@@ -48,11 +48,12 @@ public:
     template <typename Function> Function Resolve(const char* name) const {
         FARPROC address = GetProcAddress(m_module, name);
         if (!address)
-            throw HostError("zentab.dll does not export " + std::string(name));
+            throw HostError(m_path + " does not export " + name);
         return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
     }
 
 private:
+    std::string m_path;
     HMODULE m_module;
 };
 
@@ -238,7 +239,6 @@ void PrintSchedule(const SheetView& view, const char* caption) {
     PrintCells(view, kPrincipalRow, kPaymentRow, 3);
     std::printf("\n");
     PrintCells(view, kHeadingRow, kTotalRow, kColumns);
-    std::printf("\n");
 }
 
 int RunHost(const char* dllPath) {
@@ -256,6 +256,7 @@ int RunHost(const char* dllPath) {
 
     view.Enter(kRateRow, 2, "4.50%");
     api.update();
+    std::printf("\n");
     PrintSchedule(view, "The same loan at 4.50% a year:");
     return 0;
 }
