@@ -136,6 +136,7 @@ constexpr int kFirstMonthRow = 8;
 constexpr int kMonths = 12;
 constexpr int kLastMonthRow = kFirstMonthRow + kMonths - 1;
 constexpr int kTotalRow = kLastMonthRow + 1;
+constexpr int kInputColumns = 3; // a label, a value and a note
 constexpr int kColumns = 5;
 
 /// Gives a cell a currency format before a formula goes in: the formula keeps the
@@ -162,9 +163,9 @@ void EnterMonth(const SheetView& view, int row) {
 
 /// Types the whole model: the inputs, the payment of an annuity loan computed from
 /// them, a row per month and the totals. Every formula reads only cells above it or
-/// to its left.
+/// to its left: the engine does not yet order a recalculation by the cells' references
+/// but takes the cells row by row, and this way the table comes out right either way.
 void EnterLoanSchedule(const SheetView& view) {
-    view.Enter(1, 1, "Loan schedule");
     view.Enter(kPrincipalRow, 1, "Principal");
     view.Enter(kPrincipalRow, 2, "$10,000.00");
     view.Enter(kRateRow, 1, "Annual rate");
@@ -174,7 +175,7 @@ void EnterLoanSchedule(const SheetView& view) {
     view.Enter(kPaymentRow, 1, "Payment");
     // The monthly payment P r / (1 - (1 + r)^-n) with the monthly rate r = rate / 12.
     EnterAmountFormula(view, kPaymentRow, 2, "=B2*B3/12/(1-(1+B3/12)^-B4)");
-    view.Enter(kPaymentRow, 3, "=IF(B3=0,\"no interest\",\"for \"&B4&\" months\")");
+    view.Enter(kPaymentRow, 3, "=\"for \"&B4&\" months\"");
 
     static const char* const kHeadings[kColumns] = {"Month", "Owed", "Interest", "Repaid", "Still owed"};
     for (int column = 1; column <= kColumns; ++column)
@@ -199,6 +200,7 @@ struct ShownCells {
     std::vector<std::vector<bool>> leftAligned;
 };
 
+/// The rows `top` to `bottom` of the first `columns` columns.
 ShownCells ReadCells(const SheetView& view, int top, int bottom, int columns) {
     ShownCells cells;
     for (int row = top; row <= bottom; ++row) {
@@ -234,13 +236,18 @@ void PrintCells(const SheetView& view, int top, int bottom, int columns) {
     }
 }
 
-void PrintSchedule(const SheetView& view, const char* caption) {
-    std::printf("%s\n", caption);
-    PrintCells(view, kPrincipalRow, kPaymentRow, 3);
+/// Prints the loan's inputs and its schedule under a caption made of the inputs as
+/// the sheet shows them.
+void PrintSchedule(const SheetView& view) {
+    std::printf("A loan of %s at %s a year:\n", view.FormattedText(kPrincipalRow, 2).c_str(),
+                view.FormattedText(kRateRow, 2).c_str());
+    PrintCells(view, kPrincipalRow, kPaymentRow, kInputColumns);
     std::printf("\n");
     PrintCells(view, kHeadingRow, kTotalRow, kColumns);
 }
 
+/// Loads the DLL at `dllPath`, enters the schedule, prints it, changes the rate and
+/// prints it again. Throws HostError at the first step that fails.
 int RunHost(const char* dllPath) {
     const ZentabLibrary dll(dllPath);
     const ZentabApi api(dll);
@@ -252,12 +259,13 @@ int RunHost(const char* dllPath) {
     // The entries only marked the workbook for recalculation; the idle pass, which a
     // host's message loop would run when it goes idle, does the work.
     api.update();
-    PrintSchedule(view, "A loan of $10,000.00 at 6.00% a year:");
+    PrintSchedule(view);
 
+    // A new rate, typed as the first was: the cell keeps its two-decimal percent format.
     view.Enter(kRateRow, 2, "4.50%");
     api.update();
     std::printf("\n");
-    PrintSchedule(view, "The same loan at 4.50% a year:");
+    PrintSchedule(view);
     return 0;
 }
 
