@@ -162,9 +162,8 @@ void EnterMonth(const SheetView& view, int row) {
 }
 
 /// Types the whole model: the inputs, the payment of an annuity loan computed from
-/// them, a row per month and the totals. Every formula reads only cells above it or
-/// to its left: the engine does not yet order a recalculation by the cells' references
-/// but takes the cells row by row, and this way the table comes out right either way.
+/// them, a row per month and the totals. The engine recalculates the cells in the
+/// order of their references, so the formulas may be typed in any order.
 void EnterLoanSchedule(const SheetView& view) {
     view.Enter(kPrincipalRow, 1, "Principal");
     view.Enter(kPrincipalRow, 2, "$10,000.00");
