@@ -13,10 +13,12 @@
 #include "control/module_entry.h"
 
 #include "api/idle_pass.h"
+#include "api/link_interface.h"
 #include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
+#include "fileio/workbook_files.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
 #include "foundation/mbcs_strings.h"
@@ -162,6 +164,8 @@ void InitModule(HMODULE ownModule) {
     RegisterDesignerClass(ownModule);
     // The pump lives in the foundation, the pass it runs in the API above it.
     SetIdlePass(SSUpdate);
+    // Links hand out their range as text through the file code, above the API.
+    SetLinkTabbedTextWriter(GetRangeTabbedText);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
