@@ -254,24 +254,17 @@ SSLinkRange ToLinkRange(const CSSRange& area) {
                        area.lastCol - area.firstCol + 1};
 }
 
-/// The sheet and areas of an evaluated reference: the areas of a sheet reference,
-/// or of a 3-D reference to one sheet of the link's own workbook; nothing for any
-/// other result.
-void TakeAreas(const FormulaValue& result, CSSBook& book, Resolution& resolution) {
+/// The sheet and areas of an evaluated reference. The interpreter gives a reference
+/// to one sheet as that sheet's areas; a span of sheets, any other result, and areas
+/// of another workbook's sheet (which the link would read on its own workbook's
+/// sheet of that index) give nothing.
+void TakeAreas(const FormulaValue& result, const CSSBook& book, Resolution& resolution) {
     CSSSheet* sheet = nullptr;
     uint32_t count = 0;
     const CSSRange* areas = nullptr;
     CSSRange buffer;
-    if (!result.GetAreas(sheet, count, areas, buffer)) {
-        CSSBook* target = nullptr;
-        CSSRange3D span;
-        if (!result.GetRef3D(target, span) || target != &book || span.firstSheet != span.lastSheet)
-            return;
-        sheet = book.GetSheet(span.firstSheet);
-        buffer = CSSRange(span.firstRow, span.firstCol, span.lastRow, span.lastCol);
-        count = 1;
-        areas = &buffer;
-    }
+    if (!result.GetAreas(sheet, count, areas, buffer))
+        return;
     const int index = SheetIndexInBook(book, sheet);
     if (sheet == nullptr || index < 0)
         return;

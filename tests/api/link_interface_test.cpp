@@ -269,6 +269,8 @@ TEST_F(LinkInterfaceTest, ResolvingLeavesTheBooksNamesLinksAndFlagsAlone) {
     CSSBook* book = NewBook("Quiet");
     book->GetSheet(1)->SetCellNumber(CellRef(1, 1), 12.0);
     ASSERT_EQ(book->SetDefinedName(0, 0, "Block", "Data!$B$2:$C$3", false), 0);
+    CSSBook* other = NewBook("Other");
+    other->GetSheet(1)->SetCellNumber(CellRef(1, 1), 99.0);
     RebuildAllLinks();
     book->ClearFlags(kBookModified | kBookRecalcPending);
     const int names = book->GetNameCount();
@@ -278,7 +280,8 @@ TEST_F(LinkInterfaceTest, ResolvingLeavesTheBooksNamesLinksAndFlagsAlone) {
     Owner& sheetRef = NewLink("Quiet", "Data!B2:C3");
     Owner& byName = NewLink("Quiet", "Block");
     Owner& undefined = NewLink("Quiet", "NoSuchName");
-    Owner& otherBook = NewLink("Quiet", "[Elsewhere]Sheet1!A1");
+    Owner& otherBook = NewLink("Quiet", "[Other]Data!B2");
+    Owner& span = NewLink("Quiet", "Main:Data!B2");
     book->ClearFlags(kBookRecalcPending);
     SSLinkFireDirty();
 
@@ -289,7 +292,11 @@ TEST_F(LinkInterfaceTest, ResolvingLeavesTheBooksNamesLinksAndFlagsAlone) {
     EXPECT_FALSE(book->GetFlags() & kBookRecalcPending) << "a resolution must not start recalculations";
     EXPECT_FALSE(linksDirty) << "the books' links need no rebuilding for a resolution";
     EXPECT_TRUE(undefined.calls.empty()) << "a reference that does not compile calls nothing";
-    EXPECT_EQ(Read(otherBook.link, 1, 1, 1).kind, ZT_LINK_EMPTY) << "another book's cell is not this link's";
+    for (Owner* owner : {&otherBook, &span}) {
+        ASSERT_EQ(owner->calls.size(), 1u) << "another book's sheet and a span of sheets give no ranges";
+        EXPECT_EQ(owner->calls[0].reason, ZT_LINK_DATA_CHANGED);
+        EXPECT_EQ(Read(owner->link, 1, 1, 1).kind, ZT_LINK_EMPTY);
+    }
 
     for (Owner* owner : {&sheetRef, &byName}) {
         ASSERT_EQ(owner->calls.size(), 2u);
@@ -350,6 +357,10 @@ TEST_F(LinkInterfaceTest, ANamedLinkWaitsForItsBookAndForgetsABookThatGoes) {
     EXPECT_EQ(Read(owner.link, 1, 1, 1).value.number, 3.0);
 
     book->Release(false);
+    // A new book is likely to take the freed one's place in the pool: a link that still
+    // held the old address would read it.
+    CSSBook* unrelated = NewBook("Unrelated");
+    unrelated->GetSheet(0)->SetCellNumber(CellRef(0, 0), 42.0);
     EXPECT_EQ(Read(owner.link, 1, 1, 1).kind, ZT_LINK_EMPTY) << "a destroyed book is never read";
     EXPECT_EQ(TabbedText(owner.link, 0, 1), "<none>");
     SSLinkFireDirty();
