@@ -137,12 +137,12 @@ TEST_F(LinkInterfaceTest, ANewLinkResolvesAtTheNextPassThenOnlyWhenItsBookIsMark
     main.SetCellText(CellRef(0, 1), "seven");
     main.SetCellLogical(CellRef(1, 0), true);
     main.SetCellFormula(CellRef(1, 1), "1/0", false);
+    main.CalculateCellNow(1, 1);
     main.SetCellNumber(CellRef(5, 0), 9.0);
     book->ClearFlags(kBookRecalcPending);
 
     Owner& owner = NewLink("prices", "A1:B2");
     EXPECT_TRUE(book->GetFlags() & kBookRecalcPending) << "a new link asks its open book for a recalculation";
-    RecalcBook(*book, -1);
     SSLinkFireDirty();
     ASSERT_EQ(owner.calls.size(), 2u);
     EXPECT_EQ(owner.calls[0].reason, ZT_LINK_RANGES_CHANGED);
