@@ -251,8 +251,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    // A host's views need the module started: their workbooks, windows and texts.
-    if (ViewHandles().GetCount() != 0) {
+    // A host's views need the module started: their workbooks, windows and texts;
+    // its links are kept here, waiting for their workbooks.
+    if (ViewHandles().GetCount() != 0 || LiveLinkCount() != 0) {
         return S_FALSE;
     }
     // No other object of the module can exist yet, so the module may go: it is
