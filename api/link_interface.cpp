@@ -25,10 +25,17 @@
 #include "model/extern_links.h"
 #include "model/sheet.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+// Hosts read these records at the offsets they were published with: the 64-bit build
+// lays them out naturally, the value of a cell's data always at offset 8.
+static_assert(sizeof(SSLinkRange) == 16);
+static_assert(offsetof(SSLinkData, value) == 8 && sizeof(SSLinkData) == 8 + ZT_LINK_MAX_TEXT + 1);
+static_assert(offsetof(SSLinkInfo, rangeList) == sizeof(void*));
 
 namespace {
 
@@ -385,7 +392,8 @@ void WriteCellData(const FormulaValue& value, SSLinkData& data) {
         const char* text = value.TextPtr();
         const size_t length = text != nullptr ? strnlen(text, ZT_LINK_MAX_TEXT) : 0;
         data.kind = ZT_LINK_TEXT;
-        std::memcpy(data.value.text, text, length);
+        if (length > 0)
+            std::memcpy(data.value.text, text, length);
         data.value.text[length] = '\0';
         break;
     }
