@@ -43,7 +43,9 @@ namespace {
 
 /// One live link. Lives in GeneralPool; owns its two texts and its range array.
 struct SSLinkRecord {
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return PoolTryAlloc(GeneralPool, size); }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+        return PoolTryAlloc(GeneralPool, size);
+    }
     static void operator delete(void* p) noexcept { PoolFree(GeneralPool, p); }
     static void operator delete(void* p, const std::nothrow_t&) noexcept { PoolFree(GeneralPool, p); }
 
@@ -418,8 +420,8 @@ bool FirstRangeOf(const SSLinkRecord& record, CSSRange& range) {
     const SSLinkRange& first = record.ranges[0];
     const int64_t lastRow = int64_t{first.firstRow} + first.rows - 2;
     const int64_t lastCol = int64_t{first.firstCol} + first.cols - 2;
-    if (first.firstRow < 1 || first.firstCol < 1 || first.rows < 1 || first.cols < 1 || lastRow >= kSSMaxRows ||
-        lastCol >= kSSMaxCols)
+    if (first.firstRow < 1 || first.firstCol < 1 || first.rows < 1 || first.cols < 1 ||
+        lastRow >= kSSMaxRows || lastCol >= kSSMaxCols)
         return false;
     range = CSSRange(static_cast<int16_t>(first.firstRow - 1), static_cast<int16_t>(first.firstCol - 1),
                      static_cast<int16_t>(lastRow), static_cast<int16_t>(lastCol));
