@@ -10,7 +10,7 @@
 
 #include "api/idle_pass.h"
 
-#include "api/link_seams.h"
+#include "api/link_interface.h"
 #include "foundation/object_base.h"
 #include "model/book.h"
 #include "model/dates.h"

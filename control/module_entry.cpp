@@ -13,10 +13,12 @@
 #include "control/module_entry.h"
 
 #include "api/idle_pass.h"
+#include "api/link_interface.h"
 #include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
+#include "fileio/workbook_files.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
 #include "foundation/mbcs_strings.h"
@@ -162,6 +164,8 @@ void InitModule(HMODULE ownModule) {
     RegisterDesignerClass(ownModule);
     // The pump lives in the foundation, the pass it runs in the API above it.
     SetIdlePass(SSUpdate);
+    // Links hand out their range as text through the file code, above the API.
+    SetLinkTabbedTextWriter(GetRangeTabbedText);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
@@ -247,8 +251,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    // A host's views need the module started: their workbooks, windows and texts.
-    if (ViewHandles().GetCount() != 0) {
+    // A host's views need the module started: their workbooks, windows and texts;
+    // its links are kept here, waiting for their workbooks.
+    if (ViewHandles().GetCount() != 0 || LiveLinkCount() != 0) {
         return S_FALSE;
     }
     // No other object of the module can exist yet, so the module may go: it is

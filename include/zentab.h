@@ -180,6 +180,101 @@ int ZTAPI SSTwipsToRC(HSS hss, int x, int y, int* row, int* col);
 int ZTAPI SSRangeToTwips(HSS hss, int row1, int col1, int row2, int col2, int* x, int* y, int* width,
                          int* height, int* shown);
 
+/* ---- The workbook's name ---- */
+
+/* Names the view's workbook (null: no name), the name that links find it by; the
+   external references that named it by its old name follow. 3 when it cannot be kept. */
+int ZTAPI SSSetTableName(HSS hss, const char* name);
+/* The workbook's name, empty when it has none. */
+int ZTAPI SSGetTableName(HSS hss, char* buffer, int size);
+
+/* ---- Live links to ranges ----
+ *
+ * A link names an open workbook (by its name, or by the workbook itself for callers
+ * inside the module) and a reference text, resolved in the workbook as a formula at
+ * A1 on its first sheet: "A1:B4", "Sheet2!C3", a defined name. The idle pass
+ * (SSUpdate) resolves a new link, and again each one whose workbook was recalculated
+ * or renamed, then calls the link's callback: with ZT_LINK_RANGES_CHANGED when the
+ * resolved ranges differ from the ones reported before, then with
+ * ZT_LINK_DATA_CHANGED. A link whose workbook is not open gets no call. The callback
+ * may delete any link, its own included; a deleted link is not called again. */
+
+/* A link handle: a 32-bit number; 0 is never a link. */
+typedef unsigned int HSSLINK;
+
+/* One resolved range: 1-based first row and column, number of rows and columns. */
+typedef struct SSLinkRange {
+    int firstRow;
+    int firstCol;
+    int rows;
+    int cols;
+} SSLinkRange;
+
+/* The resolved ranges of a link. */
+typedef struct SSLinkRangeList {
+    int count;
+    const SSLinkRange* ranges;
+} SSLinkRangeList;
+
+/* What a callback receives: the link and its ranges, valid during the call. */
+typedef struct SSLinkInfo {
+    HSSLINK link;
+    const SSLinkRangeList* rangeList;
+} SSLinkInfo;
+
+/* Kinds of SSLinkData. */
+#define ZT_LINK_EMPTY 0
+#define ZT_LINK_NUMBER 1
+#define ZT_LINK_TEXT 2
+#define ZT_LINK_ERROR 3
+#define ZT_LINK_LOGICAL 4
+
+/* Longest text of a cell, in bytes, without its NUL. */
+#define ZT_LINK_MAX_TEXT 255
+
+/* One cell read through a link: the kind, then for a number the double, for a text
+   the NUL-terminated text, for a logical 0 or 1; nothing for empty and error cells. */
+typedef struct SSLinkData {
+    int kind;
+    int reserved;
+    union {
+        double number;
+        char text[ZT_LINK_MAX_TEXT + 1];
+        int logical;
+    } value;
+} SSLinkData;
+
+/* Reasons of a callback. */
+#define ZT_LINK_RANGES_CHANGED 0
+#define ZT_LINK_DATA_CHANGED 1
+
+/* The callback of a link; its result is not used. */
+typedef int(ZTAPI* SSLinkCallback)(void* userData, int reason, const SSLinkInfo* info);
+
+/* A new link to `reference` in the open workbook named `bookName` (SSSetTableName);
+   the workbook need not be open yet. 0 with the handle in *link; 2 when an argument
+   is null; 3 when memory ran out (*link is then 0). */
+int ZTAPI SSLinkNewEx(const char* bookName, const char* reference, SSLinkCallback callback, void* userData,
+                      HSSLINK* link);
+/* The same for a workbook of the module given by its address, which must be open (2
+   otherwise); delete the link before the workbook goes. */
+int ZTAPI SSLinkNewInternal(void* book, const char* reference, SSLinkCallback callback, void* userData,
+                            HSSLINK* link);
+/* Deletes the link; 0 and unknown handles are ignored. Always 0. */
+int ZTAPI SSLinkDelete(HSSLINK link);
+/* Reads one cell: indexes[0] is the 1-based range, indexes[1] and indexes[2] the
+   1-based row and column from the range's first cell (they may lie beyond its
+   size). 0 (kind ZT_LINK_EMPTY for a cell that is not there or a link without
+   ranges); 2 for an unknown link or a null pointer, with kind ZT_LINK_EMPTY when
+   `data` is given. */
+int ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data);
+/* The link's first range as tab-separated plain values (with `raw`: numbers, logicals
+   as 1 or 0 and other values in double quotes) in a new global memory block (an
+   HGLOBAL) that the caller frees. 0; 1 when the link has no range or no block could
+   be made; 2 for an unknown link or a null pointer. *memory is 0 unless 0 is
+   returned. */
+int ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory);
+
 /* ---- The idle pass ---- */
 
 /* Recalculates, repaints and notifies what changes have marked, for every open

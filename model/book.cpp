@@ -6,6 +6,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
+#include "model/book_link_hooks.h"
 #include "model/book_records.h"
 #include "model/builtin_formats.h"
 #include "model/cell_format.h"
@@ -115,6 +116,10 @@ CSSBook::~CSSBook() {
         }
     }
     delete m_palette;
+    // The hosts' links that name this book look for a book of that name again;
+    // none may read this one once it is gone.
+    SSLinkMarkBookByName(this);
+    SSLinkForgetBook(this);
     FreePooledString(m_tableName);
     linksDirty = true;
 }
@@ -626,6 +631,8 @@ int CSSBook::SetTableName(const char* name, bool relink) {
     }
     FreePooledString(m_tableName);
     m_tableName = copy;
+    // Links that name the book by its new name find it from now on.
+    SSLinkMarkBook(this);
     if (relink) {
         RelinkAllBooks(*this, nullptr);
         linksDirty = true;

@@ -122,4 +122,24 @@ TEST(DllAttachTest, UnloadingAStartedModuleUnregistersItsClasses) {
     }
 }
 
+// A host's link lives in the module: while it lives DllCanUnloadNow keeps the module,
+// even with no view, so the link still hears of its workbook once one is opened.
+TEST(DllAttachTest, ALiveLinkKeepsTheModuleLoaded) {
+    using LinkNewExProc = int(ZTAPI*)(const char*, const char*, SSLinkCallback, void*, HSSLINK*);
+    using LinkDeleteProc = int(ZTAPI*)(HSSLINK);
+    const LoadedDll dll = Load();
+    ASSERT_NE(nullptr, dll.canUnloadNow);
+    const auto linkNewEx = Export<LinkNewExProc>(dll.module, "SSLinkNewEx");
+    const auto linkDelete = Export<LinkDeleteProc>(dll.module, "SSLinkDelete");
+    ASSERT_NE(nullptr, linkNewEx);
+    ASSERT_NE(nullptr, linkDelete);
+    const SSLinkCallback ignore = [](void*, int, const SSLinkInfo*) -> int { return 0; };
+    HSSLINK link = 0;
+    ASSERT_EQ(0, linkNewEx("NotOpenYet", "A1", ignore, nullptr, &link));
+    EXPECT_EQ(S_FALSE, dll.canUnloadNow());
+    EXPECT_EQ(0, linkDelete(link));
+    EXPECT_EQ(S_OK, dll.canUnloadNow());
+    ASSERT_TRUE(FreeLibrary(dll.module));
+}
+
 } // namespace

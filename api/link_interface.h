@@ -1,0 +1,47 @@
+//===- api/link_interface.h - The hosts' live links to ranges -------*- C++ -*-===//
+//
+// Hosts, and the control's own link object, keep live links to ranges of open
+// workbooks. A link names its workbook and a reference text; the idle pass resolves
+// the links whose workbooks changed, last of its steps and so after its
+// recalculation, and calls each link's owner back. The owner then reads single cells
+// or the first range as tab-separated text.
+//
+// The functions hosts call (SSLinkNewEx, SSLinkNewInternal, SSLinkDelete,
+// SSLinkGetData, SSLinkGetTabbedText) and the records they exchange are declared in
+// include/zentab.h. Link handles are checked ids, never addresses: a deleted or
+// made-up handle is refused without touching memory.
+//
+// Callbacks may delete links and views, and with the last view a workbook: a link
+// deleted during a callback is freed once the callbacks are over, and the workbook
+// being resolved stays alive until its link's calls are done.
+//
+// Everything here runs on the user-interface thread.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/cell_ranges.h"
+#include "include/zentab.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+class CSSSheet;
+
+/// Resolves every dirty link again and calls its owner back (the last step of every
+/// idle pass). A link whose workbook is not open keeps what it had and gets no call;
+/// a link whose resolution ran out of memory stays dirty for the next pass. Throws
+/// nothing.
+void SSLinkFireDirty() noexcept;
+
+/// The writer of a range's tab-separated text (fileio's GetRangeTabbedText), which
+/// the API, below the file code, cannot call directly: start-up installs it. Null
+/// for a null sheet or when memory ran out.
+using LinkTabbedTextWriter = HGLOBAL (*)(CSSSheet* sheet, const CSSRange& range, BOOL valuesOnly, BOOL raw);
+/// Installs the writer (null removes it: SSLinkGetTabbedText then answers 1).
+void SetLinkTabbedTextWriter(LinkTabbedTextWriter writer) noexcept;
+
+/// The number of live links (deleted ones waiting for the callbacks to end not
+/// counted).
+size_t LiveLinkCount() noexcept;
