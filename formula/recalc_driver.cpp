@@ -22,6 +22,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
+#include "model/book_link_hooks.h"
 #include "model/cells.h"
 #include "model/graphic_object.h"
 #include "model/model_view.h"

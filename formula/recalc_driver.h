@@ -40,8 +40,3 @@ bool BuildCalcChain(CSSBook& book);
 /// Makes RecalcBook run the driver. Idempotent.
 void InstallRecalcDriver() noexcept;
 
-//===-- Services of the exported link interface ------------------------------===//
-
-/// Every link of the exported link interface that names `book` or points to it
-/// becomes dirty, so that its host hears of the new values.
-void SSLinkMarkBook(CSSBook* book);
