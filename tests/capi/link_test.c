@@ -124,6 +124,13 @@ int main(void) {
     SSUpdate();
     CheckInt("no change, no call", column.dataCalls, 1);
 
+    /* A change after the link was resolved: the recalculation marks the link, and
+       the next pass calls it back with the new value. */
+    CheckInt("change A1 again", SSSetNumberRC(hss, 1, 1, 10.0), ZT_ERROR_NONE);
+    SSUpdate();
+    CheckInt("calls with data after the change", column.dataCalls, 2);
+    CheckNumber("A2 after the change", column.numberSeen, 20.0);
+
     CheckInt("delete view", SSDeleteView(hss, 1), ZT_ERROR_NONE);
     ReadNumber(column.link, 1, 1, &kind);
     CheckInt("a closed workbook reads empty", kind, ZT_LINK_EMPTY);
