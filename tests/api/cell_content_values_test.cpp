@@ -14,6 +14,7 @@
 #include "model/sheet.h"
 #include "support/allocation_failures.h"
 #include "view/view_test_support.h"
+#include "support/engine_start_up.h"
 
 #include <cstring>
 #include <functional>
@@ -25,12 +26,7 @@ namespace {
 class ApiValuesTest : public ApiViewTest {
 protected:
     static void SetUpTestSuite() {
-        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallEngineStartUp();
     }
 
     /// A new view with its default book.

@@ -15,6 +15,7 @@
 #include "model/number_format.h"
 #include "model/sheet.h"
 #include "support/allocation_failures.h"
+#include "support/engine_start_up.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -59,12 +60,7 @@ bool operator==(const SSLinkRange& a, const SSLinkRange& b) {
 class LinkInterfaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallEngineStartUp();
         SetLinkTabbedTextWriter(GetRangeTabbedText);
     }
 

@@ -22,6 +22,7 @@
 #include "model/sheet.h"
 
 #include "support/allocation_failures.h"
+#include "support/engine_start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,7 @@ bool GermanSeparators() {
 class CellEntryTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // What start-up loads: code page, regional settings, local symbols, the
-        // engine's services to values and cells.
-        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallEngineStartUp();
     }
     static void TearDownTestSuite() {
         g_intlSettings = IntlSettings();
