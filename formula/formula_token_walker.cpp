@@ -12,22 +12,6 @@ FormulaTokenWalker::FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTabl
     Reset(formula.Tokens(), formula.Length());
 }
 
-bool FormulaTokenWalker::NextToken() {
-    if (AtEnd()) {
-        return false;
-    }
-    m_mapped = MapTokenClass(*m_current++);
-    return true;
-}
-
-bool FormulaTokenWalker::OperandLength(size_t& length) {
-    if (TokenOperandLengthChecked(m_mapped, m_current, Remaining(), length)) {
-        return true;
-    }
-    m_current = m_end;
-    return false;
-}
-
 bool FormulaTokenWalker::SkipOperand() {
     size_t length = 0;
     if (!OperandLength(length)) {

@@ -51,10 +51,20 @@ public:
 
     /// Reads the code at the current pointer, maps its class and moves onto its
     /// operand. False at the end.
-    bool NextToken();
+    bool NextToken() {
+        if (AtEnd())
+            return false;
+        m_mapped = MapTokenClass(*m_current++);
+        return true;
+    }
     /// The length of the current token's operand; false, and the walk put at its
     /// end, when the operand does not fit in the tokens that remain.
-    bool OperandLength(size_t& length);
+    bool OperandLength(size_t& length) {
+        if (TokenOperandLengthChecked(m_mapped, m_current, Remaining(), length))
+            return true;
+        m_current = m_end;
+        return false;
+    }
     /// Moves past the current token's operand; false as OperandLength.
     bool SkipOperand();
     /// NextToken and SkipOperand in one: false at the end or on a broken operand.
