@@ -7,9 +7,8 @@
 FormulaTokenWalker::FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable,
                                        const CompiledFormula& formula, uint16_t originRow,
                                        uint16_t originColumn, uint16_t baseRow, uint16_t baseColumn)
-    : m_book(book), m_sheet(sheet), m_originRow(originRow), m_originColumn(originColumn), m_baseRow(baseRow),
-      m_baseColumn(baseColumn), m_linkTable(linkTable) {
-    Reset(formula.Tokens(), formula.Length());
+{
+    Restart(book, sheet, linkTable, formula, originRow, originColumn, baseRow, baseColumn);
 }
 
 bool FormulaTokenWalker::SkipOperand() {
