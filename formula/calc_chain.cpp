@@ -280,14 +280,17 @@ void CalcChainBuilder::RestoreWalk() {
 }
 
 void CalcChainBuilder::StartCellWalk(FormulaCell& cell, CSSSheet& sheet, int sheetIndex, SavedWalk* parent) {
-    static_cast<FormulaTokenWalker&>(*this) = FormulaTokenWalker(
-        m_book, &sheet, &sheet.ExternLinks(), cell.Formula(), cell.GetRow(), cell.GetColumn(), 0, 0);
-    m_state = WalkState();
+    // Field by field in place: a walk starts for every formula cell, and building
+    // the walker and the state to copy them cost more than the walk of a short formula.
+    Restart(m_book, &sheet, &sheet.ExternLinks(), cell.Formula(), cell.GetRow(), cell.GetColumn(), 0, 0);
     m_state.cell = &cell;
     m_state.sheetIndex = sheetIndex;
     m_state.referenceSheet = &sheet;
     m_state.referenceSheetIndex = sheetIndex;
+    m_state.skipping = false;
+    m_state.name = nullptr;
     m_state.walkId = ++m_walkCount;
+    m_state.range = RangeScan();
     m_state.parent = parent;
     cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() | kCellOnStack));
 }
@@ -304,8 +307,7 @@ void CalcChainBuilder::PushName(CompiledFormula& definition) {
     // book's links, which names are compiled with.
     const uint16_t row = m_state.cell->GetRow();
     const uint16_t column = m_state.cell->GetColumn();
-    static_cast<FormulaTokenWalker&>(*this) =
-        FormulaTokenWalker(m_book, m_sheet, &m_chainBook.ExternLinks(), definition, row, column, row, column);
+    Restart(m_book, m_sheet, &m_chainBook.ExternLinks(), definition, row, column, row, column);
     m_state.referenceSheet = m_sheet;
     m_state.referenceSheetIndex = m_state.sheetIndex;
     m_state.skipping = false;

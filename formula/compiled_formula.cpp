@@ -51,29 +51,24 @@ size_t TokenOperandLength(uint8_t mapped, const uint8_t* operand) {
     }
 }
 
-bool TokenOperandLengthChecked(uint8_t mapped, const uint8_t* operand, size_t available, size_t& length) {
-    if (mapped >= 64) {
-        return false;
-    }
-    size_t size = kTokenOperandSizes[mapped];
-    if (size == kVariableOperandSize) {
-        switch (mapped) {
-        case ptgStr:
-            if (available < 1) {
-                return false;
-            }
-            size = 1 + static_cast<size_t>(operand[0]);
-            break;
-        case ptgAttr:
-        case ptgExtended:
-            if (available < 3) {
-                return false;
-            }
-            size = AttrOperandLength(operand[0], ReadLE16(operand + 1));
-            break;
-        default:
-            return false; // 0x00: nothing tells its size
+bool VariableOperandLengthChecked(uint8_t mapped, const uint8_t* operand, size_t available, size_t& length) {
+    size_t size = 0;
+    switch (mapped) {
+    case ptgStr:
+        if (available < 1) {
+            return false;
         }
+        size = 1 + static_cast<size_t>(operand[0]);
+        break;
+    case ptgAttr:
+    case ptgExtended:
+        if (available < 3) {
+            return false;
+        }
+        size = AttrOperandLength(operand[0], ReadLE16(operand + 1));
+        break;
+    default:
+        return false; // 0x00: nothing tells its size
     }
     if (size > available) {
         return false;

@@ -133,10 +133,28 @@ extern const uint8_t kTokenOperandSizes[64];
 /// attribute) are there; code from outside goes through TokenOperandLengthChecked.
 size_t TokenOperandLength(uint8_t mapped, const uint8_t* operand);
 
+/// The size rule of TokenOperandLengthChecked for the tokens whose table entry is
+/// kVariableOperandSize.
+bool VariableOperandLengthChecked(uint8_t mapped, const uint8_t* operand, size_t available, size_t& length);
+
 /// As TokenOperandLength, reading no byte at or past operand + available. False when
 /// the size cannot be told from the bytes there, or when the operand would not fit
-/// in them; `length` is set only on success.
-bool TokenOperandLengthChecked(uint8_t mapped, const uint8_t* operand, size_t available, size_t& length);
+/// in them; `length` is set only on success. Inline: the interpreter and the chain
+/// builder ask it for every token they read, and nearly every token has a fixed size.
+inline bool TokenOperandLengthChecked(uint8_t mapped, const uint8_t* operand, size_t available, size_t& length) {
+    if (mapped >= 64) {
+        return false;
+    }
+    const size_t size = kTokenOperandSizes[mapped];
+    if (size == kVariableOperandSize) {
+        return VariableOperandLengthChecked(mapped, operand, available, length);
+    }
+    if (size > available) {
+        return false;
+    }
+    length = size;
+    return true;
+}
 
 // ---- Little-endian fields ------------------------------------------------------
 

@@ -7,25 +7,8 @@
 FormulaTokenWalker::FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable,
                                        const CompiledFormula& formula, uint16_t originRow,
                                        uint16_t originColumn, uint16_t baseRow, uint16_t baseColumn)
-    : m_book(book), m_sheet(sheet), m_originRow(originRow), m_originColumn(originColumn), m_baseRow(baseRow),
-      m_baseColumn(baseColumn), m_linkTable(linkTable) {
-    Reset(formula.Tokens(), formula.Length());
-}
-
-bool FormulaTokenWalker::NextToken() {
-    if (AtEnd()) {
-        return false;
-    }
-    m_mapped = MapTokenClass(*m_current++);
-    return true;
-}
-
-bool FormulaTokenWalker::OperandLength(size_t& length) {
-    if (TokenOperandLengthChecked(m_mapped, m_current, Remaining(), length)) {
-        return true;
-    }
-    m_current = m_end;
-    return false;
+{
+    Restart(book, sheet, linkTable, formula, originRow, originColumn, baseRow, baseColumn);
 }
 
 bool FormulaTokenWalker::SkipOperand() {

@@ -32,6 +32,22 @@ public:
     FormulaTokenWalker(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable, const CompiledFormula& formula,
                        uint16_t originRow, uint16_t originColumn, uint16_t baseRow, uint16_t baseColumn);
 
+    /// Makes this walker what the constructor of the same arguments makes, in place:
+    /// the chain builder starts a walk per formula cell, and building a walker to
+    /// copy it costs more than the walk of a short formula.
+    void Restart(CSSBook* book, CSSSheet* sheet, CSSObTable* linkTable, const CompiledFormula& formula,
+                 uint16_t originRow, uint16_t originColumn, uint16_t baseRow, uint16_t baseColumn) {
+        m_book = book;
+        m_sheet = sheet;
+        m_originRow = originRow;
+        m_originColumn = originColumn;
+        m_baseRow = baseRow;
+        m_baseColumn = baseColumn;
+        m_currentLink = nullptr;
+        m_linkTable = linkTable;
+        Reset(formula.Tokens(), formula.Length());
+    }
+
     /// Walks the `length` bytes at `tokens` from the first.
     void Reset(const uint8_t* tokens, size_t length) {
         m_current = tokens;
@@ -51,10 +67,20 @@ public:
 
     /// Reads the code at the current pointer, maps its class and moves onto its
     /// operand. False at the end.
-    bool NextToken();
+    bool NextToken() {
+        if (AtEnd())
+            return false;
+        m_mapped = MapTokenClass(*m_current++);
+        return true;
+    }
     /// The length of the current token's operand; false, and the walk put at its
     /// end, when the operand does not fit in the tokens that remain.
-    bool OperandLength(size_t& length);
+    bool OperandLength(size_t& length) {
+        if (TokenOperandLengthChecked(m_mapped, m_current, Remaining(), length))
+            return true;
+        m_current = m_end;
+        return false;
+    }
     /// Moves past the current token's operand; false as OperandLength.
     bool SkipOperand();
     /// NextToken and SkipOperand in one: false at the end or on a broken operand.

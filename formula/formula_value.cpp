@@ -63,17 +63,11 @@ const char* LogicalName(bool value) {
 
 //===-- Life cycle ----------------------------------------------------------===//
 
-void FormulaValue::ClearPayload() noexcept {
-    std::memset(&m_payload, 0, sizeof m_payload);
-}
-
-void FormulaValue::Release() noexcept {
+void FormulaValue::ReleaseOwned() noexcept {
     if (m_tag == kTagPooledText)
         FreePooledString(m_payload.pooled);
     else if (m_tag == kTagAreaList)
         delete m_payload.list.areas;
-    m_tag = kTagBlank;
-    ClearPayload();
 }
 
 void FormulaValue::Assign(const FormulaValue& source) {
@@ -105,15 +99,6 @@ void FormulaValue::MoveFrom(FormulaValue& source) noexcept {
 }
 
 //===-- Setters -------------------------------------------------------------===//
-
-void FormulaValue::SetNumber(double number) noexcept {
-    if (!std::isfinite(number)) {
-        SetError(kErrorNum);
-        return;
-    }
-    SetType(kTagNumber);
-    m_payload.number = number;
-}
 
 void FormulaValue::SetError(int32_t code) noexcept {
     SetType(kTagError);

@@ -24,8 +24,10 @@
 #include "foundation/cell_ranges.h"
 #include "formula/error_values.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CSSBook;
 class CSSSheet;
@@ -86,7 +88,14 @@ public:
     //===-- Life cycle -----------------------------------------------------===//
 
     /// Frees what the payload owns and leaves the value blank.
-    void Release() noexcept;
+    void Release() noexcept {
+        // Inline: the interpreter releases a slot at every push and pop, and only
+        // pooled texts and lists of areas own anything.
+        if (m_tag == kTagPooledText || m_tag == kTagAreaList)
+            ReleaseOwned();
+        m_tag = kTagBlank;
+        ClearPayload();
+    }
     /// Releases the payload and sets `tag` with a zeroed payload, which the caller fills.
     void SetType(FormulaValueTag tag) noexcept {
         Release();
@@ -102,7 +111,14 @@ public:
     //===-- Setters --------------------------------------------------------===//
 
     /// A number; a non-finite one becomes #NUM!, so no value ever holds one.
-    void SetNumber(double number) noexcept;
+    void SetNumber(double number) noexcept {
+        if (!std::isfinite(number)) {
+            SetError(kErrorNum);
+            return;
+        }
+        SetType(kTagNumber);
+        m_payload.number = number;
+    }
     /// The number of a 32-bit integer.
     void SetNumberFromInt(int32_t number) noexcept { SetNumber(double(number)); }
     /// An error of internal code 1..8; any other code becomes #N/A.
@@ -158,6 +174,16 @@ public:
     char* TextPtr();
     /// The sheet of a cell, area or list-of-areas reference; null otherwise.
     CSSSheet* GetSheet() const;
+    /// The sheet, row and column of a cell reference; false for every other kind.
+    /// Inline for the interpreter's numeric fast path, which reads cell operands.
+    bool GetCellRefParts(CSSSheet*& sheet, int16_t& row, int16_t& column) const {
+        if (m_tag != kTagCellRef)
+            return false;
+        sheet = m_payload.cell.sheet;
+        row = m_payload.cell.row;
+        column = m_payload.cell.col;
+        return true;
+    }
     /// The workbook and sheet span of a 3-D reference (false for other kinds).
     bool GetRef3D(CSSBook*& book, CSSRange3D& range) const;
     /// The owned list of a list of areas, else null.
@@ -310,7 +336,9 @@ private:
     };
     static_assert(sizeof(Payload) == kPayloadSize, "the list of areas is the widest payload");
 
-    void ClearPayload() noexcept;
+    void ClearPayload() noexcept { std::memset(&m_payload, 0, sizeof m_payload); }
+    /// Frees the pooled text or the list of areas the payload owns.
+    void ReleaseOwned() noexcept;
     /// Bytes a text value's storage holds, terminator included.
     size_t TextCapacity() const;
     /// Stores a text already known to fit (length bytes) as this value's text, pooled

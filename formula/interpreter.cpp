@@ -349,15 +349,16 @@ bool Interpreter::Negate(double factor) {
 /// The number of an operand of the arithmetic fast path: a number, or a cell
 /// reference with a sheet whose cell is numeric or missing (0).
 bool DirectNumber(const FormulaValue& value, double& number, bool& isCell) {
-    isCell = value.GetTag() == kTagCellRef;
     if (value.IsNumber()) {
+        isCell = false;
         number = value.GetNumber();
         return true;
     }
-    CSSRange cell;
-    CSSSheet* sheet = value.GetSheet();
-    return isCell && sheet != nullptr && value.GetRange(cell) &&
-           sheet->GetNumberIfNumeric(cell.firstRow, cell.firstCol, number);
+    CSSSheet* sheet = nullptr;
+    int16_t row = 0;
+    int16_t column = 0;
+    isCell = value.GetCellRefParts(sheet, row, column);
+    return isCell && sheet != nullptr && sheet->GetNumberIfNumeric(row, column, number);
 }
 
 bool Interpreter::Arithmetic(uint8_t op) {

@@ -14,11 +14,6 @@ CSSObArray::~CSSObArray() {
     RemoveAll();
 }
 
-CSSObject* CSSObArray::GetAt(int index) const {
-    assert(index >= 0 && index < m_count && "index inside the array");
-    return m_slots[index];
-}
-
 void CSSObArray::SetAt(int index, CSSObject* object) {
     assert(index >= 0 && index < m_count && "index inside the array");
     if (m_slots[index] != object)
@@ -239,12 +234,6 @@ int CSSObArray::FirstUsedIndex() const {
         if (m_slots[i])
             return i;
     return -1;
-}
-
-CSSObject* SSPtrArrayAt(const CSSObArray& array, int index) {
-    if (index < 0 || index >= array.GetSize())
-        return nullptr;
-    return array.GetAt(index);
 }
 
 // ---- CSSObTable ----------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "foundation/memory_pools.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,7 +68,10 @@ public:
     int GetSize() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
     /// The element at `index` (0 <= index < count); may be null.
-    CSSObject* GetAt(int index) const;
+    CSSObject* GetAt(int index) const {
+        assert(index >= 0 && index < m_count && "index inside the array");
+        return m_slots[index];
+    }
     /// Stores `object` at `index` (< count), deleting what the slot held.
     void SetAt(int index, CSSObject* object);
     /// Takes the element at `index` out of the array without deleting it.
@@ -126,8 +130,13 @@ private:
     int16_t m_capacity = 0;
 };
 
-/// The element at index, or null when index is outside 0 to count - 1.
-CSSObject* SSPtrArrayAt(const CSSObArray& array, int index);
+/// The element at index, or null when index is outside 0 to count - 1. Inline: every
+/// cell lookup of a recalculation goes through it.
+inline CSSObject* SSPtrArrayAt(const CSSObArray& array, int index) {
+    if (index < 0 || index >= array.GetSize())
+        return nullptr;
+    return array.GetAt(index);
+}
 
 /// Map-slot values of a shared record.
 constexpr uint16_t kRecordUnmapped = 65535; ///< unused (compaction) or not yet copied

@@ -283,19 +283,6 @@ void CSSSheet::GetCellValue(FormulaValue& value, int16_t row, int16_t col) const
     value.Assign(cell->Value());
 }
 
-bool CSSSheet::GetNumberIfNumeric(int16_t row, int16_t col, double& number) const {
-    const ValueCell* cell = ExistingCell(*this, row, col);
-    if (cell == nullptr) {
-        number = 0.0;
-        return true;
-    }
-    if (!cell->Value().IsNumber()) {
-        return false;
-    }
-    number = cell->Value().GetNumber();
-    return true;
-}
-
 double CSSSheet::ReadCellNumber(CellRef cell, bool recalc) {
     const CSSSheet* sheet = RecalcBeforeReading(*this, cell, recalc);
     const ValueCell* target = sheet ? sheet->GetCellAt(cell) : nullptr;

@@ -248,7 +248,19 @@ public:
     void GetCellValue(FormulaValue& value, int16_t row, int16_t col) const;
     /// True with 0 for a missing cell and true with the number of a numeric cell; false
     /// for every other cell, a blank one included.
-    bool GetNumberIfNumeric(int16_t row, int16_t col, double& number) const;
+    /// Inline: the interpreter's numeric fast path reads every cell operand so.
+    bool GetNumberIfNumeric(int16_t row, int16_t col, double& number) const {
+        const bool inSheet = row >= 0 && row <= kMaxRow && col >= 0 && col <= kMaxCol;
+        const ValueCell* cell = inSheet ? CellAt(row, col) : nullptr;
+        if (cell == nullptr) {
+            number = 0.0;
+            return true;
+        }
+        if (!cell->Value().IsNumber())
+            return false;
+        number = cell->Value().GetNumber();
+        return true;
+    }
     /// The smallest range holding every cell; (-1, -1, -1, -1) for a sheet without
     /// cells.
     CSSRange GetUsedRange() const;
