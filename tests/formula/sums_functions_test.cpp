@@ -1,0 +1,237 @@
+//===- tests/formula/sums_functions_test.cpp - SUM, SUMIF, COUNTIF, criteria ===//
+//
+// Formulas typed into a real sheet and recalculated: criteria over a column that
+// holds every kind of value, SUM's argument walk, SUMIF's sum block, and the cases
+// that Gnumeric computed from the same sheet (fixtures/functions/sums.txt).
+//
+// The criteria column A1:A17 holds one value of each kind; B holds 2^(row - 1), so
+// SUMIF(A1:A17, criteria, B1:B17) names exactly the rows that match, as a bit mask.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/engine_value_services.h"
+#include "formula/error_values.h"
+#include "formula/formula_parser.h"
+#include "formula/formula_value.h"
+#include "formula/functions/criteria.h"
+#include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/intl_settings.h"
+#include "model/model_value_services.h"
+#include "model/number_format.h"
+#include "model/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The criteria column, as typed; row 13 is a blank cell that exists.
+const char* const kCriteriaColumn[] = {
+    "5",     "10",   "-3",   "'5", "apple", "APPLE",    "apples", "a*",        "TRUE",
+    "FALSE", "#N/A", "=1/0", "",   "=\"\"", "1/1/2000", "'500%",  "2/29/1900",
+};
+constexpr int kCriteriaRows = 17;
+constexpr int16_t kBlankRow = 12;
+
+/// Cell format of a plain cell.
+constexpr uint16_t kPlainCellFormat = 15;
+
+/// A value as the tables write it: a number with 15 significant digits, an error as
+/// its text, a text in quotes, TRUE or FALSE.
+std::string Describe(const FormulaValue& value) {
+    char buffer[64];
+    switch (value.GetTag()) {
+    case kTagNumber:
+        std::snprintf(buffer, sizeof buffer, "%.15g", value.GetNumber());
+        return buffer;
+    case kTagError:
+        return ErrorText(value.GetErrorCode());
+    case kTagLogical:
+        return value.GetLogical() ? "TRUE" : "FALSE";
+    case kTagShortText:
+    case kTagPooledText:
+        return std::string("\"") + value.TextPtr() + "\"";
+    default:
+        return "blank";
+    }
+}
+
+/// One formula and what it gives.
+struct FormulaCase {
+    const char* formula;
+    const char* expected;
+};
+
+class SumsFunctionsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
+        LoadIntlSettings(g_intlSettings);
+        LoadLocalFormatSymbols();
+        InstallModelValueServices();
+        InstallEngineValueServices();
+        InstallFormulaParser();
+    }
+
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->AddRef();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+        // Under manual recalculation an entered formula shows its result at once.
+        m_book->ClearFlags(kBookAutoRecalc | kBookRecalcPending | kBookChainDirty);
+        FillCriteriaColumns();
+    }
+    void TearDown() override { m_book->Release(false); }
+
+    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
+
+    void Enter(int16_t row, int16_t column, const std::string& text) {
+        ASSERT_EQ(0, Sheet().EnterEntry(nullptr, CellRef(row, column), text.c_str())) << text;
+    }
+
+    /// A1:A17 as kCriteriaColumn, B1:B17 the powers of two.
+    void FillCriteriaColumns() {
+        for (int16_t r = 0; r < kCriteriaRows; ++r) {
+            if (r != kBlankRow) {
+                Enter(r, 0, kCriteriaColumn[r]);
+            }
+            Enter(r, 1, std::to_string(1 << r));
+        }
+        Sheet().FillBlankCells(CSSRange(kBlankRow, 0, kBlankRow, 0), kPlainCellFormat);
+    }
+
+    /// The result of `formula` (without "=") typed into Z1.
+    std::string Evaluate(const std::string& formula) {
+        const CellRef target(0, 25);
+        if (Sheet().EnterEntry(nullptr, target, ("=" + formula).c_str()) != 0) {
+            return "not entered";
+        }
+        const ValueCell* cell = Sheet().GetCellAt(target);
+        return cell != nullptr ? Describe(cell->Value()) : "no cell";
+    }
+
+    void ExpectAll(const std::vector<FormulaCase>& cases) {
+        for (const FormulaCase& c : cases) {
+            EXPECT_EQ(c.expected, Evaluate(c.formula)) << c.formula;
+        }
+    }
+
+    CSSBook* m_book = nullptr;
+};
+
+// Rows of A1:A17 by bit: 1 5, 2 10, 4 -3, 8 '5, 16 apple, 32 APPLE, 64 apples, 128 a*,
+// 256 TRUE, 512 FALSE, 1024 #N/A, 2048 #DIV/0!, 4096 blank, 8192 "", 16384 1/1/2000,
+// 32768 '500%, 65536 2/29/1900 (serial 60).
+TEST_F(SumsFunctionsTest, CriteriaMatchOnlyValuesOfTheComparandsKind) {
+    const std::vector<FormulaCase> cases = {
+        // A number matches numbers and the texts that read as it.
+        {"SUMIF(A1:A17,5,B1:B17)", "32777"},
+        {"SUMIF(A1:A17,\"5\",B1:B17)", "32777"},
+        {"SUMIF(A1:A17,\"=5\",B1:B17)", "32777"},
+        // Comparisons take numbers only: no text, logical, error or blank is above 5.
+        {"SUMIF(A1:A17,\">5\",B1:B17)", "81922"},
+        {"SUMIF(A1:A17,\">=10\",B1:B17)", "81922"},
+        {"SUMIF(A1:A17,\"<5\",B1:B17)", "4"},
+        {"SUMIF(A1:A17,\"<=5\",B1:B17)", "32781"},
+        // "<>" matches every value not equal to the comparand, of any kind.
+        {"SUMIF(A1:A17,\"<>5\",B1:B17)", "98294"},
+        {"SUMIF(A1:A17,\"<>\",B1:B17)", "118783"},
+        {"SUMIF(A1:A17,\"<>apple\",B1:B17)", "131023"},
+        {"SUMIF(A1:A17,\"<>TRUE\",B1:B17)", "130815"},
+        // "=>" is "=" and the text ">10".
+        {"SUMIF(A1:A17,\"=>10\",B1:B17)", "0"},
+        // Texts: whole, ignoring case; "*" and "?" are ordinary characters.
+        {"SUMIF(A1:A17,\"apple\",B1:B17)", "48"},
+        {"SUMIF(A1:A17,\"a*\",B1:B17)", "128"},
+        {"SUMIF(A1:A17,\"a?ple\",B1:B17)", "0"},
+        {"SUMIF(A1:A17,\"<b\",B1:B17)", "45304"},
+        // Logicals and errors named in the criteria text.
+        {"SUMIF(A1:A17,\"TRUE\",B1:B17)", "256"},
+        {"SUMIF(A1:A17,\"false\",B1:B17)", "512"},
+        {"SUMIF(A1:A17,\"#N/A\",B1:B17)", "1024"},
+        {"SUMIF(A1:A17,\">#NULL!\",B1:B17)", "3072"},
+        // The empty comparand: blanks and empty texts.
+        {"SUMIF(A1:A17,\"\",B1:B17)", "12288"},
+        {"SUMIF(A1:A17,\"=\",B1:B17)", "12288"},
+        // Dates and percentages read as a typed entry; 29 February 1900 is serial 60.
+        {"SUMIF(A1:A17,\"1/1/2000\",B1:B17)", "16384"},
+        {"SUMIF(A1:A17,\">12/31/1999\",B1:B17)", "16384"},
+        {"SUMIF(A1:A17,\"2/29/1900\",B1:B17)", "65536"},
+        {"SUMIF(A1:A17,\"500%\",B1:B17)", "32777"},
+        {"COUNTIF(A1:A17,\"<>5\")", "14"},
+        {"COUNTIF(A1:A17,\">5\")", "3"},
+        {"COUNTIF(A1:A17,A2)", "1"},
+    };
+    ExpectAll(cases);
+}
+
+TEST_F(SumsFunctionsTest, CriteriaThatAreNoNumberOrTextFailTheCall) {
+    const std::vector<FormulaCase> cases = {
+        {"COUNTIF(A1:A17,TRUE)", "#VALUE!"},     {"COUNTIF(A1:A17,#N/A)", "#N/A"},
+        {"COUNTIF(A1:A17,A11)", "#N/A"},         {"COUNTIF(A1:A17,A13)", "#VALUE!"},
+        {"COUNTIF(A1:A17,Y1)", "#VALUE!"},       {"SUMIF(A1:A17,FALSE)", "#VALUE!"},
+        {"SUMIF(A1:A17,1/0,B1:B17)", "#DIV/0!"}, {"COUNTIF(5,5)", "#VALUE!"},
+        {"SUMIF(A1:A17,5,7)", "#VALUE!"},
+    };
+    ExpectAll(cases);
+}
+
+TEST_F(SumsFunctionsTest, SumIfAddsTheNumbersOfTheSumBlock) {
+    Enter(0, 2, "1");
+    Enter(1, 2, "#N/A");
+    Enter(2, 2, "'7");
+    const std::vector<FormulaCase> cases = {
+        // Without a sum range the matching cells themselves are added.
+        {"SUMIF(A1:A10,\">0\")", "15"},
+        {"SUMIF(A1:A17,\">0\")", "36601"},
+        // A matching cell whose own value is an error ends the sum with it.
+        {"SUMIF(A1:A17,\"<>5\")", "#N/A"},
+        // Only the matching places of the sum block count, a text there is ignored.
+        {"SUMIF(A1:A3,5,C1:C3)", "1"},
+        {"SUMIF(A1:A3,10,C1:C3)", "#N/A"},
+        {"SUMIF(A1:A3,-3,C1:C3)", "0"},
+        // Only the sum range's top-left cell counts.
+        {"SUMIF(A1:A3,5,C1)", "1"},
+        {"SUMIF(A1:A3,5,C1:H40)", "1"},
+        // The block placed at the corner must fit the sheet.
+        {"SUMIF(A1:A16384,1,B2)", "#VALUE!"},
+        {"SUMIF(A1:A16384,5,B1)", "32777"},
+        {"SUMIF(A1:B1,5,IU1)", "0"},
+        {"SUMIF(A1:B1,5,IV1)", "#VALUE!"},
+        // Cells that were never filled match nothing, not even the empty criteria.
+        {"COUNTIF(D1:F100,\"\")", "0"},
+        {"COUNTIF(D1:F100,\"<>5\")", "0"},
+        {"SUMIF(D1:D16384,\"\",B1)", "0"},
+    };
+    ExpectAll(cases);
+}
+
+TEST_F(SumsFunctionsTest, SumAddsNumbersAndStopsAtTheFirstError) {
+    const std::vector<FormulaCase> cases = {
+        {"SUM(1,TRUE,FALSE)", "2"},  {"SUM(1,\"2\")", "#VALUE!"}, {"SUM(A4)", "0"},
+        {"SUM(A1:A3)", "12"},        {"SUM(A1:A17)", "#N/A"},     {"SUM(A12:A17)", "#DIV/0!"},
+        {"SUM(X100)", "0"},          {"SUM(A1:B3,A1)", "24"},     {"SUM(B1:B16384)", "131071"},
+        {"SUM(#REF!,1/0)", "#REF!"},
+    };
+    ExpectAll(cases);
+}
+
+TEST(CriteriaTest, OperatorTextsAreTriedLongestFirst) {
+    const char* const expected[] = {"<=", ">=", "<>", "<", "=", ">"};
+    for (int code = 0; code < 6; ++code) {
+        EXPECT_STREQ(expected[code], CriteriaOperatorTexts[code]);
+    }
+    EXPECT_EQ(nullptr, CriteriaOperatorTexts[6]);
+}
+
+} // namespace
