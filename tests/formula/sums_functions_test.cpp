@@ -14,6 +14,7 @@
 #include "formula/formula_value.h"
 #include "formula/functions/criteria.h"
 #include "foundation/mbcs_strings.h"
+#include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/intl_settings.h"
@@ -25,6 +26,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -226,12 +228,71 @@ TEST_F(SumsFunctionsTest, SumAddsNumbersAndStopsAtTheFirstError) {
     ExpectAll(cases);
 }
 
+/// The fields of one line of the peers' fixture.
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) {
+        fields.push_back(field);
+    }
+    fields.resize(std::max<size_t>(fields.size(), 4));
+    return fields;
+}
+
+// Gnumeric and LibreOffice recalculated the same sheet (make_sums.py); where they
+// agree that is the result, elsewhere the fixture gives this system's own rule.
+TEST_F(SumsFunctionsTest, CasesGiveThePeersAgreedResultOrTheRuleTheFixtureNames) {
+    std::ifstream in(ZT_FIXTURE_DIR "/functions/sums.txt");
+    ASSERT_TRUE(in) << "fixtures/functions/sums.txt";
+    int cases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> f = SplitTabs(line);
+        const std::string& gnumeric = f[1];
+        const std::string& libreOffice = f[2];
+        const std::string& rule = f[3];
+        if (rule.empty()) {
+            EXPECT_TRUE(libreOffice == "-" || libreOffice == gnumeric) << f[0] << ": the peers disagree";
+        }
+        EXPECT_EQ(rule.empty() ? gnumeric : rule, Evaluate(f[0])) << f[0];
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
+}
+
 TEST(CriteriaTest, OperatorTextsAreTriedLongestFirst) {
     const char* const expected[] = {"<=", ">=", "<>", "<", "=", ">"};
     for (int code = 0; code < 6; ++code) {
         EXPECT_STREQ(expected[code], CriteriaOperatorTexts[code]);
     }
     EXPECT_EQ(nullptr, CriteriaOperatorTexts[6]);
+}
+
+// A comparand text longer than a value holds in place needs the string pool; when the
+// pool fails the criterion says so instead of matching with a stand-in comparand.
+TEST_F(SumsFunctionsTest, ACriterionWhoseTextCannotBeStoredIsNotUsed) {
+    FormulaValue criteria;
+    criteria.SetText("<>a long comparand text");
+    for (long allowed = 0;; ++allowed) {
+        Criterion criterion;
+        bool built = false;
+        {
+            ScopedPoolFailure failure(allowed);
+            built = criterion.Build(criteria);
+        }
+        if (built) {
+            EXPECT_EQ(kCriteriaNotEqual, criterion.Operator());
+            EXPECT_STREQ("a long comparand text", criterion.Comparand().TextPtr());
+            FormulaValue same;
+            same.SetText("A LONG COMPARAND TEXT");
+            EXPECT_FALSE(criterion.Matches(same));
+            break;
+        }
+        ASSERT_LT(allowed, 10) << "the criterion never got its text";
+    }
 }
 
 } // namespace
