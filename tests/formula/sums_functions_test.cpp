@@ -36,11 +36,6 @@
 
 namespace {
 
-/// The criteria column, as typed; row 13 is a blank cell that exists.
-const char* const kCriteriaColumn[] = {
-    "5",     "10",   "-3",   "'5", "apple", "APPLE",    "apples", "a*",        "TRUE",
-    "FALSE", "#N/A", "=1/0", "",   "=\"\"", "1/1/2000", "'500%",  "2/29/1900",
-};
 constexpr int kCriteriaRows = 17;
 constexpr int16_t kBlankRow = 12;
 
@@ -97,25 +92,41 @@ protected:
 
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
-    void Enter(int16_t row, int16_t column, const std::string& text) {
-        ASSERT_EQ(0, Sheet().EnterEntry(nullptr, CellRef(row, column), text.c_str())) << text;
-    }
+    /// Criteria texts are read as the user's locale types them; the texts of these
+    /// cases (dates, TRUE, percentages) are en_US ones.
+    static bool EnglishEntries() { return g_intlSettings.decimalSeparator == '.'; }
 
-    /// A1:A17 as kCriteriaColumn, B1:B17 the powers of two.
+    /// A1:A17 one value of each kind, stored the same way in every locale; B1:B17 the
+    /// powers of two.
     void FillCriteriaColumns() {
-        for (int16_t r = 0; r < kCriteriaRows; ++r) {
-            if (r != kBlankRow) {
-                Enter(r, 0, kCriteriaColumn[r]);
-            }
-            Enter(r, 1, std::to_string(1 << r));
+        CSSSheet& sheet = Sheet();
+        auto at = [](int row) { return CellRef(int16_t(row), 0); };
+        ASSERT_EQ(0, sheet.SetCellNumber(at(0), 5));
+        ASSERT_EQ(0, sheet.SetCellNumber(at(1), 10));
+        ASSERT_EQ(0, sheet.SetCellNumber(at(2), -3));
+        ASSERT_EQ(0, sheet.SetCellText(at(3), "5"));
+        ASSERT_EQ(0, sheet.SetCellText(at(4), "apple"));
+        ASSERT_EQ(0, sheet.SetCellText(at(5), "APPLE"));
+        ASSERT_EQ(0, sheet.SetCellText(at(6), "apples"));
+        ASSERT_EQ(0, sheet.SetCellText(at(7), "a*"));
+        ASSERT_EQ(0, sheet.SetCellLogical(at(8), true));
+        ASSERT_EQ(0, sheet.SetCellLogical(at(9), false));
+        ASSERT_EQ(0, sheet.SetCellFormula(at(10), "#N/A", false));
+        ASSERT_EQ(0, sheet.SetCellFormula(at(11), "1/0", false));
+        sheet.FillBlankCells(CSSRange(kBlankRow, 0, kBlankRow, 0), kPlainCellFormat);
+        ASSERT_EQ(0, sheet.SetCellFormula(at(13), "\"\"", false));
+        ASSERT_EQ(0, sheet.SetCellNumber(at(14), 36526)); // 1 January 2000
+        ASSERT_EQ(0, sheet.SetCellText(at(15), "500%"));
+        ASSERT_EQ(0, sheet.SetCellNumber(at(16), 60)); // 29 February 1900
+        for (int r = 0; r < kCriteriaRows; ++r) {
+            ASSERT_EQ(0, sheet.SetCellNumber(CellRef(int16_t(r), 1), 1 << r));
         }
-        Sheet().FillBlankCells(CSSRange(kBlankRow, 0, kBlankRow, 0), kPlainCellFormat);
     }
 
-    /// The result of `formula` (without "=") typed into Z1.
+    /// The result of `formula` (English, without "=") stored in Z1.
     std::string Evaluate(const std::string& formula) {
         const CellRef target(0, 25);
-        if (Sheet().EnterEntry(nullptr, target, ("=" + formula).c_str()) != 0) {
+        if (Sheet().SetCellFormula(target, formula.c_str(), false) != 0) {
             return "not entered";
         }
         const ValueCell* cell = Sheet().GetCellAt(target);
@@ -135,6 +146,9 @@ protected:
 // 256 TRUE, 512 FALSE, 1024 #N/A, 2048 #DIV/0!, 4096 blank, 8192 "", 16384 1/1/2000,
 // 32768 '500%, 65536 2/29/1900 (serial 60).
 TEST_F(SumsFunctionsTest, CriteriaMatchOnlyValuesOfTheComparandsKind) {
+    if (!EnglishEntries()) {
+        GTEST_SKIP() << "en_US criteria texts";
+    }
     const std::vector<FormulaCase> cases = {
         // A number matches numbers and the texts that read as it.
         {"SUMIF(A1:A17,5,B1:B17)", "32777"},
@@ -189,9 +203,9 @@ TEST_F(SumsFunctionsTest, CriteriaThatAreNoNumberOrTextFailTheCall) {
 }
 
 TEST_F(SumsFunctionsTest, SumIfAddsTheNumbersOfTheSumBlock) {
-    Enter(0, 2, "1");
-    Enter(1, 2, "#N/A");
-    Enter(2, 2, "'7");
+    ASSERT_EQ(0, Sheet().SetCellNumber(CellRef(0, 2), 1));
+    ASSERT_EQ(0, Sheet().SetCellFormula(CellRef(1, 2), "#N/A", false));
+    ASSERT_EQ(0, Sheet().SetCellText(CellRef(2, 2), "7"));
     const std::vector<FormulaCase> cases = {
         // Without a sum range the matching cells themselves are added.
         {"SUMIF(A1:A10,\">0\")", "15"},
@@ -243,6 +257,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // Gnumeric and LibreOffice recalculated the same sheet (make_sums.py); where they
 // agree that is the result, elsewhere the fixture gives this system's own rule.
 TEST_F(SumsFunctionsTest, CasesGiveThePeersAgreedResultOrTheRuleTheFixtureNames) {
+    if (!EnglishEntries()) {
+        GTEST_SKIP() << "en_US criteria texts";
+    }
     std::ifstream in(ZT_FIXTURE_DIR "/functions/sums.txt");
     ASSERT_TRUE(in) << "fixtures/functions/sums.txt";
     int cases = 0;
