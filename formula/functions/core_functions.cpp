@@ -1,14 +1,9 @@
-//===- formula/functions/core_functions.cpp - IF, CHOOSE, SUM, TRUE, FALSE ===//
+//===- formula/functions/core_functions.cpp - IF, CHOOSE, TRUE, FALSE ======//
 #include "formula/functions/core_functions.h"
 
+#include "formula/compiled_formula.h"
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
-#include "model/book.h"
-#include "model/cells.h"
-#include "model/rows.h"
-#include "model/sheet.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -68,100 +63,6 @@ public:
     }
 };
 
-/// Adds the numbers of the existing cells of `area` on `sheet` to `total`; the code
-/// of the first error met in a cell, or 0. Only rows and cells that exist are
-/// visited.
-int32_t SumArea(const CSSSheet& sheet, CSSRange area, double& total) {
-    area.Normalize();
-    const int lastRow = std::min<int>(area.lastRow, sheet.GetSize() - 1);
-    for (int r = std::max<int>(area.firstRow, 0); r <= lastRow; ++r) {
-        const CSSRow* row = sheet.RowAt(r);
-        if (row == nullptr) {
-            continue;
-        }
-        const int lastCol = std::min<int>(area.lastCol, row->GetSize() - 1);
-        for (int c = std::max<int>(area.firstCol, 0); c <= lastCol; ++c) {
-            const ValueCell* cell = row->CellAt(c);
-            if (cell == nullptr) {
-                continue;
-            }
-            const FormulaValue& value = cell->Value();
-            if (value.IsNumber()) {
-                total += value.GetNumber();
-            } else if (value.IsError()) {
-                return value.GetErrorCode();
-            }
-        }
-    }
-    return 0;
-}
-
-/// Adds one argument to `total`; the error code that ends the sum, or 0.
-int32_t SumArgument(const FormulaValue& argument, double& total) {
-    CSSSheet* sheet = nullptr;
-    uint32_t count = 0;
-    const CSSRange* areas = nullptr;
-    CSSRange buffer;
-    if (argument.GetAreas(sheet, count, areas, buffer)) {
-        if (sheet == nullptr) {
-            return kErrorRef;
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            if (const int32_t error = SumArea(*sheet, areas[i], total)) {
-                return error;
-            }
-        }
-        return 0;
-    }
-    CSSBook* book = nullptr;
-    CSSRange3D range;
-    if (argument.GetRef3D(book, range)) {
-        for (int s = range.firstSheet; s <= range.lastSheet; ++s) {
-            const CSSSheet* each = book != nullptr && s < book->GetSheetCount() ? book->GetSheet(s) : nullptr;
-            if (each == nullptr) {
-                return kErrorRef;
-            }
-            if (const int32_t error = SumArea(*each, range.GetRange(), total)) {
-                return error;
-            }
-        }
-        return 0;
-    }
-    switch (argument.GetTag()) {
-    case kTagNumber:
-        total += argument.GetNumber();
-        return 0;
-    case kTagLogical:
-        total += argument.GetLogical();
-        return 0;
-    case kTagError:
-        return argument.GetErrorCode();
-    default:
-        return kErrorValue; // a typed text or a missing argument
-    }
-}
-
-class SumFunction final : public VarArityFunction {
-public:
-    SumFunction() : VarArityFunction(12326, "SUM", kFunctionSum, 1, 30) {
-        SetReferenceMask(kEveryArgumentByReference);
-    }
-
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        double total = 0.0;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (const int32_t error = SumArgument(first[i], total)) {
-                // The leftmost error of the arguments is the result.
-                first[i].SetError(error);
-                first->ReleaseArgs(count);
-                return;
-            }
-        }
-        KeepArgument(first, count, 0);
-        first[0].SetNumber(total);
-    }
-};
-
 class LogicalConstantFunction final : public FixedArityFunction {
 public:
     LogicalConstantFunction(UINT nameId, const char* name, uint16_t number, bool truth)
@@ -180,9 +81,6 @@ std::unique_ptr<WorksheetFunction> MakeIfFunction() {
 }
 std::unique_ptr<WorksheetFunction> MakeChooseFunction() {
     return std::make_unique<ChooseFunction>();
-}
-std::unique_ptr<WorksheetFunction> MakeSumFunction() {
-    return std::make_unique<SumFunction>();
 }
 std::unique_ptr<WorksheetFunction> MakeTrueFunction() {
     return std::make_unique<LogicalConstantFunction>(12337, "TRUE", kFunctionTrue, true);

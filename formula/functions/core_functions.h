@@ -1,8 +1,9 @@
-//===- formula/functions/core_functions.h - IF, CHOOSE, SUM, TRUE, FALSE -*- C++ -*-===//
+//===- formula/functions/core_functions.h - IF, CHOOSE, TRUE, FALSE -*- C++ -*-===//
 //
 // The functions the interpreter itself leans on: IF and CHOOSE, which attribute
 // tokens make lazy and which formulas from other programs call over values already
-// computed; SUM, which the attribute-sum token calls directly; TRUE and FALSE.
+// computed; TRUE and FALSE. SUM, which the attribute-sum token calls directly, is
+// with the other sums (sums_functions.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -19,10 +20,6 @@ std::unique_ptr<WorksheetFunction> MakeIfFunction();
 /// index as it is; #VALUE! for an index of 0 or past the values; the index's error
 /// when it does not convert.
 std::unique_ptr<WorksheetFunction> MakeChooseFunction();
-/// SUM of 1 to 30 arguments: the numbers of existing cells of references (errors in
-/// them end the sum), direct numbers and logicals; a direct text or blank argument
-/// #VALUE!, a reference without sheet #REF!.
-std::unique_ptr<WorksheetFunction> MakeSumFunction();
 /// TRUE() and FALSE().
 std::unique_ptr<WorksheetFunction> MakeTrueFunction();
 std::unique_ptr<WorksheetFunction> MakeFalseFunction();

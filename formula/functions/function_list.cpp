@@ -13,6 +13,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/core_functions.h"
+#include "formula/functions/sums_functions.h"
 #include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
 
@@ -221,8 +222,8 @@ void AddTextFunctions(LibraryList& list) {
 
 void AddSumFunctions(LibraryList& list) {
     list.Add(MakeSumFunction());
-    list.Var(12327, "SUMIF", 345, 2, 3, {0, 5});
-    list.Fixed(12235, "COUNTIF", 346, 2);
+    list.Add(MakeSumIfFunction());
+    list.Add(MakeCountIfFunction());
 }
 
 void AddConversionFunctions(LibraryList& list) {

@@ -1,0 +1,182 @@
+//===- formula/functions/sums_functions.cpp - SUM, SUMIF, COUNTIF ----------===//
+#include "formula/functions/sums_functions.h"
+
+#include "formula/compiled_formula.h"
+#include "formula/error_values.h"
+#include "formula/formula_value.h"
+#include "formula/functions/criteria.h"
+#include "formula/functions/summation.h"
+
+namespace {
+
+/// Excel numbers of the conditional functions.
+constexpr uint16_t kFunctionSumIf = 345;
+constexpr uint16_t kFunctionCountIf = 346;
+
+class SumFunction final : public VarArityFunction {
+public:
+    SumFunction() : VarArityFunction(12326, "SUM", kFunctionSum, 1, 30) {
+        SetReferenceMask(kEveryArgumentByReference);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        double total = 0.0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (const int32_t error = AddSumArgument(first[i], total)) {
+                // The leftmost error of the arguments is the result.
+                first[i].SetError(error);
+                first->ReleaseArgs(count);
+                return;
+            }
+        }
+        first->ReleaseArgs(count);
+        first[0].SetNumber(total);
+    }
+};
+
+/// Releases the arguments of a failed call; the result is their leftmost error, or
+/// #VALUE! when none of them is one.
+void FailCall(FormulaValue* first, uint32_t count) {
+    first->ReleaseArgs(count);
+    if (!first->IsError()) {
+        first->SetError(kErrorValue);
+    }
+}
+
+/// The criteria argument dereferenced in place; false unless it is a number or a text.
+bool TakeCriteria(FormulaValue& criteria) {
+    return criteria.Deref() && (criteria.IsNumber() || criteria.IsText());
+}
+
+/// What COUNTIF and SUMIF share: the criterion built from the second argument and the
+/// range and sheet of the first. False when the call fails (the caller calls FailCall)
+/// or, with `outOfMemory`, when the criterion could not be stored.
+struct CriteriaCall {
+    Criterion criterion;
+    CSSRange range;
+    CSSSheet* sheet = nullptr;
+    bool outOfMemory = false;
+
+    bool Prepare(FormulaValue* first) {
+        if (!TakeCriteria(first[1]) || !first[0].GetRangeAndSheet(range, sheet)) {
+            return false;
+        }
+        range.Normalize();
+        outOfMemory = !criterion.Build(first[1]);
+        return true;
+    }
+};
+
+/// Ends a call whose criterion could not be stored: #N/A, as for other values that
+/// the exhausted string pool cannot hold.
+void FailForMemory(FormulaValue* first, uint32_t count) {
+    first->ReleaseArgs(count);
+    first->SetError(kErrorNA);
+}
+
+class CountIfFunction final : public FixedArityFunction {
+public:
+    CountIfFunction() : FixedArityFunction(12235, "COUNTIF", kFunctionCountIf, 2) {}
+
+    void Compute(FormulaValue* first) override {
+        CriteriaCall call;
+        if (!call.Prepare(first)) {
+            FailCall(first, 2);
+            return;
+        }
+        if (call.outOfMemory) {
+            FailForMemory(first, 2);
+            return;
+        }
+        int32_t matches = 0;
+        ForEachExistingCell(*call.sheet, call.range, [&](int, int, const FormulaValue& value) {
+            matches += call.criterion.Matches(value) ? 1 : 0;
+            return true;
+        });
+        first->ReleaseArgs(2);
+        first->SetNumberFromInt(matches);
+    }
+};
+
+/// The top-left cell of SUMIF's sum range and its sheet.
+struct SumCorner {
+    CSSSheet* sheet = nullptr;
+    int row = 0;
+    int column = 0;
+};
+
+/// The sum corner of SUMIF: the third argument's top-left cell, where the block of the
+/// criteria range's size must fit the sheet, or the criteria range itself. False when
+/// the third argument is no usable reference or the block would run past the sheet.
+bool TakeSumCorner(FormulaValue* first, uint32_t count, const CriteriaCall& call, SumCorner& corner) {
+    if (count < 3) {
+        corner = {call.sheet, call.range.firstRow, call.range.firstCol};
+        return true;
+    }
+    CSSRange sumRange;
+    if (!first[2].GetRangeAndSheet(sumRange, corner.sheet)) {
+        return false;
+    }
+    sumRange.Normalize();
+    corner.row = sumRange.firstRow;
+    corner.column = sumRange.firstCol;
+    const int rows = call.range.lastRow - call.range.firstRow + 1;
+    const int columns = call.range.lastCol - call.range.firstCol + 1;
+    return rows + corner.row <= kRowCount && columns + corner.column <= kMaxCol + 1;
+}
+
+class SumIfFunction final : public VarArityFunction {
+public:
+    SumIfFunction() : VarArityFunction(12327, "SUMIF", kFunctionSumIf, 2, 3) { SetReferenceMask(5); }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        CriteriaCall call;
+        SumCorner corner;
+        if (!call.Prepare(first) || !TakeSumCorner(first, count, call, corner)) {
+            FailCall(first, count);
+            return;
+        }
+        if (call.outOfMemory) {
+            FailForMemory(first, count);
+            return;
+        }
+        double total = 0.0;
+        int32_t error = 0;
+        ForEachExistingCell(*call.sheet, call.range, [&](int row, int column, const FormulaValue& value) {
+            if (!call.criterion.Matches(value)) {
+                return true;
+            }
+            const ValueCell* sumCell = corner.sheet->CellAt(row - call.range.firstRow + corner.row,
+                                                            column - call.range.firstCol + corner.column);
+            if (sumCell == nullptr) {
+                return true;
+            }
+            const FormulaValue& addend = sumCell->Value();
+            if (addend.IsNumber()) {
+                total += addend.GetNumber();
+            } else if (addend.IsError()) {
+                error = addend.GetErrorCode();
+                return false;
+            }
+            return true;
+        });
+        first->ReleaseArgs(count);
+        if (error != 0) {
+            first->SetError(error);
+        } else {
+            first->SetNumber(total);
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<WorksheetFunction> MakeSumFunction() {
+    return std::make_unique<SumFunction>();
+}
+std::unique_ptr<WorksheetFunction> MakeSumIfFunction() {
+    return std::make_unique<SumIfFunction>();
+}
+std::unique_ptr<WorksheetFunction> MakeCountIfFunction() {
+    return std::make_unique<CountIfFunction>();
+}
