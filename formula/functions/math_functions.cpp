@@ -94,9 +94,7 @@ Outcome Atan(double x) {
 Outcome Atanh(double x) {
     return x <= -1 || x >= 1 ? AsError(kErrorNum) : AsNumber(std::atanh(x));
 }
-Outcome Cos(double x) {
-    return AsNumber(std::cos(x));
-}
+
 Outcome Cosh(double x) {
     return AsNumber(std::cosh(x));
 }
@@ -127,8 +125,50 @@ Outcome Odd(double x) {
 Outcome Sign(double x) {
     return AsNumber(x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0));
 }
+/// x as a count of quarter turns and what is left over, r in about -pi/4..pi/4.
+struct QuarterTurns {
+    int quadrant; ///< 0..3
+    double rest;
+};
+
+/// Reduces x by multiples of pi/2 with pi/2 split in three parts of 33 bits or so,
+/// in long doubles so that k times each part is exact, so that near a multiple of pi
+/// the rest keeps its digits (the processor's own reduction loses them: its sin of
+/// the double nearest pi is wrong from the fifth digit). Past kLargestReduced the
+/// library's reduction serves.
+constexpr double kLargestReduced = 1e9;
+QuarterTurns ReduceByQuarterTurns(double x) {
+    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+    constexpr double kHalfPi1 = 1.57079632673412561417e+00; // 33 bits
+    constexpr double kHalfPi2 = 6.07710050630396597660e-11; // 33 bits
+    constexpr double kHalfPi3 = 2.02226624871116645580e-21;
+    const double k = std::nearbyint(x * kTwoOverPi);
+    const long double wide = k;
+    const double rest = static_cast<double>(((x - wide * kHalfPi1) - wide * kHalfPi2) - wide * kHalfPi3);
+    const int quadrant = static_cast<int>(std::fmod(k, 4.0) + 4) % 4;
+    return {quadrant, rest};
+}
+
 Outcome Sin(double x) {
-    return AsNumber(std::sin(x));
+    if (!(std::fabs(x) < kLargestReduced))
+        return AsNumber(std::sin(x));
+    const QuarterTurns t = ReduceByQuarterTurns(x);
+    const double values[4] = {std::sin(t.rest), std::cos(t.rest), -std::sin(t.rest), -std::cos(t.rest)};
+    return AsNumber(values[t.quadrant]);
+}
+Outcome Cos(double x) {
+    if (!(std::fabs(x) < kLargestReduced))
+        return AsNumber(std::cos(x));
+    const QuarterTurns t = ReduceByQuarterTurns(x);
+    const double values[4] = {std::cos(t.rest), -std::sin(t.rest), -std::cos(t.rest), std::sin(t.rest)};
+    return AsNumber(values[t.quadrant]);
+}
+Outcome Tan(double x) {
+    if (!(std::fabs(x) < kLargestReduced))
+        return AsNumber(std::tan(x));
+    const QuarterTurns t = ReduceByQuarterTurns(x);
+    // tan(r + k pi/2) is tan r for even k, -1 / tan r for odd k.
+    return AsNumber(t.quadrant % 2 == 0 ? std::tan(t.rest) : -1.0 / std::tan(t.rest));
 }
 Outcome Sinh(double x) {
     return AsNumber(std::sinh(x));
@@ -136,9 +176,7 @@ Outcome Sinh(double x) {
 Outcome Sqrt(double x) {
     return x < 0 ? AsError(kErrorNum) : AsNumber(std::sqrt(x));
 }
-Outcome Tan(double x) {
-    return AsNumber(std::tan(x));
-}
+
 Outcome Tanh(double x) {
     return AsNumber(std::tanh(x));
 }

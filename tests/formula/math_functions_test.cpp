@@ -15,6 +15,7 @@
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cells.h"
+#include "model/extern_links.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
 
@@ -54,18 +55,19 @@ protected:
 
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
-    /// The value of English formula `text` evaluated in cell C10: a number with 17
-    /// digits or an error's text; "refused" when it does not compile.
-    std::string Evaluate(const std::string& text) {
+    /// The value of English formula `text` evaluated in cell C10 (or row `row` of
+    /// column C): a number with 17 digits or an error's text; "refused" when it does
+    /// not compile.
+    std::string Evaluate(const std::string& text, int row = 9) {
         ExternLinkTable links(Sheet().ExternLinks());
-        FormulaParser parser(m_book, &Sheet(), &links, 9, 2, 0, 0, false, true);
+        FormulaParser parser(m_book, &Sheet(), &links, row, 2, 0, 0, false, true);
         uint16_t length = 0;
         if (parser.Run(text.c_str(), length, 0) != 0)
             return "refused";
         CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
         parser.CopyTokens(*formula);
         EvalContextScope scope;
-        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 9, 2);
+        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, row, 2);
         FormulaValue& result = EvaluateFormula(scope.Context(), *formula);
         std::string out;
         if (result.IsNumber()) {
@@ -129,6 +131,13 @@ TEST_F(MathFunctionsTest, EveryFormulaOfThePeersTableGivesItsExpectedResult) {
             << row.formula << ": expected " << row.expected << " (Gnumeric " << row.gnumeric << ", LibreOffice "
             << row.libreOffice << (row.note.empty() ? "" : "; " + row.note) << "), got " << actual;
     }
+}
+
+TEST_F(MathFunctionsTest, AnAreaArgumentGivesTheCellOfItsRowOrColumn) {
+    EXPECT_EQ("2", Evaluate("SQRT(A1:A6)", 1)) << "the text 4 of A2";
+    EXPECT_EQ("#DIV/0!", Evaluate("MOD(A1:A6,2)", 5)) << "the error of A6";
+    EXPECT_EQ("#VALUE!", Evaluate("SQRT(A1:A6)", 9)) << "no cell of the area in row 10";
+    EXPECT_EQ("#VALUE!", Evaluate("ROUND((A1,A2),1)", 0)) << "a list of areas";
 }
 
 TEST_F(MathFunctionsTest, RandFollowsTheParkMillerSequenceInsideTheUnitInterval) {
