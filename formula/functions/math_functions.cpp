@@ -135,8 +135,9 @@ struct QuarterTurns {
 /// in long doubles so that k times each part is exact, so that near a multiple of pi
 /// the rest keeps its digits (the processor's own reduction loses them: its sin of
 /// the double nearest pi is wrong from the fifth digit). Past kLargestReduced the
-/// library's reduction serves.
+/// library's reduction serves; below it the quarter-turn count fits an int easily.
 constexpr double kLargestReduced = 1e9;
+/// For |x| < kLargestReduced only.
 QuarterTurns ReduceByQuarterTurns(double x) {
     constexpr double kTwoOverPi = 6.36619772367581382433e-01;
     constexpr double kHalfPi1 = 1.57079632673412561417e+00; // 33 bits
