@@ -1,13 +1,12 @@
 //===- model/cell_record_seams.cpp - Services not written yet -------------===//
 //
 // Stand-ins for what cells, rows and the book tables need of classes that are not
-// written yet: the font records, the number-format renderer, the math functions
-// and the reference adjusters. Each fails the way its caller can live
-// with: a formula that cannot be walked keeps every name and link
-// it might use; precision-as-displayed rounding leaves numbers at full precision; a
-// validation formula is compiled through the installed compiler (model/
-// defined_names_seams.cpp) and shown through the installed text writer. Each service
-// replaces its stand-in here when its own class is written.
+// written yet: the font records, the number-format renderer and the reference
+// adjusters. Each fails the way its caller can live with: a formula that cannot be
+// walked keeps every name and link it might use; a validation formula is compiled
+// through the installed compiler (model/defined_names_seams.cpp) and shown through
+// the installed text writer. Each service replaces its stand-in here when its own
+// class is written.
 //
 //===----------------------------------------------------------------------===//
 
@@ -29,6 +28,3 @@ bool RemapCopiedFormulaIndices(FormulaCell&, const FormulaCell&) {
 bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
     return false;
 }
-
-// The math functions.
-void RoundToDigits(double*, int32_t) {}

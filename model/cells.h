@@ -211,9 +211,6 @@ private:
 
 class FormatSection;
 
-/// From the math functions: rounds *value in place to `digits` decimal places
-/// (negative digits round to tens, hundreds, ...).
-void RoundToDigits(double* value, int32_t digits);
 /// From the reference adjusters: maps every table index of `cell`'s formula, just
 /// copied from `source`, into the tables of the copy context's target. False when that
 /// could not be done.

@@ -13,6 +13,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/core_functions.h"
+#include "formula/functions/math_functions.h"
 #include "formula/functions/sums_functions.h"
 #include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
@@ -140,39 +141,8 @@ void AddLogicalFunctions(LibraryList& list) {
 }
 
 void AddMathFunctions(LibraryList& list) {
-    list.Fixed(12211, "ABS", 24, 1);
-    list.Fixed(12212, "ACOS", 99, 1);
-    list.Fixed(12213, "ACOSH", 233, 1);
-    list.Fixed(12216, "ASIN", 98, 1);
-    list.Fixed(12217, "ASINH", 232, 1);
-    list.Fixed(12218, "ATAN", 18, 1);
-    list.Fixed(12219, "ATAN2", 97, 2);
-    list.Fixed(12220, "ATANH", 234, 1);
-    list.Fixed(12223, "CEILING", 288, 2);
-    list.Fixed(12231, "COS", 16, 1);
-    list.Fixed(12232, "COSH", 230, 1);
-    list.Fixed(12243, "EVEN", 279, 1);
-    list.Fixed(12245, "EXP", 21, 1);
-    list.Fixed(12246, "FACT", 184, 1);
-    list.Fixed(12251, "FLOOR", 285, 2);
-    list.Fixed(12258, "INT", 25, 1);
-    list.Fixed(12275, "LN", 22, 1);
-    list.Var(12276, "LOG", 109, 1, 2);
-    list.Fixed(12277, "LOG10", 23, 1);
-    list.Fixed(12287, "MOD", 39, 2);
-    list.Fixed(12295, "ODD", 298, 1);
-    list.Fixed(12297, "PI", 19, 0);
-    list.Fixed(12303, "RAND", 63, 0, {kVolatile});
-    list.Fixed(12310, "ROUND", 27, 2);
-    list.Fixed(12311, "ROUNDDOWN", 213, 2);
-    list.Fixed(12312, "ROUNDUP", 212, 2);
-    list.Fixed(12318, "SIGN", 26, 1);
-    list.Fixed(12319, "SIN", 15, 1);
-    list.Fixed(12320, "SINH", 229, 1);
-    list.Fixed(12322, "SQRT", 20, 1);
-    list.Fixed(12331, "TAN", 17, 1);
-    list.Fixed(12332, "TANH", 231, 1);
-    list.Var(12338, "TRUNC", 197, 1, 2);
+    for (auto& function : MakeMathFunctions())
+        list.Add(std::move(function));
 }
 
 void AddStatisticalFunctions(LibraryList& list) {
