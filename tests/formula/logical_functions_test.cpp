@@ -17,9 +17,7 @@
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cells.h"
-#include "model/intl_settings.h"
 #include "model/model_value_services.h"
-#include "model/number_format.h"
 #include "model/sheet.h"
 
 #include "formula_token_builder.h"
@@ -79,9 +77,8 @@ CellRef ParseCellName(const std::string& name) {
 class LogicalFunctionsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // English formula text only: the locale's settings stay as other suites left them.
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
         InstallModelValueServices();
         InstallEngineValueServices();
         InstallFormulaParser();
@@ -92,10 +89,8 @@ protected:
         m_book->AddRef();
         m_book->SetDefaults();
         m_book->EnsureBuiltinTables();
-        for (const auto& cell : kDataCells) {
-            ASSERT_EQ(0, Sheet().EnterEntry(nullptr, ParseCellName(cell[0]), cell[1])) << cell[0];
-            Sheet().ReadCellNumber(ParseCellName(cell[0]), true);
-        }
+        for (const auto& cell : kDataCells)
+            ASSERT_EQ(0, Enter(ParseCellName(cell[0]), cell[1])) << cell[0];
     }
     void TearDown() override {
         m_book->Release(false);
@@ -105,13 +100,32 @@ protected:
 
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
+    /// Stores `text` at `cell` the same under every locale: a formula (after its "=")
+    /// as English formula text, TRUE and FALSE as logicals, digits as a number,
+    /// anything else as a text; the formula evaluated. 0 or the entry's error code.
+    int Enter(CellRef cell, const std::string& text) {
+        if (!text.empty() && text[0] == '=') {
+            const int code = Sheet().SetCellFormula(cell, text.c_str() + 1, false);
+            if (code == 0)
+                Sheet().ReadCellNumber(cell, true);
+            return code;
+        }
+        ValueCell* constant = Sheet().GetConstantCell(cell.GetRow(), cell.GetCol());
+        if (text == "TRUE" || text == "FALSE")
+            constant->SetLogical(text == "TRUE");
+        else if (text.find_first_not_of("0123456789") == std::string::npos)
+            constant->SetNumber(std::stod(text));
+        else
+            constant->SetText(text.c_str());
+        return 0;
+    }
+
     /// Enters `formula` (with its "=") at `cell` and answers the value it computes.
     std::string Compute(const std::string& formula, const std::string& cell = "D12") {
         const CellRef at = ParseCellName(cell);
-        const int code = Sheet().EnterEntry(nullptr, at, formula.c_str());
+        const int code = Enter(at, formula);
         if (code != 0)
             return "entry refused " + std::to_string(code);
-        Sheet().ReadCellNumber(at, true);
         const ValueCell* stored = Sheet().GetCellAt(at);
         return stored ? Show(stored->Value()) : "no cell";
     }
