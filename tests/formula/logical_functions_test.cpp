@@ -62,9 +62,8 @@ std::string Show(const FormulaValue& value) {
 /// The data the formulas of the tables read; the generator of the fixture writes the
 /// same cells. Column C and row 6 of column A stay empty.
 constexpr const char* kDataCells[][2] = {
-    {"A1", "TRUE"}, {"A2", "5"},      {"A3", "x"},     {"A4", "=1/0"}, {"A5", "=\"\""},
-    {"A7", "FALSE"}, {"A8", "=\"7\""}, {"A9", "=NA()"}, {"B1", "TRUE"}, {"B2", "TRUE"},
-    {"B3", "0"},
+    {"A1", "TRUE"},   {"A2", "5"},     {"A3", "x"},    {"A4", "=1/0"}, {"A5", "=\"\""}, {"A7", "FALSE"},
+    {"A8", "=\"7\""}, {"A9", "=NA()"}, {"B1", "TRUE"}, {"B2", "TRUE"}, {"B3", "0"},
 };
 
 /// "D12" as a cell.
@@ -155,10 +154,10 @@ struct Case {
 
 TEST_F(LogicalFunctionsTest, NotReadsItsArgumentAsALogical) {
     const std::vector<Case> cases = {
-        {"=NOT(0)", "TRUE"},         {"=NOT(2.5)", "FALSE"},    {"=NOT(\"TRUE\")", "FALSE"},
-        {"=NOT(\"0\")", "TRUE"},     {"=NOT(\"x\")", "#VALUE!"}, {"=NOT(NA())", "#N/A"},
-        {"=NOT(A6)", "TRUE"},        {"=NOT(A1)", "FALSE"},     {"=NOT(A3)", "#VALUE!"},
-        {"=NOT(A4)", "#DIV/0!"},     {"=NOT(C1:C30)", "TRUE"},  {"=NOT(TRUE())", "FALSE"},
+        {"=NOT(0)", "TRUE"},     {"=NOT(2.5)", "FALSE"},     {"=NOT(\"TRUE\")", "FALSE"},
+        {"=NOT(\"0\")", "TRUE"}, {"=NOT(\"x\")", "#VALUE!"}, {"=NOT(NA())", "#N/A"},
+        {"=NOT(A6)", "TRUE"},    {"=NOT(A1)", "FALSE"},      {"=NOT(A3)", "#VALUE!"},
+        {"=NOT(A4)", "#DIV/0!"}, {"=NOT(C1:C30)", "TRUE"},   {"=NOT(TRUE())", "FALSE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Compute(c.formula)) << c.formula;
@@ -185,7 +184,7 @@ TEST_F(LogicalFunctionsTest, AndAndOrFoldDirectValuesAndLogicalCells) {
         {"=OR(TRUE,\"x\")", "#VALUE!"},
         {"=OR(A1:A3,1/0)", "#DIV/0!"}, // an error always wins
         {"=AND(A4,TRUE)", "#DIV/0!"},
-        {"=OR(NA(),1/0)", "#N/A"},     // the leftmost error
+        {"=OR(NA(),1/0)", "#N/A"}, // the leftmost error
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Compute(c.formula)) << c.formula;
@@ -207,8 +206,8 @@ TEST_F(LogicalFunctionsTest, AndOrAcrossSheetsAndListsOfAreas) {
 
 TEST_F(LogicalFunctionsTest, IfAndChooseAsTheParserWritesThem) {
     const std::vector<Case> cases = {
-        {"=IF(FALSE,1)", "FALSE"},     {"=IF(TRUE,1)", "1"},          {"=IF(FALSE,1,2)", "2"},
-        {"=IF(NA(),1,2)", "#N/A"},     {"=IF(\"x\",1,2)", "#VALUE!"}, {"=IF(A1,A2,A3)", "5"},
+        {"=IF(FALSE,1)", "FALSE"},       {"=IF(TRUE,1)", "1"},          {"=IF(FALSE,1,2)", "2"},
+        {"=IF(NA(),1,2)", "#N/A"},       {"=IF(\"x\",1,2)", "#VALUE!"}, {"=IF(A1,A2,A3)", "5"},
         {"=SUM(IF(TRUE,A2:B3))", "5"}, // the area itself comes out
         {"=CHOOSE(2,\"a\",\"b\")", "b"}, {"=CHOOSE(3,1,2)", "#VALUE!"}, {"=TRUE()", "TRUE"},
         {"=FALSE()", "FALSE"},
@@ -241,10 +240,12 @@ TEST_F(LogicalFunctionsTest, IfAndChooseGiveTheSameWithAndWithoutAttributeTokens
     } const cases[] = {
         {"IF(TRUE,7)", If(Bool(true), Int(7)), EagerCall(kIf, {Bool(true), Int(7)}), "7"},
         {"IF(FALSE,7)", If(Bool(false), Int(7)), EagerCall(kIf, {Bool(false), Int(7)}), "FALSE"},
-        {"IF(FALSE,7,8)", If(Bool(false), Int(7), Int(8)), EagerCall(kIf, {Bool(false), Int(7), Int(8)}), "8"},
+        {"IF(FALSE,7,8)", If(Bool(false), Int(7), Int(8)), EagerCall(kIf, {Bool(false), Int(7), Int(8)}),
+         "8"},
         {"IF(TRUE,A2)", If(Bool(true), Ref(1, 0)), EagerCall(kIf, {Bool(true), Ref(1, 0)}), "5"},
         {"IF(\"x\",7)", If(Str("x"), Int(7)), EagerCall(kIf, {Str("x"), Int(7)}), "#VALUE!"},
-        {"CHOOSE(2,5,6)", Choose(Int(2), {Int(5), Int(6)}), EagerCall(kChoose, {Int(2), Int(5), Int(6)}), "6"},
+        {"CHOOSE(2,5,6)", Choose(Int(2), {Int(5), Int(6)}), EagerCall(kChoose, {Int(2), Int(5), Int(6)}),
+         "6"},
         {"CHOOSE(1,IF(FALSE,7))", Choose(Int(1), {If(Bool(false), Int(7))}),
          EagerCall(kChoose, {Int(1), EagerCall(kIf, {Bool(false), Int(7)})}), "FALSE"},
         {"CHOOSE(3,5,6)", Choose(Int(3), {Int(5), Int(6)}), EagerCall(kChoose, {Int(3), Int(5), Int(6)}),
@@ -280,21 +281,48 @@ TEST_F(LogicalFunctionsTest, IfEvaluatorChoosesAmongTheFullArgumentList) {
 
 TEST_F(LogicalFunctionsTest, InformationFunctionsClassifyWithoutFailing) {
     const std::vector<Case> cases = {
-        {"=ISBLANK(A6)", "TRUE"},     {"=ISBLANK(A5)", "FALSE"},  {"=ISBLANK(\"\")", "FALSE"},
-        {"=ISERR(NA())", "FALSE"},    {"=ISERR(A4)", "TRUE"},     {"=ISNA(A9)", "TRUE"},
-        {"=ISNA(A4)", "FALSE"},       {"=ISERROR(A9)", "TRUE"},   {"=ISERROR(A2)", "FALSE"},
-        {"=ISLOGICAL(A7)", "TRUE"},   {"=ISLOGICAL(1)", "FALSE"}, {"=ISNONTEXT(A6)", "TRUE"},
-        {"=ISNONTEXT(A3)", "FALSE"},  {"=ISNUMBER(A2)", "TRUE"},  {"=ISNUMBER(A8)", "FALSE"},
+        {"=ISBLANK(A6)", "TRUE"},
+        {"=ISBLANK(A5)", "FALSE"},
+        {"=ISBLANK(\"\")", "FALSE"},
+        {"=ISERR(NA())", "FALSE"},
+        {"=ISERR(A4)", "TRUE"},
+        {"=ISNA(A9)", "TRUE"},
+        {"=ISNA(A4)", "FALSE"},
+        {"=ISERROR(A9)", "TRUE"},
+        {"=ISERROR(A2)", "FALSE"},
+        {"=ISLOGICAL(A7)", "TRUE"},
+        {"=ISLOGICAL(1)", "FALSE"},
+        {"=ISNONTEXT(A6)", "TRUE"},
+        {"=ISNONTEXT(A3)", "FALSE"},
+        {"=ISNUMBER(A2)", "TRUE"},
+        {"=ISNUMBER(A8)", "FALSE"},
         {"=ISNUMBER(A2:A3)", "FALSE"}, // the area does not meet row 12
-        {"=ISTEXT(A5)", "TRUE"},      {"=ISTEXT(A2)", "FALSE"},   {"=ISREF(A1)", "TRUE"},
-        {"=ISREF(A1:B2)", "TRUE"},    {"=ISREF((A1,B2))", "FALSE"}, {"=ISREF(1)", "FALSE"},
-        {"=ISREF(Sheet1!A1)", "TRUE"}, {"=TYPE(1/0)", "16"},      {"=TYPE(A6)", "1"},
-        {"=TYPE(TRUE)", "4"},         {"=TYPE(A3)", "2"},         {"=TYPE((A1,B2))", "16"},
-        {"=ERROR.TYPE(#NULL!)", "1"}, {"=ERROR.TYPE(NA())", "7"}, {"=ERROR.TYPE(5)", "#N/A"},
-        {"=ERROR.TYPE(A4)", "2"},     {"=N(TRUE)", "1"},          {"=N(\"7\")", "0"},
-        {"=N(A8)", "0"},              {"=N(A1:B2)", "1"},         {"=N(A2)", "5"},
-        {"=N(A6)", "0"},              {"=N(#REF!)", "#REF!"},     {"=N(A9)", "#N/A"},
-        {"=N(A3:A4)", "0"},           {"=NA()", "#N/A"},
+        {"=ISTEXT(A5)", "TRUE"},
+        {"=ISTEXT(A2)", "FALSE"},
+        {"=ISREF(A1)", "TRUE"},
+        {"=ISREF(A1:B2)", "TRUE"},
+        {"=ISREF((A1,B2))", "FALSE"},
+        {"=ISREF(1)", "FALSE"},
+        {"=ISREF(Sheet1!A1)", "TRUE"},
+        {"=TYPE(1/0)", "16"},
+        {"=TYPE(A6)", "1"},
+        {"=TYPE(TRUE)", "4"},
+        {"=TYPE(A3)", "2"},
+        {"=TYPE((A1,B2))", "16"},
+        {"=ERROR.TYPE(#NULL!)", "1"},
+        {"=ERROR.TYPE(NA())", "7"},
+        {"=ERROR.TYPE(5)", "#N/A"},
+        {"=ERROR.TYPE(A4)", "2"},
+        {"=N(TRUE)", "1"},
+        {"=N(\"7\")", "0"},
+        {"=N(A8)", "0"},
+        {"=N(A1:B2)", "1"},
+        {"=N(A2)", "5"},
+        {"=N(A6)", "0"},
+        {"=N(#REF!)", "#REF!"},
+        {"=N(A9)", "#N/A"},
+        {"=N(A3:A4)", "0"},
+        {"=NA()", "#N/A"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Compute(c.formula)) << c.formula;
