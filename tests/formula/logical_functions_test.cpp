@@ -230,6 +230,7 @@ Bytes EagerCall(uint16_t number, std::initializer_list<Bytes> args) {
 }
 constexpr uint16_t kIf = kFunctionIf;
 constexpr uint16_t kChoose = kFunctionChoose;
+constexpr uint16_t kFunctionAnd = 36;
 
 TEST_F(LogicalFunctionsTest, IfAndChooseGiveTheSameWithAndWithoutAttributeTokens) {
     struct TokenCase {
@@ -326,6 +327,14 @@ TEST_F(LogicalFunctionsTest, InformationFunctionsClassifyWithoutFailing) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Compute(c.formula)) << c.formula;
+}
+
+TEST_F(LogicalFunctionsTest, AMissingArgumentIsBlank) {
+    const Bytes missing = {ptgMissArg};
+    EXPECT_EQ("TRUE", Evaluate(Cat({missing, Func(38)}))) << "NOT()";
+    EXPECT_EQ("FALSE", Evaluate(Cat({Bool(true), missing, FuncVar(kFunctionAnd, 2)}))) << "AND(TRUE,)";
+    EXPECT_EQ("TRUE", Evaluate(Cat({missing, Func(129)}))) << "ISBLANK()";
+    EXPECT_EQ("1", Evaluate(Cat({missing, Func(86)}))) << "TYPE()";
 }
 
 TEST_F(LogicalFunctionsTest, IsErrorSeesTheFormulaError) {
