@@ -13,6 +13,8 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/core_functions.h"
+#include "formula/functions/information_functions.h"
+#include "formula/functions/logical_functions.h"
 #include "formula/functions/math_functions.h"
 #include "formula/functions/sums_functions.h"
 #include "formula/functions/unavailable_function.h"
@@ -116,27 +118,16 @@ void AddFinancialFunctions(LibraryList& list) {
 }
 
 void AddInformationFunctions(LibraryList& list) {
-    list.Fixed(12242, "ERROR.TYPE", 261, 1);
-    list.Fixed(12261, "ISBLANK", 129, 1);
-    list.Fixed(12262, "ISERR", 126, 1);
-    list.Fixed(12263, "ISERROR", 3, 1);
-    list.Fixed(12264, "ISLOGICAL", 198, 1);
-    list.Fixed(12265, "ISNA", 2, 1);
-    list.Fixed(12266, "ISNONTEXT", 190, 1);
-    list.Fixed(12267, "ISNUMBER", 128, 1);
-    list.Fixed(12268, "ISREF", 105, 1, {kReferenceQuery, 1});
-    list.Fixed(12269, "ISTEXT", 127, 1);
-    list.Fixed(12289, "N", 131, 1, {0, 1});
-    list.Fixed(12290, "NA", 10, 0);
-    list.Fixed(12339, "TYPE", 86, 1);
+    for (std::unique_ptr<WorksheetFunction>& function : MakeInformationFunctions())
+        list.Add(std::move(function));
 }
 
 void AddLogicalFunctions(LibraryList& list) {
     list.Add(MakeTrueFunction());
     list.Add(MakeFalseFunction());
-    list.Fixed(12291, "NOT", 38, 1);
-    list.Visiting(12349, "AND", 36, false, false);
-    list.Visiting(12350, "OR", 37, false, false);
+    list.Add(MakeNotFunction());
+    list.Add(MakeAndFunction());
+    list.Add(MakeOrFunction());
     list.Add(MakeIfFunction());
 }
 
