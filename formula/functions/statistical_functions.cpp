@@ -10,6 +10,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/value_services.h"
 
 #include <cmath>
 #include <cstdint>
@@ -185,8 +186,8 @@ private:
     uint32_t m_count = 0;
 };
 
-/// True when a direct argument converts to a number: numbers, logicals, blanks and
-/// texts that read as numbers.
+/// True when a direct argument converts to a number as FormulaValue::ToNumber would:
+/// numbers, logicals, blanks and texts that read as numbers.
 bool ConvertsToNumber(const FormulaValue& value) {
     switch (value.GetTag()) {
     case kTagNumber:
@@ -196,10 +197,11 @@ bool ConvertsToNumber(const FormulaValue& value) {
         return true;
     case kTagShortText:
     case kTagPooledText: {
-        // The walk releases the argument afterwards, so the conversion may as well
-        // work on a copy; only a text has anything to convert.
-        FormulaValue scratch(value);
-        return scratch.ToNumber();
+        // A text is read as an entry, which yields a number, a logical or an error;
+        // reading it directly rather than converting a copy of the value takes no
+        // pool memory, so counting cannot fail.
+        FormulaValue read;
+        return GetValueTextServices().readEntry(read, value.TextPtr()) && read.ToNumber();
     }
     default:
         return false;

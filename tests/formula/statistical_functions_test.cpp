@@ -11,6 +11,8 @@
 #include "formula/error_values.h"
 #include "formula/formula_parser.h"
 #include "formula/formula_value.h"
+#include "formula/worksheet_function.h"
+#include "foundation/memory_pools.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cells.h"
@@ -201,6 +203,26 @@ TEST_F(StatisticalFunctionsTest, ResultsAreNeverInfiniteOrNaN) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Evaluate(c.formula)) << c.formula;
+}
+
+TEST(CountFunction, CountsATextThatReadsAsANumberWithoutPoolMemory) {
+    InstallModelValueServices();
+    InstallEngineValueServices();
+    // Longer than a value holds in place: a copy of it would need the pool.
+    FormulaValue slots[3];
+    slots[0].SetText("123456789012345");
+    slots[1].SetText("not a number, and long");
+    slots[2].SetNumber(1);
+    ASSERT_EQ(kTagPooledText, slots[0].GetTag());
+    WorksheetFunction* count = BuiltinFunctions().Find(0);
+    ASSERT_NE(nullptr, count);
+    {
+        ScopedPoolFailure noMemory(0);
+        EXPECT_NO_THROW(count->Evaluate(slots, 3));
+    }
+    EXPECT_EQ(2, slots[0].GetNumber());
+    EXPECT_TRUE(slots[1].IsBlank());
+    EXPECT_TRUE(slots[2].IsBlank());
 }
 
 } // namespace
