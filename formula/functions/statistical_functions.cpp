@@ -150,8 +150,8 @@ protected:
             result.SetError(kErrorNum);
             return;
         }
-        // Rounding can leave a tiny negative value for numbers that are all equal; the
-        // variance itself is never below 0, and its root must stay a number.
+        // Rounding can still leave a tiny negative value for numbers that lie very close
+        // together; a variance is never below 0, and its root must stay a number.
         if (variance < 0.0)
             variance = 0.0;
         result.SetNumber(m_root ? std::sqrt(variance) : variance);
