@@ -16,6 +16,7 @@
 #include "formula/functions/information_functions.h"
 #include "formula/functions/logical_functions.h"
 #include "formula/functions/math_functions.h"
+#include "formula/functions/statistical_functions.h"
 #include "formula/functions/sums_functions.h"
 #include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
@@ -137,17 +138,17 @@ void AddMathFunctions(LibraryList& list) {
 }
 
 void AddStatisticalFunctions(LibraryList& list) {
-    list.Numeric(12221, "AVERAGE", 5);
-    list.Visiting(12233, "COUNT", 0, true, true, {kReferenceQuery});
-    list.Visiting(12234, "COUNTA", 169, true, true, {kReferenceQuery});
-    list.Numeric(12281, "MAX", 7);
-    list.Numeric(12284, "MIN", 6);
-    list.Numeric(12300, "PRODUCT", 183);
-    list.Numeric(12328, "SUMSQ", 321);
-    list.Numeric(12323, "STDEV", 12);
-    list.Numeric(12324, "STDEVP", 193);
-    list.Numeric(12343, "VAR", 46);
-    list.Numeric(12344, "VARP", 194);
+    list.Add(MakeAverageFunction());
+    list.Add(MakeCountFunction());
+    list.Add(MakeCountaFunction());
+    list.Add(MakeMaxFunction());
+    list.Add(MakeMinFunction());
+    list.Add(MakeProductFunction());
+    list.Add(MakeSumSquaresFunction());
+    list.Add(MakeStdevFunction());
+    list.Add(MakeStdevpFunction());
+    list.Add(MakeVarFunction());
+    list.Add(MakeVarpFunction());
 }
 
 void AddTextFunctions(LibraryList& list) {
