@@ -19,6 +19,7 @@
 #include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "support/engine_start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,7 @@ constexpr int kFormulaColumn = 9;
 class StatisticalFunctionsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallEngineStartUp();
     }
     static void TearDownTestSuite() {
         g_intlSettings = IntlSettings();

@@ -21,6 +21,7 @@
 #include "model/model_value_services.h"
 #include "model/number_format.h"
 #include "model/sheet.h"
+#include "support/engine_start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,7 @@ struct FormulaCase {
 class SumsFunctionsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        LoadIntlSettings(g_intlSettings);
-        LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallEngineStartUp();
     }
 
     void SetUp() override {
