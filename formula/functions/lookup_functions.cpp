@@ -1,6 +1,6 @@
 //===- formula/functions/lookup_functions.cpp - Reference functions -------===//
 //
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS and OFFSET. Their arguments are positions and
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX. Their arguments are positions and
 // counts typed by the user or computed, so every sum of a position and an offset is
 // made in 64 bits and checked against the sheet before any reference is built.
 //
@@ -200,6 +200,83 @@ public:
     }
 };
 
+
+/// The area INDEX picks from its reference: the area-th of a list of areas, the
+/// reference itself for a cell or area when area is 1. Otherwise the error the call
+/// gives.
+int32_t PickIndexArea(const FormulaValue& reference, int32_t area, CSSSheet*& sheet, CSSRange& range) {
+    if (reference.GetTag() == kTagAreaList) {
+        uint32_t count = 0;
+        const CSSRange* areas = nullptr;
+        CSSRange buffer;
+        reference.GetAreas(sheet, count, areas, buffer);
+        if (uint32_t(area) > count)
+            return kErrorRef;
+        range = areas[area - 1];
+        range.Normalize();
+        return 0;
+    }
+    if (reference.IsSheetRef() || reference.GetTag() == kTagRef3D) {
+        if (area > 1)
+            return kErrorRef;
+        if (NormalizedRange(reference, range)) {
+            sheet = reference.GetSheet();
+            return 0;
+        }
+    }
+    return kErrorValue;
+}
+
+/// INDEX(reference[, row[, column[, area]]]): the cell at row and column (1-based,
+/// default 1) of the area-th area of the reference, as a reference; a row or column
+/// below 0 or past the area gives #REF!, one of 0 #VALUE!. The cell is not read.
+class IndexFunction final : public VarArityFunction {
+public:
+    IndexFunction() : VarArityFunction(12256, "INDEX", 29, 1, 4) {
+        AddFlags(kFunctionVolatile);
+        SetReferenceMask(1);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        int32_t area = 1;
+        if (!OptionalInt32(first, count, 3, area))
+            return;
+        if (area < 1) {
+            FailCall(first, count, kErrorValue);
+            return;
+        }
+        CSSSheet* sheet = nullptr;
+        CSSRange range;
+        if (const int32_t error = PickIndexArea(*first, area, sheet, range)) {
+            FailCall(first, count, error);
+            return;
+        }
+        int32_t row = 1;
+        int32_t column = 1;
+        if (!OptionalInt32(first, count, 1, row) || !OptionalInt32(first, count, 2, column))
+            return;
+        const int64_t rows = int64_t(range.lastRow) - range.firstRow + 1;
+        const int64_t columns = int64_t(range.lastCol) - range.firstCol + 1;
+        first->ReleaseArgs(count);
+        if (row < 0 || row > rows || column < 0 || column > columns)
+            first->SetError(kErrorRef);
+        else if (row == 0 || column == 0)
+            first->SetError(kErrorValue);
+        else
+            first->SetCellRef(sheet, CellRef(int16_t(range.firstRow + row - 1), int16_t(range.firstCol + column - 1)));
+    }
+
+private:
+    /// Argument `index` as a 32-bit integer when given (a missing one keeps `out`);
+    /// a failed conversion releases the call's arguments, leaving the leftmost error.
+    static bool OptionalInt32(FormulaValue* first, uint32_t count, uint32_t index, int32_t& out) {
+        if (index >= count || first[index].IsBlank() || first[index].ToInt32(out))
+            return true;
+        first->ReleaseArgs(count);
+        return false;
+    }
+};
+
 } // namespace
 
 std::unique_ptr<WorksheetFunction> MakeRowFunction() { return std::make_unique<PositionFunction>(false); }
@@ -208,3 +285,4 @@ std::unique_ptr<WorksheetFunction> MakeRowsFunction() { return std::make_unique<
 std::unique_ptr<WorksheetFunction> MakeColumnsFunction() { return std::make_unique<SizeFunction>(true); }
 std::unique_ptr<WorksheetFunction> MakeAddressFunction() { return std::make_unique<AddressFunction>(); }
 std::unique_ptr<WorksheetFunction> MakeOffsetFunction() { return std::make_unique<OffsetFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeIndexFunction() { return std::make_unique<IndexFunction>(); }

@@ -1,7 +1,7 @@
 //===- formula/functions/lookup_functions.h - Reference functions -*- C++ -*-===//
 //
 // The reference functions that work on a reference's position and size alone:
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS and OFFSET. None of them reads a cell.
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX. None of them reads a cell.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -33,3 +33,10 @@ std::unique_ptr<WorksheetFunction> MakeAddressFunction();
 /// sheet; a cell reference for 1 x 1. #VALUE! when the reference is not a cell or
 /// area; #REF! for a size of 0 or a result reaching outside the sheet. No cell is read.
 std::unique_ptr<WorksheetFunction> MakeOffsetFunction();
+
+/// INDEX(reference[, row[, column[, area]]]): a reference to the cell at row and
+/// column (1-based, default 1) of the area-th area (default 1) of the reference. An
+/// area below 1 gives #VALUE!, past the list (or above 1 for a single area) #REF!; a
+/// row or column below 0 or past the area #REF!, one of 0 #VALUE!; a reference that is
+/// not a cell, area or list of areas #VALUE! (an error stays). No cell is read.
+std::unique_ptr<WorksheetFunction> MakeIndexFunction();

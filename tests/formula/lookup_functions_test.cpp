@@ -1,6 +1,6 @@
 //===- tests/formula/lookup_functions_test.cpp - Reference functions -------===//
 //
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS and OFFSET, entered as formulas into a
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX, entered as formulas into a
 // workbook and evaluated by the real parser and interpreter. Reference results are
 // read through the cell that stores them, or measured by ROW, COLUMN, ROWS and
 // COLUMNS around them.
@@ -216,6 +216,32 @@ TEST_F(LookupFunctionsTest, OffsetArgumentsOfAnySizeNeverWrapIntoTheSheet) {
         {"=OFFSET(A1,4294967296,0)", "#VALUE!"},
         {"=OFFSET(A1,0,0,32768)", "#VALUE!"},
         {"=OFFSET(A1,0,0,-1)", "#VALUE!"},
+    });
+}
+
+TEST_F(LookupFunctionsTest, IndexPicksACellOfAnAreaOrOfAListOfAreas) {
+    ExpectAll({
+        {"=INDEX(A1:A3,2)", "2"},
+        {"=ROW(INDEX(A1:C3,2,3))", "2"},
+        {"=COLUMN(INDEX(A1:C3,2,3))", "3"},
+        {"=COLUMN(INDEX(A1:C3,,2))", "2"}, // a missing row keeps 1
+        {"=ROW(INDEX(C3:A1,3,1))", "3"},
+        {"=COLUMN(INDEX((A1:B2,D1:E2),1,1,2))", "4"},
+        {"=ROW(INDEX((A1:B2,D1:E2),2,2,1))", "2"},
+        {"=INDEX(B1,1,1)", "x"},
+        {"=INDEX(A1:C3,0,1)", "#VALUE!"},
+        {"=INDEX(A1:C3,1,0)", "#VALUE!"},
+        {"=INDEX(A1:C3,0,4)", "#REF!"}, // past the area before a 0
+        {"=INDEX(A1:C3,4,1)", "#REF!"},
+        {"=INDEX(A1:C3,-1,1)", "#REF!"},
+        {"=INDEX(B2,2)", "#REF!"},
+        {"=INDEX((A1:B2,D1:E2),1,1,3)", "#REF!"},
+        {"=INDEX(A1:B2,1,1,2)", "#REF!"},
+        {"=INDEX(A1:B2,1,1,0)", "#VALUE!"},
+        {"=INDEX(A1:C3,4294967296)", "#VALUE!"},
+        {"=INDEX(5,1,1)", "#VALUE!"},
+        {"=INDEX(1/0,1)", "#DIV/0!"},
+        {"=INDEX(A1:C3,\"x\")", "#VALUE!"},
     });
 }
 
