@@ -68,7 +68,7 @@ void AddLookupFunctions(LibraryList& list) {
     list.Add(MakeColumnsFunction());
     list.Var(12253, "HLOOKUP", 101, 3, 4, {0, 2});
     list.Add(MakeIndexFunction());
-    list.Var(12257, "INDIRECT", 148, 1, 2, {kVolatile | kReferenceResult, 0});
+    list.Add(MakeIndirectFunction());
     list.Var(12278, "LOOKUP", 28, 2, 3, {0, 6});
     list.Var(12280, "MATCH", 64, 2, 3, {0, 6});
     list.Add(MakeOffsetFunction());

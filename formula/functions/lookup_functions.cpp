@@ -7,11 +7,15 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/lookup_functions.h"
 
+#include "formula/compiled_formula.h"
 #include "formula/error_values.h"
 #include "formula/eval_context.h"
+#include "formula/formula_parser.h"
 #include "formula/formula_value.h"
 #include "foundation/cell_ranges.h"
+#include "model/extern_links.h"
 #include "model/reference_text.h"
+#include "model/sheet.h"
 
 #include <cstdint>
 #include <string>
@@ -277,6 +281,64 @@ private:
     }
 };
 
+
+/// INDIRECT compiles its text as a cell formula of the formula's own sheet would be
+/// compiled, so a text naming a cell past the sheet, a sheet the book lacks or
+/// anything else the parser refuses never becomes a reference.
+class IndirectFunction final : public VarArityFunction {
+public:
+    IndirectFunction() : VarArityFunction(12257, "INDIRECT", 148, 1, 2) {
+        AddFlags(kFunctionVolatile | kFunctionReferenceResult);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        int32_t a1Style = 1; // only A1 text is read, whatever the argument says
+        const char* text = nullptr;
+        if ((count > 1 && !first[1].IsBlank() && !first[1].ToLogical(a1Style, false)) || !first->ToText(text)) {
+            first->ReleaseArgs(count);
+            return;
+        }
+        // The text lives in the first slot, which the result overwrites.
+        const std::string referenceText(text);
+        first->ReleaseArgs(count);
+        const EvalContext* context = EvalContext::Innermost();
+        if (context == nullptr || context->cell == nullptr || context->homeSheet == nullptr) {
+            first->SetError(kErrorRef);
+            return;
+        }
+        CSSSheet& sheet = *context->homeSheet;
+        const CellRef at = context->EvaluationCell();
+        CompiledFormulaPtr compiled = Compile(*context->book, sheet, at, referenceText.c_str());
+        if (!compiled) {
+            first->SetError(kErrorRef);
+            return;
+        }
+        EvalContextScope scope;
+        scope.Push(context->book, &sheet, &sheet.ExternLinks(), nullptr, at.GetRow(), at.GetCol());
+        FormulaValue& result = EvaluateFormula(scope.Context(), *compiled);
+        const bool isReference = result.IsSheetRef() || result.GetTag() == kTagRef3D;
+        if (&result != first) {
+            if (isReference)
+                first->MoveFrom(result);
+            result.Release();
+        }
+        if (!isReference)
+            first->SetError(kErrorRef);
+    }
+
+private:
+    /// The text compiled as a formula of `sheet` at `at` in the user's language;
+    /// null when it does not compile.
+    static CompiledFormulaPtr Compile(CSSBook& book, CSSSheet& sheet, CellRef at, const char* text) {
+        ExternLinkTable links(sheet.ExternLinks());
+        FormulaParser parser(&book, &sheet, &links, at.GetRow(), at.GetCol(), 0, 0, false, false);
+        CompiledFormula* compiled = nullptr;
+        if (parser.Compile(text, compiled, 0) != 0)
+            return nullptr;
+        return CompiledFormulaPtr(compiled);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<WorksheetFunction> MakeRowFunction() { return std::make_unique<PositionFunction>(false); }
@@ -286,3 +348,4 @@ std::unique_ptr<WorksheetFunction> MakeColumnsFunction() { return std::make_uniq
 std::unique_ptr<WorksheetFunction> MakeAddressFunction() { return std::make_unique<AddressFunction>(); }
 std::unique_ptr<WorksheetFunction> MakeOffsetFunction() { return std::make_unique<OffsetFunction>(); }
 std::unique_ptr<WorksheetFunction> MakeIndexFunction() { return std::make_unique<IndexFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeIndirectFunction() { return std::make_unique<IndirectFunction>(); }

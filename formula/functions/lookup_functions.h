@@ -1,7 +1,8 @@
 //===- formula/functions/lookup_functions.h - Reference functions -*- C++ -*-===//
 //
 // The reference functions that work on a reference's position and size alone:
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX. None of them reads a cell.
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET, INDEX and INDIRECT. None of them
+// reads a cell.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -40,3 +41,8 @@ std::unique_ptr<WorksheetFunction> MakeOffsetFunction();
 /// row or column below 0 or past the area #REF!, one of 0 #VALUE!; a reference that is
 /// not a cell, area or list of areas #VALUE! (an error stays). No cell is read.
 std::unique_ptr<WorksheetFunction> MakeIndexFunction();
+
+/// INDIRECT(text[, A1 style]): the reference the text compiles to as a formula of the
+/// evaluating cell's sheet (A1 style only). #REF! outside a formula cell, for a text
+/// that does not compile or that is not a reference.
+std::unique_ptr<WorksheetFunction> MakeIndirectFunction();

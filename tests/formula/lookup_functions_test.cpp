@@ -1,6 +1,6 @@
 //===- tests/formula/lookup_functions_test.cpp - Reference functions -------===//
 //
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX, entered as formulas into a
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET, INDEX and INDIRECT, entered as formulas into a
 // workbook and evaluated by the real parser and interpreter. Reference results are
 // read through the cell that stores them, or measured by ROW, COLUMN, ROWS and
 // COLUMNS around them.
@@ -11,6 +11,7 @@
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
 #include "formula/formula_value.h"
+#include "formula/worksheet_function.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
@@ -243,6 +244,38 @@ TEST_F(LookupFunctionsTest, IndexPicksACellOfAnAreaOrOfAListOfAreas) {
         {"=INDEX(1/0,1)", "#DIV/0!"},
         {"=INDEX(A1:C3,\"x\")", "#VALUE!"},
     });
+}
+
+TEST_F(LookupFunctionsTest, IndirectGivesOnlyReferencesTheSheetHolds) {
+    ExpectAll({
+        {"=INDIRECT(\"A2\")", "2"},
+        {"=INDIRECT(\"a3\",TRUE)", "3"},
+        {"=INDIRECT(\"A2\",FALSE)", "2"}, // only A1 text is read
+        {"=ROWS(INDIRECT(\"A1:B3\"))", "3"},
+        {"=ROWS(INDIRECT(\"Sheet2!A1:A3\"))", "3"},
+        {"=COLUMNS(INDIRECT(\"(A1,B1:C1)\"))", "#VALUE!"}, // a list of areas stays one
+        {"=ROW(INDIRECT(\"IV16384\"))", "16384"},
+        {"=INDIRECT(\"IW1\")", "#REF!"},
+        {"=INDIRECT(\"A16385\")", "#REF!"},
+        {"=INDIRECT(\"A99999999999\")", "#REF!"},
+        {"=INDIRECT(\"Sheet9!A1\")", "#REF!"},
+        {"=INDIRECT(\"Nowhere\")", "#REF!"},
+        {"=INDIRECT(\"5\")", "#REF!"},
+        {"=INDIRECT(\"1+\")", "#REF!"},
+        {"=INDIRECT(\"\")", "#REF!"},
+        {"=INDIRECT(B1)", "#REF!"},
+        {"=INDIRECT(1/0)", "#DIV/0!"},
+        {"=INDIRECT(\"A1\",\"x\")", "#VALUE!"},
+    });
+}
+
+TEST_F(LookupFunctionsTest, IndirectOutsideAFormulaCellGivesRef) {
+    EvalContextScope scope;
+    scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 0, 0);
+    FormulaValue slot;
+    slot.SetText("A1");
+    BuiltinFunctions().Find(148)->Evaluate(&slot, 1);
+    EXPECT_EQ(kErrorRef, slot.GetErrorCode());
 }
 
 } // namespace
