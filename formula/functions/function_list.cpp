@@ -15,6 +15,7 @@
 #include "formula/functions/core_functions.h"
 #include "formula/functions/information_functions.h"
 #include "formula/functions/logical_functions.h"
+#include "formula/functions/lookup_functions.h"
 #include "formula/functions/math_functions.h"
 #include "formula/functions/statistical_functions.h"
 #include "formula/functions/sums_functions.h"
@@ -61,18 +62,18 @@ private:
 };
 
 void AddLookupFunctions(LibraryList& list) {
-    list.Var(12214, "ADDRESS", 219, 2, 5);
+    list.Add(MakeAddressFunction());
     list.Add(MakeChooseFunction());
-    list.Var(12228, "COLUMN", 9, 0, 1, {0, 1});
-    list.Fixed(12229, "COLUMNS", 77, 1, {kVolatile, 1});
+    list.Add(MakeColumnFunction());
+    list.Add(MakeColumnsFunction());
     list.Var(12253, "HLOOKUP", 101, 3, 4, {0, 2});
-    list.Var(12256, "INDEX", 29, 1, 4, {kVolatile, 1});
-    list.Var(12257, "INDIRECT", 148, 1, 2, {kVolatile | kReferenceResult, 0});
+    list.Add(MakeIndexFunction());
+    list.Add(MakeIndirectFunction());
     list.Var(12278, "LOOKUP", 28, 2, 3, {0, 6});
     list.Var(12280, "MATCH", 64, 2, 3, {0, 6});
-    list.Var(12296, "OFFSET", 78, 3, 5, {kVolatile | kReferenceResult, 1});
-    list.Var(12313, "ROW", 8, 0, 1, {0, 1});
-    list.Fixed(12314, "ROWS", 76, 1, {kVolatile, 1});
+    list.Add(MakeOffsetFunction());
+    list.Add(MakeRowFunction());
+    list.Add(MakeRowsFunction());
     list.Var(12346, "VLOOKUP", 102, 3, 4, {0, 2});
 }
 

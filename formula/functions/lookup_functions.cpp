@@ -1,0 +1,351 @@
+//===- formula/functions/lookup_functions.cpp - Reference functions -------===//
+//
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX. Their arguments are positions and
+// counts typed by the user or computed, so every sum of a position and an offset is
+// made in 64 bits and checked against the sheet before any reference is built.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/functions/lookup_functions.h"
+
+#include "formula/compiled_formula.h"
+#include "formula/error_values.h"
+#include "formula/eval_context.h"
+#include "formula/formula_parser.h"
+#include "formula/formula_value.h"
+#include "foundation/cell_ranges.h"
+#include "model/extern_links.h"
+#include "model/reference_text.h"
+#include "model/sheet.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int64_t kLastRow = 16383;
+constexpr int64_t kLastColumn = 255;
+
+/// Bits of a compiled reference's row word that make the row or column relative.
+constexpr uint16_t kRelativeRowBit = 0x8000;
+constexpr uint16_t kRelativeColumnBit = 0x4000;
+
+bool IsCellOrArea(const FormulaValue& value) {
+    return value.GetTag() == kTagCellRef || value.GetTag() == kTagAreaRef;
+}
+
+/// The ordered range of a cell or area reference; false for other kinds.
+bool NormalizedRange(const FormulaValue& value, CSSRange& range) {
+    if (!IsCellOrArea(value) || !value.GetRange(range))
+        return false;
+    range.Normalize();
+    return true;
+}
+
+/// Releases a call's arguments and leaves `error` unless one of them is an error
+/// already, which then wins as the leftmost.
+void FailCall(FormulaValue* first, uint32_t count, int32_t error) {
+    first->ReleaseArgs(count);
+    if (!first->IsError())
+        first->SetError(error);
+}
+
+/// ROW and COLUMN differ only in the coordinate and in the error for a non-reference.
+class PositionFunction final : public VarArityFunction {
+public:
+    explicit PositionFunction(bool column)
+        : VarArityFunction(column ? 12228 : 12313, column ? "COLUMN" : "ROW", column ? 9 : 8, 0, 1),
+          m_column(column) {
+        SetReferenceMask(1);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        if (count == 0) {
+            // A cell formula stands at its cell; any other formula at its context's
+            // position.
+            const EvalContext* context = EvalContext::Innermost();
+            const CellRef at = context != nullptr ? context->EvaluationCell() : CellRef(0, 0);
+            first->SetNumberFromInt((m_column ? at.GetCol() : at.GetRow()) + 1);
+            return;
+        }
+        CSSRange range;
+        if (!NormalizedRange(*first, range)) {
+            FailCall(first, count, m_column ? kErrorValue : kErrorRef);
+            return;
+        }
+        first->SetNumberFromInt((m_column ? range.firstCol : range.firstRow) + 1);
+    }
+
+private:
+    bool m_column;
+};
+
+/// ROWS and COLUMNS: the size of a cell or area along one side.
+class SizeFunction final : public FixedArityFunction {
+public:
+    explicit SizeFunction(bool columns)
+        : FixedArityFunction(columns ? 12229 : 12314, columns ? "COLUMNS" : "ROWS", columns ? 77 : 76, 1),
+          m_columns(columns) {
+        AddFlags(kFunctionVolatile);
+        SetReferenceMask(1);
+    }
+
+    void Compute(FormulaValue* first) override {
+        CSSRange range;
+        if (!NormalizedRange(*first, range)) {
+            FailCall(first, 1, kErrorValue);
+            return;
+        }
+        first->SetNumberFromInt(m_columns ? range.lastCol - range.firstCol + 1 : range.lastRow - range.firstRow + 1);
+    }
+
+private:
+    bool m_columns;
+};
+
+/// The row word RefToText reads for an ADDRESS kind 1..4.
+uint16_t RowWordForKind(uint16_t row, uint16_t kind) {
+    switch (kind) {
+    case 2:
+        return row | kRelativeColumnBit;
+    case 3:
+        return row | kRelativeRowBit;
+    case 4:
+        return row | kRelativeRowBit | kRelativeColumnBit;
+    default:
+        return row;
+    }
+}
+
+class AddressFunction final : public VarArityFunction {
+public:
+    AddressFunction() : VarArityFunction(12214, "ADDRESS", 219, 2, 5) {}
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        uint16_t row = 0;
+        uint16_t column = 0;
+        uint16_t kind = 1;
+        int32_t a1Style = 1;
+        const char* sheetText = nullptr;
+        const bool converted = first[0].ToUInt15(row) && first[1].ToUInt15(column) &&
+                               (count < 3 || first[2].IsBlank() || first[2].ToUInt15(kind)) &&
+                               (count < 4 || first[3].IsBlank() || first[3].ToLogical(a1Style, false)) &&
+                               (count < 5 || first[4].IsBlank() || first[4].ToText(sheetText));
+        if (!converted) {
+            first->ReleaseArgs(count);
+            return;
+        }
+        if (row < 1 || row > kLastRow + 1 || column < 1 || column > kLastColumn + 1 || kind < 1 || kind > 4 ||
+            !a1Style) {
+            FailCall(first, count, kErrorValue);
+            return;
+        }
+        // The sheet text lives in an argument slot: copy it before the slots go. A
+        // string has room for any sheet text; the value keeps what fits a text.
+        std::string text;
+        if (sheetText != nullptr)
+            text.append(sheetText).append("!");
+        char cell[kCellRefTextSize];
+        RefToText(cell, sizeof cell, RowWordForKind(uint16_t(row - 1), kind), column - 1, true);
+        text.append(cell);
+        first->ReleaseArgs(count);
+        first->SetText(text.c_str());
+    }
+};
+
+/// Where an OFFSET result lies; the sums are 64-bit so that no argument wraps.
+struct OffsetTarget {
+    int64_t firstRow;
+    int64_t firstColumn;
+    int64_t height;
+    int64_t width;
+
+    bool InsideSheet() const {
+        return height > 0 && width > 0 && firstRow >= 0 && firstColumn >= 0 &&
+               firstRow + height - 1 <= kLastRow && firstColumn + width - 1 <= kLastColumn;
+    }
+};
+
+class OffsetFunction final : public VarArityFunction {
+public:
+    OffsetFunction() : VarArityFunction(12296, "OFFSET", 78, 3, 5) {
+        AddFlags(kFunctionVolatile | kFunctionReferenceResult);
+        SetReferenceMask(1);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        CSSRange range;
+        if (!NormalizedRange(*first, range)) {
+            FailCall(first, count, kErrorValue);
+            return;
+        }
+        CSSSheet* sheet = first->GetSheet();
+        int32_t rows = 0;
+        int32_t columns = 0;
+        uint16_t height = uint16_t(range.lastRow - range.firstRow + 1);
+        uint16_t width = uint16_t(range.lastCol - range.firstCol + 1);
+        const bool converted = first[1].ToInt32(rows) && first[2].ToInt32(columns) &&
+                               (count < 4 || first[3].IsBlank() || first[3].ToUInt15(height)) &&
+                               (count < 5 || first[4].IsBlank() || first[4].ToUInt15(width));
+        first->ReleaseArgs(count);
+        if (!converted)
+            return;
+        const OffsetTarget target{int64_t(range.firstRow) + rows, int64_t(range.firstCol) + columns, height,
+                                  width};
+        if (!target.InsideSheet()) {
+            first->SetError(kErrorRef);
+            return;
+        }
+        const CellRef corner(int16_t(target.firstRow), int16_t(target.firstColumn));
+        if (height == 1 && width == 1)
+            first->SetCellRef(sheet, corner);
+        else
+            first->SetAreaRef(sheet, corner,
+                              CellRef(int16_t(target.firstRow + height - 1), int16_t(target.firstColumn + width - 1)));
+    }
+};
+
+
+/// The area INDEX picks from its reference: the area-th of a list of areas, the
+/// reference itself for a cell or area when area is 1. Otherwise the error the call
+/// gives.
+int32_t PickIndexArea(const FormulaValue& reference, int32_t area, CSSSheet*& sheet, CSSRange& range) {
+    if (reference.GetTag() == kTagAreaList) {
+        uint32_t count = 0;
+        const CSSRange* areas = nullptr;
+        CSSRange buffer;
+        reference.GetAreas(sheet, count, areas, buffer);
+        if (uint32_t(area) > count)
+            return kErrorRef;
+        range = areas[area - 1];
+        range.Normalize();
+        return 0;
+    }
+    if (reference.IsSheetRef() || reference.GetTag() == kTagRef3D) {
+        if (area > 1)
+            return kErrorRef;
+        if (NormalizedRange(reference, range)) {
+            sheet = reference.GetSheet();
+            return 0;
+        }
+    }
+    return kErrorValue;
+}
+
+/// INDEX(reference[, row[, column[, area]]]): the cell at row and column (1-based,
+/// default 1) of the area-th area of the reference, as a reference; a row or column
+/// below 0 or past the area gives #REF!, one of 0 #VALUE!. The cell is not read.
+class IndexFunction final : public VarArityFunction {
+public:
+    IndexFunction() : VarArityFunction(12256, "INDEX", 29, 1, 4) {
+        AddFlags(kFunctionVolatile);
+        SetReferenceMask(1);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        int32_t area = 1;
+        if (!OptionalInt32(first, count, 3, area))
+            return;
+        if (area < 1) {
+            FailCall(first, count, kErrorValue);
+            return;
+        }
+        CSSSheet* sheet = nullptr;
+        CSSRange range;
+        if (const int32_t error = PickIndexArea(*first, area, sheet, range)) {
+            FailCall(first, count, error);
+            return;
+        }
+        int32_t row = 1;
+        int32_t column = 1;
+        if (!OptionalInt32(first, count, 1, row) || !OptionalInt32(first, count, 2, column))
+            return;
+        const int64_t rows = int64_t(range.lastRow) - range.firstRow + 1;
+        const int64_t columns = int64_t(range.lastCol) - range.firstCol + 1;
+        first->ReleaseArgs(count);
+        if (row < 0 || row > rows || column < 0 || column > columns)
+            first->SetError(kErrorRef);
+        else if (row == 0 || column == 0)
+            first->SetError(kErrorValue);
+        else
+            first->SetCellRef(sheet, CellRef(int16_t(range.firstRow + row - 1), int16_t(range.firstCol + column - 1)));
+    }
+
+private:
+    /// Argument `index` as a 32-bit integer when given (a missing one keeps `out`);
+    /// a failed conversion releases the call's arguments, leaving the leftmost error.
+    static bool OptionalInt32(FormulaValue* first, uint32_t count, uint32_t index, int32_t& out) {
+        if (index >= count || first[index].IsBlank() || first[index].ToInt32(out))
+            return true;
+        first->ReleaseArgs(count);
+        return false;
+    }
+};
+
+
+/// INDIRECT compiles its text as a cell formula of the formula's own sheet would be
+/// compiled, so a text naming a cell past the sheet, a sheet the book lacks or
+/// anything else the parser refuses never becomes a reference.
+class IndirectFunction final : public VarArityFunction {
+public:
+    IndirectFunction() : VarArityFunction(12257, "INDIRECT", 148, 1, 2) {
+        AddFlags(kFunctionVolatile | kFunctionReferenceResult);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        int32_t a1Style = 1; // only A1 text is read, whatever the argument says
+        const char* text = nullptr;
+        if ((count > 1 && !first[1].IsBlank() && !first[1].ToLogical(a1Style, false)) || !first->ToText(text)) {
+            first->ReleaseArgs(count);
+            return;
+        }
+        // The text lives in the first slot, which the result overwrites.
+        const std::string referenceText(text);
+        first->ReleaseArgs(count);
+        const EvalContext* context = EvalContext::Innermost();
+        if (context == nullptr || context->cell == nullptr || context->homeSheet == nullptr) {
+            first->SetError(kErrorRef);
+            return;
+        }
+        CSSSheet& sheet = *context->homeSheet;
+        const CellRef at = context->EvaluationCell();
+        CompiledFormulaPtr compiled = Compile(*context->book, sheet, at, referenceText.c_str());
+        if (!compiled) {
+            first->SetError(kErrorRef);
+            return;
+        }
+        EvalContextScope scope;
+        scope.Push(context->book, &sheet, &sheet.ExternLinks(), nullptr, at.GetRow(), at.GetCol());
+        FormulaValue& result = EvaluateFormula(scope.Context(), *compiled);
+        const bool isReference = result.IsSheetRef() || result.GetTag() == kTagRef3D;
+        if (&result != first) {
+            if (isReference)
+                first->MoveFrom(result);
+            result.Release();
+        }
+        if (!isReference)
+            first->SetError(kErrorRef);
+    }
+
+private:
+    /// The text compiled as a formula of `sheet` at `at` in the user's language;
+    /// null when it does not compile.
+    static CompiledFormulaPtr Compile(CSSBook& book, CSSSheet& sheet, CellRef at, const char* text) {
+        ExternLinkTable links(sheet.ExternLinks());
+        FormulaParser parser(&book, &sheet, &links, at.GetRow(), at.GetCol(), 0, 0, false, false);
+        CompiledFormula* compiled = nullptr;
+        if (parser.Compile(text, compiled, 0) != 0)
+            return nullptr;
+        return CompiledFormulaPtr(compiled);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<WorksheetFunction> MakeRowFunction() { return std::make_unique<PositionFunction>(false); }
+std::unique_ptr<WorksheetFunction> MakeColumnFunction() { return std::make_unique<PositionFunction>(true); }
+std::unique_ptr<WorksheetFunction> MakeRowsFunction() { return std::make_unique<SizeFunction>(false); }
+std::unique_ptr<WorksheetFunction> MakeColumnsFunction() { return std::make_unique<SizeFunction>(true); }
+std::unique_ptr<WorksheetFunction> MakeAddressFunction() { return std::make_unique<AddressFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeOffsetFunction() { return std::make_unique<OffsetFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeIndexFunction() { return std::make_unique<IndexFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeIndirectFunction() { return std::make_unique<IndirectFunction>(); }
