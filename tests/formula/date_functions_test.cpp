@@ -26,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -244,6 +246,30 @@ TEST_F(DateFunctionsTest, Days360CountsOnA360DayYear) {
         {"DAYS360(A1,A6)", "#DIV/0!"},
     };
     EXPECT_CASES(cases);
+}
+
+/// Every row of the table Gnumeric and LibreOffice computed (dates.tsv, written by
+/// make_dates.py): the expected column is their agreed value, or this program's
+/// rule where it differs on purpose. The workbook evaluated each case as 1*(case).
+TEST_F(DateFunctionsTest, AgreesWithThePeersTable) {
+    std::ifstream in(ZT_FIXTURE_DIR "/functions/dates.tsv");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '%')
+            continue;
+        std::istringstream fields(line);
+        std::string formula, gnumeric, libreOffice, expected;
+        std::getline(fields, formula, '\t');
+        std::getline(fields, gnumeric, '\t');
+        std::getline(fields, libreOffice, '\t');
+        std::getline(fields, expected, '\t');
+        const std::string actual = Evaluate("1*(" + formula + ")");
+        EXPECT_TRUE(SameResult(expected, actual)) << formula << ": expected " << expected << ", got " << actual;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 bool IsClockDate(const SYSTEMTIME& clock, double serial) {
