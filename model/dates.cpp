@@ -147,7 +147,8 @@ bool DateRec::TimeFromSerial() {
 bool DateRec::TimeToSerial(bool timeOnly) {
     if (hour < 0 || minute < 0 || second < 0 || millisecond < 0)
         return false;
-    const double time = MillisecondsToDaySerial(((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond);
+    const double milliseconds = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
+    const double time = MillisecondsToDaySerial(milliseconds);
     const double result = timeOnly ? time : serial + time;
     if (!IsTimeSerial(result))
         return false;

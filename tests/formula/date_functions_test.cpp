@@ -105,10 +105,12 @@ struct Case {
     const char* expected;
 };
 
-#define EXPECT_CASES(cases) \
-    for (const Case& c : cases) { \
-        const std::string actual = Evaluate(c.formula); \
-        EXPECT_TRUE(SameResult(c.expected, actual)) << c.formula << ": expected " << c.expected << ", got " << actual; \
+// A macro rather than a function, so that a failure names the test that holds the table.
+#define EXPECT_CASES(cases)                                                                 \
+    for (const Case& c : cases) {                                                           \
+        const std::string actual = Evaluate(c.formula);                                     \
+        EXPECT_TRUE(SameResult(c.expected, actual))                                         \
+            << c.formula << ": expected " << c.expected << ", got " << actual;              \
     }
 
 TEST_F(DateFunctionsTest, DateBuildsSerialsAcrossTheCalendar) {
@@ -266,7 +268,8 @@ TEST_F(DateFunctionsTest, AgreesWithThePeersTable) {
         std::getline(fields, libreOffice, '\t');
         std::getline(fields, expected, '\t');
         const std::string actual = Evaluate("1*(" + formula + ")");
-        EXPECT_TRUE(SameResult(expected, actual)) << formula << ": expected " << expected << ", got " << actual;
+        EXPECT_TRUE(SameResult(expected, actual))
+            << formula << ": expected " << expected << ", got " << actual;
         ++rows;
     }
     EXPECT_GT(rows, 0);
@@ -275,7 +278,8 @@ TEST_F(DateFunctionsTest, AgreesWithThePeersTable) {
 bool IsClockDate(const SYSTEMTIME& clock, double serial) {
     DateRec date;
     date.serial = serial;
-    return date.FromSerial() && date.year == clock.wYear && date.month == clock.wMonth && date.day == clock.wDay;
+    return date.FromSerial() && date.year == clock.wYear && date.month == clock.wMonth &&
+           date.day == clock.wDay;
 }
 
 TEST_F(DateFunctionsTest, NowAndTodayFollowTheClock) {
