@@ -147,8 +147,8 @@ bool DateRec::TimeFromSerial() {
 bool DateRec::TimeToSerial(bool timeOnly) {
     if (hour < 0 || minute < 0 || second < 0 || millisecond < 0)
         return false;
-    const double time =
-        (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMillisecondsPerDay;
+    const double milliseconds = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
+    const double time = MillisecondsToDaySerial(milliseconds);
     const double result = timeOnly ? time : serial + time;
     if (!IsTimeSerial(result))
         return false;
@@ -201,6 +201,10 @@ void DateRec::RoundTime(int digits) {
             ++year;
         }
     }
+}
+
+double MillisecondsToDaySerial(double milliseconds) {
+    return milliseconds / kMillisecondsPerDay;
 }
 
 DateRec& CachedToday() {

@@ -84,6 +84,11 @@ struct DateRec {
     int32_t TotalMinutes() const;
 };
 
+/// The serial of a time of day given in milliseconds since midnight. TIME,
+/// TIMEVALUE and typed times all convert through here, so equal times give equal
+/// serials to the last bit.
+double MillisecondsToDaySerial(double milliseconds);
+
 /// The process-wide date of today (month, day, weekday, year), read from the
 /// clock at first use. Refresh it with CachedToday().SetToday().
 DateRec& CachedToday();

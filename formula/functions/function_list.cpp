@@ -13,6 +13,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/core_functions.h"
+#include "formula/functions/date_functions.h"
 #include "formula/functions/information_functions.h"
 #include "formula/functions/logical_functions.h"
 #include "formula/functions/lookup_functions.h"
@@ -83,22 +84,10 @@ void AddLibraryCallFunctions(LibraryList& list) {
 }
 
 void AddDateFunctions(LibraryList& list) {
-    list.Fixed(12236, "DATE", 65, 3);
-    list.Fixed(12237, "DATEVALUE", 140, 1);
-    list.Fixed(12238, "DAY", 67, 1);
-    list.Var(12352, "DAYS360", 220, 2, 3);
-    list.Fixed(12254, "HOUR", 71, 1);
-    list.Fixed(12285, "MINUTE", 72, 1);
-    list.Fixed(12288, "MONTH", 68, 1);
-    list.Fixed(12292, "NOW", 74, 0, {kVolatile});
-    list.Fixed(12317, "SECOND", 73, 1);
-    list.Fixed(12333, "TIME", 66, 3);
-    list.Fixed(12334, "TIMEVALUE", 141, 1);
-    list.Fixed(12335, "TODAY", 221, 0, {kVolatile});
-    // Other programs write WEEKDAY with its optional return type; older formulas of
-    // this system called it with one argument by the fixed-call token.
-    list.Var(12347, "WEEKDAY", 70, 1, 2, {0, -1, 1});
-    list.Fixed(12348, "YEAR", 69, 1);
+    // WEEKDAY comes with its optional return type from other programs; older
+    // formulas of this system called it with one argument by the fixed-call token.
+    for (std::unique_ptr<WorksheetFunction>& function : MakeDateFunctions())
+        list.Add(std::move(function));
 }
 
 void AddFinancialFunctions(LibraryList& list) {
