@@ -424,7 +424,7 @@ TEST(FunctionNames, TheHookLoadsTheStringTableAndFallsBackWithoutIt) {
 
 TEST(FunctionStandIn, RegisteredFunctionsAnswerNotAvailableAndReleaseTheirArguments) {
     const std::string longText(200, 'x');
-    for (uint16_t number : {29, 219, 11, 65, 70}) {
+    for (uint16_t number : {29, 219, 150, 65, 70}) {
         WorksheetFunction* f = BuiltinFunctions().Find(number);
         FormulaValue slots[3];
         slots[0].SetNumber(1);
