@@ -49,7 +49,8 @@ protected:
         m_book->SetDefaults();
         m_book->EnsureBuiltinTables();
         // A1:A2 -100, 110; B1:B3 -100, 60, 60; C1:C2 100, 100 (no change of sign);
-        // D1 the text x; D2 TRUE; D3 #DIV/0!; D4 never filled; E1 the text 10.
+        // D1 the text x; D2 TRUE; D3 #DIV/0!; D4 never filled; E1 the text 10; F1:F3
+        // 100, 0, 100 (a discounted sum that is never 0).
         SetNumber(0, 0, -100);
         SetNumber(1, 0, 110);
         SetNumber(0, 1, -100);
@@ -61,6 +62,9 @@ protected:
         Sheet().GetConstantCell(1, 3)->SetLogical(true);
         Sheet().GetConstantCell(2, 3)->SetError(ErrorCodeToFileByte(kErrorDiv0));
         Sheet().GetConstantCell(0, 4)->SetText("10");
+        SetNumber(0, 5, 100);
+        SetNumber(1, 5, 0);
+        SetNumber(2, 5, 100);
     }
     void TearDown() override { m_book->Release(false); }
 
@@ -271,12 +275,16 @@ TEST_F(FinancialFunctionsTest, VariableDecliningBalance) {
 }
 
 TEST_F(FinancialFunctionsTest, TheSearchesStopWithinTheirLimits) {
-    // A life so long that the switch period no longer steps by one, and flows whose
-    // secant wanders: each ends with #NUM! instead of running on.
+    // A life so long that the switch period no longer steps by one, and balances
+    // whose secant wanders (the shared search of RATE and IRR; from -0.9 it would
+    // reach a root only after far more than its 100 steps): each ends with #NUM!
+    // instead of running on.
     Expect({
         {"VDB(1000,1,1E+300,0,1E+300)", "#NUM!"},
         {"IRR(C1:C2,-0.5)", "#NUM!"},
+        {"IRR(F1:F3)", "#NUM!"},
         {"RATE(10,100,100,0,0,-0.9)", "#NUM!"},
+        {"RATE(10,100,100)", "#NUM!"},
     });
 }
 
