@@ -14,6 +14,7 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/core_functions.h"
 #include "formula/functions/date_functions.h"
+#include "formula/functions/financial_functions.h"
 #include "formula/functions/information_functions.h"
 #include "formula/functions/logical_functions.h"
 #include "formula/functions/lookup_functions.h"
@@ -91,21 +92,8 @@ void AddDateFunctions(LibraryList& list) {
 }
 
 void AddFinancialFunctions(LibraryList& list) {
-    list.Var(12239, "DB", 247, 4, 5);
-    list.Var(12240, "DDB", 144, 4, 5);
-    list.Var(12252, "FV", 57, 3, 5);
-    list.Var(12259, "IPMT", 167, 4, 6);
-    list.Numeric(12260, "IRR", 62, 2, 1);
-    list.Fixed(12286, "MIRR", 61, 3, {0, 1});
-    list.Var(12293, "NPER", 58, 3, 5);
-    list.Numeric(12294, "NPV", 11, kMaxAggregateArgs, 0xFE);
-    list.Var(12298, "PMT", 59, 3, 5);
-    list.Var(12299, "PPMT", 168, 4, 6);
-    list.Var(12302, "PV", 56, 3, 5);
-    list.Var(12304, "RATE", 60, 3, 6);
-    list.Fixed(12321, "SLN", 142, 3);
-    list.Fixed(12329, "SYD", 143, 4);
-    list.Var(12345, "VDB", 222, 5, 7);
+    for (std::unique_ptr<WorksheetFunction>& function : MakeFinancialFunctions())
+        list.Add(std::move(function));
 }
 
 void AddInformationFunctions(LibraryList& list) {
