@@ -153,12 +153,12 @@ void AddStatisticalFunctions(LibraryList& list) {
 }
 
 void AddTextFunctions(LibraryList& list) {
-    list.Fixed(12215, "ASC", 214, 1);
+    list.Add(MakeTextFunction(214));
     list.Add(MakeTextFunction(111));
-    list.Fixed(12226, "CLEAN", 162, 1);
+    list.Add(MakeTextFunction(162));
     list.Add(MakeTextFunction(121));
     list.Add(MakeTextFunction(336));
-    list.Fixed(12270, "DBCS", 215, 1);
+    list.Add(MakeTextFunction(215));
     list.Add(MakeTextFunction(117));
     list.Add(MakeTextFunction(124));
     list.Add(MakeTextFunction(205));
@@ -169,15 +169,15 @@ void AddTextFunctions(LibraryList& list) {
     list.Add(MakeTextFunction(112));
     list.Add(MakeTextFunction(31));
     list.Add(MakeTextFunction(210));
-    list.Fixed(12301, "PROPER", 114, 1);
+    list.Add(MakeTextFunction(114));
     list.Add(MakeTextFunction(119));
     list.Add(MakeTextFunction(207));
     list.Add(MakeTextFunction(30));
     list.Add(MakeTextFunction(116));
     list.Add(MakeTextFunction(209));
-    list.Var(12315, "SEARCH", 82, 2, 3);
-    list.Var(12316, "SEARCHB", 206, 2, 3);
-    list.Var(12325, "SUBSTITUTE", 120, 3, 4);
+    list.Add(MakeTextFunction(82));
+    list.Add(MakeTextFunction(206));
+    list.Add(MakeTextFunction(120));
     list.Add(MakeTextFunction(130));
     list.Add(MakeTextFunction(118));
     list.Add(MakeTextFunction(113));

@@ -410,6 +410,176 @@ void ComputeFindBytes(FormulaValue* first, uint32_t count) {
     ComputeFind(first, count, true);
 }
 
+//===-- Case and form ---------------------------------------------------------===//
+
+void ComputeProper(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    char out[2 * kMaxText + 2] = {};
+    char* end = out;
+    bool afterLetter = false;
+    for (const char* p = text.c_str(); *p;) {
+        const MbcsChar c = CSSCharGetInc(p);
+        const MbcsChar converted = afterLetter ? CSSCharLower(c) : CSSCharUpper(c);
+        end = CSSCharPut(end, converted);
+        afterLetter = CSSCharIsType(converted, C1_ALPHA) != FALSE;
+    }
+    *end = '\0';
+    Finish(first, count, out);
+}
+
+void ComputeClean(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    std::string out;
+    for (const char* p = text.c_str(); *p;) {
+        const char* next = CSSCharNext(p);
+        if (CSSCharIsType(CSSCharGet(p), C1_ALPHA | C1_PUNCT | C1_SPACE | C1_DIGIT))
+            out.append(p, next);
+        p = next;
+    }
+    Finish(first, count, out);
+}
+
+void ComputeAsc(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    // Folding never lengthens a text.
+    char out[kMaxText + 1] = {};
+    CSSStrCopyFolded(out, text.c_str());
+    Finish(first, count, out);
+}
+
+void ComputeDbcs(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    // Every character can double; storing keeps whole characters up to the limit.
+    char out[2 * kMaxText + 2] = {};
+    CSSStrCopyFullWidth(out, sizeof out, text.c_str());
+    Finish(first, count, out);
+}
+
+//===-- Substituting -----------------------------------------------------------===//
+
+void ComputeSubstitute(FormulaValue* first, uint32_t count) {
+    std::string text, old, replacement;
+    int32_t instance = 0;
+    if (!ReadText(first, count, 0, text) || !ReadText(first, count, 1, old) ||
+        !ReadText(first, count, 2, replacement))
+        return;
+    if (count > 3) {
+        uint16_t given = 0;
+        if (!ReadCount(first, count, 3, 0, given))
+            return;
+        if (given == 0)
+            return Fail(first, count, kErrorValue);
+        instance = given;
+    }
+    if (old.empty())
+        return Finish(first, count, text);
+    std::string out;
+    const char* rest = text.c_str();
+    int32_t seen = 0;
+    while (out.size() < kMaxText) {
+        const char* found = CSSStrFind(rest, old.c_str());
+        if (!found)
+            break;
+        ++seen;
+        const bool replace = instance == 0 || seen == instance;
+        out.append(rest, found);
+        if (out.size() >= kMaxText)
+            break;
+        out += replace ? replacement : old;
+        rest = found + old.size();
+        if (instance != 0 && seen == instance)
+            break;
+    }
+    if (out.size() < kMaxText)
+        out += rest;
+    if (out.size() > kMaxText)
+        out.resize(kMaxText);
+    Finish(first, count, out);
+}
+
+//===-- Wildcard search ---------------------------------------------------------===//
+
+MbcsChar CompareForm(const char* p) {
+    return CSSCharUpper(CSSCharGetFolded(p));
+}
+
+/// Where in `text` the leftmost match of `pattern` begins, or null. Letter case and
+/// width do not matter, for "*", "?" and "~" too.
+const char* WildcardFind(const char* text, const char* pattern) {
+    for (const char* candidate = text;; candidate = CSSCharNext(candidate)) {
+        const char* t = candidate;
+        const char* p = pattern;
+        for (;;) {
+            if (!*p)
+                return candidate;
+            MbcsChar wanted = CompareForm(p);
+            if (wanted == '*') {
+                const char* rest = CSSCharNext(p);
+                if (!*rest || WildcardFind(t, rest))
+                    return candidate;
+                // The rest matches nowhere from here on, so no later start can match:
+                // giving up now keeps runs of stars from taking exponential time.
+                return nullptr;
+            }
+            if (wanted == '?') {
+                if (!*t)
+                    return nullptr;
+                t = CSSCharNext(t);
+                p = CSSCharNext(p);
+                continue;
+            }
+            if (wanted == '~') {
+                p = CSSCharNext(p);
+                if (!*p)
+                    return nullptr;
+                wanted = CompareForm(p);
+            }
+            if (!*t)
+                return nullptr;
+            if (CompareForm(t) != wanted)
+                break;
+            t = CSSCharNext(t);
+            p = CSSCharNext(p);
+        }
+        if (!*candidate)
+            return nullptr;
+    }
+}
+
+/// SEARCH and SEARCHB: `inBytes` counts the start and the result in bytes.
+void ComputeSearch(FormulaValue* first, uint32_t count, bool inBytes) {
+    std::string find, within;
+    int32_t start = 1;
+    if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
+        !ReadInt32(first, count, 2, 1, start))
+        return;
+    CompositeOff composite;
+    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+    if (start < 1 || size_t(start - 1) >= length)
+        return Fail(first, count, kErrorValue);
+    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+    const char* found = WildcardFind(within.c_str() + from, find.c_str());
+    if (!found)
+        return Fail(first, count, kErrorValue);
+    const size_t offset = static_cast<size_t>(found - within.c_str());
+    FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+}
+
+void ComputeSearchChars(FormulaValue* first, uint32_t count) {
+    ComputeSearch(first, count, false);
+}
+void ComputeSearchBytes(FormulaValue* first, uint32_t count) {
+    ComputeSearch(first, count, true);
+}
+
 //===-- The descriptors -------------------------------------------------------===//
 
 /// A text function of fixed arity.
@@ -452,9 +622,12 @@ struct TextFunctionEntry {
 };
 
 constexpr TextFunctionEntry kTextFunctions[] = {
+    {214, 12215, "ASC", 1, 0, ComputeAsc},
     {111, 12224, "CHAR", 1, 0, ComputeChar},
+    {162, 12226, "CLEAN", 1, 0, ComputeClean},
     {121, 12227, "CODE", 1, 0, ComputeCode},
     {336, 12230, "CONCATENATE", 2, 30, ComputeConcatenate},
+    {215, 12270, "DBCS", 1, 0, ComputeDbcs},
     {117, 12244, "EXACT", 2, 0, ComputeExact},
     {124, 12248, "FIND", 2, 3, ComputeFindChars},
     {205, 12249, "FINDB", 2, 3, ComputeFindBytes},
@@ -465,11 +638,15 @@ constexpr TextFunctionEntry kTextFunctions[] = {
     {112, 12279, "LOWER", 1, 0, ComputeLower},
     {31, 12282, "MID", 3, 0, ComputeMid},
     {210, 12283, "MIDB", 3, 0, ComputeMidB},
+    {114, 12301, "PROPER", 1, 0, ComputeProper},
     {119, 12305, "REPLACE", 4, 0, ComputeReplace},
     {207, 12306, "REPLACEB", 4, 0, ComputeReplaceB},
     {30, 12307, "REPT", 2, 0, ComputeRept},
     {116, 12308, "RIGHT", 1, 2, ComputeRight},
     {209, 12309, "RIGHTB", 1, 2, ComputeRightB},
+    {82, 12315, "SEARCH", 2, 3, ComputeSearchChars},
+    {206, 12316, "SEARCHB", 2, 3, ComputeSearchBytes},
+    {120, 12325, "SUBSTITUTE", 3, 4, ComputeSubstitute},
     {130, 12330, "T", 1, 0, ComputeT},
     {118, 12336, "TRIM", 1, 0, ComputeTrim},
     {113, 12340, "UPPER", 1, 0, ComputeUpper},

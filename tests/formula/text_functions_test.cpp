@@ -230,6 +230,42 @@ TEST_F(TextFunctionsTest, JoiningTrimmingAndSearching) {
         EXPECT_EQ(c.second, Compute(c.first)) << c.first;
 }
 
+TEST_F(TextFunctionsTest, FormsSubstitutionAndWildcardSearch) {
+    const std::string a255(255, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=PROPER(\"hELLO wORLD\")", "Hello World"},
+        {"=PROPER(\"o'neil 2x\")", "O'Neil 2X"},
+        {"=PROPER(A3)", "#DIV/0!"},
+        {"=CLEAN(\"a\"&CHAR(7)&\"b\"&CHAR(9)&\"c\")", "ab\tc"},
+        {"=ASC(\"abc\")", "abc"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\")", "bbb"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",2)", "aba"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",4)", "aaa"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",0)", "#VALUE!"},
+        {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
+        {"=SUBSTITUTE(\"abab\",\"ab\",\"\")", ""},
+        {"=SUBSTITUTE(\"abc\",\"B\",\"x\")", "abc"},
+        {"=SUBSTITUTE(REPT(\"a\",200),\"a\",\"aa\")", a255},
+        {"=SUBSTITUTE(NA(),1/0,\"x\")", "#N/A"},
+        {"=SEARCH(\"B\",\"abc\")", "2"},
+        {"=SEARCH(\"\",\"abc\")", "1"},
+        {"=SEARCH(\"\",\"abc\",3)", "3"},
+        {"=SEARCH(\"b?d\",\"abcd\")", "2"},
+        {"=SEARCH(\"*c\",\"abc\")", "1"},
+        {"=SEARCH(\"~*\",\"a*b\")", "2"},
+        {"=SEARCH(\"a~\",\"a\")", "#VALUE!"},
+        {"=SEARCH(\"x*\",\"abc\")", "#VALUE!"},
+        {"=SEARCH(\"b*d\",\"abcbd\",3)", "4"},
+        {"=SEARCH(\"a\",\"abc\",4)", "#VALUE!"},
+        {"=SEARCH(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=SEARCHB(\"C\",\"abc\")", "3"},
+        // Runs of stars that cannot match end at once rather than trying every split.
+        {"=SEARCH(REPT(\"*a\",100)&\"b\",REPT(\"a\",200))", "#VALUE!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
 //===-- Two-byte texts ---------------------------------------------------------===//
 
 // Hiragana a and i in Shift-JIS, and the a's JIS code.
@@ -253,6 +289,12 @@ TEST_F(TextFunctionsTest, DoubleByteTextsCountCharactersOrBytes) {
         {"=UPPER(\"" HIRAGANA_A "a\")", HIRAGANA_A "A"},
         {"=EXACT(\"" HIRAGANA_A "\",\"" HIRAGANA_I "\")", "FALSE"},
         {"=TRIM(\" " HIRAGANA_A "  " HIRAGANA_I " \")", HIRAGANA_A " " HIRAGANA_I},
+        {"=SEARCH(\"" HIRAGANA_I "\",\"a" HIRAGANA_A HIRAGANA_I "\")", "3"},
+        {"=SEARCHB(\"?" HIRAGANA_I "\",\"a" HIRAGANA_A HIRAGANA_I "\")", "2"},
+        {"=SUBSTITUTE(\"" HIRAGANA_A HIRAGANA_I "\",\"" HIRAGANA_I "\",\"x\")", HIRAGANA_A "x"},
+        {"=LENB(DBCS(\"a\"))", "2"},
+        {"=ASC(DBCS(\"aB\"))", "aB"},
+        {"=SEARCH(\"A\",DBCS(\"xa\"))", "2"},
         // No JIS character has this code, so there are no bytes to give.
         {"=CHAR(32639)", "#VALUE!"},
     };
