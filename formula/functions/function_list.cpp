@@ -12,6 +12,7 @@
 // formula/functions/unavailable_function.h).
 //
 //===----------------------------------------------------------------------===//
+#include "formula/functions/conversion_functions.h"
 #include "formula/functions/core_functions.h"
 #include "formula/functions/information_functions.h"
 #include "formula/functions/logical_functions.h"
@@ -190,11 +191,11 @@ void AddSumFunctions(LibraryList& list) {
 }
 
 void AddConversionFunctions(LibraryList& list) {
-    list.Fixed(12351, "TEXT", 48, 2);
-    list.Var(12250, "FIXED", 14, 1, 3);
+    list.Add(MakeConversionFunction(48));
+    list.Add(MakeConversionFunction(14));
     list.Var(12241, "DOLLAR", 13, 1, 2);
-    list.Var(12341, "USDOLLAR", 204, 1, 2);
-    list.Fixed(12342, "VALUE", 33, 1);
+    list.Add(MakeConversionFunction(204));
+    list.Add(MakeConversionFunction(33));
 }
 
 } // namespace

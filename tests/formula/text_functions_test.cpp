@@ -266,6 +266,40 @@ TEST_F(TextFunctionsTest, FormsSubstitutionAndWildcardSearch) {
         EXPECT_EQ(c.second, Compute(c.first)) << c.first;
 }
 
+//===-- Number and text conversion ----------------------------------------------===//
+
+TEST_F(TextFunctionsTest, ConversionsRenderThroughNumberFormats) {
+    // Cases without separators, which read the same under every locale.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=FIXED(1234.567,0,TRUE)", "1235"},
+        {"=FIXED(1234.5,-2,TRUE)", "1200"},
+        {"=FIXED(-5,0,TRUE)", "-5"},
+        {"=FIXED(1,128)", "#VALUE!"},
+        {"=FIXED(NA(),1/0)", "#N/A"},
+        {"=FIXED(\"x\")", "#VALUE!"},
+        {"=LEN(FIXED(1,127,TRUE))", "129"},
+        // Too long for a text: an error rather than a cut number.
+        {"=FIXED(1E+200,60,TRUE)", "#VALUE!"},
+        {"=USDOLLAR(-2,0)", "($2)"},
+        {"=USDOLLAR(1,128)", "#VALUE!"},
+        {"=USDOLLAR(1E+200,60)", "#VALUE!"},
+        {"=TEXT(0.5,\"0%\")", "50%"},
+        {"=TEXT(\"ab\",\"0\")", "ab"},
+        {"=TEXT(NA(),\"0\")", "#N/A"},
+        {"=TEXT(5,1/0)", "#DIV/0!"},
+        {"=TEXT(7,\"0\")", "7"},
+        {"=VALUE(\"50%\")", "0.5"},
+        {"=VALUE(\"12\")", "12"},
+        {"=VALUE(TRUE)", "#VALUE!"},
+        {"=VALUE(C1)", "0"},
+        {"=VALUE(A2)", "5"},
+        {"=VALUE(\"x\")", "#VALUE!"},
+        {"=VALUE(A3)", "#DIV/0!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
 //===-- Two-byte texts ---------------------------------------------------------===//
 
 // Hiragana a and i in Shift-JIS, and the a's JIS code.
