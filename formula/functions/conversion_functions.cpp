@@ -5,6 +5,9 @@
 #include "formula/formula_value.h"
 #include "formula/functions/number_rules.h"
 #include "foundation/exceptions.h"
+#include "foundation/resource_strings.h"
+#include "model/builtin_formats.h"
+#include "model/intl_settings.h"
 #include "model/number_format.h"
 #include "model/number_rendering.h"
 
@@ -114,6 +117,50 @@ void EvaluateUsDollar(FormulaValue* first, uint32_t count) {
                  number);
 }
 
+constexpr UINT kCurrencyDescriptorId = 12143;
+constexpr char kBuiltinCurrencyDescriptor[] = "1:%s#,##0%%s%s;%s#,##0%%s%s";
+// Where the decimal part goes in the built currency code: a byte no currency
+// symbol holds, so the symbol's own characters (a "%" among them) stay as they are.
+constexpr char kDecimalMarker = '\x01';
+
+std::string& DollarTemplate() {
+    static std::string code;
+    return code;
+}
+
+/// The currency code with a marker in each section where the decimal part goes.
+std::string MakeDollarTemplate() {
+    ResourceString resource(kCurrencyDescriptorId);
+    std::string descriptor = *resource.GetText() ? resource.GetText() : kBuiltinCurrencyDescriptor;
+    for (size_t at = descriptor.find("%%s"); at != std::string::npos; at = descriptor.find("%%s", at + 1))
+        descriptor.replace(at, 3, 1, kDecimalMarker);
+    LocaleFormatCode expanded(descriptor.c_str());
+    if (!expanded.Code())
+        return {};
+    return expanded.Code();
+}
+
+void EvaluateDollar(FormulaValue* first, uint32_t count) {
+    int32_t decimals = 0;
+    if (!first->ToNumber()) {
+        first->ReleaseArgs(count);
+        return;
+    }
+    if (!ReadDecimals(first, count, static_cast<int32_t>(g_intlSettings.currencyDigits), decimals))
+        return;
+    if (decimals > kMaxDecimals)
+        return Fail(first, count, kErrorValue);
+    if (DollarTemplate().empty())
+        BuildDollarFormatTemplate();
+    double number = first->GetNumber();
+    if (decimals < 0)
+        RoundToDigits(&number, decimals);
+    std::string code;
+    for (char c : DollarTemplate())
+        code += c == kDecimalMarker ? DecimalPart(decimals) : std::string(1, c);
+    RenderNumber(first, count, code, number);
+}
+
 void EvaluateText(FormulaValue* first, uint32_t count) {
     if (!first->Deref())
         return first->ReleaseArgs(count);
@@ -166,12 +213,25 @@ private:
 
 } // namespace
 
+BOOL BuildDollarFormatTemplate() {
+    try {
+        std::string code = MakeDollarTemplate();
+        if (!code.empty())
+            DollarTemplate() = std::move(code);
+    } catch (const CSSMemoryException&) {
+        // The previous template, or a build at first use, serves instead.
+    }
+    return TRUE;
+}
+
 std::unique_ptr<WorksheetFunction> MakeConversionFunction(uint16_t number) {
     switch (number) {
     case 48:
         return std::make_unique<FixedConversionFunction>(12351, "TEXT", 48, 2, EvaluateText);
     case 14:
         return std::make_unique<VarConversionFunction>(12250, "FIXED", 14, 1, 3, EvaluateFixed);
+    case 13:
+        return std::make_unique<VarConversionFunction>(12241, "DOLLAR", 13, 1, 2, EvaluateDollar);
     case 204:
         return std::make_unique<VarConversionFunction>(12341, "USDOLLAR", 204, 1, 2, EvaluateUsDollar);
     case 33:

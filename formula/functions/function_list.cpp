@@ -193,7 +193,7 @@ void AddSumFunctions(LibraryList& list) {
 void AddConversionFunctions(LibraryList& list) {
     list.Add(MakeConversionFunction(48));
     list.Add(MakeConversionFunction(14));
-    list.Var(12241, "DOLLAR", 13, 1, 2);
+    list.Add(MakeConversionFunction(13));
     list.Add(MakeConversionFunction(204));
     list.Add(MakeConversionFunction(33));
 }

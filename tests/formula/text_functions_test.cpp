@@ -12,6 +12,8 @@
 #include "formula/formula_parser.h"
 #include "formula/formula_value.h"
 #include "formula/worksheet_function.h"
+#include "formula/functions/conversion_functions.h"
+#include "model/intl_settings.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
@@ -26,6 +28,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -298,6 +302,32 @@ TEST_F(TextFunctionsTest, ConversionsRenderThroughNumberFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, DollarFillsTheRegionalCurrencyTemplate) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=DOLLAR(1,128)", "#VALUE!"},
+        {"=DOLLAR(NA(),1/0)", "#N/A"},
+        {"=DOLLAR(1E+200,60)", "#VALUE!"},
+        {"=ISNUMBER(FIND(\"5\",DOLLAR(5,0)))", "TRUE"},
+        {"=ISNUMBER(FIND(\"4\",DOLLAR(1234.5,-3)))", "FALSE"},
+        {"=ISNUMBER(FIND(\"1\",DOLLAR(1234.5,-3)))", "TRUE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, DollarTakesAPercentInTheCurrencySymbolLiterally) {
+    std::strcpy(g_intlSettings.currencySymbol, "%s");
+    g_intlSettings.currencySymbolLength = 2;
+    std::wcscpy(g_intlSettings.wideCurrencySymbol, L"%s");
+    g_intlSettings.wideCurrencySymbolLength = 2;
+    BuildDollarFormatTemplate();
+    const std::string shown = Compute("=DOLLAR(5,0)");
+    ReloadIntlSettings();
+    BuildDollarFormatTemplate();
+    EXPECT_NE(std::string::npos, shown.find("%s")) << shown;
+    EXPECT_NE(std::string::npos, shown.find('5')) << shown;
 }
 
 //===-- Two-byte texts ---------------------------------------------------------===//
