@@ -2,7 +2,9 @@
 //
 // The text functions entered as formulas into a workbook and evaluated by the real
 // parser and interpreter, in the single-byte code pages and, where the process runs
-// under code page 932, with two-byte texts.
+// under code page 932, with two-byte texts. The table of cases whose values Gnumeric
+// and LibreOffice computed lives in tests/fixtures/functions/text.txt (made by
+// make_text.py beside it).
 //
 //===----------------------------------------------------------------------===//
 #include "formula/compiled_formula.h"
@@ -389,6 +391,47 @@ TEST_F(TextFunctionsTest, ByteCutsLeaveNoLoneHalfCharacter) {
 void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases) {
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, test.ComputeForTable(c.formula)) << c.formula;
+}
+
+//===-- The peers' table -----------------------------------------------------------===//
+
+/// One line of the fixture: cell, formula, Gnumeric's value, LibreOffice's value and,
+/// where this system's rule differs on purpose, its own value and the rule.
+struct FixtureRow {
+    std::string cell, formula, gnumeric, libreoffice, own, rule;
+};
+
+std::vector<FixtureRow> ReadFixture() {
+    std::ifstream in(ZT_FIXTURE_DIR "/functions/text.txt");
+    std::vector<FixtureRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        fields.resize(6);
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    }
+    return rows;
+}
+
+TEST_F(TextFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<FixtureRow> rows = ReadFixture();
+    ASSERT_GT(rows.size(), 60u) << "the fixture is read";
+    for (const FixtureRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty()) {
+            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            EXPECT_EQ(row.gnumeric, Compute(row.formula, row.cell));
+        } else {
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+            EXPECT_EQ(row.own, Compute(row.formula, row.cell)) << row.rule;
+        }
+    }
 }
 
 } // namespace
