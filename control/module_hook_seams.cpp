@@ -1,16 +1,12 @@
-//===- control/module_hook_seams.cpp - Hooks whose loaders have not arrived --===//
+//===- control/module_hook_seams.cpp - A hook whose loader has not arrived ---===//
 //
-// Stand-ins for the loaders of the text functions' currency template and of the
-// unit texts. Each loads nothing and answers TRUE, as the real
-// loaders do, so that the hooks after it still run. Each goes when its loader arrives.
+// The stand-in for the loader of the unit texts. It loads nothing and answers TRUE,
+// as the real loader does, so that the hooks after it still run. It goes when the
+// loader arrives.
 //
 //===----------------------------------------------------------------------===//
 
 #include "control/module_hooks.h"
-
-BOOL BuildDollarFormatTemplate() {
-    return TRUE;
-}
 
 BOOL LoadUnitTexts() {
     return TRUE;

@@ -2,13 +2,15 @@
 //
 // The texts that the language resource library localises are loaded by module hooks
 // that start-up runs in a fixed order: operator texts, function names, number-format
-// tokens, the currency template of the text functions, date words, unit texts. The
-// loaders of the text functions' currency template and of the unit texts have not
-// arrived yet; until they do their hooks load nothing and let the next hook run.
+// tokens, the currency template of the text functions (BuildDollarFormatTemplate,
+// formula/functions/conversion_functions.h), date words, unit texts. The loader of
+// the unit texts has not arrived yet; until it does its hook loads nothing and lets
+// the next hook run.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "formula/functions/conversion_functions.h"
 #include "formula/operator_table.h"
 #include "formula/worksheet_function.h"
 #include "foundation/module_state.h"
@@ -18,7 +20,5 @@
 /// The module hooks in running order.
 std::span<const ModuleHook> ControlModuleHooks();
 
-/// Builds the currency format template of the text functions from string 12143.
-BOOL BuildDollarFormatTemplate();
 /// Loads the measurement unit texts (strings 12409 and 12410).
 BOOL LoadUnitTexts();

@@ -12,6 +12,7 @@
 // formula/functions/unavailable_function.h).
 //
 //===----------------------------------------------------------------------===//
+#include "formula/functions/conversion_functions.h"
 #include "formula/functions/core_functions.h"
 #include "formula/functions/date_functions.h"
 #include "formula/functions/financial_functions.h"
@@ -21,6 +22,7 @@
 #include "formula/functions/math_functions.h"
 #include "formula/functions/statistical_functions.h"
 #include "formula/functions/sums_functions.h"
+#include "formula/functions/text_functions.h"
 #include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
 
@@ -130,34 +132,34 @@ void AddStatisticalFunctions(LibraryList& list) {
 }
 
 void AddTextFunctions(LibraryList& list) {
-    list.Fixed(12215, "ASC", 214, 1);
-    list.Fixed(12224, "CHAR", 111, 1);
-    list.Fixed(12226, "CLEAN", 162, 1);
-    list.Fixed(12227, "CODE", 121, 1);
-    list.Var(12230, "CONCATENATE", 336, 2, 30);
-    list.Fixed(12270, "DBCS", 215, 1);
-    list.Fixed(12244, "EXACT", 117, 2);
-    list.Var(12248, "FIND", 124, 2, 3);
-    list.Var(12249, "FINDB", 205, 2, 3);
-    list.Var(12271, "LEFT", 115, 1, 2);
-    list.Var(12272, "LEFTB", 208, 1, 2);
-    list.Fixed(12273, "LEN", 32, 1);
-    list.Fixed(12274, "LENB", 211, 1);
-    list.Fixed(12279, "LOWER", 112, 1);
-    list.Fixed(12282, "MID", 31, 3);
-    list.Fixed(12283, "MIDB", 210, 3);
-    list.Fixed(12301, "PROPER", 114, 1);
-    list.Fixed(12305, "REPLACE", 119, 4);
-    list.Fixed(12306, "REPLACEB", 207, 4);
-    list.Fixed(12307, "REPT", 30, 2);
-    list.Var(12308, "RIGHT", 116, 1, 2);
-    list.Var(12309, "RIGHTB", 209, 1, 2);
-    list.Var(12315, "SEARCH", 82, 2, 3);
-    list.Var(12316, "SEARCHB", 206, 2, 3);
-    list.Var(12325, "SUBSTITUTE", 120, 3, 4);
-    list.Fixed(12330, "T", 130, 1, {0, 1});
-    list.Fixed(12336, "TRIM", 118, 1);
-    list.Fixed(12340, "UPPER", 113, 1);
+    list.Add(MakeTextFunction(214));
+    list.Add(MakeTextFunction(111));
+    list.Add(MakeTextFunction(162));
+    list.Add(MakeTextFunction(121));
+    list.Add(MakeTextFunction(336));
+    list.Add(MakeTextFunction(215));
+    list.Add(MakeTextFunction(117));
+    list.Add(MakeTextFunction(124));
+    list.Add(MakeTextFunction(205));
+    list.Add(MakeTextFunction(115));
+    list.Add(MakeTextFunction(208));
+    list.Add(MakeTextFunction(32));
+    list.Add(MakeTextFunction(211));
+    list.Add(MakeTextFunction(112));
+    list.Add(MakeTextFunction(31));
+    list.Add(MakeTextFunction(210));
+    list.Add(MakeTextFunction(114));
+    list.Add(MakeTextFunction(119));
+    list.Add(MakeTextFunction(207));
+    list.Add(MakeTextFunction(30));
+    list.Add(MakeTextFunction(116));
+    list.Add(MakeTextFunction(209));
+    list.Add(MakeTextFunction(82));
+    list.Add(MakeTextFunction(206));
+    list.Add(MakeTextFunction(120));
+    list.Add(MakeTextFunction(130));
+    list.Add(MakeTextFunction(118));
+    list.Add(MakeTextFunction(113));
 }
 
 void AddSumFunctions(LibraryList& list) {
@@ -167,11 +169,11 @@ void AddSumFunctions(LibraryList& list) {
 }
 
 void AddConversionFunctions(LibraryList& list) {
-    list.Fixed(12351, "TEXT", 48, 2);
-    list.Var(12250, "FIXED", 14, 1, 3);
-    list.Var(12241, "DOLLAR", 13, 1, 2);
-    list.Var(12341, "USDOLLAR", 204, 1, 2);
-    list.Fixed(12342, "VALUE", 33, 1);
+    list.Add(MakeConversionFunction(48));
+    list.Add(MakeConversionFunction(14));
+    list.Add(MakeConversionFunction(13));
+    list.Add(MakeConversionFunction(204));
+    list.Add(MakeConversionFunction(33));
 }
 
 } // namespace

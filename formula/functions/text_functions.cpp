@@ -1,0 +1,675 @@
+//===- formula/functions/text_functions.cpp - Text worksheet functions ----===//
+//
+// Each function reads its arguments as texts and counts, builds its result in a
+// buffer of its own (the argument texts live in the slots and die with them) and
+// stores it in the first slot, releasing the other slots.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/functions/text_functions.h"
+
+#include "formula/error_values.h"
+#include "formula/formula_value.h"
+#include "formula/value_services.h"
+#include "foundation/cell_ranges.h"
+#include "foundation/mbcs_strings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxText = FormulaValue::kMaxTextLength;
+
+using ComputeRoutine = void (*)(FormulaValue* first, uint32_t count);
+
+/// Stores `text` as the result in the first slot and blanks the other argument slots.
+void Finish(FormulaValue* first, uint32_t count, const std::string& text) {
+    for (uint32_t i = count; i-- > 1;)
+        first[i].Release();
+    first->SetTextNoThrow(text.c_str());
+}
+
+void FinishNumber(FormulaValue* first, uint32_t count, double number) {
+    for (uint32_t i = count; i-- > 1;)
+        first[i].Release();
+    first->SetNumber(number);
+}
+
+void Fail(FormulaValue* first, uint32_t count, int32_t error) {
+    first->ReleaseArgs(count);
+    first->SetError(error);
+}
+
+/// The argument's text, copied out of its slot; false leaves the leftmost error.
+bool ReadText(FormulaValue* first, uint32_t count, uint32_t index, std::string& out) {
+    const char* text = nullptr;
+    if (!first[index].ToText(text)) {
+        first->ReleaseArgs(count);
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+/// A count of 0 to 32767; a blank or absent argument gives `fallback`.
+bool ReadCount(FormulaValue* first, uint32_t count, uint32_t index, uint16_t fallback, uint16_t& out) {
+    if (index >= count || first[index].IsBlank()) {
+        out = fallback;
+        return true;
+    }
+    if (!first[index].ToUInt15(out)) {
+        first->ReleaseArgs(count);
+        return false;
+    }
+    return true;
+}
+
+bool ReadInt32(FormulaValue* first, uint32_t count, uint32_t index, int32_t fallback, int32_t& out) {
+    if (index >= count || first[index].IsBlank()) {
+        out = fallback;
+        return true;
+    }
+    if (!first[index].ToInt32(out)) {
+        first->ReleaseArgs(count);
+        return false;
+    }
+    return true;
+}
+
+/// Turns the composite option off for a character count and restores it afterwards,
+/// so a half-width letter and its sound mark count as the two characters they look.
+class CompositeOff {
+public:
+    CompositeOff() : m_previous(SetCompositeOption(FALSE)) {}
+    ~CompositeOff() { SetCompositeOption(m_previous); }
+    CompositeOff(const CompositeOff&) = delete;
+    CompositeOff& operator=(const CompositeOff&) = delete;
+
+private:
+    BOOL m_previous;
+};
+
+/// Byte offset after `n` characters from the start (stopping at the end).
+size_t CharOffset(const std::string& text, size_t n) {
+    return static_cast<size_t>(CSSCharAdvanceMax(text.c_str(), n) - text.c_str());
+}
+
+/// True when byte `offset` falls inside a two-byte character of `text`.
+bool CutsCharacter(const std::string& text, size_t offset) {
+    const char* p = text.c_str();
+    const char* target = p + offset;
+    while (*p && p < target)
+        p = CSSCharNext(p);
+    return p > target;
+}
+
+/// The bytes [begin, end) of `text`. A byte cut off its two-byte character becomes a
+/// space: left alone, a lone lead byte would swallow whatever character follows it
+/// once the text is joined or compared, and every later character walk would
+/// misread the rest.
+std::string ByteSlice(const std::string& text, size_t begin, size_t end) {
+    std::string slice = text.substr(begin, end - begin);
+    if (slice.empty())
+        return slice;
+    if (CutsCharacter(text, begin))
+        slice.front() = ' ';
+    if (CutsCharacter(text, end))
+        slice.back() = ' ';
+    return slice;
+}
+
+//===-- Measuring and cutting --------------------------------------------------===//
+
+void ComputeLen(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    CompositeOff composite;
+    FinishNumber(first, count, double(CSSStrCharCount(text.c_str())));
+}
+
+void ComputeLenB(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (ReadText(first, count, 0, text))
+        FinishNumber(first, count, double(text.size()));
+}
+
+void ComputeLeft(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+        return;
+    CompositeOff composite;
+    Finish(first, count, text.substr(0, CharOffset(text, n)));
+}
+
+void ComputeLeftB(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+        return;
+    Finish(first, count, ByteSlice(text, 0, std::min<size_t>(n, text.size())));
+}
+
+void ComputeRight(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+        return;
+    CompositeOff composite;
+    const size_t characters = CSSStrCharCount(text.c_str());
+    const size_t keep = std::min<size_t>(n, characters);
+    Finish(first, count, text.substr(CharOffset(text, characters - keep)));
+}
+
+void ComputeRightB(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+        return;
+    const size_t keep = std::min<size_t>(n, text.size());
+    Finish(first, count, ByteSlice(text, text.size() - keep, text.size()));
+}
+
+void ComputeMid(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t start = 0, n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, start) ||
+        !ReadCount(first, count, 2, 0, n))
+        return;
+    if (start == 0)
+        return Fail(first, count, kErrorValue);
+    CompositeOff composite;
+    const size_t begin = CharOffset(text, start - 1u);
+    const char* end = CSSCharAdvanceMax(text.c_str() + begin, n);
+    Finish(first, count, text.substr(begin, static_cast<size_t>(end - text.c_str()) - begin));
+}
+
+void ComputeMidB(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t start = 0, n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, start) ||
+        !ReadCount(first, count, 2, 0, n))
+        return;
+    if (start == 0)
+        return Fail(first, count, kErrorValue);
+    const size_t begin = std::min<size_t>(start - 1u, text.size());
+    const size_t end = std::min<size_t>(begin + n, text.size());
+    Finish(first, count, ByteSlice(text, begin, end));
+}
+
+/// REPLACE and REPLACEB: the kept head and tail around the new text.
+void FinishReplace(FormulaValue* first, uint32_t count, const std::string& head, const std::string& middle,
+                   const std::string& tail) {
+    std::string joined = head + middle + tail;
+    if (joined.size() > kMaxText)
+        joined.resize(kMaxText);
+    Finish(first, count, joined);
+}
+
+bool ReadReplaceArgs(FormulaValue* first, uint32_t count, std::string& old, uint16_t& start, uint16_t& n,
+                     std::string& replacement) {
+    if (!ReadText(first, count, 0, old) || !ReadCount(first, count, 1, 0, start) ||
+        !ReadCount(first, count, 2, 0, n) || !ReadText(first, count, 3, replacement))
+        return false;
+    if (start == 0) {
+        Fail(first, count, kErrorValue);
+        return false;
+    }
+    return true;
+}
+
+void ComputeReplace(FormulaValue* first, uint32_t count) {
+    std::string old, replacement;
+    uint16_t start = 0, n = 0;
+    if (!ReadReplaceArgs(first, count, old, start, n, replacement))
+        return;
+    CompositeOff composite;
+    const size_t head = CharOffset(old, start - 1u);
+    const size_t tail = static_cast<size_t>(CSSCharAdvanceMax(old.c_str() + head, n) - old.c_str());
+    FinishReplace(first, count, old.substr(0, head), replacement, old.substr(tail));
+}
+
+void ComputeReplaceB(FormulaValue* first, uint32_t count) {
+    std::string old, replacement;
+    uint16_t start = 0, n = 0;
+    if (!ReadReplaceArgs(first, count, old, start, n, replacement))
+        return;
+    const size_t length = old.size();
+    size_t head = start - 1u;
+    size_t removed = n;
+    if (head + removed > length) {
+        head = std::min(head, length);
+        removed = length - head;
+    }
+    FinishReplace(first, count, ByteSlice(old, 0, head), replacement, ByteSlice(old, head + removed, length));
+}
+
+//===-- Case, codes and comparison ---------------------------------------------===//
+
+void ComputeUpper(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    CharUpperA(text.data());
+    Finish(first, count, text);
+}
+
+void ComputeLower(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    CharLowerA(text.data());
+    Finish(first, count, text);
+}
+
+// Byte equality: the locale comparison weighs some characters as nothing (a soft
+// hyphen, some controls), so two texts that differ would report equal.
+void ComputeExact(FormulaValue* first, uint32_t count) {
+    std::string a, b;
+    if (!ReadText(first, count, 0, a) || !ReadText(first, count, 1, b))
+        return;
+    first[1].Release();
+    first->SetLogical(a == b);
+}
+
+void ComputeCode(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    if (text.empty())
+        return Fail(first, count, kErrorValue);
+    CompositeOff composite;
+    MbcsChar c = CSSCharGet(text.c_str());
+    if (c < 256)
+        return FinishNumber(first, count, c);
+    // The layer keeps the lead byte low; the code users see has it high.
+    const unsigned code = ((c & 0xFFu) << 8) | (c >> 8);
+    FinishNumber(first, count, MbcsCodePage() == 932 ? ShiftJisToJis(c) : code);
+}
+
+/// The bytes of character `code` in the code page; empty when it has none.
+std::string CharacterBytes(int32_t code) {
+    if (code < 256)
+        return std::string(1, static_cast<char>(code));
+    if (!IsDbcsCodePage() || !IsValidDbcsChar(static_cast<MbcsChar>(code)))
+        return {};
+    const MbcsChar bytes = JisToShiftJis(static_cast<MbcsChar>(code));
+    const char pair[2] = {static_cast<char>(bytes & 0xFF), static_cast<char>(bytes >> 8)};
+    // A zero trail byte would end the text inside the character, and a trail byte the
+    // code page does not pair with this lead byte is no character at all.
+    wchar_t wide[2];
+    if (pair[1] == 0 || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, wide, 2) != 1)
+        return {};
+    return std::string(pair, 2);
+}
+
+void ComputeChar(FormulaValue* first, uint32_t count) {
+    int32_t code = 0;
+    if (!ReadInt32(first, count, 0, 0, code))
+        return;
+    if (code < 1 || code > 65535)
+        return Fail(first, count, kErrorValue);
+    const std::string bytes = CharacterBytes(code);
+    if (bytes.empty())
+        return Fail(first, count, kErrorValue);
+    Finish(first, count, bytes);
+}
+
+void ComputeT(FormulaValue* first, uint32_t count) {
+    CSSRange range;
+    if (first->GetRange(range)) {
+        CSSSheet* sheet = first->GetSheet();
+        if (!sheet)
+            return Fail(first, count, kErrorRef);
+        FormulaValue cell;
+        GetCellReader().GetCellValue(*sheet, cell, range.firstRow, range.firstCol);
+        first->MoveFrom(cell);
+    } else if (!first->Deref()) {
+        return;
+    }
+    if (!first->IsText() && !first->IsError())
+        first->SetText("");
+}
+
+//===-- Joining and trimming ---------------------------------------------------===//
+
+void ComputeTrim(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    std::string out;
+    bool lastWasSpace = false;
+    for (const char* p = text.c_str(); *p;) {
+        const char* next = CSSCharNext(p);
+        const bool space = *p == ' ';
+        if (!space || (!lastWasSpace && !out.empty()))
+            out.append(p, next);
+        lastWasSpace = space;
+        p = next;
+    }
+    if (lastWasSpace && !out.empty())
+        out.resize(static_cast<size_t>(CSSCharPrev(out.c_str() + out.size(), out.c_str()) - out.c_str()));
+    Finish(first, count, out);
+}
+
+void ComputeConcatenate(FormulaValue* first, uint32_t count) {
+    std::string joined;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* text = nullptr;
+        if (!first[i].ToText(text))
+            return first->ReleaseArgs(count);
+    }
+    for (uint32_t i = 0; i < count && joined.size() < kMaxText; ++i)
+        joined.append(first[i].TextPtr(), std::min(std::strlen(first[i].TextPtr()), kMaxText - joined.size()));
+    first->ReleaseArgs(count);
+    first->SetText(joined.c_str());
+}
+
+void ComputeRept(FormulaValue* first, uint32_t count) {
+    std::string text;
+    uint16_t n = 0;
+    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, n))
+        return;
+    std::string out;
+    for (uint16_t i = 0; i < n && out.size() < kMaxText && !text.empty(); ++i)
+        out += text;
+    if (out.size() > kMaxText)
+        out.resize(kMaxText);
+    Finish(first, count, out);
+}
+
+//===-- Searching -------------------------------------------------------------===//
+
+/// FIND and FINDB: `inBytes` counts the start and the result in bytes.
+void ComputeFind(FormulaValue* first, uint32_t count, bool inBytes) {
+    std::string find, within;
+    int32_t start = 1;
+    if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
+        !ReadInt32(first, count, 2, 1, start))
+        return;
+    CompositeOff composite;
+    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+    if (start < 1 || size_t(start - 1) >= length || find.empty())
+        return Fail(first, count, kErrorValue);
+    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+    const char* found = CSSStrFind(within.c_str() + from, find.c_str());
+    if (!found)
+        return Fail(first, count, kErrorValue);
+    const size_t offset = static_cast<size_t>(found - within.c_str());
+    FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+}
+
+void ComputeFindChars(FormulaValue* first, uint32_t count) {
+    ComputeFind(first, count, false);
+}
+void ComputeFindBytes(FormulaValue* first, uint32_t count) {
+    ComputeFind(first, count, true);
+}
+
+//===-- Case and form ---------------------------------------------------------===//
+
+void ComputeProper(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    char out[2 * kMaxText + 2] = {};
+    char* end = out;
+    bool afterLetter = false;
+    for (const char* p = text.c_str(); *p;) {
+        const MbcsChar c = CSSCharGetInc(p);
+        const MbcsChar converted = afterLetter ? CSSCharLower(c) : CSSCharUpper(c);
+        end = CSSCharPut(end, converted);
+        afterLetter = CSSCharIsType(converted, C1_ALPHA) != FALSE;
+    }
+    *end = '\0';
+    Finish(first, count, out);
+}
+
+void ComputeClean(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    std::string out;
+    for (const char* p = text.c_str(); *p;) {
+        const char* next = CSSCharNext(p);
+        if (CSSCharIsType(CSSCharGet(p), C1_ALPHA | C1_PUNCT | C1_SPACE | C1_DIGIT))
+            out.append(p, next);
+        p = next;
+    }
+    Finish(first, count, out);
+}
+
+void ComputeAsc(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    // Folding never lengthens a text.
+    char out[kMaxText + 1] = {};
+    CSSStrCopyFolded(out, text.c_str());
+    Finish(first, count, out);
+}
+
+void ComputeDbcs(FormulaValue* first, uint32_t count) {
+    std::string text;
+    if (!ReadText(first, count, 0, text))
+        return;
+    // Every character can double; storing keeps whole characters up to the limit.
+    char out[2 * kMaxText + 2] = {};
+    CSSStrCopyFullWidth(out, sizeof out, text.c_str());
+    Finish(first, count, out);
+}
+
+//===-- Substituting -----------------------------------------------------------===//
+
+void ComputeSubstitute(FormulaValue* first, uint32_t count) {
+    std::string text, old, replacement;
+    int32_t instance = 0;
+    if (!ReadText(first, count, 0, text) || !ReadText(first, count, 1, old) ||
+        !ReadText(first, count, 2, replacement))
+        return;
+    if (count > 3) {
+        uint16_t given = 0;
+        if (!ReadCount(first, count, 3, 0, given))
+            return;
+        if (given == 0)
+            return Fail(first, count, kErrorValue);
+        instance = given;
+    }
+    if (old.empty())
+        return Finish(first, count, text);
+    std::string out;
+    const char* rest = text.c_str();
+    int32_t seen = 0;
+    while (out.size() < kMaxText) {
+        const char* found = CSSStrFind(rest, old.c_str());
+        if (!found)
+            break;
+        ++seen;
+        const bool replace = instance == 0 || seen == instance;
+        out.append(rest, found);
+        if (out.size() >= kMaxText)
+            break;
+        out += replace ? replacement : old;
+        rest = found + old.size();
+        if (instance != 0 && seen == instance)
+            break;
+    }
+    if (out.size() < kMaxText)
+        out += rest;
+    if (out.size() > kMaxText)
+        out.resize(kMaxText);
+    Finish(first, count, out);
+}
+
+//===-- Wildcard search ---------------------------------------------------------===//
+
+MbcsChar CompareForm(const char* p) {
+    return CSSCharUpper(CSSCharGetFolded(p));
+}
+
+/// Where in `text` the leftmost match of `pattern` begins, or null. Letter case and
+/// width do not matter, for "*", "?" and "~" too.
+const char* WildcardFind(const char* text, const char* pattern) {
+    for (const char* candidate = text;; candidate = CSSCharNext(candidate)) {
+        const char* t = candidate;
+        const char* p = pattern;
+        for (;;) {
+            if (!*p)
+                return candidate;
+            MbcsChar wanted = CompareForm(p);
+            if (wanted == '*') {
+                const char* rest = CSSCharNext(p);
+                if (!*rest || WildcardFind(t, rest))
+                    return candidate;
+                // The rest matches nowhere from here on, so no later start can match:
+                // giving up now keeps runs of stars from taking exponential time.
+                return nullptr;
+            }
+            if (wanted == '?') {
+                if (!*t)
+                    return nullptr;
+                t = CSSCharNext(t);
+                p = CSSCharNext(p);
+                continue;
+            }
+            if (wanted == '~') {
+                p = CSSCharNext(p);
+                if (!*p)
+                    return nullptr;
+                wanted = CompareForm(p);
+            }
+            if (!*t)
+                return nullptr;
+            if (CompareForm(t) != wanted)
+                break;
+            t = CSSCharNext(t);
+            p = CSSCharNext(p);
+        }
+        if (!*candidate)
+            return nullptr;
+    }
+}
+
+/// SEARCH and SEARCHB: `inBytes` counts the start and the result in bytes.
+void ComputeSearch(FormulaValue* first, uint32_t count, bool inBytes) {
+    std::string find, within;
+    int32_t start = 1;
+    if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
+        !ReadInt32(first, count, 2, 1, start))
+        return;
+    CompositeOff composite;
+    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+    if (start < 1 || size_t(start - 1) >= length)
+        return Fail(first, count, kErrorValue);
+    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+    const char* found = WildcardFind(within.c_str() + from, find.c_str());
+    if (!found)
+        return Fail(first, count, kErrorValue);
+    const size_t offset = static_cast<size_t>(found - within.c_str());
+    FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+}
+
+void ComputeSearchChars(FormulaValue* first, uint32_t count) {
+    ComputeSearch(first, count, false);
+}
+void ComputeSearchBytes(FormulaValue* first, uint32_t count) {
+    ComputeSearch(first, count, true);
+}
+
+//===-- The descriptors -------------------------------------------------------===//
+
+/// A text function of fixed arity.
+class FixedTextFunction final : public FixedArityFunction {
+public:
+    FixedTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t arity, ComputeRoutine routine)
+        : FixedArityFunction(nameId, name, number, arity), m_routine(routine) {}
+
+    void Compute(FormulaValue* first) override { m_routine(first, ArgumentCount()); }
+
+    uint32_t ArgumentCount() const { return m_arity; }
+    void SetArity(uint8_t arity) { m_arity = arity; }
+    void MarkReferenceArgument() { SetReferenceMask(1); }
+
+private:
+    ComputeRoutine m_routine;
+    uint8_t m_arity = 0;
+};
+
+/// A text function of variable arity.
+class VarTextFunction final : public VarArityFunction {
+public:
+    VarTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
+                    ComputeRoutine routine)
+        : VarArityFunction(nameId, name, number, minArgs, maxArgs), m_routine(routine) {}
+
+    void Evaluate(FormulaValue* first, uint32_t count) override { m_routine(first, count); }
+
+private:
+    ComputeRoutine m_routine;
+};
+
+struct TextFunctionEntry {
+    uint16_t number;
+    UINT nameId;
+    const char* name;
+    uint8_t minArgs;
+    uint8_t maxArgs; // 0: fixed arity of minArgs
+    ComputeRoutine routine;
+};
+
+constexpr TextFunctionEntry kTextFunctions[] = {
+    {214, 12215, "ASC", 1, 0, ComputeAsc},
+    {111, 12224, "CHAR", 1, 0, ComputeChar},
+    {162, 12226, "CLEAN", 1, 0, ComputeClean},
+    {121, 12227, "CODE", 1, 0, ComputeCode},
+    {336, 12230, "CONCATENATE", 2, 30, ComputeConcatenate},
+    {215, 12270, "DBCS", 1, 0, ComputeDbcs},
+    {117, 12244, "EXACT", 2, 0, ComputeExact},
+    {124, 12248, "FIND", 2, 3, ComputeFindChars},
+    {205, 12249, "FINDB", 2, 3, ComputeFindBytes},
+    {115, 12271, "LEFT", 1, 2, ComputeLeft},
+    {208, 12272, "LEFTB", 1, 2, ComputeLeftB},
+    {32, 12273, "LEN", 1, 0, ComputeLen},
+    {211, 12274, "LENB", 1, 0, ComputeLenB},
+    {112, 12279, "LOWER", 1, 0, ComputeLower},
+    {31, 12282, "MID", 3, 0, ComputeMid},
+    {210, 12283, "MIDB", 3, 0, ComputeMidB},
+    {114, 12301, "PROPER", 1, 0, ComputeProper},
+    {119, 12305, "REPLACE", 4, 0, ComputeReplace},
+    {207, 12306, "REPLACEB", 4, 0, ComputeReplaceB},
+    {30, 12307, "REPT", 2, 0, ComputeRept},
+    {116, 12308, "RIGHT", 1, 2, ComputeRight},
+    {209, 12309, "RIGHTB", 1, 2, ComputeRightB},
+    {82, 12315, "SEARCH", 2, 3, ComputeSearchChars},
+    {206, 12316, "SEARCHB", 2, 3, ComputeSearchBytes},
+    {120, 12325, "SUBSTITUTE", 3, 4, ComputeSubstitute},
+    {130, 12330, "T", 1, 0, ComputeT},
+    {118, 12336, "TRIM", 1, 0, ComputeTrim},
+    {113, 12340, "UPPER", 1, 0, ComputeUpper},
+};
+
+constexpr uint16_t kFunctionT = 130;
+
+} // namespace
+
+std::unique_ptr<WorksheetFunction> MakeTextFunction(uint16_t number) {
+    for (const TextFunctionEntry& entry : kTextFunctions) {
+        if (entry.number != number)
+            continue;
+        if (entry.maxArgs != 0)
+            return std::make_unique<VarTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
+                                                     entry.maxArgs, entry.routine);
+        auto fixed = std::make_unique<FixedTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
+                                                         entry.routine);
+        fixed->SetArity(entry.minArgs);
+        // T reads the first cell of an area itself rather than by intersection.
+        if (number == kFunctionT)
+            fixed->MarkReferenceArgument();
+        return fixed;
+    }
+    return nullptr;
+}

@@ -1,0 +1,437 @@
+//===- tests/formula/text_functions_test.cpp - Text functions -------------===//
+//
+// The text functions entered as formulas into a workbook and evaluated by the real
+// parser and interpreter, in the single-byte code pages and, where the process runs
+// under code page 932, with two-byte texts. The table of cases whose values Gnumeric
+// and LibreOffice computed lives in tests/fixtures/functions/text.txt (made by
+// make_text.py beside it).
+//
+//===----------------------------------------------------------------------===//
+#include "formula/compiled_formula.h"
+#include "formula/engine_value_services.h"
+#include "formula/error_values.h"
+#include "formula/eval_context.h"
+#include "formula/formula_parser.h"
+#include "formula/formula_value.h"
+#include "formula/worksheet_function.h"
+#include "formula/functions/conversion_functions.h"
+#include "model/intl_settings.h"
+#include "foundation/cell_ranges.h"
+#include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/model_value_services.h"
+#include "model/sheet.h"
+
+#include "formula_token_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace formula_test;
+
+namespace {
+
+/// A value as the fixture writes it: numbers with 15 significant digits, logicals as
+/// TRUE and FALSE, errors as their texts, texts as they are, blank as the empty text.
+std::string Show(const FormulaValue& value) {
+    switch (value.GetTag()) {
+    case kTagNumber: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", value.GetNumber());
+        return buffer;
+    }
+    case kTagLogical:
+        return value.GetLogical() ? "TRUE" : "FALSE";
+    case kTagError:
+        return ErrorText(value.GetErrorCode());
+    case kTagShortText:
+    case kTagPooledText:
+        return value.TextPtr();
+    case kTagBlank:
+        return "";
+    default:
+        return "<reference>";
+    }
+}
+
+/// The data the formulas of the tables read. Column C and A5 stay empty.
+constexpr const char* kDataCells[][2] = {
+    {"A1", "abc"}, {"A2", "5"}, {"A3", "=1/0"}, {"A4", "TRUE"}, {"B1", "xyz"},
+};
+
+/// "D12" as a cell.
+CellRef ParseCellName(const std::string& name) {
+    const int col = name[0] - 'A';
+    const int row = std::stoi(name.substr(1)) - 1;
+    return CellRef(row, col);
+}
+
+class TextFunctionsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // English formula text only: the locale's settings stay as other suites left them.
+        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
+        InstallModelValueServices();
+        InstallEngineValueServices();
+        InstallFormulaParser();
+    }
+
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->AddRef();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+        for (const auto& cell : kDataCells)
+            ASSERT_EQ(0, Enter(ParseCellName(cell[0]), cell[1])) << cell[0];
+    }
+    void TearDown() override {
+        m_book->Release(false);
+        EXPECT_EQ(nullptr, EvalContext::Innermost());
+        EXPECT_EQ(-1, EvalValueStack::Instance().Top());
+    }
+
+    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
+
+    /// Stores `text` at `cell` the same under every locale: a formula (after its "=")
+    /// as English formula text, TRUE and FALSE as logicals, digits as a number,
+    /// anything else as a text; the formula evaluated. 0 or the entry's error code.
+    int Enter(CellRef cell, const std::string& text) {
+        if (!text.empty() && text[0] == '=') {
+            const int code = Sheet().SetCellFormula(cell, text.c_str() + 1, false);
+            if (code == 0)
+                Sheet().ReadCellNumber(cell, true);
+            return code;
+        }
+        ValueCell* constant = Sheet().GetConstantCell(cell.GetRow(), cell.GetCol());
+        if (text == "TRUE" || text == "FALSE")
+            constant->SetLogical(text == "TRUE");
+        else if (text.find_first_not_of("0123456789") == std::string::npos)
+            constant->SetNumber(std::stod(text));
+        else
+            constant->SetText(text.c_str());
+        return 0;
+    }
+
+    /// Enters `formula` (with its "=") at `cell` and answers the value it computes.
+    std::string Compute(const std::string& formula, const std::string& cell = "D12") {
+        const CellRef at = ParseCellName(cell);
+        const int code = Enter(at, formula);
+        if (code != 0)
+            return "entry refused " + std::to_string(code);
+        const ValueCell* stored = Sheet().GetCellAt(at);
+        return stored ? Show(stored->Value()) : "no cell";
+    }
+
+    /// Evaluates `tokens` as a formula standing at D12; a reference result gives the
+    /// value it designates.
+    std::string Evaluate(const Bytes& tokens) {
+        EvalContextScope scope;
+        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 11, 3);
+        FormulaValue& result = EvaluateTokens(scope.Context(), tokens.data(), tokens.size());
+        // A reference result is read as the cell formula holding it would read it.
+        result.Deref();
+        const std::string text = Show(result);
+        result.Release();
+        return text;
+    }
+
+public:
+    std::string ComputeForTable(const std::string& formula) { return Compute(formula); }
+
+protected:
+    CSSBook* m_book = nullptr;
+};
+
+struct Case {
+    const char* formula;
+    const char* expected;
+};
+
+//===-- Hand tables ------------------------------------------------------------===//
+
+void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases);
+
+TEST_F(TextFunctionsTest, MeasuringAndCutting) {
+    const std::vector<Case> cases = {
+        {"=LEN(\"\")", "0"},           {"=LEN(A1)", "3"},              {"=LEN(A2)", "1"},
+        {"=LEN(C1)", "0"},             {"=LEN(A3)", "#DIV/0!"},        {"=LENB(\"abcd\")", "4"},
+        {"=LEFT(\"abc\")", "a"},       {"=LEFT(\"abc\",10)", "abc"},   {"=LEFT(\"abc\",0)", ""},
+        {"=LEFT(\"abc\",-1)", "#VALUE!"},
+        {"=LEFT(\"abc\",C1)", ""}, // an empty cell is a count of 0, not an omitted count  {"=LEFTB(A1,2)", "ab"},
+        {"=RIGHT(\"abc\")", "c"},      {"=RIGHT(\"abc\",0)", ""},      {"=RIGHT(\"abc\",2)", "bc"},
+        {"=RIGHT(\"abc\",9)", "abc"},  {"=RIGHTB(\"abc\",2)", "bc"},   {"=RIGHT(NA(),1/0)", "#N/A"},
+        {"=MID(\"abc\",5,2)", ""},     {"=MID(\"abc\",0,1)", "#VALUE!"}, {"=MID(\"abcdef\",2,3)", "bcd"},
+        {"=MIDB(\"abcdef\",5,9)", "ef"}, {"=MIDB(\"abc\",0,1)", "#VALUE!"}, {"=MID(A2,1,1)", "5"},
+        {"=REPLACE(\"abcdef\",2,3,\"X\")", "aXef"}, {"=REPLACE(\"abc\",10,1,\"X\")", "abcX"},
+        {"=REPLACEB(\"abc\",2,10,\"X\")", "aX"},     {"=REPLACE(\"abc\",0,1,\"X\")", "#VALUE!"},
+        {"=REPLACEB(\"abc\",0,1,\"X\")", "#VALUE!"}, {"=REPLACE(\"abc\",1,1,1/0)", "#DIV/0!"},
+    };
+    ExpectAll(*this, cases);
+}
+
+TEST_F(TextFunctionsTest, CaseCodesAndComparison) {
+    const std::vector<Case> cases = {
+        {"=UPPER(\"aBc1\")", "ABC1"}, {"=LOWER(\"aBc1\")", "abc1"}, {"=UPPER(A3)", "#DIV/0!"},
+        {"=CODE(\"A\")", "65"},       {"=CODE(\"Abc\")", "65"},     {"=CODE(\"\")", "#VALUE!"},
+        {"=CODE(C1)", "#VALUE!"},     {"=CHAR(65)", "A"},           {"=CHAR(0)", "#VALUE!"},
+        {"=CHAR(65536)", "#VALUE!"},  {"=CHAR(65.9)", "A"},         {"=CHAR(\"x\")", "#VALUE!"},
+        {"=EXACT(\"a\",\"A\")", "FALSE"}, {"=EXACT(\"a\",\"a\")", "TRUE"}, {"=EXACT(A1,\"abc\")", "TRUE"},
+        {"=EXACT(C1,\"\")", "TRUE"},  {"=EXACT(NA(),1/0)", "#N/A"},
+        // A soft hyphen is a character of its own, though the locale's collation
+        // weighs it as nothing.
+        {"=EXACT(\"ab\",CONCATENATE(\"a\",CHAR(173),\"b\"))", "FALSE"},
+        {"=EXACT(\"co-op\",\"coop\")", "FALSE"},
+        {"=T(5)", ""},                {"=T(NA())", "#N/A"},         {"=T(A1)", "abc"},
+        {"=T(A1:B1)", "abc"},         {"=T(A2)", ""},               {"=T(C1)", ""},
+        {"=T(\"q\")", "q"},
+    };
+    ExpectAll(*this, cases);
+}
+
+TEST_F(TextFunctionsTest, CharOutsideTheSingleByteRangeNeedsADoubleByteCodePage) {
+    if (IsDbcsCodePage())
+        GTEST_SKIP() << "the code page has two-byte characters";
+    EXPECT_EQ("#VALUE!", Compute("=CHAR(256)"));
+    EXPECT_EQ("#VALUE!", Compute("=CHAR(9250)"));
+}
+
+TEST_F(TextFunctionsTest, JoiningTrimmingAndSearching) {
+    const std::string a200(200, 'a'), b200(200, 'b');
+    std::string ab255;
+    while (ab255.size() < 255)
+        ab255 += "ab";
+    ab255.resize(255);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=CONCATENATE(\"a\",A2,C1,\"b\")", "a5b"},
+        {"=CONCATENATE(\"a\",1/0,NA())", "#DIV/0!"},
+        {"=CONCATENATE(REPT(\"a\",200),REPT(\"b\",200),\"c\")", a200 + b200.substr(0, 55)},
+        {"=REPT(\"ab\",200)", ab255},
+        {"=REPT(\"ab\",0)", ""},
+        {"=REPT(\"ab\",-1)", "#VALUE!"},
+        {"=REPT(\"\",5)", ""},
+        {"=TRIM(\"  a   b  \")", "a b"},
+        {"=TRIM(\"   \")", ""},
+        {"=TRIM(\"x\")", "x"},
+        {"=FIND(\"b\",\"abcb\",3)", "4"},
+        {"=FIND(\"B\",\"abc\")", "#VALUE!"},
+        {"=FIND(\"\",\"abc\")", "#VALUE!"},
+        {"=FIND(\"a\",\"abc\",4)", "#VALUE!"},
+        {"=FIND(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=FIND(\"c\",\"abc\",C1)", "#VALUE!"},
+        {"=FINDB(\"c\",\"abc\")", "3"},
+        {"=FIND(5,A2)", "1"},
+        {"=FIND(NA(),1/0)", "#N/A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, FormsSubstitutionAndWildcardSearch) {
+    const std::string a255(255, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=PROPER(\"hELLO wORLD\")", "Hello World"},
+        {"=PROPER(\"o'neil 2x\")", "O'Neil 2X"},
+        {"=PROPER(A3)", "#DIV/0!"},
+        {"=CLEAN(\"a\"&CHAR(7)&\"b\"&CHAR(9)&\"c\")", "ab\tc"},
+        {"=ASC(\"abc\")", "abc"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\")", "bbb"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",2)", "aba"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",4)", "aaa"},
+        {"=SUBSTITUTE(\"aaa\",\"a\",\"b\",0)", "#VALUE!"},
+        {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
+        {"=SUBSTITUTE(\"abab\",\"ab\",\"\")", ""},
+        {"=SUBSTITUTE(\"abc\",\"B\",\"x\")", "abc"},
+        {"=SUBSTITUTE(REPT(\"a\",200),\"a\",\"aa\")", a255},
+        {"=SUBSTITUTE(NA(),1/0,\"x\")", "#N/A"},
+        {"=SEARCH(\"B\",\"abc\")", "2"},
+        {"=SEARCH(\"\",\"abc\")", "1"},
+        {"=SEARCH(\"\",\"abc\",3)", "3"},
+        {"=SEARCH(\"b?d\",\"abcd\")", "2"},
+        {"=SEARCH(\"*c\",\"abc\")", "1"},
+        {"=SEARCH(\"~*\",\"a*b\")", "2"},
+        {"=SEARCH(\"a~\",\"a\")", "#VALUE!"},
+        {"=SEARCH(\"x*\",\"abc\")", "#VALUE!"},
+        {"=SEARCH(\"b*d\",\"abcbd\",3)", "4"},
+        {"=SEARCH(\"a\",\"abc\",4)", "#VALUE!"},
+        {"=SEARCH(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=SEARCHB(\"C\",\"abc\")", "3"},
+        // Runs of stars that cannot match end at once rather than trying every split.
+        {"=SEARCH(REPT(\"*a\",100)&\"b\",REPT(\"a\",200))", "#VALUE!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+//===-- Number and text conversion ----------------------------------------------===//
+
+TEST_F(TextFunctionsTest, ConversionsRenderThroughNumberFormats) {
+    // Cases without separators, which read the same under every locale.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=FIXED(1234.567,0,TRUE)", "1235"},
+        {"=FIXED(1234.5,-2,TRUE)", "1200"},
+        {"=FIXED(-5,0,TRUE)", "-5"},
+        {"=FIXED(1,128)", "#VALUE!"},
+        {"=FIXED(NA(),1/0)", "#N/A"},
+        {"=FIXED(\"x\")", "#VALUE!"},
+        {"=LEN(FIXED(1,127,TRUE))", "129"},
+        // Too long for a text: an error rather than a cut number.
+        {"=FIXED(1E+200,60,TRUE)", "#VALUE!"},
+        {"=USDOLLAR(-2,0)", "($2)"},
+        {"=USDOLLAR(1,128)", "#VALUE!"},
+        {"=USDOLLAR(1E+200,60)", "#VALUE!"},
+        {"=TEXT(0.5,\"0%\")", "50%"},
+        {"=TEXT(\"ab\",\"0\")", "ab"},
+        {"=TEXT(NA(),\"0\")", "#N/A"},
+        {"=TEXT(5,1/0)", "#DIV/0!"},
+        {"=TEXT(7,\"0\")", "7"},
+        {"=VALUE(\"50%\")", "0.5"},
+        {"=VALUE(\"12\")", "12"},
+        {"=VALUE(TRUE)", "#VALUE!"},
+        {"=VALUE(C1)", "0"},
+        {"=VALUE(A2)", "5"},
+        {"=VALUE(\"x\")", "#VALUE!"},
+        {"=VALUE(A3)", "#DIV/0!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, DollarFillsTheRegionalCurrencyTemplate) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=DOLLAR(1,128)", "#VALUE!"},
+        {"=DOLLAR(NA(),1/0)", "#N/A"},
+        {"=DOLLAR(1E+200,60)", "#VALUE!"},
+        {"=ISNUMBER(FIND(\"5\",DOLLAR(5,0)))", "TRUE"},
+        {"=ISNUMBER(FIND(\"4\",DOLLAR(1234.5,-3)))", "FALSE"},
+        {"=ISNUMBER(FIND(\"1\",DOLLAR(1234.5,-3)))", "TRUE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, DollarTakesAPercentInTheCurrencySymbolLiterally) {
+    std::strcpy(g_intlSettings.currencySymbol, "%s");
+    g_intlSettings.currencySymbolLength = 2;
+    std::wcscpy(g_intlSettings.wideCurrencySymbol, L"%s");
+    g_intlSettings.wideCurrencySymbolLength = 2;
+    BuildDollarFormatTemplate();
+    const std::string shown = Compute("=DOLLAR(5,0)");
+    ReloadIntlSettings();
+    BuildDollarFormatTemplate();
+    EXPECT_NE(std::string::npos, shown.find("%s")) << shown;
+    EXPECT_NE(std::string::npos, shown.find('5')) << shown;
+}
+
+//===-- Two-byte texts ---------------------------------------------------------===//
+
+// Hiragana a and i in Shift-JIS, and the a's JIS code.
+#define HIRAGANA_A "\x82\xa0"
+#define HIRAGANA_I "\x82\xa2"
+
+TEST_F(TextFunctionsTest, DoubleByteTextsCountCharactersOrBytes) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=LEN(\"" HIRAGANA_A HIRAGANA_I "\")", "2"},
+        {"=LENB(\"" HIRAGANA_A HIRAGANA_I "\")", "4"},
+        {"=LEFT(\"" HIRAGANA_A HIRAGANA_I "\",1)", HIRAGANA_A},
+        {"=RIGHT(\"" HIRAGANA_A HIRAGANA_I "\",1)", HIRAGANA_I},
+        {"=MID(\"a" HIRAGANA_A HIRAGANA_I "\",2,1)", HIRAGANA_A},
+        {"=REPLACE(\"" HIRAGANA_A HIRAGANA_I "\",2,1,\"x\")", HIRAGANA_A "x"},
+        {"=FIND(\"" HIRAGANA_I "\",\"" HIRAGANA_A HIRAGANA_I "\")", "2"},
+        {"=FINDB(\"" HIRAGANA_I "\",\"" HIRAGANA_A HIRAGANA_I "\")", "3"},
+        {"=CODE(\"" HIRAGANA_A "\")", "9250"},
+        {"=CHAR(9250)", HIRAGANA_A},
+        {"=UPPER(\"" HIRAGANA_A "a\")", HIRAGANA_A "A"},
+        {"=EXACT(\"" HIRAGANA_A "\",\"" HIRAGANA_I "\")", "FALSE"},
+        {"=TRIM(\" " HIRAGANA_A "  " HIRAGANA_I " \")", HIRAGANA_A " " HIRAGANA_I},
+        {"=SEARCH(\"" HIRAGANA_I "\",\"a" HIRAGANA_A HIRAGANA_I "\")", "3"},
+        {"=SEARCHB(\"?" HIRAGANA_I "\",\"a" HIRAGANA_A HIRAGANA_I "\")", "2"},
+        {"=SUBSTITUTE(\"" HIRAGANA_A HIRAGANA_I "\",\"" HIRAGANA_I "\",\"x\")", HIRAGANA_A "x"},
+        {"=LENB(DBCS(\"a\"))", "2"},
+        {"=ASC(DBCS(\"aB\"))", "aB"},
+        {"=SEARCH(\"A\",DBCS(\"xa\"))", "2"},
+        // No JIS character has this code, so there are no bytes to give.
+        {"=CHAR(32639)", "#VALUE!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, ByteCutsLeaveNoLoneHalfCharacter) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    // Each half of a cut two-byte character becomes a space, so the text after it is
+    // still read character by character.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=LEFTB(\"" HIRAGANA_A HIRAGANA_I "\",1)", " "},
+        {"=LEFTB(\"" HIRAGANA_A HIRAGANA_I "\",3)", HIRAGANA_A " "},
+        {"=LEN(LEFTB(\"" HIRAGANA_A "\",1)&\"ab\")", "3"},
+        {"=MIDB(\"" HIRAGANA_A HIRAGANA_I "\",2,2)", "  "},
+        {"=MIDB(\"" HIRAGANA_A HIRAGANA_I "\",3,2)", HIRAGANA_I},
+        {"=LEN(MIDB(\"" HIRAGANA_A HIRAGANA_I "\",2,2)&\"a\")", "3"},
+        {"=RIGHTB(\"" HIRAGANA_A HIRAGANA_I "\",3)", " " HIRAGANA_I},
+        {"=REPLACEB(\"" HIRAGANA_A HIRAGANA_I "\",2,1,\"x\")", " x" HIRAGANA_I},
+        {"=LEN(REPLACEB(\"" HIRAGANA_A HIRAGANA_I "\",2,2,\"x\")&\"ab\")", "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, test.ComputeForTable(c.formula)) << c.formula;
+}
+
+//===-- The peers' table -----------------------------------------------------------===//
+
+/// One line of the fixture: cell, formula, Gnumeric's value, LibreOffice's value and,
+/// where this system's rule differs on purpose, its own value and the rule.
+struct FixtureRow {
+    std::string cell, formula, gnumeric, libreoffice, own, rule;
+};
+
+std::vector<FixtureRow> ReadFixture() {
+    std::ifstream in(ZT_FIXTURE_DIR "/functions/text.txt");
+    std::vector<FixtureRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        fields.resize(6);
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    }
+    return rows;
+}
+
+TEST_F(TextFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<FixtureRow> rows = ReadFixture();
+    ASSERT_GT(rows.size(), 60u) << "the fixture is read";
+    for (const FixtureRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty()) {
+            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            EXPECT_EQ(row.gnumeric, Compute(row.formula, row.cell));
+        } else {
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+            EXPECT_EQ(row.own, Compute(row.formula, row.cell)) << row.rule;
+        }
+    }
+}
+
+} // namespace
