@@ -1,0 +1,142 @@
+//===- tests/formula/formula_sheet_test.h - Formulas entered into a sheet -*- C++ -*-===//
+//
+// The function tables enter each formula into a cell of a real workbook, as a host
+// would, and read what the real parser and interpreter made of it; the value is
+// written as the peers' fixtures write theirs, so the two can be compared as text.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "formula/error_values.h"
+#include "formula/eval_context.h"
+#include "formula/formula_parser.h"
+#include "formula/formula_value.h"
+#include "formula/engine_value_services.h"
+#include "foundation/cell_ranges.h"
+#include "foundation/mbcs_strings.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/model_value_services.h"
+#include "model/sheet.h"
+
+#include "formula_token_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace formula_test {
+
+/// A value as the fixture writes it: numbers with 15 significant digits, logicals as
+/// TRUE and FALSE, errors as their texts, texts as they are, blank as the empty text.
+inline std::string Show(const FormulaValue& value) {
+    switch (value.GetTag()) {
+    case kTagNumber: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", value.GetNumber());
+        return buffer;
+    }
+    case kTagLogical:
+        return value.GetLogical() ? "TRUE" : "FALSE";
+    case kTagError:
+        return ErrorText(value.GetErrorCode());
+    case kTagShortText:
+    case kTagPooledText:
+        return value.TextPtr();
+    case kTagBlank:
+        return "";
+    default:
+        return "<reference>";
+    }
+}
+
+/// "D12" as a cell.
+inline CellRef ParseCellName(const std::string& name) {
+    const int col = name[0] - 'A';
+    const int row = std::stoi(name.substr(1)) - 1;
+    return CellRef(row, col);
+}
+
+/// A workbook of one sheet, English formula text, the engine installed; each test
+/// fills its own data cells (FillCells) and enters formulas (Compute, Evaluate).
+class FormulaSheetTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // English formula text only: the locale's settings stay as other suites left them.
+        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
+        InstallModelValueServices();
+        InstallEngineValueServices();
+        InstallFormulaParser();
+    }
+
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->AddRef();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+    }
+    void TearDown() override {
+        m_book->Release(false);
+        EXPECT_EQ(nullptr, EvalContext::Innermost());
+        EXPECT_EQ(-1, EvalValueStack::Instance().Top());
+    }
+
+    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
+
+    /// Enters each (cell name, text) pair of `cells` as Enter does.
+    template <size_t N>
+    void FillCells(const char* const (&cells)[N][2]) {
+        for (const auto& cell : cells)
+            ASSERT_EQ(0, Enter(ParseCellName(cell[0]), cell[1])) << cell[0];
+    }
+
+    /// Stores `text` at `cell` the same under every locale: a formula (after its "=")
+    /// as English formula text, TRUE and FALSE as logicals, digits as a number,
+    /// anything else as a text; the formula evaluated. 0 or the entry's error code.
+    int Enter(CellRef cell, const std::string& text) {
+        if (!text.empty() && text[0] == '=') {
+            const int code = Sheet().SetCellFormula(cell, text.c_str() + 1, false);
+            if (code == 0)
+                Sheet().ReadCellNumber(cell, true);
+            return code;
+        }
+        ValueCell* constant = Sheet().GetConstantCell(cell.GetRow(), cell.GetCol());
+        if (text == "TRUE" || text == "FALSE")
+            constant->SetLogical(text == "TRUE");
+        else if (text.find_first_not_of("0123456789") == std::string::npos)
+            constant->SetNumber(std::stod(text));
+        else
+            constant->SetText(text.c_str());
+        return 0;
+    }
+
+    /// Enters `formula` (with its "=") at `cell` and answers the value it computes.
+    std::string Compute(const std::string& formula, const std::string& cell = "D12") {
+        const CellRef at = ParseCellName(cell);
+        const int code = Enter(at, formula);
+        if (code != 0)
+            return "entry refused " + std::to_string(code);
+        const ValueCell* stored = Sheet().GetCellAt(at);
+        return stored ? Show(stored->Value()) : "no cell";
+    }
+
+    /// Evaluates `tokens` as a formula standing at D12; a reference result gives the
+    /// value it designates.
+    std::string Evaluate(const Bytes& tokens) {
+        EvalContextScope scope;
+        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 11, 3);
+        FormulaValue& result = EvaluateTokens(scope.Context(), tokens.data(), tokens.size());
+        // A reference result is read as the cell formula holding it would read it.
+        result.Deref();
+        const std::string text = Show(result);
+        result.Release();
+        return text;
+    }
+
+    CSSBook* m_book = nullptr;
+};
+
+} // namespace formula_test
