@@ -65,22 +65,22 @@ bool MergedIsLocked(const CSSBook& book, uint16_t rowFormat, uint16_t columnForm
     return row.Defines(kCellFormatDefinesProtection) ? row.IsLocked() : column.IsLocked();
 }
 
-BorderSpec MakeBorderSpec(int outline, int left, int right, int top, int bottom, bool shade,
+BorderLines MakeBorderLines(int outline, int left, int right, int top, int bottom, bool shade,
                           uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
                           uint8_t bottomColor) {
-    BorderSpec spec;
-    spec.outline = outline;
-    spec.left = left;
-    spec.right = right;
-    spec.top = top;
-    spec.bottom = bottom;
-    spec.shade = shade;
-    spec.outlineColor = outlineColor;
-    spec.leftColor = leftColor;
-    spec.rightColor = rightColor;
-    spec.topColor = topColor;
-    spec.bottomColor = bottomColor;
-    return spec;
+    BorderLines lines;
+    lines.outline = outline;
+    lines.left = left;
+    lines.right = right;
+    lines.top = top;
+    lines.bottom = bottom;
+    lines.shade = shade;
+    lines.outlineColor = outlineColor;
+    lines.leftColor = leftColor;
+    lines.rightColor = rightColor;
+    lines.topColor = topColor;
+    lines.bottomColor = bottomColor;
+    return lines;
 }
 
 /// A heading walk needs the heading formats made; 0 or 3.
@@ -138,7 +138,7 @@ int CSSSheet::SetRangeBorder(CellRef first, CellRef last, int outline, int left,
     if (!RangeOf(first, last, range))
         return SSErrorBadArgument;
     BorderVisit walker(*this, range,
-                       MakeBorderSpec(outline, left, right, top, bottom, shade, outlineColor, leftColor,
+                       MakeBorderLines(outline, left, right, top, bottom, shade, outlineColor, leftColor,
                                       rightColor, topColor, bottomColor));
     return walker.Run();
 }
@@ -152,7 +152,7 @@ int CSSSheet::SetHeadingBorder(uint16_t* heading, int outline, int left, int rig
         return code;
     auto colorOf = [](int style, uint8_t color) { return style > 0 ? color : uint8_t{0}; };
     BorderVisit walker(*this, heading,
-                       MakeBorderSpec(outline, left, right, top, bottom, shade,
+                       MakeBorderLines(outline, left, right, top, bottom, shade,
                                       colorOf(outline, outlineColor), colorOf(left, leftColor),
                                       colorOf(right, rightColor), colorOf(top, topColor),
                                       colorOf(bottom, bottomColor)));

@@ -337,21 +337,21 @@ void FinishBorder(CellFormatRecord& format) {
 
 void BorderVisit::Visit(CellFormatRecord& format) {
     CellBorder& border = format.Border();
-    SetBorderSide(border, kBorderTop, m_spec.top, m_spec.topColor);
-    SetBorderSide(border, kBorderLeft, m_spec.left, m_spec.leftColor);
-    SetBorderSide(border, kBorderBottom, m_spec.bottom, m_spec.bottomColor);
-    SetBorderSide(border, kBorderRight, m_spec.right, m_spec.rightColor);
-    if (m_spec.outline >= 0) {
+    SetBorderSide(border, kBorderTop, m_lines.top, m_lines.topColor);
+    SetBorderSide(border, kBorderLeft, m_lines.left, m_lines.leftColor);
+    SetBorderSide(border, kBorderBottom, m_lines.bottom, m_lines.bottomColor);
+    SetBorderSide(border, kBorderRight, m_lines.right, m_lines.rightColor);
+    if (m_lines.outline >= 0) {
         const CSSRange& range = RequestedRange();
         const bool single = IsSingleFormat();
         if (single || CurrentColumn() == range.firstCol)
-            SetBorderSide(border, kBorderLeft, m_spec.outline, m_spec.outlineColor);
+            SetBorderSide(border, kBorderLeft, m_lines.outline, m_lines.outlineColor);
         if (single || CurrentColumn() == range.lastCol)
-            SetBorderSide(border, kBorderRight, m_spec.outline, m_spec.outlineColor);
+            SetBorderSide(border, kBorderRight, m_lines.outline, m_lines.outlineColor);
         if (single || CurrentRow() == range.firstRow)
-            SetBorderSide(border, kBorderTop, m_spec.outline, m_spec.outlineColor);
+            SetBorderSide(border, kBorderTop, m_lines.outline, m_lines.outlineColor);
         if (single || CurrentRow() == range.lastRow)
-            SetBorderSide(border, kBorderBottom, m_spec.outline, m_spec.outlineColor);
+            SetBorderSide(border, kBorderBottom, m_lines.outline, m_lines.outlineColor);
     }
     FinishBorder(format);
 }

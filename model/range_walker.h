@@ -201,7 +201,7 @@ protected:
 };
 
 /// The sides a border command gives: a negative style leaves the side as it is.
-struct BorderSpec {
+struct BorderLines {
     int outline = -1;
     int left = -1;
     int right = -1;
@@ -220,16 +220,16 @@ struct BorderSpec {
 /// dependent, so it runs without memo.
 class BorderVisit : public RangeWalker {
 public:
-    BorderVisit(CSSSheet& sheet, const CSSRange& range, const BorderSpec& spec)
-        : RangeWalker(sheet, range, true, true), m_spec(spec) {}
-    BorderVisit(CSSSheet& sheet, uint16_t* format, const BorderSpec& spec)
-        : RangeWalker(sheet, format, true, true), m_spec(spec) {}
+    BorderVisit(CSSSheet& sheet, const CSSRange& range, const BorderLines& lines)
+        : RangeWalker(sheet, range, true, true), m_lines(lines) {}
+    BorderVisit(CSSSheet& sheet, uint16_t* format, const BorderLines& lines)
+        : RangeWalker(sheet, format, true, true), m_lines(lines) {}
 
 protected:
     void Visit(CellFormatRecord& format) override;
 
 private:
-    BorderSpec m_spec;
+    BorderLines m_lines;
 };
 
 /// Applies the attributes a CellFormatDesc's mask gives. Colours are matched to

@@ -139,7 +139,7 @@ protected:
     CSSBook* m_book = nullptr;
 };
 
-//===-- The Part's orderings ---------------------------------------------------===//
+//===-- Orderings -------------------------------------------------------------===//
 
 TEST_F(CalcChainTest, CellsComeAfterWhatTheyReferTo) {
     struct Cell {
