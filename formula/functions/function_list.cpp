@@ -48,16 +48,6 @@ public:
              FunctionTraits traits = {}) {
         Add(std::make_unique<UnavailableFunction<VarArityFunction>>(traits, id, name, number, minArgs, maxArgs));
     }
-    void Visiting(UINT id, const char* name, uint16_t number, bool acceptErrors, bool acceptTexts,
-                  FunctionTraits traits = {}) {
-        Add(std::make_unique<UnavailableAggregate>(traits, id, name, number, acceptErrors, acceptTexts));
-    }
-    void Numeric(UINT id, const char* name, uint16_t number, uint8_t maxArgs = kMaxAggregateArgs,
-                 uint8_t referenceMask = kEveryArgumentByReference) {
-        Add(std::make_unique<UnavailableNumericAggregate>(FunctionTraits{}, id, name, number, maxArgs,
-                                                          referenceMask));
-    }
-
     bool Complete() const { return m_complete; }
 
 private:

@@ -38,25 +38,3 @@ public:
     void Compute(FormulaValue* first) override { AnswerNotAvailable(first, this->MinArgs()); }
 };
 
-/// The visiting aggregate without its body.
-class UnavailableAggregate final : public UnavailableFunction<AggregateFunction> {
-public:
-    using UnavailableFunction::UnavailableFunction;
-
-protected:
-    void Begin() override {}
-    void VisitCell(const FormulaValue&) override {}
-    void VisitValue(const FormulaValue&) override {}
-    void Finish(FormulaValue& result) override { AnswerNotAvailable(&result, 1); }
-};
-
-/// The numeric aggregate without its body.
-class UnavailableNumericAggregate final : public UnavailableFunction<NumericAggregateFunction> {
-public:
-    using UnavailableFunction::UnavailableFunction;
-
-protected:
-    void Begin() override {}
-    void Accumulate(double) override {}
-    void Finish(FormulaValue& result) override { AnswerNotAvailable(&result, 1); }
-};

@@ -18,6 +18,7 @@
 #include "model/cells.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "formula_sheet_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,34 +28,9 @@
 #include <string>
 #include <vector>
 
+using namespace formula_test;
+
 namespace {
-
-/// Numbers with 15 significant digits, errors as their texts, blank as "".
-std::string Show(const FormulaValue& value) {
-    switch (value.GetTag()) {
-    case kTagNumber: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", value.GetNumber());
-        return buffer;
-    }
-    case kTagLogical:
-        return value.GetLogical() ? "TRUE" : "FALSE";
-    case kTagError:
-        return ErrorText(value.GetErrorCode());
-    case kTagShortText:
-    case kTagPooledText:
-        return value.TextPtr();
-    case kTagBlank:
-        return "";
-    default:
-        return "<reference>";
-    }
-}
-
-/// "D12" as a cell (one column letter).
-CellRef ParseCellName(const std::string& name) {
-    return CellRef(int16_t(std::stoi(name.substr(1)) - 1), int16_t(name[0] - 'A'));
-}
 
 struct Case {
     const char* formula;
