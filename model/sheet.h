@@ -287,6 +287,18 @@ public:
     int LookupScan(const FormulaValue& value, const CSSRange& scan, const CSSRange* resultRange, int match,
                    int direction, int resultOffset, int& position, CellRef& result) const;
 
+    //===-- Sorting (sort_engine.cpp) --------------------------------------===//
+
+    /// Reorders the rows (byRows) or columns of the range first..last by `keys`: each
+    /// the 1-based column (row) of the range to compare, negative for descending,
+    /// compared in order; rows (columns) equal in every key keep their order. Cells
+    /// move with their formats; a missing key cell sorts first ascending. A range over
+    /// all columns (rows) is cut to the sheet's data first. Relative references of the
+    /// formulas that moved are re-based, so they keep pointing along their own row.
+    /// 0; 2 for a negative key count or a key of 0 or past the range; 3 when memory
+    /// ran out before anything moved.
+    int SortRange(CellRef first, CellRef last, bool byRows, const int32_t* keys, int keyCount);
+
     //===-- The sheet's own data -------------------------------------------===//
 
     CSSBook* GetBook() const { return m_book; }
