@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,18 @@ protected:
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%g", v.GetNumber());
         return buffer;
+    }
+
+    /// Two cells written as Fill writes them, compared as their values compare, a
+    /// missing cell before any other.
+    int CompareTexts(const std::string& a, const std::string& b) {
+        if (a.empty() || b.empty())
+            return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
+        Put(kMaxRow, 0, a);
+        Put(kMaxRow, 1, b);
+        const int order = Sheet().CellAt(kMaxRow, 0)->Value().Compare(Sheet().CellAt(kMaxRow, 1)->Value());
+        Sheet().SetAt(kMaxRow, nullptr);
+        return order;
     }
 
     int Sort(const char* first, const char* last, bool byRows, std::vector<int32_t> keys) {
@@ -173,6 +187,43 @@ TEST_F(SortEngineTest, ASortThatRunsOutOfMemoryMovesNothing) {
     UntilAllocationsSuffice([&] { return Sort("A1", "B4", true, {-2}) == 0; },
                             [&] { EXPECT_EQ(before, Read(4, 2)); });
     EXPECT_EQ((Grid{{"2", "z"}, {"1", "y"}, {"3", "x"}, {"", ""}}), Read(4, 2));
+}
+
+TEST_F(SortEngineTest, RandomSortsEqualAStableSortOfAPlainCopy) {
+    // Few distinct values, so most rows tie in some key and stability shows.
+    const char* const pool[] = {"", "1", "2", "a", "B", "TRUE", "#7"};
+    std::mt19937 random(17);
+    constexpr int kRows = 30;
+    constexpr int kColumns = 4;
+    for (int round = 0; round < 60; ++round) {
+        Sheet().RemoveAll();
+        Grid grid(kRows, std::vector<std::string>(kColumns));
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns - 1; ++c)
+                grid[size_t(r)][size_t(c)] = pool[random() % std::size(pool)];
+            grid[size_t(r)][kColumns - 1] = "row" + std::to_string(r); // tells equal rows apart
+        }
+        Fill(grid);
+        std::vector<int32_t> keys(1 + random() % 3);
+        for (int32_t& key : keys)
+            key = int32_t(1 + random() % (kColumns - 1)) * (random() % 2 ? -1 : 1);
+
+        // The plain copy: the same cell comparison, missing cells first, in a stable sort.
+        Grid expected = Read(kRows, kColumns);
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            for (int32_t key : keys) {
+                const size_t c = size_t(std::abs(key) - 1);
+                int order = CompareTexts(a[c], b[c]);
+                if (key < 0)
+                    order = -order;
+                if (order != 0)
+                    return order < 0;
+            }
+            return false;
+        });
+        ASSERT_EQ(0, Sort("A1", "D30", true, keys));
+        ASSERT_EQ(expected, Read(kRows, kColumns)) << "round " << round;
+    }
 }
 
 } // namespace
