@@ -19,14 +19,14 @@ namespace SheetGroup {
 int AutoFill(SheetGroupIter& iter, CellRef anchor, int rowsToFill, int columnsToFill, int backRows,
              int backColumns, int minimumRun) {
     return ForEachSelectedSheet(iter, [&](CSSSheet& sheet) {
-        return sheet.GetBook()->AutoFillLists().FillFromList(sheet, anchor, rowsToFill, columnsToFill, backRows,
-                                                             backColumns, minimumRun);
+        return sheet.GetBook()->AutoFillLists().FillFromList(sheet, anchor, rowsToFill, columnsToFill,
+                                                             backRows, backColumns, minimumRun);
     });
 }
 
 int SetRangeCellFormat(SheetGroupIter& iter, CellRef first, CellRef last, uint16_t format) {
-    return ForEachSelectedSheet(iter,
-                                [&](CSSSheet& sheet) { return sheet.SetRangeCellFormat(first, last, format); });
+    return ForEachSelectedSheet(
+        iter, [&](CSSSheet& sheet) { return sheet.SetRangeCellFormat(first, last, format); });
 }
 
 int SetColWidth(SheetGroupIter& iter, int first, int last, uint16_t width, bool asDefault) {
@@ -40,11 +40,13 @@ int SetRowHeight(SheetGroupIter& iter, int first, int last, uint16_t height, boo
 }
 
 int SetColHidden(SheetGroupIter& iter, int first, int last, bool hidden) {
-    return ForEachSelectedSheet(iter, [&](CSSSheet& sheet) { return sheet.SetColHidden(first, last, hidden); });
+    return ForEachSelectedSheet(iter,
+                                [&](CSSSheet& sheet) { return sheet.SetColHidden(first, last, hidden); });
 }
 
 int SetRowHidden(SheetGroupIter& iter, int first, int last, bool hidden) {
-    return ForEachSelectedSheet(iter, [&](CSSSheet& sheet) { return sheet.SetRowHidden(first, last, hidden); });
+    return ForEachSelectedSheet(iter,
+                                [&](CSSSheet& sheet) { return sheet.SetRowHidden(first, last, hidden); });
 }
 
 int SetColText(SheetGroupIter& iter, int column, const char* text) {

@@ -31,8 +31,12 @@ std::string Joined(const char (&names)[Count][Size]) {
 }
 
 /// The locale's names the lists are built from (Sunday and January first).
-const char* ShortDay(int day) { return g_intlSettings.shortDayNames[day]; }
-const char* LongMonth(int month) { return g_intlSettings.monthNames[month]; }
+const char* ShortDay(int day) {
+    return g_intlSettings.shortDayNames[day];
+}
+const char* LongMonth(int month) {
+    return g_intlSettings.monthNames[month];
+}
 
 /// A book of one sheet without views; the lists are built when it is made, so the
 /// settings are loaded first.
@@ -74,8 +78,8 @@ protected:
         return count;
     }
     int Fill(int row, int column, int rows, int columns, int backRows, int backColumns, int minimumRun) {
-        return book->AutoFillLists().FillFromList(*sheet, CellRef(int16_t(row), int16_t(column)), rows, columns,
-                                                  backRows, backColumns, minimumRun);
+        return book->AutoFillLists().FillFromList(*sheet, CellRef(int16_t(row), int16_t(column)), rows,
+                                                  columns, backRows, backColumns, minimumRun);
     }
 
     std::unique_ptr<CSSBook> book;
@@ -89,7 +93,8 @@ TEST_F(AutoFillTest, TheBuiltInListsAreTheLocalesDayAndMonthNames) {
     book->GetAutoFillItemsCount(count);
     ASSERT_EQ(count, kFirstUserAutoFillList);
     const std::string expected[] = {Joined(g_intlSettings.shortDayNames), Joined(g_intlSettings.dayNames),
-                                    Joined(g_intlSettings.shortMonthNames), Joined(g_intlSettings.monthNames)};
+                                    Joined(g_intlSettings.shortMonthNames),
+                                    Joined(g_intlSettings.monthNames)};
     for (int n = 1; n <= 4; ++n) {
         char text[1024];
         ASSERT_EQ(book->GetAutoFillItems(n, text, sizeof text), 0) << n;
@@ -124,9 +129,11 @@ TEST_F(AutoFillTest, ListRunsContinue) {
     auto day = [](int d) { return std::string(ShortDay(d)); };
     auto month = [](int m) { return std::string(LongMonth(m)); };
     std::string mondayOtherCase = g_intlSettings.dayNames[1];
-    mondayOtherCase[0] = static_cast<char>(std::isupper(static_cast<unsigned char>(mondayOtherCase[0]))
-                                               ? std::tolower(static_cast<unsigned char>(mondayOtherCase[0]))
-                                               : std::toupper(static_cast<unsigned char>(mondayOtherCase[0])));
+    mondayOtherCase[0] =
+        static_cast<char>(std::isupper(static_cast<unsigned char>(mondayOtherCase[0]))
+                              ? std::tolower(static_cast<unsigned char>(mondayOtherCase[0]))
+                              : std::toupper(static_cast<unsigned char>(mondayOtherCase[0])));
+    // clang-format off
     const Case cases[] = {
         {"weekdays wrap after Saturday", {}, {day(1)}, false, 7, 1, 0,
          {day(2), day(3), day(4), day(5), day(6), day(0), day(1)}},
@@ -142,6 +149,7 @@ TEST_F(AutoFillTest, ListRunsContinue) {
         {"the earlier list wins a tie", {day(1) + ";Omega"}, {day(1)}, false, 1, 1, 0, {day(2)}},
         {"a number is no item", {}, {}, false, 1, 1, 1, {"<none>"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         book = MakeBook();

@@ -65,7 +65,8 @@ std::string Describe(CSSSheet& sheet) {
             if (!cell)
                 continue;
             out += " cell" + std::to_string(i) + "," + std::to_string(c) + "=" +
-                   (cell->Value().IsText() ? cell->Value().TextPtr() : std::to_string(cell->Value().GetNumber())) +
+                   (cell->Value().IsText() ? cell->Value().TextPtr()
+                                           : std::to_string(cell->Value().GetNumber())) +
                    "/" + std::to_string(cell->GetFormatIndex());
         }
     }
@@ -87,14 +88,16 @@ std::vector<Operation> Operations() {
     return {
         {"AutoFill", [](SheetGroupIter& it) { return SheetGroup::AutoFill(it, kA1, 3, 0, 0, 0, 1); },
          [](CSSSheet& s) { return s.GetBook()->AutoFillLists().FillFromList(s, kA1, 3, 0, 0, 0, 1); }},
-        {"SetRangeCellFormat", [](SheetGroupIter& it) { return SheetGroup::SetRangeCellFormat(it, kB2, kC3, 20); },
+        {"SetRangeCellFormat",
+         [](SheetGroupIter& it) { return SheetGroup::SetRangeCellFormat(it, kB2, kC3, 20); },
          [](CSSSheet& s) { return s.SetRangeCellFormat(kB2, kC3, 20); }},
         {"SetColWidth", [](SheetGroupIter& it) { return SheetGroup::SetColWidth(it, 1, 2, 3000, false); },
          [](CSSSheet& s) {
              s.SetColWidth(1, 2, 3000, false);
              return 0;
          }},
-        {"SetRowHeight", [](SheetGroupIter& it) { return SheetGroup::SetRowHeight(it, 1, 2, 400, false, false); },
+        {"SetRowHeight",
+         [](SheetGroupIter& it) { return SheetGroup::SetRowHeight(it, 1, 2, 400, false, false); },
          [](CSSSheet& s) { return s.SetRowHeight(1, 2, 400, false, false); }},
         {"SetColHidden", [](SheetGroupIter& it) { return SheetGroup::SetColHidden(it, 2, 3, true); },
          [](CSSSheet& s) { return s.SetColHidden(2, 3, true); }},
