@@ -19,7 +19,6 @@
 #include "model/sheet.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
