@@ -789,45 +789,15 @@ void CSSBook::GetAutoFillItemsCount(int& count) const {
     count = m_autoFillLists.GetSize();
 }
 
+// n < 1 is refused before n - 1 is formed, which could overflow.
 int CSSBook::GetAutoFillItems(int n, char* buffer, size_t size) const {
-    if (n < 1 || n > m_autoFillLists.GetSize())
-        return SSErrorBadArgument;
-    const auto* list = static_cast<const ItemList*>(m_autoFillLists.GetAt(n - 1));
-    if (!list) {
-        if (size == 0)
-            return SSErrorBufTooShort;
-        *buffer = '\0';
-        return SSErrorNone;
-    }
-    return list->GetText(buffer, size);
+    return n < 1 ? SSErrorBadArgument : m_autoFillLists.GetListText(buffer, size, n - 1);
 }
 
 int CSSBook::SetAutoFillItems(int n, const char* text) {
-    if (n < 1 || n > m_autoFillLists.GetSize() + 1)
-        return SSErrorBadArgument;
-    auto* fresh = new ItemList();
-    const int code = fresh->SetItemsFromText(text);
-    if (code != SSErrorNone) {
-        delete fresh;
-        return code;
-    }
-    if (n > m_autoFillLists.GetSize()) {
-        CSSObject** slot = m_autoFillLists.TryAppend();
-        if (!slot) {
-            delete fresh;
-            return SSErrorNoMemory;
-        }
-        *slot = fresh;
-    } else {
-        m_autoFillLists.SetAt(n - 1, fresh);
-    }
-    return SSErrorNone;
+    return n < 1 ? SSErrorBadArgument : m_autoFillLists.SetList(n - 1, text);
 }
 
 int CSSBook::DeleteAutoFillItems(int n) {
-    if (n < 1 || n > m_autoFillLists.GetSize())
-        return SSErrorBadArgument;
-    m_autoFillLists.RemoveAt(n - 1, 1);
-    m_autoFillLists.FreeExtra();
-    return SSErrorNone;
+    return n < 1 ? SSErrorBadArgument : m_autoFillLists.DeleteList(n - 1);
 }

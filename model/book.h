@@ -16,6 +16,7 @@
 #pragma once
 
 #include "foundation/object_base.h"
+#include "model/autofill_lists.h"
 #include "model/number_format.h"
 #include "model/view_settings.h"
 
@@ -334,13 +335,17 @@ public:
     void ClearCopyMaps();
 
     //===-- AutoFill lists -------------------------------------------------===//
+    //
+    // Lists are numbered from 1 here: 1 to 4 are the built-in day and month lists,
+    // then the user's (AutoFillList holds them, 0-based).
 
     void GetAutoFillItemsCount(int& count) const;
-    /// 0, 2 when n is outside 1..count, or 5 when the buffer is too small.
+    /// The joined text of list n: 0, 2 when n is outside 1..count, or 5 when the
+    /// buffer is too small.
     int GetAutoFillItems(int n, char* buffer, size_t size) const;
-    /// Sets list n or appends one for n = count + 1; 0, 2 or 3.
+    /// Replaces list n, or appends one for n = count + 1; 0, 2 for any other n, or 3.
     int SetAutoFillItems(int n, const char* text);
-    /// Removes list n; 0 or 2.
+    /// Removes list n (the later lists move down); 0 or 2.
     int DeleteAutoFillItems(int n);
 
     //===-- Tables ---------------------------------------------------------===//
@@ -359,7 +364,8 @@ public:
     const CSSObTable& FormatTexts() const { return m_formatTexts; }
     const CSSObTable& Names() const { return m_names; }
     const CSSObTable& ExternLinks() const { return m_externLinks; }
-    CSSObArray& AutoFillLists() { return m_autoFillLists; }
+    AutoFillList& AutoFillLists() { return m_autoFillLists; }
+    const AutoFillList& AutoFillLists() const { return m_autoFillLists; }
 
     /// Interns `record` (taken over) into the cell formats: the index of the first
     /// equal format, else of the appended one. Throws CSSMemoryException when full.
@@ -443,7 +449,7 @@ private:
     CSSObTable m_formatTexts{kFormatTextHighestIndex, 0};
     CSSObTable m_names{kNameHighestIndex, 0};
     CSSObTable m_externLinks{kBookLinkHighestIndex, 0};
-    CSSObArray m_autoFillLists;
+    AutoFillList m_autoFillLists;
     uint16_t m_pins = 0;
     bool m_deletePending = false;
     bool m_destroying = false;

@@ -189,6 +189,9 @@ public:
 
     /// The cell at `cell`, or null; lookups never grow the arrays.
     ValueCell* GetCellAt(CellRef cell) const;
+    /// The same lookup by row and column; null for a position off the sheet.
+    /// (autofill_lists.cpp)
+    ValueCell* GetCellAtRowCol(int row, int column) const;
     /// The cell at `cell` in `out`, created when missing; a formula cell there is
     /// replaced by a constant cell of its format. With `previous` a cell whose format
     /// names a validation rule with a formula is taken out of the row and handed back

@@ -2,32 +2,9 @@
 
 #include "model/sheet_group.h"
 
-#include "foundation/error_codes.h"
-#include "model/book.h"
-#include "model/model_view.h"
-#include "model/sheet.h"
+#include "model/sheet_group_walk.h"
 
-namespace {
-
-/// The common walk: from the first selected sheet on, `change` on each until one
-/// fails. The sheet pointer is dropped after every change (the host may have deleted
-/// the sheet); NextSelectedSheet takes the next one from the book by index.
-template <class Change>
-int ForEachSelectedSheet(SheetGroupIter& iter, Change&& change) {
-    ViewPin viewPin(iter.view);
-    BookPin bookPin(iter.book);
-    iter.index = -1;
-    iter.sheet = nullptr;
-    while (iter.NextSelectedSheet()) {
-        const int code = change(*iter.sheet);
-        iter.sheet = nullptr;
-        if (code != SSErrorNone)
-            return code;
-    }
-    return SSErrorNone;
-}
-
-} // namespace
+using SheetGroupWalk::ForEachSelectedSheet;
 
 namespace SheetGroup {
 

@@ -356,18 +356,18 @@ TEST(BookTest, AutoFillListsByNumber) {
     CSSBook book;
     int count = -1;
     book.GetAutoFillItemsCount(count);
-    EXPECT_EQ(0, count);
-    EXPECT_EQ(0, book.SetAutoFillItems(1, "North;South"));
-    EXPECT_EQ(2, book.SetAutoFillItems(3, "x"));
+    EXPECT_EQ(4, count) << "the built-in day and month lists";
+    EXPECT_EQ(0, book.SetAutoFillItems(5, "North;South"));
+    EXPECT_EQ(2, book.SetAutoFillItems(7, "x"));
     char buffer[32];
-    EXPECT_EQ(0, book.GetAutoFillItems(1, buffer, sizeof buffer));
+    EXPECT_EQ(0, book.GetAutoFillItems(5, buffer, sizeof buffer));
     EXPECT_STREQ("North;South", buffer);
     EXPECT_EQ(2, book.GetAutoFillItems(0, buffer, sizeof buffer));
-    EXPECT_EQ(5, book.GetAutoFillItems(1, buffer, 4));
-    EXPECT_EQ(2, book.DeleteAutoFillItems(2));
-    EXPECT_EQ(0, book.DeleteAutoFillItems(1));
+    EXPECT_EQ(5, book.GetAutoFillItems(5, buffer, 4));
+    EXPECT_EQ(2, book.DeleteAutoFillItems(6));
+    EXPECT_EQ(0, book.DeleteAutoFillItems(5));
     book.GetAutoFillItemsCount(count);
-    EXPECT_EQ(0, count);
+    EXPECT_EQ(4, count);
 }
 
 } // namespace

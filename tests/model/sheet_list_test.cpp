@@ -148,7 +148,7 @@ std::string Describe(const CSSBook& book) {
     int lists = 0;
     book.GetAutoFillItemsCount(lists);
     for (int n = 1; n <= lists; ++n) {
-        char items[64];
+        char items[512];
         text += " fill=" + std::string(book.GetAutoFillItems(n, items, sizeof items) == 0 ? items : "?");
     }
     return text;
