@@ -190,6 +190,10 @@ public:
     const CSSRangeList* GetAreaList() const { return m_tag == kTagAreaList ? m_payload.list.areas : nullptr; }
     /// The integer an in-place integer conversion left in the payload.
     int32_t GetInPlaceInt() const { return m_payload.integer; }
+    /// The payload's first byte, for a routine of another module that reads or writes
+    /// the value through a pointer: a number's double, an in-place integer or a
+    /// logical all start there.
+    void* PayloadAddress() { return &m_payload; }
 
     //===-- Queries --------------------------------------------------------===//
 

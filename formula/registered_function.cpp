@@ -35,6 +35,10 @@ int RegisteredFunction::Load(const char* moduleName, const char* procName, const
     const HMODULE module = LoadLibraryA(moduleName);
     if (!module)
         return SSErrorBadArgument;
+    if (!IsNativeModule(module)) {
+        FreeLibrary(module);
+        return SSErrorBadArgument;
+    }
     const FARPROC entry = GetProcAddress(module, procName);
     if (!entry) {
         FreeLibrary(module);
@@ -44,12 +48,30 @@ int RegisteredFunction::Load(const char* moduleName, const char* procName, const
         FreeLibrary(m_module);
     m_module = module;
     m_entry = entry;
-    std::memset(m_typeText, 0, sizeof m_typeText);
-    if (typeText) {
-        std::memcpy(m_typeText, typeText, std::strlen(typeText));
-        CharUpperBuffA(m_typeText, static_cast<DWORD>(std::strlen(m_typeText)));
-    }
+    SetTypeText(typeText);
     return SSErrorNone;
+}
+
+bool RegisteredFunction::SetTypeText(const char* typeText) {
+    const size_t length = typeText ? std::strlen(typeText) : 0;
+    if (length >= kMaxTypeText)
+        return false;
+    std::memset(m_typeText, 0, sizeof m_typeText);
+    if (length > 0) {
+        std::memcpy(m_typeText, typeText, length);
+        CharUpperBuffA(m_typeText, static_cast<DWORD>(length));
+    }
+    return true;
+}
+
+bool IsNativeModule(HMODULE module) {
+    // A loaded module's headers are mapped at its base; the loader checked them.
+    const auto* base = reinterpret_cast<const BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (base == nullptr || dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return false;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return nt->Signature == IMAGE_NT_SIGNATURE && nt->FileHeader.Machine == IMAGE_FILE_MACHINE_AMD64;
 }
 
 CSSObTable& GetFunctionRegistry() {

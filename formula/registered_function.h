@@ -49,6 +49,10 @@ public:
     /// 2 ("Invalid argument."), nothing stays loaded and the record is unchanged.
     int Load(const char* moduleName, const char* procName, const char* typeText);
 
+    /// Replaces the type text by an upper-cased copy of `typeText` (null: empty);
+    /// false, and nothing changed, when it is not shorter than kMaxTypeText.
+    bool SetTypeText(const char* typeText);
+
     HMODULE Module() const { return m_module; }
     FARPROC Entry() const { return m_entry; }
     const char* TypeText() const { return m_typeText; }
@@ -58,6 +62,10 @@ private:
     FARPROC m_entry = nullptr;
     char m_typeText[kMaxTypeText] = {};
 };
+
+/// True when `module` is built for the processor this module runs on, so that its
+/// functions can be called with this module's calling convention.
+bool IsNativeModule(HMODULE module);
 
 /// The process-wide registry of registered functions (RegisteredFunction records),
 /// made on first use.

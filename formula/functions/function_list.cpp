@@ -6,10 +6,8 @@
 // conversion). The name list ends up in the reverse order, each descriptor being put
 // at its head.
 //
-// Each entry gives the function's string id, English name, number, arity and what
-// its own constructor adds (volatile, may return a reference, the reference mask).
-// Functions whose body is not written yet are UnavailableFunction entries (see
-// formula/functions/unavailable_function.h).
+// Each group's file makes its descriptors with their string ids, English names,
+// numbers, arities and flags; this list only fixes the order.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/conversion_functions.h"
@@ -17,22 +15,18 @@
 #include "formula/functions/date_functions.h"
 #include "formula/functions/financial_functions.h"
 #include "formula/functions/information_functions.h"
+#include "formula/functions/library_call_functions.h"
 #include "formula/functions/logical_functions.h"
 #include "formula/functions/lookup_functions.h"
 #include "formula/functions/math_functions.h"
 #include "formula/functions/statistical_functions.h"
 #include "formula/functions/sums_functions.h"
 #include "formula/functions/text_functions.h"
-#include "formula/functions/unavailable_function.h"
 #include "formula/worksheet_function.h"
 
 #include <memory>
 
 namespace {
-
-constexpr uint16_t kVolatile = kFunctionVolatile;
-constexpr uint16_t kReferenceResult = kFunctionReferenceResult;
-constexpr uint16_t kReferenceQuery = kFunctionReferenceQuery;
 
 /// Registers into one table and remembers whether every entry was taken.
 class LibraryList {
@@ -41,13 +35,6 @@ public:
 
     void Add(std::unique_ptr<WorksheetFunction> function) { m_complete &= m_table.Register(std::move(function)); }
 
-    void Fixed(UINT id, const char* name, uint16_t number, uint8_t arity, FunctionTraits traits = {}) {
-        Add(std::make_unique<UnavailableFunction<FixedArityFunction>>(traits, id, name, number, arity));
-    }
-    void Var(UINT id, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
-             FunctionTraits traits = {}) {
-        Add(std::make_unique<UnavailableFunction<VarArityFunction>>(traits, id, name, number, minArgs, maxArgs));
-    }
     bool Complete() const { return m_complete; }
 
 private:
@@ -72,8 +59,8 @@ void AddLookupFunctions(LibraryList& list) {
 }
 
 void AddLibraryCallFunctions(LibraryList& list) {
-    list.Var(12222, "CALL", 150, 1, 50, {kVolatile});
-    list.Var(12421, "REGISTER.ID", 267, 2, 50);
+    list.Add(MakeCallFunction());
+    list.Add(MakeRegisterIdFunction());
 }
 
 void AddDateFunctions(LibraryList& list) {

@@ -8,7 +8,10 @@
 
 #include "control_test_support.h"
 #include "dialogs/dialog_launch.h"
+#include "formula/error_values.h"
+#include "formula/formula_value.h"
 #include "formula/registered_function.h"
+#include "formula/worksheet_function.h"
 #include "foundation/exceptions.h"
 #include "foundation/idle_pump.h"
 #include "foundation/memory_pools.h"
@@ -23,6 +26,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +272,24 @@ TEST(SafetyTest, SetInterfaceSafetyOptionsSetsTheSafeBitWhateverTheArguments) {
     // Nothing clears it.
     EXPECT_EQ(S_OK, SetInterfaceSafetyOptions(nullptr, IID_IUnknown, 3, 0));
     EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting);
+
+    // Formulas may no longer load or call other DLLs: CALL and REGISTER.ID answer
+    // #N/A and load nothing.
+    struct Attempt {
+        uint16_t number;
+        std::vector<const char*> texts;
+    } const attempts[] = {{150, {"msacm32.dll", "acmGetVersion", "J"}},
+                          {267, {"msacm32.dll", "acmGetVersion", "J"}},
+                          {150, {"-65536"}}};
+    ASSERT_EQ(nullptr, GetModuleHandleA("msacm32.dll"));
+    for (const Attempt& attempt : attempts) {
+        FormulaValue slots[3];
+        for (size_t i = 0; i < attempt.texts.size(); ++i)
+            slots[i].SetText(attempt.texts[i]);
+        BuiltinFunctions().Find(attempt.number)->Evaluate(slots, uint32_t(attempt.texts.size()));
+        EXPECT_EQ(kErrorNA, slots[0].GetErrorCode()) << attempt.number;
+    }
+    EXPECT_EQ(nullptr, GetModuleHandleA("msacm32.dll"));
 }
 
 } // namespace

@@ -683,6 +683,7 @@ TEST(RegisteredFunctions, LoadRefusesWhatItCannotKeepAndKeepsNothingLoaded) {
 }
 
 TEST(RegisteredFunctions, TheRegistryFreesItsLibrariesWhenTheModuleShutsDown) {
+    FreeFunctionRegistry(); // whatever other tests registered
     auto* record = new RegisteredFunction();
     ASSERT_EQ(0, record->Load(kLibrary, kProc, "J"));
     EXPECT_EQ(0, GetFunctionRegistry().FindOrAdd(record));

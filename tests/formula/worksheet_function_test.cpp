@@ -420,27 +420,6 @@ TEST(FunctionNames, TheHookLoadsTheStringTableAndFallsBackWithoutIt) {
     }
 }
 
-// ---- Functions without body -----------------------------------------------------
-
-TEST(FunctionStandIn, RegisteredFunctionsAnswerNotAvailableAndReleaseTheirArguments) {
-    const std::string longText(200, 'x');
-    for (uint16_t number : {150, 267}) {
-        WorksheetFunction* f = BuiltinFunctions().Find(number);
-        FormulaValue slots[3];
-        slots[0].SetNumber(1);
-        slots[1].SetText(longText.c_str());
-        slots[2].SetError(kErrorDiv0);
-        const uint32_t count = f->IsVariableArity() ? 3 : f->MinArgs();
-        if (f->IsVariableArity())
-            f->Evaluate(slots, count);
-        else
-            f->Compute(slots);
-        EXPECT_EQ(kErrorNA, slots[0].GetErrorCode()) << f->EnglishName();
-        for (uint32_t i = 1; i < count; ++i)
-            EXPECT_TRUE(slots[i].IsBlank()) << f->EnglishName() << " slot " << i;
-    }
-}
-
 // ---- Argument walks ----------------------------------------------------------------
 
 /// A short text of a value for the walk tables: n5, tabc, l1, b, e7.
