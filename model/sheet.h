@@ -445,6 +445,28 @@ public:
     CSSObTable& ExternLinks() { return m_externLinks; }
     const CSSObTable& ExternLinks() const { return m_externLinks; }
 
+    //===-- Find and replace (find_replace.cpp) ----------------------------===//
+    //
+    // The options are the ZtFindReplaceConstants bits (model/find_replace.h). Neither
+    // test nor walk reaches the host or recalculates: a cell's value is read as it
+    // stands.
+
+    /// Byte offset of the first occurrence of `search` in the text of the cell at
+    /// `cell` (its value's plain text with ZtFindInValues, else its entry text; a
+    /// missing cell has the empty text), or -1. With ZtFindEntireCells the whole text
+    /// must equal `search` and the offset is 0. Case and the widths of a double-byte
+    /// character count as the options say. An empty or null `search` matches nothing.
+    int MatchCell(const char* search, CellRef cell, uint32_t options);
+    /// Walks the existing cells of `range` after `position` in walk order (row by row,
+    /// or column by column with ZtFindByColumns), coming round from the range's last
+    /// cell to its first, and stops at the first cell that MatchCell accepts: moves
+    /// `position` there and returns the match's offset. The walk ends once it reaches
+    /// or passes its stop, the range's first cell with kFindStopAtFirstCell, else the
+    /// start itself (tested last); then -1, `position` unchanged. From a start outside
+    /// the range the walk goes once through the whole range from its first cell. The
+    /// range is normalised and cut to the sheet.
+    int FindNextInRange(const char* search, CellRef& position, const CSSRange& range, uint32_t options);
+
 private:
     /// Every view that shows this sheet forgets it (book_views.cpp).
     void DetachViews();

@@ -417,6 +417,32 @@ public:
     /// or 23 when the user refuses.
     int32_t ClearRange(int32_t& clearType);
 
+    /// Reports every cell of `range` on sheet `sheetIndex` of the view's book whose
+    /// text holds `search` (ZtFindReplaceConstants `options`; see CSSSheet::MatchCell),
+    /// once each, in walk order from the range's first cell, through Found, and counts
+    /// them in `count`. The host may change or delete cells, sheets or the view while it
+    /// is told: the sheet is found again by its index afterwards. An empty search finds
+    /// nothing. 0; 23 when the host sets the cancel flag or deletes the view; 10 when the
+    /// sheet is missing, or its index no longer names it.
+    int32_t Find(const char* search, int32_t sheetIndex, const CSSRange& range, uint32_t options,
+                 int32_t& count);
+    /// As Find, and in each cell found (`found` counts them, after its Found report)
+    /// puts `replacement` in place of the first occurrence of `search` in the entry
+    /// text; unless ZtFindReplaceAll is set the host sees the new text first through
+    /// BeforeReplace and may rewrite it (up to kReplaceTextSize bytes with the
+    /// terminator) and answer ZtReplaceYes, ZtReplaceNo (the cell is left) or
+    /// ZtReplaceCancel. The text is entered as typed (CSSSheet::EnterEntry) with this
+    /// view's notifications off; `replaced` counts the entries taken. 0; 2 for an
+    /// empty search or ZtFindInValues; 23 when the host cancels or deletes the view; 10
+    /// when the sheet is missing or goes; 25 when a new text for the host is longer than
+    /// its buffer; else the first code an entry gives, the cells replaced before it
+    /// keeping their new text.
+    int32_t Replace(const char* search, const char* replacement, int32_t sheetIndex, const CSSRange& range,
+                    uint32_t options, int32_t& found, int32_t& replaced);
+    /// Bytes of the text BeforeReplace hands the host, terminator included: the longest
+    /// text a cell holds and its terminator.
+    static constexpr size_t kReplaceTextSize = 256;
+
     /// The screen's horizontal pixels per inch, for column-width units.
     int32_t GetHorzResolution() const;
     /// The pixel width of the standard font's character; 0 until the painter measured
