@@ -29,3 +29,8 @@ void AdjustShiftedReferences(CSSBook& book, const ShiftAdjustState& state) {
     if (g_adjusters.shifted)
         g_adjusters.shifted(book, state);
 }
+
+void AdjustSortedReferences(CSSSheet& sheet, const SortAdjustState& state) {
+    if (g_adjusters.sorted)
+        g_adjusters.sorted(sheet, state);
+}

@@ -15,6 +15,8 @@
 
 #include "foundation/cell_ranges.h"
 
+#include <cstdint>
+
 class CSSBook;
 class CSSSheet;
 struct SheetGroupIter;
@@ -56,6 +58,16 @@ struct ShiftAdjustState {
     const SheetGroupIter* group = nullptr;
 };
 
+/// A sort of `range` by rows (the keys are columns) or by columns: the row (column)
+/// now at position i of the range, counted from its first row (column), held
+/// position formerIndex[i] before; `count` positions.
+struct SortAdjustState {
+    CSSRange range;
+    bool byRows = true;
+    const uint16_t* formerIndex = nullptr;
+    int count = 0;
+};
+
 /// Re-bases the references of the formula cells inside state.destination of
 /// `sheet`, copied from state.source (references that lead to other sheets and
 /// books are re-based as well). A reference that leaves the sheet becomes #REF!.
@@ -71,11 +83,18 @@ void AdjustMovedReferences(CSSSheet& sheet, const MoveAdjustState& state);
 /// anchors and linked cells, each once).
 void AdjustShiftedReferences(CSSBook& book, const ShiftAdjustState& state);
 
+/// After a sort of state.range of `sheet`: the relative references of the formula
+/// cells that moved with their rows (columns) are re-based by the distance their row
+/// (column) moved, so a formula that refers to its own row still does. Nothing else
+/// is rewritten.
+void AdjustSortedReferences(CSSSheet& sheet, const SortAdjustState& state);
+
 /// The engine's side of the functions above.
 struct ReferenceAdjusters {
     void (*copied)(CSSSheet&, const CopyAdjustState&) = nullptr;
     void (*moved)(CSSSheet&, const MoveAdjustState&) = nullptr;
     void (*shifted)(CSSBook&, const ShiftAdjustState&) = nullptr;
+    void (*sorted)(CSSSheet&, const SortAdjustState&) = nullptr;
 };
 
 /// Installs the engine's adjusters (a default-constructed record removes them).

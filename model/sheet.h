@@ -267,6 +267,38 @@ public:
     /// The Ctrl+arrow move from `cell`: direction 0 left, 1 right, 2 up, 3 down.
     void FindDataEdge(int direction, CellRef& cell) const;
 
+    //===-- Lookup scan (lookup_scan.cpp) ----------------------------------===//
+
+    /// How LookupScan compares: an equal value; the last value not above the lookup
+    /// value (ascending data); the last not below it (descending data); a text
+    /// matched with the lookup text as a wildcard pattern.
+    enum LookupMatch : int { kLookupDescending = -1, kLookupExact = 0, kLookupAscending = 1, kLookupWildcard = 2 };
+    /// Which way LookupScan walks: down the range's first column, along its first row,
+    /// or along its longer side (a square range counts as a column).
+    enum LookupDirection : int { kLookupDown = 0, kLookupAlong = 1, kLookupLongerSide = 2 };
+
+    /// Walks the first column (or row) of `scan` comparing the values of its cells
+    /// with `value` by `match`; missing and blank cells are passed over. On a find,
+    /// `position` is the 1-based index along the walk and `result` the cell that
+    /// answers: along the walk's line of `resultRange` (or of `scan` when null), at
+    /// `resultOffset` columns (rows) from the scan's first column (row), or at the
+    /// last column (row) of that range for a negative offset. 0, or 7 (#N/A) when
+    /// nothing is found or the answering cell lies outside the sheet.
+    int LookupScan(const FormulaValue& value, const CSSRange& scan, const CSSRange* resultRange, int match,
+                   int direction, int resultOffset, int& position, CellRef& result) const;
+
+    //===-- Sorting (sort_engine.cpp) --------------------------------------===//
+
+    /// Reorders the rows (byRows) or columns of the range first..last by `keys`: each
+    /// the 1-based column (row) of the range to compare, negative for descending,
+    /// compared in order; rows (columns) equal in every key keep their order. Cells
+    /// move with their formats; a missing key cell sorts first ascending. A range over
+    /// all columns (rows) is cut to the sheet's data first. Relative references of the
+    /// formulas that moved are re-based, so they keep pointing along their own row.
+    /// 0; 2 for a negative key count or a key of 0 or past the range; 3 when memory
+    /// ran out before anything moved.
+    int SortRange(CellRef first, CellRef last, bool byRows, const int32_t* keys, int keyCount);
+
     //===-- The sheet's own data -------------------------------------------===//
 
     CSSBook* GetBook() const { return m_book; }

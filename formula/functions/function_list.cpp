@@ -60,15 +60,15 @@ void AddLookupFunctions(LibraryList& list) {
     list.Add(MakeChooseFunction());
     list.Add(MakeColumnFunction());
     list.Add(MakeColumnsFunction());
-    list.Var(12253, "HLOOKUP", 101, 3, 4, {0, 2});
+    list.Add(MakeHLookupFunction());
     list.Add(MakeIndexFunction());
     list.Add(MakeIndirectFunction());
-    list.Var(12278, "LOOKUP", 28, 2, 3, {0, 6});
-    list.Var(12280, "MATCH", 64, 2, 3, {0, 6});
+    list.Add(MakeLookupFunction());
+    list.Add(MakeMatchFunction());
     list.Add(MakeOffsetFunction());
     list.Add(MakeRowFunction());
     list.Add(MakeRowsFunction());
-    list.Var(12346, "VLOOKUP", 102, 3, 4, {0, 2});
+    list.Add(MakeVLookupFunction());
 }
 
 void AddLibraryCallFunctions(LibraryList& list) {

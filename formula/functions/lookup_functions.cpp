@@ -1,8 +1,10 @@
 //===- formula/functions/lookup_functions.cpp - Reference functions -------===//
 //
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET and INDEX. Their arguments are positions and
-// counts typed by the user or computed, so every sum of a position and an offset is
-// made in 64 bits and checked against the sheet before any reference is built.
+// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET, INDEX and INDIRECT, whose arguments
+// are positions and counts typed by the user or computed, so every sum of a position
+// and an offset is made in 64 bits and checked against the sheet before any reference
+// is built; and the lookups VLOOKUP, HLOOKUP, LOOKUP and MATCH, which walk a table
+// through the sheet's lookup scan.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/lookup_functions.h"
@@ -313,8 +315,12 @@ public:
             first->SetError(kErrorRef);
             return;
         }
+        // The text is compiled as the cell's own formula is, so its sheet-qualified
+        // references hold their relative parts as offsets from the cell: evaluate it
+        // at the base the cell's formula is evaluated at, which the calling context
+        // keeps.
         EvalContextScope scope;
-        scope.Push(context->book, &sheet, &sheet.ExternLinks(), nullptr, at.GetRow(), at.GetCol());
+        scope.Push(context->book, &sheet, &sheet.ExternLinks(), nullptr, context->row, context->column);
         FormulaValue& result = EvaluateFormula(scope.Context(), *compiled);
         const bool isReference = result.IsSheetRef() || result.GetTag() == kTagRef3D;
         if (&result != first) {
@@ -339,6 +345,180 @@ private:
     }
 };
 
+//===-- Lookups -------------------------------------------------------------===//
+
+/// The sheet and ordered range of a lookup's table or vector argument `slot`: 0, or
+/// the call's error (#N/A for a value that is no cell or area, #REF! for a reference
+/// without sheet).
+int32_t LookupArea(FormulaValue& slot, CSSSheet*& sheet, CSSRange& range) {
+    if (!IsCellOrArea(slot) || !slot.ToArea() || !slot.GetRange(range))
+        return kErrorNA;
+    range.Normalize();
+    sheet = slot.GetSheet();
+    return sheet != nullptr ? 0 : kErrorRef;
+}
+
+/// The lookup value dereferenced in its slot; false (with the arguments released,
+/// the leftmost error left) when it is or becomes an error.
+bool DerefLookupValue(FormulaValue* first, uint32_t count) {
+    if (first->Deref() && !first->IsError())
+        return true;
+    first->ReleaseArgs(count);
+    return false;
+}
+
+/// Releases the call's arguments and leaves the content of `cell` of `sheet`: its
+/// value, or a blank where no cell stands.
+void FinishWithCell(FormulaValue* first, uint32_t count, const CSSSheet& sheet, CellRef cell) {
+    first->ReleaseArgs(count);
+    sheet.GetCellValue(*first, cell.GetRow(), cell.GetCol());
+}
+
+/// HLOOKUP and VLOOKUP(value, table, index[, sorted]): the cell `index` rows down
+/// (columns across) from where the value is found along the table's first row
+/// (column); a sorted lookup takes the last value not above the lookup value.
+class LookupFunction final : public VarArityFunction {
+public:
+    explicit LookupFunction(bool horizontal)
+        : VarArityFunction(horizontal ? 12253 : 12346, horizontal ? "HLOOKUP" : "VLOOKUP", horizontal ? 101 : 102,
+                           3, 4),
+          m_direction(horizontal ? CSSSheet::kLookupAlong : CSSSheet::kLookupDown) {
+        SetReferenceMask(2);
+    }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        if (!DerefLookupValue(first, count))
+            return;
+        if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        CSSRange table;
+        first[1].GetRange(table);
+        table.Normalize();
+        CSSSheet* sheet = first[1].GetSheet();
+        int32_t index = 0;
+        int32_t sorted = 1;
+        if (!first[2].ToInt32(index) || (count > 3 && !first[3].IsBlank() && !first[3].ToLogical(sorted, false))) {
+            first->ReleaseArgs(count);
+            return;
+        }
+        const int64_t depth = m_direction == CSSSheet::kLookupAlong ? int64_t(table.lastRow) - table.firstRow + 1
+                                                                      : int64_t(table.lastCol) - table.firstCol + 1;
+        if (sheet == nullptr || index < 1 || index > depth) {
+            FailCall(first, count, kErrorRef);
+            return;
+        }
+        int position = 0;
+        CellRef found;
+        if (sheet->LookupScan(first[0], table, nullptr, sorted ? CSSSheet::kLookupAscending : CSSSheet::kLookupExact,
+                              m_direction, index - 1, position, found) != 0) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        FinishWithCell(first, count, *sheet, found);
+    }
+
+private:
+    int m_direction;
+};
+
+/// The cell `position` (1-based) along a LOOKUP result vector: down a column, or
+/// across a row when the vector has more columns than rows. False past the sheet.
+bool ResultVectorCell(const CSSRange& vector, int position, CellRef& cell) {
+    const bool across = vector.lastCol - vector.firstCol > vector.lastRow - vector.firstRow;
+    const int64_t row = across ? vector.firstRow : int64_t(vector.firstRow) + position - 1;
+    const int64_t column = across ? int64_t(vector.firstCol) + position - 1 : vector.firstCol;
+    if (row > kLastRow || column > kLastColumn)
+        return false;
+    cell = CellRef(int16_t(row), int16_t(column));
+    return true;
+}
+
+/// LOOKUP(value, vector[, result vector]): an ascending lookup along the vector's
+/// longer side; the answer comes from the result vector's cell at the found position
+/// (on the result vector's own sheet, along its own longer side), or without one from
+/// the vector's last column (row), the array form.
+class LookupVectorFunction final : public VarArityFunction {
+public:
+    LookupVectorFunction() : VarArityFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        if (!DerefLookupValue(first, count))
+            return;
+        const bool hasResult = count > 2 && !first[2].IsBlank();
+        CSSSheet* sheet = nullptr;
+        CSSRange vector;
+        CSSSheet* resultSheet = nullptr;
+        CSSRange resultVector;
+        if (!IsCellOrArea(first[1]) || (hasResult && !IsCellOrArea(first[2]))) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        int32_t error = LookupArea(first[1], sheet, vector);
+        if (error == 0 && hasResult)
+            error = LookupArea(first[2], resultSheet, resultVector);
+        if (error != 0) {
+            FailCall(first, count, error);
+            return;
+        }
+        int position = 0;
+        CellRef found;
+        if (sheet->LookupScan(first[0], vector, nullptr, CSSSheet::kLookupAscending, CSSSheet::kLookupLongerSide, -1,
+                              position, found) != 0 ||
+            (hasResult && !ResultVectorCell(resultVector, position, found))) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        FinishWithCell(first, count, hasResult ? *resultSheet : *sheet, found);
+    }
+};
+
+/// MATCH(value, array[, type]): the 1-based position of the value in a one-row or
+/// one-column array: type 1 (default) the last value not above it, -1 the last not
+/// below it, 0 an equal value (a text as a wildcard pattern).
+class MatchFunction final : public VarArityFunction {
+public:
+    MatchFunction() : VarArityFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        if (!DerefLookupValue(first, count))
+            return;
+        if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        CSSRange array;
+        first[1].GetRange(array);
+        array.Normalize();
+        CSSSheet* sheet = first[1].GetSheet();
+        int32_t type = 1;
+        if (count > 2 && !first[2].IsBlank() && !first[2].ToInt32(type)) {
+            first->ReleaseArgs(count);
+            return;
+        }
+        int match = type >= 1 ? CSSSheet::kLookupAscending : CSSSheet::kLookupDescending;
+        if (type == 0)
+            match = first[0].IsText() ? CSSSheet::kLookupWildcard : CSSSheet::kLookupExact;
+        if (array.firstRow != array.lastRow && array.firstCol != array.lastCol) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        if (sheet == nullptr) {
+            FailCall(first, count, kErrorRef);
+            return;
+        }
+        int position = 0;
+        CellRef found;
+        if (sheet->LookupScan(first[0], array, nullptr, match, CSSSheet::kLookupLongerSide, 0, position, found) != 0) {
+            FailCall(first, count, kErrorNA);
+            return;
+        }
+        first->ReleaseArgs(count);
+        first->SetNumberFromInt(position);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<WorksheetFunction> MakeRowFunction() { return std::make_unique<PositionFunction>(false); }
@@ -349,3 +529,7 @@ std::unique_ptr<WorksheetFunction> MakeAddressFunction() { return std::make_uniq
 std::unique_ptr<WorksheetFunction> MakeOffsetFunction() { return std::make_unique<OffsetFunction>(); }
 std::unique_ptr<WorksheetFunction> MakeIndexFunction() { return std::make_unique<IndexFunction>(); }
 std::unique_ptr<WorksheetFunction> MakeIndirectFunction() { return std::make_unique<IndirectFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeHLookupFunction() { return std::make_unique<LookupFunction>(true); }
+std::unique_ptr<WorksheetFunction> MakeVLookupFunction() { return std::make_unique<LookupFunction>(false); }
+std::unique_ptr<WorksheetFunction> MakeLookupFunction() { return std::make_unique<LookupVectorFunction>(); }
+std::unique_ptr<WorksheetFunction> MakeMatchFunction() { return std::make_unique<MatchFunction>(); }

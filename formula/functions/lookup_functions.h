@@ -1,8 +1,8 @@
 //===- formula/functions/lookup_functions.h - Reference functions -*- C++ -*-===//
 //
-// The reference functions that work on a reference's position and size alone:
-// ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET, INDEX and INDIRECT. None of them
-// reads a cell.
+// The lookup and reference functions: ROW, COLUMN, ROWS, COLUMNS, ADDRESS, OFFSET,
+// INDEX and INDIRECT, which work on a reference's position and size alone and read no
+// cell, and VLOOKUP, HLOOKUP, LOOKUP and MATCH, which search a table's cells.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -46,3 +46,24 @@ std::unique_ptr<WorksheetFunction> MakeIndexFunction();
 /// evaluating cell's sheet (A1 style only). #REF! outside a formula cell, for a text
 /// that does not compile or that is not a reference.
 std::unique_ptr<WorksheetFunction> MakeIndirectFunction();
+
+/// HLOOKUP and VLOOKUP(value, table, index[, sorted]): the value of the cell `index`
+/// rows down (HLOOKUP) or columns across (VLOOKUP) from where the value is found along
+/// the table's first row or column; sorted (default TRUE) takes the last value not above
+/// the lookup value, else an equal one is needed. #N/A when nothing is found or the
+/// table is no cell or area, #REF! for an index below 1 or past the table; a found
+/// position without a cell gives a blank.
+std::unique_ptr<WorksheetFunction> MakeHLookupFunction();
+std::unique_ptr<WorksheetFunction> MakeVLookupFunction();
+
+/// LOOKUP(value, vector[, result vector]): the last value not above the lookup value
+/// along the vector's longer side; the answer is the result vector's cell at that
+/// position (along the result vector's own longer side, on its own sheet), or without
+/// one the cell in the vector's last column (row). #N/A when nothing is found.
+std::unique_ptr<WorksheetFunction> MakeLookupFunction();
+
+/// MATCH(value, array[, type]): the 1-based position of the value in a one-row or
+/// one-column array: type 1 and above the last value not above it, below 0 the last
+/// not below it, 0 an equal value (a text lookup value as a wildcard pattern). #N/A
+/// for a larger array or when nothing is found.
+std::unique_ptr<WorksheetFunction> MakeMatchFunction();

@@ -229,6 +229,10 @@ TEST_F(LookupFunctionsTest, IndirectGivesOnlyReferencesTheSheetHolds) {
         {"=INDIRECT(\"A2\",FALSE)", "2"}, // only A1 text is read
         {"=ROWS(INDIRECT(\"A1:B3\"))", "3"},
         {"=ROWS(INDIRECT(\"Sheet2!A1:A3\"))", "3"},
+        {"=INDIRECT(\"Sheet2!A2\")", "9"},
+        {"=INDIRECT(\"Sheet2!A2\")+1", "10"},
+        {"=SUM(INDIRECT(\"Sheet2!A1:A3\"))", "9"},
+        {"=ROW(INDIRECT(\"Sheet2!A2\"))", "2"},
         {"=COLUMNS(INDIRECT(\"(A1,B1:C1)\"))", "#VALUE!"}, // a list of areas stays one
         {"=ROW(INDIRECT(\"IV16384\"))", "16384"},
         {"=INDIRECT(\"IW1\")", "#REF!"},
@@ -252,6 +256,133 @@ TEST_F(LookupFunctionsTest, IndirectOutsideAFormulaCellGivesRef) {
     slot.SetText("A1");
     BuiltinFunctions().Find(148)->Evaluate(&slot, 1);
     EXPECT_EQ(kErrorRef, slot.GetErrorCode());
+}
+
+} // namespace
+
+namespace {
+
+/// Lookups over a small sheet: ascending numbers with a gap in A1:A4 and their names in
+/// B; unsorted mixed values in C1:C5; descending numbers in E1:E3; a two-row table in
+/// A8:C9; and a second sheet holding a result vector.
+class LookupScanTest : public FormulaSheetTest {
+protected:
+    void SetUp() override {
+        FormulaSheetTest::SetUp();
+        ASSERT_EQ(0, m_book->SetSheetCount(2));
+        const char* const cells[][2] = {
+            {"A1", "1"},     {"A2", "3"},      {"A4", "5"},    {"B1", "one"},  {"B2", "three"}, {"B4", "five"},
+            {"C1", "pear"},  {"C2", "Apple"},  {"C3", "TRUE"}, {"C4", "=1/0"}, {"C5", "7"},     {"E1", "9"},
+            {"E2", "5"},     {"E3", "1"},      {"A8", "10"},   {"B8", "20"},   {"C8", "30"},    {"A9", "a"},
+            {"B9", "b"},     {"C9", "c"},
+        };
+        FillCells(cells);
+        for (int row = 0; row < 4; ++row)
+            m_book->GetSheet(1)->GetConstantCell(int16_t(row), 0)->SetNumber(100 + row);
+    }
+
+    void ExpectAll(const std::vector<Case>& cases) {
+        for (const Case& c : cases)
+            EXPECT_EQ(c.expected, Compute(c.formula, "H20")) << c.formula;
+    }
+};
+
+TEST_F(LookupScanTest, MatchFindsByEachKind) {
+    ExpectAll({
+        // Ascending: the last value not above the lookup value; the gap at A3 is passed over.
+        {"=MATCH(4,A1:A4)", "2"},
+        {"=MATCH(3,A1:A4,1)", "2"},
+        {"=MATCH(9,A1:A4)", "4"},
+        {"=MATCH(0,A1:A4)", "#N/A"},
+        // Descending.
+        {"=MATCH(6,E1:E3,-1)", "1"},
+        {"=MATCH(5,E1:E3,-1)", "2"},
+        {"=MATCH(0,E1:E3,-1)", "3"},
+        {"=MATCH(10,E1:E3,-1)", "#N/A"},
+        // Exact, over every kind of value; texts ignore case.
+        {"=MATCH(5,A1:A4,0)", "4"},
+        {"=MATCH(\"apple\",C1:C5,0)", "2"},
+        {"=MATCH(TRUE,C1:C5,0)", "3"},
+        {"=MATCH(7,C1:C5,0)", "5"},
+        {"=MATCH(\"7\",C1:C5,0)", "#N/A"},
+        {"=MATCH(8,C1:C5,0)", "#N/A"},
+        // A text with type 0 is a wildcard pattern; a number is not.
+        {"=MATCH(\"a*\",C1:C5,0)", "2"},
+        {"=MATCH(\"p?ar\",C1:C5,0)", "1"},
+        {"=MATCH(\"*\",C1:C5,0)", "1"},
+        {"=MATCH(\"?\",C1:C5,0)", "#N/A"},
+        // Along a row; refusals.
+        {"=MATCH(25,A8:C8)", "2"},
+        {"=MATCH(1,A1:B2)", "#N/A"},
+        {"=MATCH(1,5)", "#N/A"},
+        {"=MATCH(1/0,A1:A4)", "#DIV/0!"},
+        {"=MATCH(Z1,A1:A4,0)", "#N/A"},
+        {"=MATCH(1,A1:A4,\"x\")", "#VALUE!"},
+    });
+}
+
+TEST_F(LookupScanTest, SortedLookupsOverWholeColumnsAnswerTheLastValueNotTheLastRow) {
+    ExpectAll({
+        {"=MATCH(9,A1:A16384)", "4"},
+        {"=VLOOKUP(9,A1:B16384,2)", "five"},
+        {"=LOOKUP(9,A1:A16384,B1:B16384)", "five"},
+        {"=HLOOKUP(99,A8:IV9,2)", "c"},
+        {"=MATCH(0,E1:E16384,-1)", "3"},
+    });
+}
+
+TEST_F(LookupScanTest, VerticalAndHorizontalLookupsReadTheFoundRowOrColumn) {
+    ExpectAll({
+        {"=VLOOKUP(3,A1:B4,2,FALSE)", "three"},
+        {"=VLOOKUP(3.5,A1:B4,2)", "three"},
+        {"=VLOOKUP(4,A1:B4,1)", "3"},
+        {"=VLOOKUP(0,A1:B4,2)", "#N/A"},
+        {"=VLOOKUP(4,A1:B4,2,FALSE)", "#N/A"},
+        {"=VLOOKUP(3,A1:B4,3)", "#REF!"},
+        {"=VLOOKUP(3,A1:B4,0)", "#REF!"},
+        {"=VLOOKUP(1,A1:F4,6)", "0"}, // a found position without a cell is blank
+        {"=VLOOKUP(1/0,A1:B4,2)", "#DIV/0!"},
+        {"=VLOOKUP(1,5,2)", "#N/A"},
+        {"=VLOOKUP(1,A1:B4,\"x\")", "#VALUE!"},
+        {"=HLOOKUP(25,A8:C9,2)", "b"},
+        {"=HLOOKUP(20,A8:C9,2,FALSE)", "b"},
+        {"=HLOOKUP(25,A8:C9,2,FALSE)", "#N/A"},
+        {"=HLOOKUP(25,A8:C9,3)", "#REF!"},
+        {"=HLOOKUP(5,A8:C9,1)", "#N/A"},
+    });
+}
+
+TEST_F(LookupScanTest, LookupReadsItsResultVectorAlongItsOwnSideAndSheet) {
+    ExpectAll({
+        {"=LOOKUP(4,A1:A4,B1:B4)", "three"},
+        {"=LOOKUP(4,A1:B4)", "three"},   // array form: from the last column
+        {"=LOOKUP(25,A8:C9)", "b"},      // array form along the longer side: from the last row
+        {"=LOOKUP(4,A1:A4,A8:C8)", "20"}, // a result vector across a row
+        {"=LOOKUP(4,A1:A4,Sheet2!A1:A4)", "101"},
+        {"=LOOKUP(0,A1:A4,B1:B4)", "#N/A"},
+        {"=LOOKUP(4,5)", "#N/A"},
+        {"=LOOKUP(4,A1:A4,5)", "#N/A"},
+    });
+}
+
+TEST_F(LookupScanTest, TheScanPassesOverMissingAndBlankCellsAndChecksTheAnswerCell) {
+    // The sheet's own entry point, with a result offset that leaves the sheet.
+    FormulaValue value;
+    value.SetNumber(4);
+    int position = 0;
+    CellRef found;
+    const CSSRange column(0, 0, 3, 0);
+    EXPECT_EQ(0, Sheet().LookupScan(value, column, nullptr, CSSSheet::kLookupAscending, CSSSheet::kLookupDown, 1,
+                                    position, found));
+    EXPECT_EQ(2, position);
+    EXPECT_EQ(1, found.GetRow());
+    EXPECT_EQ(1, found.GetCol());
+    EXPECT_EQ(kErrorNA, Sheet().LookupScan(value, column, nullptr, CSSSheet::kLookupAscending,
+                                           CSSSheet::kLookupDown, 300, position, found));
+    // A formatted empty cell holds nothing to find.
+    Sheet().GetConstantCell(2, 0);
+    EXPECT_EQ("2", Compute("=MATCH(4,A1:A4)", "H20"));
+    EXPECT_EQ("#N/A", Compute("=MATCH(Z1,A1:A4,0)", "H20"));
 }
 
 } // namespace

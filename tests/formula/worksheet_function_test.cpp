@@ -424,7 +424,7 @@ TEST(FunctionNames, TheHookLoadsTheStringTableAndFallsBackWithoutIt) {
 
 TEST(FunctionStandIn, RegisteredFunctionsAnswerNotAvailableAndReleaseTheirArguments) {
     const std::string longText(200, 'x');
-    for (uint16_t number : {28, 64, 150, 267}) {
+    for (uint16_t number : {150, 267}) {
         WorksheetFunction* f = BuiltinFunctions().Find(number);
         FormulaValue slots[3];
         slots[0].SetNumber(1);

@@ -1,0 +1,178 @@
+//===- tests/model/sort_engine_test.cpp - Sorting rows and columns ---------===//
+//
+// Sorts of constant cells: the order of every kind of value, stability, several keys
+// in both directions, sorts by columns, the keys refused, whole-axis ranges cut to the
+// data, and a sort that runs out of memory before anything moves.
+//
+//===----------------------------------------------------------------------===//
+#include "formula/error_values.h"
+#include "formula/formula_value.h"
+#include "foundation/error_codes.h"
+#include "model/book.h"
+#include "model/cells.h"
+#include "model/rows.h"
+#include "model/sheet.h"
+#include "support/allocation_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Grid = std::vector<std::vector<std::string>>;
+
+class SortEngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_book = new CSSBook();
+        m_book->AddRef();
+        m_book->SetDefaults();
+        m_book->EnsureBuiltinTables();
+    }
+    void TearDown() override { m_book->Release(false); }
+
+    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
+
+    /// Writes `grid` from A1: digits a number, TRUE/FALSE a logical, "#" and a file
+    /// error byte an error, "" no cell, anything else a text.
+    void Fill(const Grid& grid) {
+        for (size_t r = 0; r < grid.size(); ++r)
+            for (size_t c = 0; c < grid[r].size(); ++c)
+                Put(int(r), int(c), grid[r][c]);
+    }
+
+    void Put(int row, int column, const std::string& text) {
+        if (text.empty())
+            return;
+        ValueCell* cell = Sheet().GetConstantCell(row, column);
+        if (text == "TRUE" || text == "FALSE")
+            cell->SetLogical(text == "TRUE");
+        else if (text[0] == '#')
+            cell->SetError(uint8_t(std::stoi(text.substr(1))));
+        else if (text.find_first_not_of("-.0123456789") == std::string::npos)
+            cell->SetNumber(std::stod(text));
+        else
+            cell->SetText(text.c_str());
+    }
+
+    /// The cells of rows 0..rows-1, columns 0..columns-1 as Fill writes them.
+    Grid Read(int rows, int columns) {
+        Grid grid(static_cast<size_t>(rows), std::vector<std::string>(static_cast<size_t>(columns)));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                grid[size_t(r)][size_t(c)] = Show(Sheet().CellAt(r, c));
+        return grid;
+    }
+
+    static std::string Show(const ValueCell* cell) {
+        if (cell == nullptr)
+            return "";
+        const FormulaValue& v = cell->Value();
+        if (v.IsLogical())
+            return v.GetLogical() ? "TRUE" : "FALSE";
+        if (v.IsError())
+            return "#" + std::to_string(v.ErrorToCode());
+        if (v.IsText())
+            return v.TextPtr();
+        if (v.IsBlank())
+            return "blank";
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", v.GetNumber());
+        return buffer;
+    }
+
+    int Sort(const char* first, const char* last, bool byRows, std::vector<int32_t> keys) {
+        return Sheet().SortRange(Cell(first), Cell(last), byRows, keys.data(), int(keys.size()));
+    }
+    static CellRef Cell(const char* name) {
+        return CellRef(int16_t(std::stoi(name + 1) - 1), int16_t(name[0] - 'A'));
+    }
+
+    CSSBook* m_book = nullptr;
+};
+
+TEST_F(SortEngineTest, RowsSortStablyInTheValueOrder) {
+    // Blank cells, numbers, texts (case ignored), logicals and errors, with a missing
+    // key cell in row 8; column B tells the rows apart.
+    Fill({{"3", "r1"}, {"b", "r2"}, {"TRUE", "r3"}, {"1", "r4"}, {"#7", "r5"}, {"A", "r6"}, {"3", "r7"}, {"", "r8"},
+          {"FALSE", "r9"}});
+    ASSERT_EQ(0, Sort("A1", "B9", true, {1}));
+    EXPECT_EQ((Grid{{"", "r8"}, {"1", "r4"}, {"3", "r1"}, {"3", "r7"}, {"A", "r6"}, {"b", "r2"}, {"FALSE", "r9"},
+                    {"TRUE", "r3"}, {"#7", "r5"}}),
+              Read(9, 2));
+    // Descending reverses the order, the missing cell last; equal rows keep theirs.
+    ASSERT_EQ(0, Sort("A1", "B9", true, {-1}));
+    EXPECT_EQ((Grid{{"#7", "r5"}, {"TRUE", "r3"}, {"FALSE", "r9"}, {"b", "r2"}, {"A", "r6"}, {"3", "r1"}, {"3", "r7"},
+                    {"1", "r4"}, {"", "r8"}}),
+              Read(9, 2));
+}
+
+TEST_F(SortEngineTest, LaterKeysDecideOnlyAmongRowsEqualInTheEarlierOnes) {
+    Fill({{"1", "b", "r1"}, {"2", "a", "r2"}, {"1", "a", "r3"}, {"2", "b", "r4"}, {"1", "b", "r5"}});
+    ASSERT_EQ(0, Sort("A1", "C5", true, {-1, 2}));
+    EXPECT_EQ((Grid{{"2", "a", "r2"}, {"2", "b", "r4"}, {"1", "a", "r3"}, {"1", "b", "r1"}, {"1", "b", "r5"}}),
+              Read(5, 3));
+    // Three keys: the third orders the rows equal in the first two.
+    ASSERT_EQ(0, Sort("A1", "C5", true, {1, 2, -3}));
+    EXPECT_EQ((Grid{{"1", "a", "r3"}, {"1", "b", "r5"}, {"1", "b", "r1"}, {"2", "a", "r2"}, {"2", "b", "r4"}}),
+              Read(5, 3));
+}
+
+TEST_F(SortEngineTest, ColumnsSortByARowAndCellsOutsideTheRangeStay) {
+    Fill({{"3", "1", "2", "out"}, {"c", "a", "b", "out"}, {"", "x", "", "out"}});
+    Put(3, 0, "below");
+    ASSERT_EQ(0, Sort("A1", "C3", false, {1}));
+    EXPECT_EQ((Grid{{"1", "2", "3", "out"}, {"a", "b", "c", "out"}, {"x", "", "", "out"}, {"below", "", "", ""}}),
+              Read(4, 4));
+}
+
+TEST_F(SortEngineTest, FormatsTravelWithTheirCells) {
+    Fill({{"2"}, {"1"}});
+    Sheet().CellAt(0, 0)->SetFormatIndex(16);
+    ASSERT_EQ(0, Sort("A1", "A2", true, {1}));
+    EXPECT_EQ(16, Sheet().CellAt(1, 0)->GetFormatIndex());
+    EXPECT_EQ(15, Sheet().CellAt(0, 0)->GetFormatIndex());
+}
+
+TEST_F(SortEngineTest, BadKeysAreRefusedAndNothingMoves) {
+    Fill({{"2", "x"}, {"1", "y"}});
+    const Grid before = Read(2, 2);
+    EXPECT_EQ(SSErrorBadArgument, Sort("A1", "B2", true, {0}));
+    EXPECT_EQ(SSErrorBadArgument, Sort("A1", "B2", true, {3}));
+    EXPECT_EQ(SSErrorBadArgument, Sort("A1", "B2", true, {-3}));
+    EXPECT_EQ(SSErrorBadArgument, Sort("A1", "B2", true, {1, INT32_MIN}));
+    EXPECT_EQ(SSErrorBadArgument, Sort("A1", "B2", false, {3}));
+    const int32_t key = 1;
+    EXPECT_EQ(SSErrorBadArgument, Sheet().SortRange(Cell("A1"), Cell("B2"), true, &key, -1));
+    EXPECT_EQ(before, Read(2, 2));
+    // No keys: every row compares equal and keeps its place.
+    EXPECT_EQ(0, Sort("A1", "B2", true, {}));
+    EXPECT_EQ(before, Read(2, 2));
+}
+
+TEST_F(SortEngineTest, WholeAxisRangesAreCutToTheData) {
+    // An empty sheet sorted by whole columns has nothing to sort, and makes no rows.
+    EXPECT_EQ(0, Sheet().SortRange(CellRef(0, 0), CellRef(kMaxRow, 1), true, std::vector<int32_t>{1}.data(), 1));
+    EXPECT_EQ(0, Sheet().GetSize());
+    // Whole rows, whole columns: only the used part moves, and no row is left behind
+    // that holds nothing.
+    Fill({{"2", "b"}, {"1", "a"}});
+    const int32_t key = 1;
+    ASSERT_EQ(0, Sheet().SortRange(CellRef(0, 0), CellRef(kMaxRow, kMaxCol), true, &key, 1));
+    EXPECT_EQ((Grid{{"1", "a"}, {"2", "b"}}), Read(2, 2));
+    EXPECT_EQ(2, Sheet().GetSize());
+    EXPECT_LE(Sheet().RowAt(0)->GetSize(), 2);
+}
+
+TEST_F(SortEngineTest, ASortThatRunsOutOfMemoryMovesNothing) {
+    // Row 2 is missing, so the sort must make it before any cell moves.
+    Fill({{"3", "x"}, {"", ""}, {"1", "y"}, {"2", "z"}});
+    const Grid before = Read(4, 2);
+    UntilAllocationsSuffice([&] { return Sort("A1", "B4", true, {-2}) == 0; },
+                            [&] { EXPECT_EQ(before, Read(4, 2)); });
+    EXPECT_EQ((Grid{{"2", "z"}, {"1", "y"}, {"3", "x"}, {"", ""}}), Read(4, 2));
+}
+
+} // namespace
