@@ -126,7 +126,8 @@ constexpr const char* kFinancialDataCells[][2] = {
 
 /// make_lookup.py: A1:A5 sorted numbers with B1:B5 their names; C1:C5 sorted texts,
 /// C6 a text with a star; D1:D9 one value of every kind, unsorted (D5 empty), E1:E9
-/// beside them; F1:H3 a table laid out along rows; I1:I6 sorted across kinds.
+/// beside them; F1:H3 a table laid out along rows, F5:H5 descending numbers; I1:I6
+/// sorted across kinds.
 constexpr const char* kLookupDataCells[][2] = {
     {"A1", "1"},     {"A2", "2"},      {"A3", "3"},      {"A4", "5"},      {"A5", "8"},      {"B1", "one"},
     {"B2", "two"},   {"B3", "three"},  {"B4", "five"},   {"B5", "eight"},  {"C1", "apple"},  {"C2", "banana"},
@@ -135,6 +136,7 @@ constexpr const char* kLookupDataCells[][2] = {
     {"E1", "10"},    {"E2", "20"},     {"E3", "30"},     {"E4", "40"},     {"E5", "50"},     {"E6", "60"},
     {"E7", "70"},    {"E8", "80"},     {"E9", "90"},     {"F1", "1"},      {"G1", "2"},      {"H1", "3"},
     {"F2", "x"},     {"G2", "y"},      {"H2", "z"},      {"F3", "10"},     {"G3", "20"},     {"H3", "30"},
+    {"F5", "8"},     {"G5", "5"},      {"H5", "3"},
     {"I1", "1"},     {"I2", "5"},      {"I3", "b"},      {"I4", "d"},      {"I5", "FALSE"},  {"I6", "TRUE"},
 };
 
