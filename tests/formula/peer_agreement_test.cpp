@@ -58,6 +58,7 @@ struct Group {
     const char* cell;     ///< for kFixedCell
     const char* wrapHead; ///< text put around each formula, as the group's test does
     const char* wrapTail;
+    const char* formattedBlank = nullptr; ///< a blank cell with a format of its own, which no entry makes
 };
 
 template <size_t N>
@@ -84,7 +85,7 @@ const Group kGroups[] = {
     {"statistical", "statistical.txt", Layout::kFormulaPeersExpectedRule, '#', ZT_DATA(kStatisticalDataCells),
      Place::kRowPerCase, nullptr, "=", ""},
     {"sums", "sums.txt", Layout::kFormulaPeersOwnRule, '#', ZT_DATA(kSumsDataCells), Place::kFixedCell, "Z1", "=",
-     ""},
+     "", "A13"},
 };
 
 /// One case of any table, in one form: what the peers agreed on (when they did),
@@ -179,9 +180,10 @@ protected:
     void Fill(const Group& group) {
         for (size_t i = 0; i < group.dataCount; ++i)
             ASSERT_EQ(0, Enter(ParseCellName(group.data[i][0]), group.data[i][1])) << group.data[i][0];
-        // The sums sheet's A13 is a blank cell with a format of its own.
-        if (std::string(group.name) == "sums")
-            Sheet().FillBlankCells(CSSRange(12, 0, 12, 0), 15);
+        if (group.formattedBlank != nullptr) {
+            const CellRef blank = ParseCellName(group.formattedBlank);
+            Sheet().FillBlankCells(CSSRange(blank.GetRow(), blank.GetCol(), blank.GetRow(), blank.GetCol()), 15);
+        }
     }
 
     /// Evaluates every case of `group` in a fresh book, counting how each ends.
@@ -230,7 +232,7 @@ TEST_F(PeerAgreementTest, EveryCaseAgreesWithThePeersOrFollowsItsStatedRule) {
             report += std::string(group.name) + " skipped (not en_US entries); ";
             continue;
         }
-        // Each group over its own data only, as its test has it.
+        // Each group over its own data only, as its test has it: a fresh book.
         TearDown();
         SetUp();
         const Tally tally = Run(group, calls);
