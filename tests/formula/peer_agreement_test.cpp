@@ -196,10 +196,10 @@ protected:
             CollectCalls(c.formula, calls);
             const std::string actual = Compute(c.formula, c.cell, 17);
             ++tally.cases;
-            if (!c.own.empty() && SameValue(c.own, actual))
-                ++tally.ownRule;
-            else if (c.peersAgree && SameValue(c.agreed, actual))
+            if (c.peersAgree && SameValue(c.agreed, actual))
                 ++tally.agreeing;
+            else if (!c.own.empty() && SameValue(c.own, actual))
+                ++tally.ownRule;
             else {
                 ++tally.failing;
                 ADD_FAILURE() << group.name << " " << c.cell << " " << c.formula << ": got " << actual
