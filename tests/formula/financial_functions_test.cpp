@@ -3,7 +3,9 @@
 // The financial functions evaluated from English formula text in a small book:
 // the main paths against values worked out by hand (or by the functions' closed
 // forms), each error, the conversions of their arguments, and the bounds that keep
-// the iterations of IRR, RATE and VDB from running away.
+// the iterations of IRR, RATE and VDB from running away; and the table of cases
+// Gnumeric and LibreOffice computed (tests/fixtures/functions/financial.txt, made by
+// make_financial.py beside it).
 //
 //===----------------------------------------------------------------------===//
 #include "formula/error_values.h"
@@ -18,6 +20,9 @@
 #include "model/extern_links.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+
+#include "formula_sheet_test.h"
+#include "peer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +304,32 @@ TEST(FinancialRegistration, MirrsCollectorIsNoWorksheetFunction) {
     ASSERT_NE(nullptr, npv);
     EXPECT_FALSE(npv->IsReferenceArgument(0));
     EXPECT_TRUE(npv->IsReferenceArgument(1));
+}
+
+//===-- The peers' table -----------------------------------------------------------===//
+
+class FinancialPeersTest : public formula_test::FormulaSheetTest {
+protected:
+    void SetUp() override {
+        FormulaSheetTest::SetUp();
+        FillCells(formula_test::kFinancialDataCells);
+    }
+};
+
+TEST_F(FinancialPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<formula_test::PeerRow> rows = formula_test::ReadPeerRows("financial.txt");
+    ASSERT_GT(rows.size(), 200u) << "the fixture is read";
+    for (const formula_test::PeerRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty())
+            EXPECT_TRUE(formula_test::PeersAgree(row.gnumeric, row.libreOffice))
+                << "peers that disagree need this system's rule";
+        else
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+        const std::string actual = Compute(row.formula, row.cell, 17);
+        EXPECT_TRUE(formula_test::SameValue(row.Expected(), actual))
+            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+    }
 }
 
 } // namespace

@@ -30,13 +30,14 @@
 
 namespace formula_test {
 
-/// A value as the fixture writes it: numbers with 15 significant digits, logicals as
-/// TRUE and FALSE, errors as their texts, texts as they are, blank as the empty text.
-inline std::string Show(const FormulaValue& value) {
+/// A value as the fixture writes it: numbers with 15 significant digits (or `digits`),
+/// logicals as TRUE and FALSE, errors as their texts, texts as they are, blank as the
+/// empty text.
+inline std::string Show(const FormulaValue& value, int digits = 15) {
     switch (value.GetTag()) {
     case kTagNumber: {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", value.GetNumber());
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value.GetNumber());
         return buffer;
     }
     case kTagLogical:
@@ -94,8 +95,9 @@ protected:
     }
 
     /// Stores `text` at `cell` the same under every locale: a formula (after its "=")
-    /// as English formula text, TRUE and FALSE as logicals, digits as a number,
-    /// anything else as a text; the formula evaluated. 0 or the entry's error code.
+    /// as English formula text, TRUE and FALSE as logicals, digits as a number, a text
+    /// after a leading apostrophe (so "'5" is the text 5) or anything else as a text;
+    /// the formula evaluated. 0 or the entry's error code.
     int Enter(CellRef cell, const std::string& text) {
         if (!text.empty() && text[0] == '=') {
             const int code = Sheet().SetCellFormula(cell, text.c_str() + 1, false);
@@ -104,7 +106,9 @@ protected:
             return code;
         }
         ValueCell* constant = Sheet().GetConstantCell(cell.GetRow(), cell.GetCol());
-        if (text == "TRUE" || text == "FALSE")
+        if (!text.empty() && text[0] == '\'')
+            constant->SetText(text.c_str() + 1);
+        else if (text == "TRUE" || text == "FALSE")
             constant->SetLogical(text == "TRUE");
         else if (text.find_first_not_of("0123456789") == std::string::npos)
             constant->SetNumber(std::stod(text));
@@ -113,14 +117,15 @@ protected:
         return 0;
     }
 
-    /// Enters `formula` (with its "=") at `cell` and answers the value it computes.
-    std::string Compute(const std::string& formula, const std::string& cell = "D12") {
+    /// Enters `formula` (with its "=") at `cell` and answers the value it computes,
+    /// a number with `digits` significant digits.
+    std::string Compute(const std::string& formula, const std::string& cell = "D12", int digits = 15) {
         const CellRef at = ParseCellName(cell);
         const int code = Enter(at, formula);
         if (code != 0)
             return "entry refused " + std::to_string(code);
         const ValueCell* stored = Sheet().GetCellAt(at);
-        return stored ? Show(stored->Value()) : "no cell";
+        return stored ? Show(stored->Value(), digits) : "no cell";
     }
 
     /// Evaluates `tokens` as a formula standing at D12; a reference result gives the

@@ -21,6 +21,7 @@
 #include "model/sheet.h"
 
 #include "formula_sheet_test.h"
+#include "peer_fixture.h"
 #include "formula_token_builder.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,11 @@ using namespace formula_test;
 
 namespace {
 
-/// The data the formulas of the tables read; the generator of the fixture writes the
-/// same cells. Column C and row 6 of column A stay empty.
-constexpr const char* kDataCells[][2] = {
-    {"A1", "TRUE"},   {"A2", "5"},     {"A3", "x"},    {"A4", "=1/0"}, {"A5", "=\"\""}, {"A7", "FALSE"},
-    {"A8", "=\"7\""}, {"A9", "=NA()"}, {"B1", "TRUE"}, {"B2", "TRUE"}, {"B3", "0"},
-};
-
 class LogicalFunctionsTest : public FormulaSheetTest {
 protected:
     void SetUp() override {
         FormulaSheetTest::SetUp();
-        FillCells(kDataCells);
+        FillCells(kLogicalDataCells);
     }
 };
 

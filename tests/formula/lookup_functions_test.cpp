@@ -19,6 +19,7 @@
 #include "model/model_value_services.h"
 #include "model/sheet.h"
 #include "formula_sheet_test.h"
+#include "peer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,33 @@ TEST_F(LookupScanTest, TheScanPassesOverMissingAndBlankCellsAndChecksTheAnswerCe
     Sheet().GetConstantCell(2, 0);
     EXPECT_EQ("2", Compute("=MATCH(4,A1:A4)", "H20"));
     EXPECT_EQ("#N/A", Compute("=MATCH(Z1,A1:A4,0)", "H20"));
+}
+
+//===-- The peers' table -----------------------------------------------------------===//
+
+// The cases Gnumeric and LibreOffice computed (tests/fixtures/functions/lookup.txt,
+// made by make_lookup.py beside it) over sorted, unsorted and whole-column data.
+class LookupPeersTest : public FormulaSheetTest {
+protected:
+    void SetUp() override {
+        FormulaSheetTest::SetUp();
+        FillCells(kLookupDataCells);
+    }
+};
+
+TEST_F(LookupPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<PeerRow> rows = ReadPeerRows("lookup.txt");
+    ASSERT_GT(rows.size(), 200u) << "the fixture is read";
+    for (const PeerRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty())
+            EXPECT_TRUE(PeersAgree(row.gnumeric, row.libreOffice)) << "peers that disagree need this system's rule";
+        else
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+        const std::string actual = Compute(row.formula, row.cell, 17);
+        EXPECT_TRUE(SameValue(row.Expected(), actual))
+            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+    }
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "model/sheet.h"
 #include "support/engine_start_up.h"
 
+#include "peer_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -110,18 +112,7 @@ protected:
     CSSBook* m_book = nullptr;
 };
 
-/// True when `actual` is `expected`: the same error text, or numbers that agree to 15
-/// significant digits (to `tolerance` of their size).
-bool SameValue(const std::string& expected, const std::string& actual, double tolerance = 5e-15) {
-    char* end = nullptr;
-    const double want = std::strtod(expected.c_str(), &end);
-    if (expected.empty() || *end != '\0' || expected[0] == '#')
-        return expected == actual;
-    const double got = std::strtod(actual.c_str(), &end);
-    if (actual.empty() || *end != '\0')
-        return false;
-    return std::fabs(want - got) <= tolerance * std::fmax(std::fabs(want), std::fabs(got));
-}
+using formula_test::SameValue;
 
 /// One row of the fixture: the formula, both peers' values, the value expected here
 /// and, where this system's rule differs from the peers, why.

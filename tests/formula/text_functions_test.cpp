@@ -24,6 +24,7 @@
 #include "model/sheet.h"
 
 #include "formula_sheet_test.h"
+#include "peer_fixture.h"
 #include "formula_token_builder.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,6 @@ using namespace formula_test;
 
 namespace {
 
-/// The data the formulas of the tables read. Column C and A5 stay empty.
-constexpr const char* kDataCells[][2] = {
-    {"A1", "abc"}, {"A2", "5"}, {"A3", "=1/0"}, {"A4", "TRUE"}, {"B1", "xyz"},
-};
-
 class TextFunctionsTest : public FormulaSheetTest {
 public:
     std::string ComputeForTable(const std::string& formula) { return Compute(formula); }
@@ -54,7 +50,7 @@ public:
 protected:
     void SetUp() override {
         FormulaSheetTest::SetUp();
-        FillCells(kDataCells);
+        FillCells(kTextDataCells);
     }
 };
 
