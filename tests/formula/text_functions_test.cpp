@@ -400,6 +400,30 @@ TEST_F(TextFunctionsTest, ResultsCutAt255BytesKeepWholeCharacters) {
                           });
 }
 
+// Many two-byte characters have a trail byte that reads as a format character on its
+// own: the backslash in ソ and 表, "@" in the ideographic space and ァ, "d" in ヅ, "h"
+// in ド, "m" in ノ, "s" in ピ, "y" in ペ, "E" in ウ, "_" in ダ, "[" in ゼ. Each stays a
+// literal character of the format.
+TEST_F(TextFunctionsTest, FormatTextsTakeDoubleByteCharactersWhole) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=TEXT(5,\"0ソ表\")", "5ソ表"},
+                              {"=TEXT(\"a\",\"@　ァ\")", "a　ァ"},
+                              {"=TEXT(5,\"0ヅドノピペウダゼ\")", "5ヅドノピペウダゼ"},
+                              {"=TEXT(1234,\"#,##0円\")", "1,234円"},
+                              {"=TEXT(46381,\"yyyy年m月d日\")", "2026年12月25日"},
+                              {"=TEXT(0.5,\"h時mm分\")", "12時00分"},
+                              {"=TEXT(-5,\"0;▲0\")", "▲5"},
+                              {"=TEXT(\"漢字\",\"@\"\"です\"\"\")", "漢字です"},
+                              {"=TEXT(\"漢字\",\"0\")", "漢字"},
+                              {"=LENB(TEXT(5,REPT(\"漢\",127)&\"0\"))", "255"},
+                              {"=TEXT(55,REPT(\"漢\",127)&\"0\")", "#VALUE!"},
+                              {"=VALUE(\"１２\")", "12"},
+                              {"=VALUE(\"漢\")", "#VALUE!"},
+                          });
+}
+
 void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases) {
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, test.ComputeForTable(c.formula)) << c.formula;
