@@ -16,7 +16,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -26,6 +25,8 @@ constexpr size_t kMaxText = FormulaValue::kMaxTextLength;
 using ComputeRoutine = void (*)(FormulaValue* first, uint32_t count);
 
 /// Stores `text` as the result in the first slot and blanks the other argument slots.
+/// A text past the limit keeps the whole characters that fit: results that grow past
+/// it are cut only here, so that no cut leaves half of a two-byte character.
 void Finish(FormulaValue* first, uint32_t count, const std::string& text) {
     for (uint32_t i = count; i-- > 1;)
         first[i].Release();
@@ -201,13 +202,11 @@ void ComputeMidB(FormulaValue* first, uint32_t count) {
     Finish(first, count, ByteSlice(text, begin, end));
 }
 
-/// REPLACE and REPLACEB: the kept head and tail around the new text.
+/// REPLACE and REPLACEB: the kept head and tail around the new text, as much of
+/// them as storing keeps.
 void FinishReplace(FormulaValue* first, uint32_t count, const std::string& head, const std::string& middle,
                    const std::string& tail) {
-    std::string joined = head + middle + tail;
-    if (joined.size() > kMaxText)
-        joined.resize(kMaxText);
-    Finish(first, count, joined);
+    Finish(first, count, head + middle + tail);
 }
 
 bool ReadReplaceArgs(FormulaValue* first, uint32_t count, std::string& old, uint16_t& start, uint16_t& n,
@@ -356,6 +355,8 @@ void ComputeTrim(FormulaValue* first, uint32_t count) {
     Finish(first, count, out);
 }
 
+// Texts are joined whole until they pass the limit; storing then keeps the whole
+// characters that fit, where a cut by bytes could leave half of a two-byte one.
 void ComputeConcatenate(FormulaValue* first, uint32_t count) {
     std::string joined;
     for (uint32_t i = 0; i < count; ++i) {
@@ -364,7 +365,7 @@ void ComputeConcatenate(FormulaValue* first, uint32_t count) {
             return first->ReleaseArgs(count);
     }
     for (uint32_t i = 0; i < count && joined.size() < kMaxText; ++i)
-        joined.append(first[i].TextPtr(), std::min(std::strlen(first[i].TextPtr()), kMaxText - joined.size()));
+        joined += first[i].TextPtr();
     first->ReleaseArgs(count);
     first->SetText(joined.c_str());
 }
@@ -377,8 +378,6 @@ void ComputeRept(FormulaValue* first, uint32_t count) {
     std::string out;
     for (uint16_t i = 0; i < n && out.size() < kMaxText && !text.empty(); ++i)
         out += text;
-    if (out.size() > kMaxText)
-        out.resize(kMaxText);
     Finish(first, count, out);
 }
 
@@ -500,8 +499,6 @@ void ComputeSubstitute(FormulaValue* first, uint32_t count) {
     }
     if (out.size() < kMaxText)
         out += rest;
-    if (out.size() > kMaxText)
-        out.resize(kMaxText);
     Finish(first, count, out);
 }
 
@@ -561,14 +558,21 @@ void ComputeSearch(FormulaValue* first, uint32_t count, bool inBytes) {
     if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
         !ReadInt32(first, count, 2, 1, start))
         return;
-    CompositeOff composite;
-    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
-    if (start < 1 || size_t(start - 1) >= length)
-        return Fail(first, count, kErrorValue);
-    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+    size_t from = 0;
+    {
+        CompositeOff composite;
+        const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+        if (start < 1 || size_t(start - 1) >= length)
+            return Fail(first, count, kErrorValue);
+        from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+    }
+    // The match itself reads a half-width letter and its sound mark as one character,
+    // the one its full-width form folds to, so that either form finds the other; only
+    // the positions count them as the two characters LEN sees.
     const char* found = WildcardFind(within.c_str() + from, find.c_str());
     if (!found)
         return Fail(first, count, kErrorValue);
+    CompositeOff composite;
     const size_t offset = static_cast<size_t>(found - within.c_str());
     FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
 }

@@ -1,8 +1,8 @@
 //===- tests/formula/cell_entry_test.cpp - Entries, formula cells and their texts -===//
 //
 // What a user types, stored through the real parser, interpreter and formula-text
-// writer, under the locale the program runs in (en_US, and de_DE with its own
-// separators and currency).
+// writer, under the locale the program runs in (en_US, de_DE with its own separators
+// and currency, ja_JP with its own date order and currency).
 //
 //===----------------------------------------------------------------------===//
 #include "formula/engine_value_services.h"
@@ -23,6 +23,8 @@
 
 #include "support/allocation_failures.h"
 #include "support/engine_start_up.h"
+
+#include "local_entry_text.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +96,8 @@ protected:
 /// What one entry leaves in its cell.
 struct EntryCase {
     const char* name;
-    std::string enText; ///< as typed under en_US
-    std::string deText; ///< as typed under de_DE
+    std::string enText; ///< as typed where "." is the decimal point (en_US, ja_JP)
+    std::string deText; ///< as typed where "," is (de_DE)
     int code;
     FormulaValueTag tag; ///< of the value; kTagBlank: no cell at all
     double number;       ///< number, logical or error code
@@ -107,6 +109,9 @@ struct EntryCase {
 TEST_F(CellEntryTest, EntriesStoreTheValueTypeAndFormatTheyMean) {
     const std::string text255(255, 'x');
     const std::string text256(256, 'x');
+    // Dates and amounts as this locale types them.
+    const std::string christmas = formula_test::LocalDateText(2026, 12, 25);
+    const std::string amount = formula_test::LocalCurrencyText("1", "234", "50");
     const EntryCase cases[] = {
         {"255 bytes", text255, text255, 0, kTagPooledText, 0, text255, kGeneralFormat, -1},
         {"256 bytes", text256, text256, SSErrorStringTooLong, kTagBlank, 0, "", -1, -1},
@@ -117,27 +122,27 @@ TEST_F(CellEntryTest, EntriesStoreTheValueTypeAndFormatTheyMean) {
         {"argument separator", "=SUM(1,2)", "=SUM(1;2)", 0, kTagNumber, 3, "", kGeneralFormat, -1},
         {"syntax error", "=SUM(1", "=SUM(1", SSErrorBadFormula, kTagBlank, 0, "", -1, -1},
         {"decimal", "2.5", "2,5", 0, kTagNumber, 2.5, "", kGeneralFormat, -1},
-        {"date", "12/25/2026", "25.12.2026", 0, kTagNumber, kChristmas2026, "", kShortDateFormat, -1},
-        {"date into a date cell", "12/25/2026", "25.12.2026", 0, kTagNumber, kChristmas2026, "",
+        {"date", christmas, christmas, 0, kTagNumber, kChristmas2026, "", kShortDateFormat, -1},
+        {"date into a date cell", christmas, christmas, 0, kTagNumber, kChristmas2026, "",
          kDayMonthYearFormat, kDayMonthYearFormat},
         // Kinds differ (date-time, date), yet both show a date: the cell's own stays.
-        {"date into a date-time cell", "12/25/2026", "25.12.2026", 0, kTagNumber, kChristmas2026, "",
+        {"date into a date-time cell", christmas, christmas, 0, kTagNumber, kChristmas2026, "",
          kDateTimeFormat, kDateTimeFormat},
         {"logical", "TRUE", "TRUE", 0, kTagLogical, 1, "", kGeneralFormat, -1},
         {"error", "#N/A", "#N/A", 0, kTagError, kErrorNA, "", kGeneralFormat, -1},
         {"fraction", "1 3/4", "1 3/4", 0, kTagNumber, 1.75, "", kFractionFormat, -1},
         {"percent", "50%", "50%", 0, kTagNumber, 0.5, "", kPercentFormat, -1},
-        // The euro sign of code page 1252.
-        {"currency", "$1,234.50", "1.234,50\x80", 0, kTagNumber, 1234.5, "", kCurrencyDecimalsFormat, -1},
+        {"currency", amount, amount, 0, kTagNumber, 1234.5, "", kCurrencyDecimalsFormat, -1},
     };
     const bool german = GermanSeparators();
     for (const EntryCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const std::string typed = german ? c.deText : c.enText;
+        SCOPED_TRACE(std::string(c.name) + ": " + typed);
         const CellRef cell(0, 0);
         if (c.cellFormat >= 0)
             Sheet().GetConstantCell(0, 0)->SetFormatIndex(
                 CellFormatWithNumberFormat(static_cast<uint16_t>(c.cellFormat)));
-        EXPECT_EQ(c.code, Sheet().EnterEntry(nullptr, cell, (german ? c.deText : c.enText).c_str()));
+        EXPECT_EQ(c.code, Sheet().EnterEntry(nullptr, cell, typed.c_str()));
         // Reading with recalculation brings a formula up to date.
         Sheet().ReadCellNumber(cell, true);
         const ValueCell* stored = Sheet().GetCellAt(cell);

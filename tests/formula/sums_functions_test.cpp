@@ -23,6 +23,8 @@
 #include "model/sheet.h"
 #include "support/engine_start_up.h"
 
+#include "local_entry_text.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -88,10 +90,6 @@ protected:
 
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
-    /// Criteria texts are read as the user's locale types them; the texts of these
-    /// cases (dates, TRUE, percentages) are en_US ones.
-    static bool EnglishEntries() { return g_intlSettings.decimalSeparator == '.'; }
-
     /// A1:A17 one value of each kind, stored the same way in every locale; B1:B17 the
     /// powers of two.
     void FillCriteriaColumns() {
@@ -119,10 +117,12 @@ protected:
         }
     }
 
-    /// The result of `formula` (English, without "=") stored in Z1.
+    /// The result of `formula` (English, without "=") stored in Z1. Criteria texts are
+    /// read as the user's locale types them, so the month/day/year dates in them are
+    /// typed in the locale's date order first; their numbers carry no separators.
     std::string Evaluate(const std::string& formula) {
         const CellRef target(0, 25);
-        if (Sheet().SetCellFormula(target, formula.c_str(), false) != 0) {
+        if (Sheet().SetCellFormula(target, formula_test::WithLocalDates(formula).c_str(), false) != 0) {
             return "not entered";
         }
         const ValueCell* cell = Sheet().GetCellAt(target);
@@ -131,7 +131,7 @@ protected:
 
     void ExpectAll(const std::vector<FormulaCase>& cases) {
         for (const FormulaCase& c : cases) {
-            EXPECT_EQ(c.expected, Evaluate(c.formula)) << c.formula;
+            EXPECT_EQ(c.expected, Evaluate(c.formula)) << formula_test::WithLocalDates(c.formula);
         }
     }
 
@@ -142,9 +142,6 @@ protected:
 // 256 TRUE, 512 FALSE, 1024 #N/A, 2048 #DIV/0!, 4096 blank, 8192 "", 16384 1/1/2000,
 // 32768 '500%, 65536 2/29/1900 (serial 60).
 TEST_F(SumsFunctionsTest, CriteriaMatchOnlyValuesOfTheComparandsKind) {
-    if (!EnglishEntries()) {
-        GTEST_SKIP() << "en_US criteria texts";
-    }
     const std::vector<FormulaCase> cases = {
         // A number matches numbers and the texts that read as it.
         {"SUMIF(A1:A17,5,B1:B17)", "32777"},
@@ -253,9 +250,6 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // Gnumeric and LibreOffice recalculated the same sheet (make_sums.py); where they
 // agree that is the result, elsewhere the fixture gives this system's own rule.
 TEST_F(SumsFunctionsTest, CasesGiveThePeersAgreedResultOrTheRuleTheFixtureNames) {
-    if (!EnglishEntries()) {
-        GTEST_SKIP() << "en_US criteria texts";
-    }
     std::ifstream in(ZT_FIXTURE_DIR "/functions/sums.txt");
     ASSERT_TRUE(in) << "fixtures/functions/sums.txt";
     int cases = 0;
@@ -270,7 +264,7 @@ TEST_F(SumsFunctionsTest, CasesGiveThePeersAgreedResultOrTheRuleTheFixtureNames)
         if (rule.empty()) {
             EXPECT_TRUE(libreOffice == "-" || libreOffice == gnumeric) << f[0] << ": the peers disagree";
         }
-        EXPECT_EQ(rule.empty() ? gnumeric : rule, Evaluate(f[0])) << f[0];
+        EXPECT_EQ(rule.empty() ? gnumeric : rule, Evaluate(f[0])) << formula_test::WithLocalDates(f[0]);
         ++cases;
     }
     EXPECT_GT(cases, 0);

@@ -2,9 +2,9 @@
 //
 // The text functions entered as formulas into a workbook and evaluated by the real
 // parser and interpreter, in the single-byte code pages and, where the process runs
-// under code page 932, with two-byte texts. The table of cases whose values Gnumeric
-// and LibreOffice computed lives in tests/fixtures/functions/text.txt (made by
-// make_text.py beside it).
+// under code page 932, with two-byte texts. The tables of cases whose values Gnumeric
+// and LibreOffice computed live in tests/fixtures/functions/text.txt and, for Japanese
+// texts, text_dbcs.txt (made by make_text.py and make_text_dbcs.py beside them).
 //
 //===----------------------------------------------------------------------===//
 #include "formula/compiled_formula.h"
@@ -69,7 +69,8 @@ TEST_F(TextFunctionsTest, MeasuringAndCutting) {
         {"=LEN(C1)", "0"},             {"=LEN(A3)", "#DIV/0!"},        {"=LENB(\"abcd\")", "4"},
         {"=LEFT(\"abc\")", "a"},       {"=LEFT(\"abc\",10)", "abc"},   {"=LEFT(\"abc\",0)", ""},
         {"=LEFT(\"abc\",-1)", "#VALUE!"},
-        {"=LEFT(\"abc\",C1)", ""}, // an empty cell is a count of 0, not an omitted count  {"=LEFTB(A1,2)", "ab"},
+        // An empty cell is a count of 0, not an omitted count.
+        {"=LEFT(\"abc\",C1)", ""},   {"=LEFTB(A1,2)", "ab"},
         {"=RIGHT(\"abc\")", "c"},      {"=RIGHT(\"abc\",0)", ""},      {"=RIGHT(\"abc\",2)", "bc"},
         {"=RIGHT(\"abc\",9)", "abc"},  {"=RIGHTB(\"abc\",2)", "bc"},   {"=RIGHT(NA(),1/0)", "#N/A"},
         {"=MID(\"abc\",5,2)", ""},     {"=MID(\"abc\",0,1)", "#VALUE!"}, {"=MID(\"abcdef\",2,3)", "bcd"},
@@ -290,6 +291,135 @@ TEST_F(TextFunctionsTest, ByteCutsLeaveNoLoneHalfCharacter) {
         EXPECT_EQ(c.second, Compute(c.first)) << c.first;
 }
 
+/// `utf8` in code page 932. The Japanese cases are written in UTF-8 and run only
+/// under that code page, where a user types them so.
+std::string InCodePage932(const std::string& utf8) {
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, nullptr, 0);
+    if (units <= 0) {
+        ADD_FAILURE() << "not UTF-8: " << utf8;
+        return {};
+    }
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), units);
+    BOOL lossy = FALSE;
+    const int bytes = WideCharToMultiByte(932, 0, wide.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    if (bytes <= 0 || lossy) {
+        ADD_FAILURE() << "no code page 932 form: " << utf8;
+        return {};
+    }
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(932, 0, wide.c_str(), -1, text.data(), bytes, nullptr, nullptr);
+    text.resize(static_cast<size_t>(bytes) - 1);
+    return text;
+}
+
+/// Each case's formula and value, written in UTF-8, computed in code page 932.
+void ExpectAllIn932(TextFunctionsTest& test, const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(InCodePage932(c.expected), test.ComputeForTable(InCodePage932(c.formula))) << c.formula;
+}
+
+TEST_F(TextFunctionsTest, ByteFormsCountTheBytesOfWholeDoubleByteCharacters) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=LENB(\"ｶﾞ漢\")", "4"},
+                              {"=LEFTB(\"漢字\",2)", "漢"},
+                              {"=RIGHTB(\"漢字\",2)", "字"},
+                              {"=MIDB(\"漢字かな\",3,4)", "字か"},
+                              {"=REPLACEB(\"漢字\",3,2,\"x\")", "漢x"},
+                              {"=FINDB(\"か\",\"漢字かな\")", "5"},
+                              {"=FINDB(\"字\",\"漢字\",3)", "3"},
+                              {"=SEARCHB(\"*な\",\"漢字かな\",3)", "3"},
+                          });
+}
+
+// Letter case and width do not matter to SEARCH, for its wildcards too. A half-width
+// letter with its sound mark is the one character its full-width form is.
+TEST_F(TextFunctionsTest, SearchTakesFullWidthAndHalfWidthFormsAsOne) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=SEARCH(\"Ａ\",\"xa\")", "2"},
+                              {"=SEARCH(\"a\",\"ｘＡ\")", "2"},
+                              {"=SEARCHB(\"a\",\"ｘＡ\")", "3"},
+                              {"=SEARCH(\"カ\",\"xｶ\")", "2"},
+                              {"=SEARCH(\"ａ＊ｃ\",\"xabc\")", "2"},
+                              {"=SEARCH(\"ｂ？ｄ\",\"abcd\")", "2"},
+                              {"=SEARCH(\"～＊\",\"a*b\")", "2"},
+                              {"=SEARCH(\"ｶﾞ\",\"xガ\")", "2"},
+                              {"=SEARCH(\"ガ\",\"xｶﾞ\")", "2"},
+                              {"=SEARCHB(\"ｶﾞ\",\"xガ\")", "2"},
+                              {"=SEARCH(\"ｷﾞ\",\"ｶﾞギ\")", "3"},
+                              {"=SEARCH(\"?ｷﾞ\",\"xガｷﾞ\")", "2"},
+                              {"=SEARCH(\"ｶ\",\"ガ\")", "#VALUE!"},
+                              {"=SEARCH(\"ｶ\",\"ｶﾞ\")", "#VALUE!"},
+                          });
+}
+
+TEST_F(TextFunctionsTest, WidthFormsAndCodesOfDoubleByteCharacters) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=ASC(\"ＡＢＣ\")", "ABC"},
+                              {"=ASC(\"ガ\")", "ｶﾞ"},
+                              {"=ASC(\"　漢\")", " 漢"},
+                              {"=DBCS(\"ｶﾞ\")", "ガ"},
+                              {"=DBCS(\"a 漢\")", "ａ　漢"},
+                              {"=LEN(ASC(\"ガ\"))", "2"},
+                              {"=UPPER(\"ｱa\")", "ｱA"},
+                              {"=CODE(\"漢\")", "13377"},
+                              {"=CHAR(13377)", "漢"},
+                              {"=CODE(\"　\")", "8481"},
+                              {"=CHAR(8481)", "　"},
+                              {"=CODE(\"ｶﾞ\")", "182"},
+                              {"=CHAR(182)", "ｶ"},
+                          });
+}
+
+// A result that would pass 255 bytes keeps the whole characters that fit: a lone lead
+// byte at its end would take the first byte of whatever is joined to it next.
+TEST_F(TextFunctionsTest, ResultsCutAt255BytesKeepWholeCharacters) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=LENB(REPT(\"漢\",200))", "254"},
+                              {"=RIGHT(REPT(\"漢\",200))", "漢"},
+                              {"=LENB(REPT(\"a漢\",100))", "255"},
+                              {"=LENB(CONCATENATE(REPT(\"a\",200),REPT(\"漢\",30)))", "254"},
+                              {"=RIGHT(CONCATENATE(REPT(\"a\",200),REPT(\"漢\",30),\"b\"))", "漢"},
+                              {"=LENB(REPLACE(REPT(\"a\",200),201,0,REPT(\"漢\",30)))", "254"},
+                              {"=LENB(REPLACEB(REPT(\"a\",200),201,0,REPT(\"漢\",30)))", "254"},
+                              {"=RIGHT(SUBSTITUTE(REPT(\"a\",200),\"a\",\"漢\"))", "漢"},
+                              {"=LENB(SUBSTITUTE(REPT(\"a\",200),\"a\",\"漢\"))", "254"},
+                              {"=LENB(DBCS(REPT(\"a\",200)))", "254"},
+                          });
+}
+
+// Many two-byte characters have a trail byte that reads as a format character on its
+// own: the backslash in ソ and 表, "@" in the ideographic space and ァ, "d" in ヅ, "h"
+// in ド, "m" in ノ, "s" in ピ, "y" in ペ, "E" in ウ, "_" in ダ, "[" in ゼ. Each stays a
+// literal character of the format.
+TEST_F(TextFunctionsTest, FormatTextsTakeDoubleByteCharactersWhole) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ExpectAllIn932(*this, {
+                              {"=TEXT(5,\"0ソ表\")", "5ソ表"},
+                              {"=TEXT(\"a\",\"@　ァ\")", "a　ァ"},
+                              {"=TEXT(5,\"0ヅドノピペウダゼ\")", "5ヅドノピペウダゼ"},
+                              {"=TEXT(1234,\"#,##0円\")", "1,234円"},
+                              {"=TEXT(46381,\"yyyy年m月d日\")", "2026年12月25日"},
+                              {"=TEXT(0.5,\"h時mm分\")", "12時00分"},
+                              {"=TEXT(-5,\"0;▲0\")", "▲5"},
+                              {"=TEXT(\"漢字\",\"@\"\"です\"\"\")", "漢字です"},
+                              {"=TEXT(\"漢字\",\"0\")", "漢字"},
+                              {"=LENB(TEXT(5,REPT(\"漢\",127)&\"0\"))", "255"},
+                              {"=TEXT(55,REPT(\"漢\",127)&\"0\")", "#VALUE!"},
+                              {"=VALUE(\"１２\")", "12"},
+                              {"=VALUE(\"漢\")", "#VALUE!"},
+                          });
+}
+
 void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases) {
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, test.ComputeForTable(c.formula)) << c.formula;
@@ -303,8 +433,8 @@ struct FixtureRow {
     std::string cell, formula, gnumeric, libreoffice, own, rule;
 };
 
-std::vector<FixtureRow> ReadFixture() {
-    std::ifstream in(ZT_FIXTURE_DIR "/functions/text.txt");
+std::vector<FixtureRow> ReadFixture(const char* path) {
+    std::ifstream in(path);
     std::vector<FixtureRow> rows;
     std::string line;
     while (std::getline(in, line)) {
@@ -322,7 +452,7 @@ std::vector<FixtureRow> ReadFixture() {
 }
 
 TEST_F(TextFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
-    const std::vector<FixtureRow> rows = ReadFixture();
+    const std::vector<FixtureRow> rows = ReadFixture(ZT_FIXTURE_DIR "/functions/text.txt");
     ASSERT_GT(rows.size(), 60u) << "the fixture is read";
     for (const FixtureRow& row : rows) {
         SCOPED_TRACE(row.cell + " " + row.formula);
@@ -332,6 +462,29 @@ TEST_F(TextFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
         } else {
             EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
             EXPECT_EQ(row.own, Compute(row.formula, row.cell)) << row.rule;
+        }
+    }
+}
+
+/// The Japanese data of text_dbcs.txt, in UTF-8, beside the cells of text.txt.
+constexpr const char* kJapaneseDataCells[][2] = {{"A6", "漢字かな"}, {"A7", "ｶﾞｷﾞ"}};
+
+TEST_F(TextFunctionsTest, AgreesWithThePeersOnJapaneseTexts) {
+    if (MbcsCodePage() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    for (const auto& cell : kJapaneseDataCells)
+        ASSERT_EQ(0, Enter(ParseCellName(cell[0]), InCodePage932(cell[1]))) << cell[0];
+    const std::vector<FixtureRow> rows = ReadFixture(ZT_FIXTURE_DIR "/functions/text_dbcs.txt");
+    ASSERT_GT(rows.size(), 50u) << "the fixture is read";
+    for (const FixtureRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        const std::string computed = Compute(InCodePage932(row.formula), row.cell);
+        if (row.own.empty()) {
+            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            EXPECT_EQ(InCodePage932(row.gnumeric), computed);
+        } else {
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+            EXPECT_EQ(InCodePage932(row.own), computed) << row.rule;
         }
     }
 }
