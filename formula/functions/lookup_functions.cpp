@@ -367,6 +367,22 @@ bool DerefLookupValue(FormulaValue* first, uint32_t count) {
     return false;
 }
 
+/// The lookup value dereferenced in the first slot and the ordered range and sheet
+/// (possibly null) of the table in the second; false, with the call's result left,
+/// when the value is an error or the table is no cell or area (#N/A).
+bool TakeLookupArguments(FormulaValue* first, uint32_t count, CSSRange& table, CSSSheet*& sheet) {
+    if (!DerefLookupValue(first, count))
+        return false;
+    if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
+        FailCall(first, count, kErrorNA);
+        return false;
+    }
+    first[1].GetRange(table);
+    table.Normalize();
+    sheet = first[1].GetSheet();
+    return true;
+}
+
 /// Releases the call's arguments and leaves the content of `cell` of `sheet`: its
 /// value, or a blank where no cell stands.
 void FinishWithCell(FormulaValue* first, uint32_t count, const CSSSheet& sheet, CellRef cell) {
@@ -387,16 +403,10 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!DerefLookupValue(first, count))
-            return;
-        if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
-            FailCall(first, count, kErrorNA);
-            return;
-        }
         CSSRange table;
-        first[1].GetRange(table);
-        table.Normalize();
-        CSSSheet* sheet = first[1].GetSheet();
+        CSSSheet* sheet = nullptr;
+        if (!TakeLookupArguments(first, count, table, sheet))
+            return;
         int32_t index = 0;
         int32_t sorted = 1;
         if (!first[2].ToInt32(index) || (count > 3 && !first[3].IsBlank() && !first[3].ToLogical(sorted, false))) {
@@ -482,16 +492,10 @@ public:
     MatchFunction() : VarArityFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!DerefLookupValue(first, count))
-            return;
-        if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
-            FailCall(first, count, kErrorNA);
-            return;
-        }
         CSSRange array;
-        first[1].GetRange(array);
-        array.Normalize();
-        CSSSheet* sheet = first[1].GetSheet();
+        CSSSheet* sheet = nullptr;
+        if (!TakeLookupArguments(first, count, array, sheet))
+            return;
         int32_t type = 1;
         if (count > 2 && !first[2].IsBlank() && !first[2].ToInt32(type)) {
             first->ReleaseArgs(count);

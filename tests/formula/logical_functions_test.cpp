@@ -261,37 +261,13 @@ TEST_F(LogicalFunctionsTest, NOfAReferenceWithoutSheetIsRef) {
 
 //===-- The peers' table -----------------------------------------------------------===//
 
-/// One line of the fixture: cell, formula, Gnumeric's value, LibreOffice's value and,
-/// where this system's rule differs on purpose, its own value and the rule.
-struct FixtureRow {
-    std::string cell, formula, gnumeric, libreoffice, own, rule;
-};
-
-std::vector<FixtureRow> ReadFixture() {
-    std::ifstream in(ZT_FIXTURE_DIR "/functions/logical.txt");
-    std::vector<FixtureRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t'))
-            fields.push_back(field);
-        fields.resize(6);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
-    }
-    return rows;
-}
-
 TEST_F(LogicalFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
-    const std::vector<FixtureRow> rows = ReadFixture();
+    const std::vector<PeerRow> rows = ReadPeerRows("logical.txt");
     ASSERT_GT(rows.size(), 50u) << "the fixture is read";
-    for (const FixtureRow& row : rows) {
+    for (const PeerRow& row : rows) {
         SCOPED_TRACE(row.cell + " " + row.formula);
         if (row.own.empty()) {
-            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            ASSERT_EQ(row.gnumeric, row.libreOffice) << "peers that disagree need this system's rule";
             EXPECT_EQ(row.gnumeric, Compute(row.formula, row.cell));
         } else {
             EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";

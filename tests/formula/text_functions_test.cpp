@@ -427,37 +427,13 @@ void ExpectAll(TextFunctionsTest& test, const std::vector<Case>& cases) {
 
 //===-- The peers' table -----------------------------------------------------------===//
 
-/// One line of the fixture: cell, formula, Gnumeric's value, LibreOffice's value and,
-/// where this system's rule differs on purpose, its own value and the rule.
-struct FixtureRow {
-    std::string cell, formula, gnumeric, libreoffice, own, rule;
-};
-
-std::vector<FixtureRow> ReadFixture(const char* path) {
-    std::ifstream in(path);
-    std::vector<FixtureRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t'))
-            fields.push_back(field);
-        fields.resize(6);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
-    }
-    return rows;
-}
-
 TEST_F(TextFunctionsTest, AgreesWithThePeersButWhereItsRuleDiffers) {
-    const std::vector<FixtureRow> rows = ReadFixture(ZT_FIXTURE_DIR "/functions/text.txt");
+    const std::vector<PeerRow> rows = ReadPeerRows("text.txt");
     ASSERT_GT(rows.size(), 60u) << "the fixture is read";
-    for (const FixtureRow& row : rows) {
+    for (const PeerRow& row : rows) {
         SCOPED_TRACE(row.cell + " " + row.formula);
         if (row.own.empty()) {
-            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            ASSERT_EQ(row.gnumeric, row.libreOffice) << "peers that disagree need this system's rule";
             EXPECT_EQ(row.gnumeric, Compute(row.formula, row.cell));
         } else {
             EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
@@ -474,13 +450,13 @@ TEST_F(TextFunctionsTest, AgreesWithThePeersOnJapaneseTexts) {
         GTEST_SKIP() << "needs code page 932";
     for (const auto& cell : kJapaneseDataCells)
         ASSERT_EQ(0, Enter(ParseCellName(cell[0]), InCodePage932(cell[1]))) << cell[0];
-    const std::vector<FixtureRow> rows = ReadFixture(ZT_FIXTURE_DIR "/functions/text_dbcs.txt");
+    const std::vector<PeerRow> rows = ReadPeerRows("text_dbcs.txt");
     ASSERT_GT(rows.size(), 50u) << "the fixture is read";
-    for (const FixtureRow& row : rows) {
+    for (const PeerRow& row : rows) {
         SCOPED_TRACE(row.cell + " " + row.formula);
         const std::string computed = Compute(InCodePage932(row.formula), row.cell);
         if (row.own.empty()) {
-            ASSERT_EQ(row.gnumeric, row.libreoffice) << "peers that disagree need this system's rule";
+            ASSERT_EQ(row.gnumeric, row.libreOffice) << "peers that disagree need this system's rule";
             EXPECT_EQ(InCodePage932(row.gnumeric), computed);
         } else {
             EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
