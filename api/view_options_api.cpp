@@ -223,16 +223,6 @@ SharedViewOption OptionOf(Limit limit) {
     return SharedViewOption::MaxRow;
 }
 
-/// A new last usable column (row) that falls within the frozen ones unfreezes them
-/// first, so that the frozen area never reaches past the usable one.
-void UnfreezeBeyond(ApiView& view, Limit limit, uint16_t index) {
-    const SheetViewSettings& settings = SettingsOf(view);
-    if (limit == Limit::MaxCol && settings.fixedCols != 0 && settings.fixedCol + settings.fixedCols - 1 >= index)
-        view.SetSharedFrozenCols(settings.fixedCol, 0);
-    if (limit == Limit::MaxRow && settings.fixedRows != 0 && settings.fixedRow + settings.fixedRows - 1 >= index)
-        view.SetSharedFrozenRows(settings.fixedRow, 0);
-}
-
 int32_t SetLimit(HSS handle, Limit limit, int32_t number) {
     return ChangeView(handle, [&](ApiView& view) {
         uint16_t index = 0;
@@ -240,7 +230,7 @@ int32_t SetLimit(HSS handle, Limit limit, int32_t number) {
             return code;
         if (const int32_t code = CheckLimitOrder(SettingsOf(view), limit, index))
             return code;
-        UnfreezeBeyond(view, limit, index);
+        // A last one within the frozen ones unfreezes them in the same change.
         view.SetSharedOption(OptionOf(limit), index);
         return static_cast<int32_t>(SSErrorNone);
     });

@@ -334,10 +334,15 @@ TEST_F(ViewOptionsTest, FrozenRowsAndColumnsAndWhatTheLimitsDoToThem) {
 
     // A last usable row within the frozen rows unfreezes them, then moves.
     ASSERT_EQ(SSSetFixedRow(main, 5, 10), 0); // rows 5 to 14
+    const uint32_t mainChanges = ViewOf(main)->GetChangeCount();
+    const uint32_t partnerChanges = ViewOf(partner)->GetChangeCount();
     ASSERT_EQ(SSSetMaxRow(main, 14), 0);
     EXPECT_EQ(SSGetFixedRow(partner, &first, &count), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ViewOf(partner)->GetSettings().maxRow, 13);
+    EXPECT_EQ(ViewOf(partner)->GetSettings().displayFlags & kFrozenPanes, 0);
+    EXPECT_EQ(ViewOf(main)->GetChangeCount(), mainChanges + 1) << "one change, marked once";
+    EXPECT_EQ(ViewOf(partner)->GetChangeCount(), partnerChanges + 1);
     // Beyond them the frozen rows stay.
     ASSERT_EQ(SSSetFixedRow(main, 2, 3), 0); // rows 2 to 4
     ASSERT_EQ(SSSetMaxRow(main, 5), 0);
