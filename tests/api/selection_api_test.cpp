@@ -2,6 +2,7 @@
 // and columns, heading selections, the selection text buffers and in-cell editing.
 #include "api_test_support.h"
 
+#include "foundation/memory_pools.h"
 #include "model/selection.h"
 #include "view/view_test_support.h"
 
@@ -166,6 +167,44 @@ TEST_F(SelectionApiTest, EditingWithoutAnEditUnderWay) {
     EXPECT_EQ(view->GetEntryGeneration(), generation + 1);
     EXPECT_EQ(SSStartEdit(handle, 1, 1, 0), 0) << "the view's result is not passed on";
     EXPECT_EQ(SSShowActiveCell(handle), 0);
+}
+
+/// The selection as the API gives it, range by range, with the active cell.
+std::vector<int32_t> Whole(HSS handle) {
+    std::vector<int32_t> all;
+    int32_t count = 0;
+    EXPECT_EQ(SSGetSelectionCount(handle, &count), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        EXPECT_EQ(SSGetSelection(handle, i, &r1, &c1, &r2, &c2), 0);
+        all.insert(all.end(), {r1, c1, r2, c2});
+    }
+    int32_t row = 0, col = 0;
+    EXPECT_EQ(SSGetActiveCell(handle, &row, &col), 0);
+    all.insert(all.end(), {row, col});
+    return all;
+}
+
+TEST_F(SelectionApiTest, AFailedAllocationLeavesTheSelectionAsItWas) {
+    // Enough ranges that one more grows the selection's list.
+    ASSERT_EQ(SSSetSelection(handle, 1, 1, 2, 2), 0);
+    for (int32_t extra = 0; extra < 40; ++extra)
+        ASSERT_EQ(SSAddSelection(handle, 3 + extra, 1, 3 + extra, 1), 0);
+    const std::vector<int32_t> before = Whole(handle);
+    int32_t code = SSErrorNoMemory;
+    long allowed = 0;
+    for (; code == SSErrorNoMemory && allowed < 50; ++allowed) {
+        {
+            ScopedPoolFailure failure(allowed);
+            code = SSAddSelection(handle, 20, 20, 30, 30);
+        }
+        if (code == SSErrorNoMemory) {
+            ASSERT_EQ(Whole(handle), before) << "after " << allowed << " allocations";
+        }
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(allowed, 1) << "no allocation failed: the test proves nothing";
+    EXPECT_EQ(Range(41), (std::vector<int32_t>{20, 20, 30, 30}));
 }
 
 /// Every function of the family with a handle that designates no view.
