@@ -3,13 +3,15 @@
 // The API works on views, yet the views are built on the API, not below it. ApiView
 // is all the API needs of a view: the workbook and sheet it shows, its active cell,
 // the two resets of its workbook, the set-up of its screen metrics and its window,
-// its message boxes, the conversions between twips and cells, and its destruction.
+// its message boxes, the conversions between twips and cells, its destruction, and
+// (ApiViewControls) its options, selection and editing.
 // The sheet view implements it; the API makes views through the factory that the
 // view side installs at start-up (api/view_lifetime_api.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_view_controls.h"
 #include "api/view_handles.h"
 #include "foundation/cell_ranges.h"
 
@@ -22,7 +24,7 @@ class CSSSheet;
 class ModelView;
 
 /// A sheet view as the API's functions use it.
-class ApiView {
+class ApiView : public ApiViewControls {
 public:
     /// The attached workbook, or null when the view has none yet.
     virtual CSSBook* GetBook() const = 0;

@@ -285,6 +285,172 @@ int ZTAPI SSIdleLock(void);
 /* Drops one hold of SSIdleLock; never below none. */
 void ZTAPI SSIdleUnlock(void);
 
+/* ---- View options ----
+ *
+ * Options are shared by the views of one sheet that share their settings
+ * (SSSetDesignerMode): a setter stores the value in each of them where it differs,
+ * and each view it changes marks the workbook modified (the host hears Modified once
+ * per view). The edit bar and the type markers are the view's own. Flags go out as 0
+ * or 1; any nonzero flag means on. Rows and columns are 1-based. A value outside its
+ * range is refused (ZT_ERROR_BAD_RC for rows and columns, ZT_ERROR_BAD_ARGUMENT for
+ * the rest) and nothing changes. */
+
+/* The first frozen column (row) and how many are frozen; a count of 0 unfreezes, and
+   the last frozen one must lie before the last usable one (SSSetMaxCol). */
+int ZTAPI SSGetFixedCol(HSS hss, int* col, int* count);
+int ZTAPI SSSetFixedCol(HSS hss, int col, int count);
+int ZTAPI SSGetFixedRow(HSS hss, int* row, int* count);
+int ZTAPI SSSetFixedRow(HSS hss, int row, int count);
+/* The first scrollable column (row) shown; these need the view's screen metrics
+   (ZT_ERROR_NO_TABLE without a workbook, ZT_ERROR_NO_WINDOW without metrics). */
+int ZTAPI SSGetLeftCol(HSS hss, int* col);
+int ZTAPI SSSetLeftCol(HSS hss, int col);
+int ZTAPI SSGetTopRow(HSS hss, int* row);
+int ZTAPI SSSetTopRow(HSS hss, int row);
+/* The usable area; a first one after the last (or a last one before the first) gives
+   ZT_ERROR_BAD_ARGUMENT. A last one within the frozen ones unfreezes them. */
+int ZTAPI SSGetMinCol(HSS hss, int* col);
+int ZTAPI SSSetMinCol(HSS hss, int col);
+int ZTAPI SSGetMinRow(HSS hss, int* row);
+int ZTAPI SSSetMinRow(HSS hss, int row);
+int ZTAPI SSGetMaxCol(HSS hss, int* col);
+int ZTAPI SSSetMaxCol(HSS hss, int col);
+int ZTAPI SSGetMaxRow(HSS hss, int* row);
+int ZTAPI SSSetMaxRow(HSS hss, int row);
+/* Whole-row selection; turning it on widens the selection to whole rows. */
+int ZTAPI SSGetRowMode(HSS hss, int* on);
+int ZTAPI SSSetRowMode(HSS hss, int on);
+/* What the user may do. */
+int ZTAPI SSGetAllowDelete(HSS hss, int* on);
+int ZTAPI SSSetAllowDelete(HSS hss, int on);
+int ZTAPI SSGetAllowEditHeaders(HSS hss, int* on);
+int ZTAPI SSSetAllowEditHeaders(HSS hss, int on);
+int ZTAPI SSGetAllowArrows(HSS hss, int* on);
+int ZTAPI SSSetAllowArrows(HSS hss, int on);
+int ZTAPI SSGetAllowTabs(HSS hss, int* on);
+int ZTAPI SSSetAllowTabs(HSS hss, int on);
+int ZTAPI SSGetAllowResize(HSS hss, int* on);
+int ZTAPI SSSetAllowResize(HSS hss, int on);
+int ZTAPI SSGetAllowFillRange(HSS hss, int* on);
+int ZTAPI SSSetAllowFillRange(HSS hss, int on);
+int ZTAPI SSGetAllowMoveRange(HSS hss, int* on);
+int ZTAPI SSSetAllowMoveRange(HSS hss, int on);
+int ZTAPI SSGetAllowSelections(HSS hss, int* on);
+int ZTAPI SSSetAllowSelections(HSS hss, int on);
+int ZTAPI SSGetAllowObjSelections(HSS hss, int* on);
+int ZTAPI SSSetAllowObjSelections(HSS hss, int on);
+int ZTAPI SSGetAllowAutoFill(HSS hss, int* on);
+int ZTAPI SSSetAllowAutoFill(HSS hss, int on);
+int ZTAPI SSGetAllowFormulas(HSS hss, int* on);
+int ZTAPI SSSetAllowFormulas(HSS hss, int on);
+int ZTAPI SSGetAllowInCellEditing(HSS hss, int* on);
+int ZTAPI SSSetAllowInCellEditing(HSS hss, int on);
+int ZTAPI SSGetEnterMovesDown(HSS hss, int* on);
+int ZTAPI SSSetEnterMovesDown(HSS hss, int on);
+/* What is shown. */
+int ZTAPI SSGetShowGridLines(HSS hss, int* on);
+int ZTAPI SSSetShowGridLines(HSS hss, int on);
+int ZTAPI SSGetShowRowHeading(HSS hss, int* on);
+int ZTAPI SSSetShowRowHeading(HSS hss, int on);
+int ZTAPI SSGetShowColHeading(HSS hss, int* on);
+int ZTAPI SSSetShowColHeading(HSS hss, int on);
+int ZTAPI SSGetShowZeroValues(HSS hss, int* on);
+int ZTAPI SSSetShowZeroValues(HSS hss, int on);
+int ZTAPI SSGetShowFormulas(HSS hss, int* on);
+int ZTAPI SSSetShowFormulas(HSS hss, int on);
+/* 0 off, 1 on, 2 automatic (ZT_SHOW_...); other values give ZT_ERROR_BAD_ARGUMENT. */
+#define ZT_SHOW_OFF 0
+#define ZT_SHOW_ON 1
+#define ZT_SHOW_AUTO 2
+int ZTAPI SSGetShowSelections(HSS hss, int* value);
+int ZTAPI SSSetShowSelections(HSS hss, int value);
+int ZTAPI SSGetShowHScrollBar(HSS hss, int* value);
+int ZTAPI SSSetShowHScrollBar(HSS hss, int value);
+int ZTAPI SSGetShowVScrollBar(HSS hss, int* value);
+int ZTAPI SSSetShowVScrollBar(HSS hss, int value);
+/* 0 no tabs, 1 at the bottom, 2 at the top. */
+#define ZT_TABS_OFF 0
+#define ZT_TABS_BOTTOM 1
+#define ZT_TABS_TOP 2
+int ZTAPI SSGetShowTabs(HSS hss, int* value);
+int ZTAPI SSSetShowTabs(HSS hss, int value);
+/* This view only: the edit bar and its cell-reference box. */
+int ZTAPI SSGetShowEditBar(HSS hss, int* shown, int* cellReference);
+int ZTAPI SSSetShowEditBar(HSS hss, int shown, int cellReference);
+/* This view only: frames marking each cell's type. */
+int ZTAPI SSGetShowTypeMarkers(HSS hss, int* on);
+int ZTAPI SSSetShowTypeMarkers(HSS hss, int on);
+/* This view only: the scroll bars reach the last used row and column; does not mark
+   the workbook modified. */
+int ZTAPI SSGetScrollToLastRC(HSS hss, int* on);
+int ZTAPI SSSetScrollToLastRC(HSS hss, int on);
+/* Zoom, 10 to 400 per cent. */
+int ZTAPI SSGetViewScale(HSS hss, int* percent);
+int ZTAPI SSSetViewScale(HSS hss, int percent);
+/* Colours: an RGB value 0 to 0xFFFFFF, or ZT_SYSTEM_COLOR to follow the system's
+   window colour (background) or its colour beyond the sheet (extra colour). */
+#define ZT_SYSTEM_COLOR (-1)
+int ZTAPI SSGetBackColor(HSS hss, int* color);
+int ZTAPI SSSetBackColor(HSS hss, int color);
+int ZTAPI SSGetExtraColor(HSS hss, int* color);
+int ZTAPI SSSetExtraColor(HSS hss, int color);
+/* The format painter; turning it on needs exactly one selected range
+   (ZT_ERROR_ONLY_ONE_RANGE). */
+int ZTAPI SSGetFormatPaintMode(HSS hss, int* on);
+int ZTAPI SSSetFormatPaintMode(HSS hss, int on);
+/* Painting of this view; turning it on repaints the whole view. SSSetRepaint makes no
+   workbook. */
+int ZTAPI SSGetRepaint(HSS hss, int* on);
+int ZTAPI SSSetRepaint(HSS hss, int on);
+/* Whether the host has heard Modified; 0 unmarks the workbook and all its views,
+   nonzero marks it modified. */
+int ZTAPI SSGetModified(HSS hss, int* modified);
+int ZTAPI SSSetModified(HSS hss, int modified);
+/* Unmarks this view alone, so that its next change is heard again. */
+void ZTAPI SSClearModified(HSS hss);
+/* Whether the sheet chooses its own cursors (the default mouse pointer). */
+int ZTAPI SSSetDefaultMousePointer(HSS hss, int on);
+/* Whether the view shares the options set in the other views of its sheet; makes no
+   workbook. */
+int ZTAPI SSSetDesignerMode(HSS hss, int on);
+
+/* ---- Selection and active cell ----
+ *
+ * Rows and columns are 1-based; in a range a first row (column) of -1 means every
+ * row (column). Text going out is emptied first and cut as above. */
+
+int ZTAPI SSGetSelectionCount(HSS hss, int* count);
+/* Range `index` (0-based) of the selection; ZT_ERROR_BAD_ARGUMENT and four zeros
+   beyond the last. */
+int ZTAPI SSGetSelection(HSS hss, int index, int* row1, int* col1, int* row2, int* col2);
+/* Selects one range, its top-left cell active, without scrolling. */
+int ZTAPI SSSetSelection(HSS hss, int row1, int col1, int row2, int col2);
+/* Adds a range and makes it the active one. */
+int ZTAPI SSAddSelection(HSS hss, int row1, int col1, int row2, int col2);
+int ZTAPI SSGetActiveCell(HSS hss, int* row, int* col);
+/* Moves the active cell within the selection; a row (column) of -1 selects the whole
+   column (row) instead, both -1 the whole sheet, with the top-left cell active. */
+int ZTAPI SSSetActiveCell(HSS hss, int row, int col);
+/* Scrolls the active cell into view. */
+int ZTAPI SSShowActiveCell(HSS hss);
+/* Selects the ranges or defined name a reference text names, in English (Text) or in
+   the user's language (Local). */
+int ZTAPI SSSetSelectionText(HSS hss, const char* text);
+int ZTAPI SSSetSelectionLocal(HSS hss, const char* text);
+/* The selection as reference text: "Sheet1!A1:B2,C3". */
+int ZTAPI SSGetSelectionText(HSS hss, char* buffer, int size);
+int ZTAPI SSGetSelectionLocal(HSS hss, char* buffer, int size);
+/* Selects headings: the top-left corner, the row and the column headings; no range
+   stays selected. */
+int ZTAPI SSSetHdrSelection(HSS hss, int topLeft, int rows, int cols);
+int ZTAPI SSGetHdrSelection(HSS hss, int* topLeft, int* rows, int* cols);
+/* Starts editing the active cell (the host hears StartEdit); always 0. */
+int ZTAPI SSStartEdit(HSS hss, int clear, int inCellFocus, int arrowsEndEdit);
+/* Ends the edit, storing it; 1 when the entry was refused and the edit goes on. */
+int ZTAPI SSEndEdit(HSS hss);
+/* Ends the edit without storing it; an edit still starting gives up. */
+int ZTAPI SSCancelEdit(HSS hss);
+
 #ifdef __cplusplus
 }
 #endif

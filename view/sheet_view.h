@@ -195,18 +195,18 @@ public:
     const SheetViewSettings& GetSettings() const override { return m_settings; }
     BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
-    CSSSelection& GetSelection() { return m_selection; }
+    CSSSelection& GetSelection() override { return m_selection; }
     const CSSSelection& GetSelection() const { return m_selection; }
 
     uint16_t GetStateFlags() const { return m_stateFlags; }
     void AddStateFlags(uint16_t flags) { m_stateFlags |= flags; }
     void ClearStateFlags(uint16_t flags) { m_stateFlags &= uint16_t(~flags); }
-    bool IsRepaintOn() const { return (m_stateFlags & kViewRepaintOn) != 0; }
+    bool IsRepaintOn() const override { return (m_stateFlags & kViewRepaintOn) != 0; }
     void MarkSelectionRepaint() override { AddStateFlags(kViewSelectionRepaint); }
     void MarkEditBarTextPending() override { AddStateFlags(kViewEditBarTextPending); }
     /// Turns painting on or off; turning it on invalidates the whole view and asks for
     /// a selection repaint.
-    void SetRepaint(BOOL on);
+    void SetRepaint(BOOL on) override;
 
     /// Tool mode: 0 normal, 1 to 9, 101 and 102 create an object with the next drag.
     static bool IsValidMode(int32_t mode);
@@ -221,9 +221,10 @@ public:
     /// Raised when an edit is cancelled by the host or a file is read into the view;
     /// edits compare it around their reports.
     uint32_t GetEntryGeneration() const { return m_entryGeneration; }
-    void RaiseEntryGeneration() { ++m_entryGeneration; }
+    void RaiseEntryGeneration() override { ++m_entryGeneration; }
     /// Ends format-painter mode.
-    void CancelFormatPaint() { ClearStateFlags(kViewFormatPainter); }
+    void CancelFormatPaint() override { ClearStateFlags(kViewFormatPainter); }
+    bool IsFormatPainting() const override { return (m_stateFlags & kViewFormatPainter) != 0; }
 
     //===-- Modified -------------------------------------------------------===//
 
@@ -235,7 +236,7 @@ public:
     /// Clears the Modified-sent flag, so that the next change reports again (the book
     /// does it for each view when it is marked as not modified).
     void ClearModifiedMark() override { ClearStateFlags(kViewModifiedSent); }
-    bool IsModifiedSent() const { return (m_stateFlags & kViewModifiedSent) != 0; }
+    bool IsModifiedSent() const override { return (m_stateFlags & kViewModifiedSent) != 0; }
     /// The number of SetModified calls so far.
     uint32_t GetChangeCount() const { return m_changeCount; }
 
@@ -340,20 +341,20 @@ public:
     /// Deletes the block of selected sheets (the book keeps at least one).
     int32_t DeleteSelectedSheets();
     /// Selects one range with an active cell; scrolling to it waits for the painter.
-    int32_t SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll);
+    int32_t SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll) override;
     /// Adds a range and makes it active, corner 1 being the active cell.
-    int32_t AddSelection(CellRef corner1, CellRef corner2);
+    int32_t AddSelection(CellRef corner1, CellRef corner2) override;
     /// Moves the active cell (rangeIndex -1: within the range that holds it).
-    void SetActiveCell(CellRef cell, int32_t rangeIndex) { m_selection.SetActiveCell(cell, rangeIndex); }
+    void SetActiveCell(CellRef cell, int32_t rangeIndex) override { m_selection.SetActiveCell(cell, rangeIndex); }
     CellRef GetActiveCell() const override { return m_selection.GetActiveCell(); }
     /// Makes `column` (`row`) the first scrollable one shown: stored as the scroll
     /// position and laid out with the next update.
-    void SetLeftCol(int16_t column);
-    void SetTopRow(int16_t row);
+    void SetLeftCol(int16_t column) override;
+    void SetTopRow(int16_t row) override;
 
     /// Starts the format painter on the single selected range; 14 unless exactly one
     /// range is selected.
-    int32_t StartFormatPaint();
+    int32_t StartFormatPaint() override;
     const CSSRange& GetFormatPaintSource() const { return m_formatPaintSource; }
 
     /// Adds a break before `row` (`column`) to the sheet's print settings and asks for
@@ -372,11 +373,22 @@ public:
 
     /// This view only: edit-bar flags (window flags 4 and 5); a change asks for a full
     /// refresh that marks the book modified.
-    void SetShowEditBar(BOOL shown, BOOL cellReference);
-    /// This view only: window flag 3; the cells repaint and the book is marked modified.
-    void SetShowTypeMarkers(BOOL shown);
+    void SetShowEditBar(BOOL shown, BOOL cellReference) override;
+    /// This view only: window flag 3; when it changes the cells repaint and the book is
+    /// marked modified.
+    void SetShowTypeMarkers(BOOL shown) override;
     /// This view only: window flag 2; the scroll bars are brought up to date.
-    void SetScrollToLastRC(BOOL on);
+    void SetScrollToLastRC(BOOL on) override;
+    /// This view only: the state flag that lets the sheet choose its cursors.
+    void SetOwnCursors(BOOL on) override;
+    /// This view only: the settings flag that makes it follow the option setters of
+    /// the other views of its sheet (ViewIterator).
+    void SetSharesSettings(BOOL on) override;
+    /// One option, in every view of ViewIterator: the matching Views... setter.
+    void SetSharedOption(SharedViewOption option, int32_t value) override;
+    /// ViewsSetFixedCols (ViewsSetFixedRows).
+    void SetSharedFrozenCols(uint16_t first, uint16_t count) override;
+    void SetSharedFrozenRows(uint16_t first, uint16_t count) override;
 
     /// With a book: empties it in place and restores its defaults; without one: makes a
     /// new default book and shows its sheet 0. With `relayout` the built-in tables are
@@ -395,9 +407,9 @@ public:
     /// Ends a running mouse track and its drag timer.
     void CancelTracking() { ClearStateFlags(kViewDragTimer); }
     /// Whether an in-cell or edit-bar edit is under way (none before the editor).
-    BOOL IsEditingInPlace() const { return FALSE; }
+    BOOL IsEditingInPlace() const override { return FALSE; }
     /// Ends the edit under way, storing it with `commit`.
-    void EndCellEdit(BOOL commit);
+    void EndCellEdit(BOOL commit) override;
 
     /// The message of `code` (as ShowErrorMessage) in a box owned by a window of the
     /// host (null: as ShowErrorMessage without an owner); the window is only borrowed.
@@ -516,13 +528,15 @@ public:
     int32_t SetPrintAreaFromSelection();
     int32_t SetPrintTitlesFromSelection();
     /// Selects the ranges or name of a reference text; the selection as reference text.
-    int32_t SetSelectionText(const char* text, BOOL local);
+    int32_t SetSelectionText(const char* text, BOOL local) override;
     int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
-                             uint32_t flags, BOOL local) const;
+                             uint32_t flags, BOOL local) const override;
     /// Scrolls the active cell into view.
-    void ShowActiveCell();
+    void ShowActiveCell() override;
+    /// The pane's deferred update of layout, scroll bars and scroll position.
+    void UpdatePane() override;
     /// Starts editing the active cell.
-    int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit);
+    int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit) override;
 
     //===-- Device metrics (ObjectAnchorView) ------------------------------===//
 

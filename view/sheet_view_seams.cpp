@@ -145,6 +145,7 @@ int32_t CSSView::GetSelectionText(uint32_t, const CSSRange*, char* buffer, uint3
 }
 
 void CSSView::ShowActiveCell() {}
+void CSSView::UpdatePane() {}
 int32_t CSSView::StartCellEdit(BOOL, BOOL, BOOL) {
     return SSErrorInvalidRequest;
 }

@@ -246,8 +246,9 @@ void CSSView::SetShowEditBar(BOOL shown, BOOL cellReference) {
 }
 
 void CSSView::SetShowTypeMarkers(BOOL shown) {
-    StoreFlag(m_windowInfo.windowFlags, kShowTypeMarkers, shown);
-    RefreshCells();
+    // Asking for what is shown already changes nothing: no repaint, no Modified.
+    if (StoreFlag(m_windowInfo.windowFlags, kShowTypeMarkers, shown))
+        RefreshCells();
 }
 
 void CSSView::SetScrollToLastRC(BOOL on) {

@@ -247,15 +247,35 @@ void ViewsSetMinRow(CSSView* view, uint16_t row) {
     });
 }
 
+namespace {
+
+/// Stores a new last usable column (row) unless it would cross the first; frozen
+/// ones that it falls within are unfrozen with it, in the same change, so that the
+/// frozen area never reaches past the usable one. Whether anything changed.
+bool StoreLastUsable(SheetViewSettings& settings, uint16_t& last, uint16_t first, uint16_t frozenFirst,
+                     uint16_t& frozenCount, uint16_t value) {
+    if (value < first || !StoreIfDiffers(last, value))
+        return false;
+    if (frozenCount != 0 && frozenFirst + frozenCount - 1 >= value) {
+        frozenCount = 0;
+        SetFrozen(settings);
+    }
+    return true;
+}
+
+} // namespace
+
 void ViewsSetMaxCol(CSSView* view, uint16_t column) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
-        return column >= v.GetSettings().minCol && StoreIfDiffers(v.GetSettings().maxCol, column);
+        SheetViewSettings& s = v.GetSettings();
+        return StoreLastUsable(s, s.maxCol, s.minCol, s.fixedCol, s.fixedCols, column);
     });
 }
 
 void ViewsSetMaxRow(CSSView* view, uint16_t row) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
-        return row >= v.GetSettings().minRow && StoreIfDiffers(v.GetSettings().maxRow, row);
+        SheetViewSettings& s = v.GetSettings();
+        return StoreLastUsable(s, s.maxRow, s.minRow, s.fixedRow, s.fixedRows, row);
     });
 }
 

@@ -60,6 +60,8 @@ void ViewsSetFixedCols(CSSView* view, uint16_t first, uint16_t count);
 void ViewsSetFixedRows(CSSView* view, uint16_t first, uint16_t count);
 void ViewsSetMinCol(CSSView* view, uint16_t column);
 void ViewsSetMinRow(CSSView* view, uint16_t row);
+/// A last usable column (row) that falls within a view's frozen ones unfreezes them
+/// in the same change.
 void ViewsSetMaxCol(CSSView* view, uint16_t column);
 void ViewsSetMaxRow(CSSView* view, uint16_t row);
 /// Zoom in per cent.

@@ -2,6 +2,7 @@
 // checks, text buffers, messages and the exception guard.
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "inert_view_controls.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 /// A view that records what the prologues ask of it; its book is one the test gives.
-class FakeView : public ApiView {
+class FakeView : public InertViewControls<ApiView> {
 public:
     ~FakeView() {
         if (m_ownBook)

@@ -1,0 +1,36 @@
+//===- api/api_view_calls.h - Calls into a view that may reach the host -*- C++ -*-===//
+//
+// A view's setters repaint, announce the selection and mark the workbook modified,
+// and each of those may call the host, which may delete the view or its workbook.
+// The API holds both alive for the length of such a call. Some functions run no
+// prologue at all: they take the view as it is, with or without a workbook.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "api/api_view.h"
+#include "api/view_handles.h"
+#include "foundation/error_codes.h"
+#include "model/book.h"
+#include "model/model_view.h"
+
+#include <cstdint>
+
+/// The view and its workbook (if any) held alive for one call into the view.
+class ViewCallPins {
+public:
+    explicit ViewCallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
+
+private:
+    ViewPin m_view;
+    BookPin m_book;
+};
+
+/// The view of a live handle as it is: no workbook is made for it. 0, or 8.
+inline int32_t SSViewAsItIs(HSS handle, ApiView*& view) {
+    ApiView* found = ViewHandles().Find(handle);
+    if (found == nullptr)
+        return SSErrorBadHSS;
+    view = found;
+    return SSErrorNone;
+}
