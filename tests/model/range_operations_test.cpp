@@ -839,3 +839,32 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     EXPECT_EQ(placed, nullptr);
     EXPECT_EQ(ObjectIds(sheet), (std::vector<uint16_t>{3, 1}));
 }
+
+// A whole sheet copied into another book brings its cells with their formats mapped
+// into that book, its sizes, texts and drawing objects.
+TEST(SheetCopy, ASheetCopiedIntoAnotherBookKeepsItsLookAndObjects) {
+    OneSheet from;
+    OneSheet to;
+    CSSSheet& source = from.sheet();
+    ASSERT_EQ(0, source.SetRangeNumberFormat(At(20, 0), At(20, 0), kPercent));
+    Populate(source, 1);
+    auto* object = new TestObject(&source);
+    object->SetId(7);
+    object->extra = 42;
+    object->SetName("Box");
+    source.Objects().Append(object);
+
+    CSSSheet& dest = to.sheet();
+    dest.GetBook()->SetCopyContext(&dest, &source);
+    dest.CopyFrom(source);
+    dest.GetBook()->ClearCopyMaps();
+
+    EXPECT_EQ(Fingerprint(dest), Fingerprint(source));
+    EXPECT_NE(dest.CellAt(1, 1)->GetFormatIndex(), source.CellAt(1, 1)->GetFormatIndex());
+    const GraphicObject* copied = dest.Objects().FindById(7);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, object);
+    EXPECT_EQ(copied->GetSheet(), &dest);
+    EXPECT_STREQ(copied->GetName(), "Box");
+    EXPECT_EQ(static_cast<const TestObject*>(copied)->extra, 42);
+}
