@@ -143,8 +143,9 @@ void CSSSheet::ClearRangeCells(const CSSRange& range, bool deleteRows, int clear
         }
     }
     // Where a row or column keeps a format of its own it would show through the
-    // cleared positions: blank cells of the default format stand in front of it.
-    if (fillDefaults || clearsFormats) {
+    // cleared positions: when asked, blank cells of the default format stand in
+    // front of it.
+    if (fillDefaults) {
         if (!range.IsWholeRows())
             for (const SpanSegment* s = m_rowSizes.Head(); s && s->first <= range.lastRow; s = s->next)
                 if (s->last >= range.firstRow && s->format != kDefaultCellFormat)

@@ -470,9 +470,9 @@ public:
     /// Clears firstRow..lastRow x firstColumn..lastColumn as `clearType`
     /// (ZtClearTypeConstants) says; with `deleteRows` the row objects go whole. With
     /// `checkProtection` a locked position (over whole rows with deleteRows) refuses
-    /// with 29. Where formats are cleared, or with `fillDefaults`, positions whose row
-    /// or column has a format of its own get blank cells of format 15, so that the
-    /// cleared look is not replaced by the row's or column's. 0 (also for an empty or
+    /// with 29. With `fillDefaults` positions whose row or column has a format of its
+    /// own get blank cells of format 15, so that the cleared look is not replaced by
+    /// the row's or column's. 0 (also for an empty or
     /// inverted range, which changes nothing); 2 for an index off the sheet or an
     /// unknown clear type; 29; 3 when memory ran out (what was cleared stays).
     int ClearRange(int firstRow, int firstColumn, int lastRow, int lastColumn, bool deleteRows,

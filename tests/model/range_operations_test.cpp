@@ -406,12 +406,15 @@ TEST(RangeClear, ClearedFormatsInAFormattedRowAreExplicitDefaultCells) {
     OneSheet s;
     CSSSheet& sheet = s.sheet();
     ASSERT_EQ(0, sheet.SetRangeNumberFormat(At(4, 0), At(4, kMaxCol), kPercent));
-    ASSERT_EQ(0, sheet.ClearRange(4, 2, 4, 3, false, false, ZtClearFormats, false));
+    ASSERT_EQ(0, sheet.ClearRange(4, 2, 4, 3, false, false, ZtClearFormats, true));
     for (int c : {2, 3}) {
         ASSERT_NE(sheet.CellAt(4, c), nullptr) << c;
         EXPECT_EQ(sheet.CellAt(4, c)->GetFormatIndex(), kDefaultCellFormat) << c;
     }
     EXPECT_FALSE(sheet.CellAt(4, 4));
+    // Whole rows lose their own format instead.
+    ASSERT_EQ(0, sheet.ClearRange(4, 0, 4, kMaxCol, false, false, ZtClearFormats, true));
+    EXPECT_EQ(sheet.RowSizes().Find(4)->format, kDefaultCellFormat);
 }
 
 TEST(RangeClear, EmptyInvertedAndOffSheetRangesChangeNothing) {
