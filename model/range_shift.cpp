@@ -372,6 +372,8 @@ void ShiftSelectedSheets(SheetGroupIter& group, const CSSRange& moveBlock, const
             if (rows.SetSizeOverRange(&sheet, moveBlock.firstRow, last, rows.DefaultSize(),
                                       rows.IsDefaultAutomatic(), true) != SSErrorNone)
                 ThrowMemoryException();
+            if (rows.IsDefaultAutomatic())
+                sheet.MarkRowsForAutoHeight(moveBlock.firstRow, last);
         }
         if (columnOffset > 0 && moveBlock.IsWholeColumns()) {
             SpanList& columns = sheet.ColumnSizes();
