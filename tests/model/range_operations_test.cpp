@@ -762,6 +762,58 @@ TEST(RangeShift, AGroupOfThreeSheetsEqualsEachSheetAlone) {
     }
 }
 
+// The views hear of a change once it is complete: an insertion or deletion on every
+// selected sheet, a copy or clear on the sheet being told. A host that looks from
+// inside the notice sees the finished result; whole rows lay the view out again
+// while other changes repaint the rows they touched.
+TEST(RangeShift, TheViewsHearOfAChangeOnceItIsDone) {
+    struct Case {
+        const char* name;
+        std::function<int(SheetGroupIter&)> run;
+        int sheet, row, column; // looked at from inside the first notice
+        std::optional<double> value;
+        bool relayout;
+        int firstInvalidRow;
+    } const cases[] = {
+        {"insert rows", [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(3, 0, 4, kMaxCol), ZtShiftRows, 0); },
+         2, 9, 2, 3072, true, -1},
+        {"delete up", [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(2, 1, 3, 1), ZtShiftVertical); },
+         2, 2, 1, 3041, false, 2},
+        {"copy", [](SheetGroupIter& it) { return SheetGroup::CopyRange(it, At(20, 0), At(21, 0), At(0, 0), At(0, 0), false, false, ZtPasteAll, 0); },
+         0, 21, 0, 1000, false, 20},
+        {"clear", [](SheetGroupIter& it) { return SheetGroup::ClearRange(it, CSSRange(6, 0, 7, 3), false, false, ZtClearAll, false); },
+         0, 7, 3, std::nullopt, false, 6},
+    };
+    for (const Case& c : cases) {
+        Group group({0, 2});
+        for (int i = 0; i < 3; ++i)
+            Populate(group.Sheet(i), i + 1);
+        CountingSink sink;
+        std::optional<std::optional<double>> seen;
+        sink.onModified = [&] {
+            if (!seen)
+                seen = Number(group.Sheet(c.sheet), c.row, c.column);
+        };
+        group.view->SetNotifySink(&sink);
+        group.view->SetNotifyEnable(kNotifyModified, TRUE);
+        group.view->SetRepaint(TRUE);
+        group.book->ClearModified();
+        group.view->TakeInvalidation();
+        group.view->ClearStateFlags(kViewLayoutPending);
+        SheetGroupIter iter(group.view);
+        ASSERT_EQ(0, c.run(iter)) << c.name;
+        EXPECT_EQ(sink.modified, 1) << c.name;
+        EXPECT_EQ(seen, std::optional<std::optional<double>>(c.value)) << c.name;
+        EXPECT_EQ((group.view->GetStateFlags() & kViewLayoutPending) != 0, c.relayout) << c.name;
+        const ViewInvalidation invalid = group.view->TakeInvalidation();
+        if (c.firstInvalidRow >= 0) {
+            EXPECT_TRUE(invalid.hasRows) << c.name;
+            EXPECT_EQ(invalid.firstRow, c.firstInvalidRow) << c.name;
+        }
+        group.view->SetNotifySink(nullptr);
+    }
+}
+
 //===-- Whole sheets and drawing objects -----------------------------------------===//
 
 TEST(SheetClear, EmptiesTheSheetAndLeavesItUsable) {
