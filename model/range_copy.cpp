@@ -309,6 +309,9 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
         } else {
             AdjustCopiedReferences(*this, CopyAdjustState{sourceRange, dest});
         }
+    } else if (pasteWhat == ZtPasteFormulas) {
+        // Pasted formulas refer to their tile's cells as a full paste's do.
+        AdjustCopiedReferences(*this, CopyAdjustState{sourceRange, dest});
     }
 
     RoundRangeToDisplayed(dest.FirstCorner(), dest.LastCorner());

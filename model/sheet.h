@@ -460,7 +460,8 @@ public:
     /// the sheet's edges). `cutSource` is the sheet a cut came from: when it is this
     /// sheet the references follow the moved cells. With `checkProtection` a locked
     /// destination refuses with 29. The source is read in full before the destination
-    /// changes, so overlapping ranges copy as they stood. Formats and validation rules
+    /// changes, so overlapping ranges copy as they stood. Pasted formulas (all or
+    /// formulas only) refer to the cells of their own tile. Formats and validation rules
     /// of another book are copied into this book's tables. `pasteOperation` is not
     /// used. 0; 2 for a corner off the sheet or an unknown paste selection; 29; 3 when
     /// memory ran out (what was copied so far stays).

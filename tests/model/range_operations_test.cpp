@@ -182,6 +182,11 @@ TEST(RangeCopy, ASourceRepeatsOverALargerDestination) {
     ASSERT_EQ(recorded.copies.size(), 1u);
     EXPECT_EQ(recorded.copies[0].source, CSSRange(0, 0, 0, 1));
     EXPECT_EQ(recorded.copies[0].destination, CSSRange(0, 0, 2, 3));
+    // Formulas alone are re-based as well; values and formats hold no references.
+    for (int what : {ZtPasteFormulas, ZtPasteValues, ZtPasteFormats})
+        ASSERT_EQ(0, s.sheet().CopyRange(At(5, 0), At(5, 1), s.sheet(), At(0, 0), At(0, 1), nullptr, false, false,
+                                         what, 0));
+    EXPECT_EQ(recorded.copies.size(), 2u);
 }
 
 // A copy clears its destination first: when the destination overlaps the source,
