@@ -170,16 +170,17 @@ int CSSSheet::CopyRange(CellRef destFirst, CellRef destLast, CSSSheet& source, C
                         int pasteWhat, int /*pasteOperation*/) {
     CSSRange dest;
     CSSRange sourceRange;
-    if (!NormalisedRange(destFirst, destLast, dest) || !NormalisedRange(sourceFirst, sourceLast, sourceRange) ||
-        pasteWhat < ZtPasteAll || pasteWhat > ZtPasteFormats || !m_book || !source.GetBook())
+    if (!NormalisedRange(destFirst, destLast, dest) ||
+        !NormalisedRange(sourceFirst, sourceLast, sourceRange) || pasteWhat < ZtPasteAll ||
+        pasteWhat > ZtPasteFormats || !m_book || !source.GetBook())
         return SSErrorBadArgument;
     CSSBook* book = m_book;
     bool relayout = false;
     CSSRange written = dest;
     int code = SSErrorNone;
     try {
-        code = CopyRangeCells(dest, source, sourceRange, cutSource, checkProtection, expandSingleCell, pasteWhat,
-                              relayout, written);
+        code = CopyRangeCells(dest, source, sourceRange, cutSource, checkProtection, expandSingleCell,
+                              pasteWhat, relayout, written);
     } catch (const CSSException&) {
         book->PrepareForSave();
         code = SSErrorNoMemory;
@@ -243,12 +244,13 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
                 row->EnsureSize(destColumn + 1);
                 if (copy->IsFormula())
                     static_cast<FormulaCell*>(copy.get())
-                        ->SetPosition(this, static_cast<uint16_t>(destRow), static_cast<uint16_t>(destColumn));
+                        ->SetPosition(this, static_cast<uint16_t>(destRow),
+                                      static_cast<uint16_t>(destColumn));
                 row->SetAt(destColumn, copy.release());
             } else if (pasteWhat == ZtPasteValues) {
                 ValueCell* target = nullptr;
-                if (GetOrCreateCell(CellRef(static_cast<int16_t>(destRow), static_cast<int16_t>(destColumn)), target,
-                                    nullptr, true, false) != SSErrorNone)
+                if (GetOrCreateCell(CellRef(static_cast<int16_t>(destRow), static_cast<int16_t>(destColumn)),
+                                    target, nullptr, true, false) != SSErrorNone)
                     ThrowMemoryException();
                 target->Value().Assign(cell->Value());
             } else {
@@ -271,7 +273,8 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
 
     if (pasteWhat == ZtPasteAll || pasteWhat == ZtPasteFormats) {
         if (sourceRange.IsWholeRows() && dest.IsWholeRows()) {
-            m_rowSizes.CopyRange(dest.firstRow, RowCount(dest), sourceRange.firstRow, sourceRows, from.RowSizes());
+            m_rowSizes.CopyRange(dest.firstRow, RowCount(dest), sourceRange.firstRow, sourceRows,
+                                 from.RowSizes());
             if (pasteWhat == ZtPasteAll) {
                 int first = 0;
                 const StringList& texts = from.RowTexts(first);

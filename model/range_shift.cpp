@@ -43,7 +43,7 @@ bool IsColumnIndex(int column) {
 void PlaceCell(CSSSheet& sheet, ValueCell* cell, int row, int column) {
     if (cell && cell->IsFormula())
         static_cast<FormulaCell*>(cell)->SetPosition(&sheet, static_cast<uint16_t>(row),
-                                                      static_cast<uint16_t>(column));
+                                                     static_cast<uint16_t>(column));
 }
 
 void PlaceRowCells(CSSSheet& sheet, int row, int firstColumn, int lastColumn) {
@@ -100,7 +100,8 @@ int CSSSheet::ClearRange(int firstRow, int firstColumn, int lastRow, int lastCol
         return SSErrorBadArgument;
     if (firstRow > lastRow || firstColumn > lastColumn)
         return SSErrorNone;
-    if (!IsRowIndex(firstRow) || !IsRowIndex(lastRow) || !IsColumnIndex(firstColumn) || !IsColumnIndex(lastColumn))
+    if (!IsRowIndex(firstRow) || !IsRowIndex(lastRow) || !IsColumnIndex(firstColumn) ||
+        !IsColumnIndex(lastColumn))
         return SSErrorBadArgument;
     const CSSRange range(static_cast<int16_t>(firstRow), static_cast<int16_t>(firstColumn),
                          static_cast<int16_t>(lastRow), static_cast<int16_t>(lastColumn));
@@ -167,8 +168,9 @@ void CSSSheet::ClearRangeCells(const CSSRange& range, bool deleteRows, int clear
 //===-- Shifting --------------------------------------------------------------===//
 
 int CSSSheet::ShiftCells(const CSSRange& block, int rowOffset, int columnOffset, bool insert) {
-    if (block.IsInvalid() || !IsRowIndex(block.firstRow + rowOffset) || !IsRowIndex(block.lastRow + rowOffset) ||
-        !IsColumnIndex(block.firstCol + columnOffset) || !IsColumnIndex(block.lastCol + columnOffset))
+    if (block.IsInvalid() || !IsRowIndex(block.firstRow + rowOffset) ||
+        !IsRowIndex(block.lastRow + rowOffset) || !IsColumnIndex(block.firstCol + columnOffset) ||
+        !IsColumnIndex(block.lastCol + columnOffset))
         return SSErrorBadArgument;
     int code = SSErrorNone;
     try {
@@ -269,8 +271,9 @@ void CSSSheet::MoveBlockCells(const CSSRange& block, int rowOffset, int columnOf
             CopyRangeCells(dest, *this, above, nullptr, false, false, ZtPasteFormats, relayout, written);
         }
         if (columnOffset > 0 && block.firstCol > 0) {
-            const CSSRange dest(block.firstRow, block.firstCol, block.lastRow,
-                                static_cast<int16_t>(std::min(block.firstCol + columnOffset - 1, int{kMaxCol})));
+            const CSSRange dest(
+                block.firstRow, block.firstCol, block.lastRow,
+                static_cast<int16_t>(std::min(block.firstCol + columnOffset - 1, int{kMaxCol})));
             const CSSRange left(block.firstRow, static_cast<int16_t>(block.firstCol - 1), block.lastRow,
                                 static_cast<int16_t>(block.firstCol - 1));
             CopyRangeCells(dest, *this, left, nullptr, false, false, ZtPasteFormats, relayout, written);
@@ -378,8 +381,8 @@ void ShiftSelectedSheets(SheetGroupIter& group, const CSSRange& moveBlock, const
         if (columnOffset > 0 && moveBlock.IsWholeColumns()) {
             SpanList& columns = sheet.ColumnSizes();
             const int last = std::min(moveBlock.firstCol + columnOffset - 1, int{kMaxCol});
-            if (columns.SetSizeOverRange(&sheet, moveBlock.firstCol, last, columns.DefaultSize(), false, true) !=
-                SSErrorNone)
+            if (columns.SetSizeOverRange(&sheet, moveBlock.firstCol, last, columns.DefaultSize(), false,
+                                         true) != SSErrorNone)
                 ThrowMemoryException();
         }
     });

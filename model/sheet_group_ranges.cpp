@@ -65,16 +65,17 @@ CSSRange ShiftRange(CSSRange range, int shiftType) {
 
 namespace SheetGroup {
 
-int CopyRange(SheetGroupIter& iter, CellRef destFirst, CellRef destLast, CellRef sourceFirst, CellRef sourceLast,
-              bool checkProtection, bool expandSingleCell, int pasteWhat, int pasteOperation) {
+int CopyRange(SheetGroupIter& iter, CellRef destFirst, CellRef destLast, CellRef sourceFirst,
+              CellRef sourceLast, bool checkProtection, bool expandSingleCell, int pasteWhat,
+              int pasteOperation) {
     return ForEachSelectedSheet(iter, [&](CSSSheet& sheet) {
         return sheet.CopyRange(destFirst, destLast, sheet, sourceFirst, sourceLast, nullptr, checkProtection,
                                expandSingleCell, pasteWhat, pasteOperation);
     });
 }
 
-int ClearRange(SheetGroupIter& iter, const CSSRange& range, bool deleteRows, bool checkProtection, int clearType,
-               bool fillDefaults) {
+int ClearRange(SheetGroupIter& iter, const CSSRange& range, bool deleteRows, bool checkProtection,
+               int clearType, bool fillDefaults) {
     if (checkProtection) {
         const CellRef first(range.firstRow, deleteRows ? int16_t(0) : range.firstCol);
         const CellRef last(range.lastRow, deleteRows ? kMaxCol : range.lastCol);
@@ -85,8 +86,8 @@ int ClearRange(SheetGroupIter& iter, const CSSRange& range, bool deleteRows, boo
         }
     }
     return ForEachSelectedSheet(iter, [&](CSSSheet& sheet) {
-        return sheet.ClearRange(range.firstRow, range.firstCol, range.lastRow, range.lastCol, deleteRows, false,
-                                clearType, fillDefaults);
+        return sheet.ClearRange(range.firstRow, range.firstCol, range.lastRow, range.lastCol, deleteRows,
+                                false, clearType, fillDefaults);
     });
 }
 
@@ -117,7 +118,8 @@ int InsertRange(SheetGroupIter& iter, const CSSRange& given, int shiftType, int 
     });
     if (refusal != SSErrorNone)
         return refusal;
-    return AdjustReferencesOnSheets(iter, block, sideways ? 0 : count, sideways ? count : 0, true, false, fixup);
+    return AdjustReferencesOnSheets(iter, block, sideways ? 0 : count, sideways ? count : 0, true, false,
+                                    fixup);
 }
 
 int DeleteRange(SheetGroupIter& iter, const CSSRange& given, int shiftType) {
@@ -139,10 +141,12 @@ int DeleteRange(SheetGroupIter& iter, const CSSRange& given, int shiftType) {
     CSSRange adjustBlock = range;
     if (sideways) {
         block.SetCols(static_cast<int16_t>(range.lastCol + 1), kMaxCol);
-        adjustBlock.SetCols(block.firstCol, static_cast<int16_t>(std::max(int{kMaxCol}, range.lastCol + width)));
+        adjustBlock.SetCols(block.firstCol,
+                            static_cast<int16_t>(std::max(int{kMaxCol}, range.lastCol + width)));
     } else {
         block.SetRows(static_cast<int16_t>(range.lastRow + 1), kMaxRow);
-        adjustBlock.SetRows(block.firstRow, static_cast<int16_t>(std::max(int{kMaxRow}, range.lastRow + height)));
+        adjustBlock.SetRows(block.firstRow,
+                            static_cast<int16_t>(std::max(int{kMaxRow}, range.lastRow + height)));
     }
     const int rowOffset = sideways ? 0 : -height;
     const int columnOffset = sideways ? -width : 0;
@@ -171,7 +175,8 @@ int DeleteRange(SheetGroupIter& iter, const CSSRange& given, int shiftType) {
             // them; what the shift does not bring in stays as never set.
             if (!sideways && range.IsWholeRows()) {
                 sheet.RowTexts().DeleteRange(range.firstRow, height);
-                sheet.RowSizes().SetSegmentRange(range.firstRow, range.lastRow, sheet.RowSizes().DefaultAttributes());
+                sheet.RowSizes().SetSegmentRange(range.firstRow, range.lastRow,
+                                                 sheet.RowSizes().DefaultAttributes());
             }
             if (sideways && range.IsWholeColumns()) {
                 sheet.ColumnTexts().DeleteRange(range.firstCol, width);

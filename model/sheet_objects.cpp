@@ -37,7 +37,16 @@ GraphicObjectMaker InstalledGraphicObjectMaker() noexcept {
 
 bool IsSheetObjectType(int type) {
     switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 101: case 102:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 101:
+    case 102:
         return true;
     default:
         return false;

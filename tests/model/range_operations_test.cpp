@@ -184,8 +184,8 @@ TEST(RangeCopy, ASourceRepeatsOverALargerDestination) {
     EXPECT_EQ(recorded.copies[0].destination, CSSRange(0, 0, 2, 3));
     // Formulas alone are re-based as well; values and formats hold no references.
     for (int what : {ZtPasteFormulas, ZtPasteValues, ZtPasteFormats})
-        ASSERT_EQ(0, s.sheet().CopyRange(At(5, 0), At(5, 1), s.sheet(), At(0, 0), At(0, 1), nullptr, false, false,
-                                         what, 0));
+        ASSERT_EQ(0, s.sheet().CopyRange(At(5, 0), At(5, 1), s.sheet(), At(0, 0), At(0, 1), nullptr, false,
+                                         false, what, 0));
     EXPECT_EQ(recorded.copies.size(), 2u);
 }
 
@@ -226,7 +226,8 @@ TEST(RangeCopy, OverlappingCopiesCopyTheSourceAsItStood) {
         for (int r = c.dest.firstRow; r <= c.dest.lastRow; ++r)
             for (int col = c.dest.firstCol; col <= c.dest.lastCol; ++col, ++i) {
                 EXPECT_EQ(Number(sheet, r, col), expected[i]) << c.name << " at " << r << "," << col;
-                EXPECT_EQ(NumberFormatAt(sheet, r, col), expectedFormat[i]) << c.name << " at " << r << "," << col;
+                EXPECT_EQ(NumberFormatAt(sheet, r, col), expectedFormat[i])
+                    << c.name << " at " << r << "," << col;
             }
     }
 }
@@ -238,8 +239,8 @@ TEST(RangeCopy, OverlappingWholeRowsKeepTheirSizesFormatsAndTexts) {
     sheet.SetRowInfo(3, 3, false, 400, false, 22, false, 0, false);
     const std::string before = Fingerprint(sheet);
     // Whole rows 4 to 5 onto rows 4 to 7 (0-based 3..4 onto 3..6): a fill down of rows.
-    ASSERT_EQ(0, sheet.CopyRange(At(3, 0), At(6, kMaxCol), sheet, At(3, 0), At(4, kMaxCol), nullptr, false, false,
-                                 ZtPasteAll, 0));
+    ASSERT_EQ(0, sheet.CopyRange(At(3, 0), At(6, kMaxCol), sheet, At(3, 0), At(4, kMaxCol), nullptr, false,
+                                 false, ZtPasteAll, 0));
     for (int r : {3, 5}) {
         EXPECT_EQ(sheet.RowSizes().GetSize(r), 400) << r;
         EXPECT_EQ(sheet.RowSizes().Find(r)->format, 22) << r;
@@ -256,13 +257,13 @@ TEST(RangeCopy, ASingleCellDestinationTakesTheSourcesSizeWhenAsked) {
     OneSheet s;
     CSSSheet& sheet = s.sheet();
     Populate(sheet, 1);
-    ASSERT_EQ(0, sheet.CopyRange(At(20, 1), At(20, 1), sheet, At(0, 0), At(1, 2), nullptr, false, true, ZtPasteAll,
-                                 0));
+    ASSERT_EQ(0, sheet.CopyRange(At(20, 1), At(20, 1), sheet, At(0, 0), At(1, 2), nullptr, false, true,
+                                 ZtPasteAll, 0));
     EXPECT_EQ(Number(sheet, 21, 3), 1012);
     EXPECT_FALSE(sheet.CellAt(22, 1));
     // At the sheet's edge the size is cut off there.
-    ASSERT_EQ(0, sheet.CopyRange(At(kMaxRow, kMaxCol), At(kMaxRow, kMaxCol), sheet, At(0, 0), At(1, 2), nullptr,
-                                 false, true, ZtPasteAll, 0));
+    ASSERT_EQ(0, sheet.CopyRange(At(kMaxRow, kMaxCol), At(kMaxRow, kMaxCol), sheet, At(0, 0), At(1, 2),
+                                 nullptr, false, true, ZtPasteAll, 0));
     EXPECT_EQ(Number(sheet, kMaxRow, kMaxCol), 1000);
     // Without the flag only the one cell is written.
     ASSERT_EQ(0, sheet.CopyRange(At(30, 0), At(30, 0), sheet, At(0, 0), At(1, 2), nullptr, false, false,
@@ -326,8 +327,8 @@ TEST(RangeCopy, FormatsAndValidationBetweenBooksAreMappedIntoTheDestinationBook)
 
     for (int what : {ZtPasteAll, ZtPasteFormats}) {
         CSSSheet& dest = to.sheet();
-        ASSERT_EQ(0, dest.CopyRange(At(what, 2), At(what, 2), source, At(0, 0), At(0, 0), nullptr, false, false,
-                                    what, 0))
+        ASSERT_EQ(0, dest.CopyRange(At(what, 2), At(what, 2), source, At(0, 0), At(0, 0), nullptr, false,
+                                    false, what, 0))
             << what;
         const ValueCell* cell = dest.CellAt(what, 2);
         ASSERT_NE(cell, nullptr) << what;
@@ -338,7 +339,8 @@ TEST(RangeCopy, FormatsAndValidationBetweenBooksAreMappedIntoTheDestinationBook)
         const ValidationRule* copied = cell->GetValidationRule(dest);
         ASSERT_NE(copied, nullptr) << what;
         EXPECT_STREQ(copied->Message().GetText(), "positive only") << what;
-        EXPECT_EQ(Number(dest, what, 2), what == ZtPasteAll ? std::optional<double>(3) : std::nullopt) << what;
+        EXPECT_EQ(Number(dest, what, 2), what == ZtPasteAll ? std::optional<double>(3) : std::nullopt)
+            << what;
     }
 }
 
@@ -347,8 +349,8 @@ TEST(RangeCopy, ACutPastedWithinTheSheetIsAMoveForTheReferences) {
     CSSSheet& sheet = s.sheet();
     Populate(sheet, 1);
     RecordedAdjustments recorded;
-    ASSERT_EQ(0, sheet.CopyRange(At(20, 2), At(20, 2), sheet, At(0, 0), At(1, 1), &sheet, false, true, ZtPasteAll,
-                                 0));
+    ASSERT_EQ(0, sheet.CopyRange(At(20, 2), At(20, 2), sheet, At(0, 0), At(1, 1), &sheet, false, true,
+                                 ZtPasteAll, 0));
     ASSERT_EQ(recorded.moves.size(), 1u);
     EXPECT_TRUE(recorded.copies.empty());
     const MoveAdjustState& move = recorded.moves[0];
@@ -363,13 +365,14 @@ TEST(RangeCopy, BadArgumentsAndLockedDestinationsChangeNothing) {
     CSSSheet& sheet = s.sheet();
     Populate(sheet, 1);
     const std::string before = Fingerprint(sheet);
-    EXPECT_EQ(SSErrorBadArgument, sheet.CopyRange(At(0, 0), At(kRowCount, 0), sheet, At(0, 0), At(0, 0), nullptr,
-                                                  false, false, ZtPasteAll, 0));
+    EXPECT_EQ(SSErrorBadArgument, sheet.CopyRange(At(0, 0), At(kRowCount, 0), sheet, At(0, 0), At(0, 0),
+                                                  nullptr, false, false, ZtPasteAll, 0));
     EXPECT_EQ(SSErrorBadArgument,
               sheet.CopyRange(At(0, 0), At(1, 0), sheet, At(3, 0), At(3, 0), nullptr, false, false, 4, 0));
     sheet.SetEnableProtection(true);
-    EXPECT_EQ(SSErrorLockedCellsCannotBeModified, sheet.CopyRange(At(0, 0), At(1, 1), sheet, At(3, 0), At(4, 1),
-                                                                  nullptr, true, false, ZtPasteAll, 0));
+    EXPECT_EQ(
+        SSErrorLockedCellsCannotBeModified,
+        sheet.CopyRange(At(0, 0), At(1, 1), sheet, At(3, 0), At(4, 1), nullptr, true, false, ZtPasteAll, 0));
     EXPECT_EQ(Fingerprint(sheet), before);
 }
 
@@ -432,9 +435,9 @@ TEST(RangeClear, EmptyInvertedAndOffSheetRangesChangeNothing) {
         int r1, c1, r2, c2;
         int code;
     } const cases[] = {
-        {3, 0, 2, 3, 0},                         // no rows
-        {0, 3, 7, 0, 0},                         // columns inverted
-        {0, 0, -1, kMaxCol, 0},                  // no rows at the top
+        {3, 0, 2, 3, 0},        // no rows
+        {0, 3, 7, 0, 0},        // columns inverted
+        {0, 0, -1, kMaxCol, 0}, // no rows at the top
         {0, 0, kRowCount, kMaxCol, SSErrorBadArgument},
         {0, 0, 7, kColCount, SSErrorBadArgument},
         {-1, 0, 7, 3, SSErrorBadArgument},
@@ -482,8 +485,8 @@ TEST(RangeInsert, PartialRangesAndWholeColumnsMoveOnlyTheirCells) {
         const char* name;
         CSSRange range;
         int shift;
-        int row, column;       // a cell that moves
-        int toRow, toColumn;   // where it goes
+        int row, column;         // a cell that moves
+        int toRow, toColumn;     // where it goes
         int stayRow, stayColumn; // a cell that stays
     } const cases[] = {
         {"down", CSSRange(2, 1, 3, 2), ZtShiftVertical, 2, 1, 4, 1, 2, 0},
@@ -662,7 +665,8 @@ TEST(RangeDelete, RangesThatReachTheEdgeAreClearedAndTheirReferencesAdjusted) {
         const ShiftAdjustState& state = recorded.shifts[0];
         EXPECT_TRUE(state.deleting) << c.name;
         const CSSRange landing = state.landing.GetRange();
-        EXPECT_TRUE(landing.Contains(c.range.FirstCorner()) && landing.Contains(c.range.LastCorner())) << c.name;
+        EXPECT_TRUE(landing.Contains(c.range.FirstCorner()) && landing.Contains(c.range.LastCorner()))
+            << c.name;
         EXPECT_FALSE(state.block.GetRange().Contains(c.gone)) << c.name;
     }
 }
@@ -698,17 +702,29 @@ TEST(RangeShift, AFailureHalfwayLeavesEverySheetAsItWas) {
         std::function<int(SheetGroupIter&)> run;
     } const cases[] = {
         {"insert rows",
-         [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(2, 0, 3, kMaxCol), ZtShiftRows, 0); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(2, 0, 3, kMaxCol), ZtShiftRows, 0);
+         }},
         {"insert cells down",
-         [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(2, 1, 3, 2), ZtShiftVertical, 0); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(2, 1, 3, 2), ZtShiftVertical, 0);
+         }},
         {"insert columns",
-         [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(0, 1, kMaxRow, 1), ZtShiftCols, 0); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(0, 1, kMaxRow, 1), ZtShiftCols, 0);
+         }},
         {"delete rows",
-         [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(2, 0, 3, kMaxCol), ZtShiftRows); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(2, 0, 3, kMaxCol), ZtShiftRows);
+         }},
         {"delete cells left",
-         [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(1, 1, 5, 1), ZtShiftHorizontal); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(1, 1, 5, 1), ZtShiftHorizontal);
+         }},
         {"delete columns",
-         [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(0, 0, kMaxRow, 1), ZtShiftCols); }},
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(0, 0, kMaxRow, 1), ZtShiftCols);
+         }},
     };
     for (const Case& c : cases) {
         Group group({0, 1, 2});
@@ -740,12 +756,31 @@ TEST(RangeShift, AGroupOfThreeSheetsEqualsEachSheetAlone) {
         const char* name;
         std::function<int(SheetGroupIter&)> run;
     } const cases[] = {
-        {"insert rows", [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(3, 0, 4, kMaxCol), ZtShiftRows, 0); }},
-        {"insert right", [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(1, 1, 6, 2), ZtShiftHorizontal, 0); }},
-        {"delete up", [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(2, 1, 3, 3), ZtShiftVertical); }},
-        {"delete columns", [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(0, 1, kMaxRow, 2), ZtShiftCols); }},
-        {"clear formats", [](SheetGroupIter& it) { return SheetGroup::ClearRange(it, CSSRange(0, 0, 5, 2), false, true, ZtClearFormats, false); }},
-        {"fill down", [](SheetGroupIter& it) { return SheetGroup::CopyRange(it, At(1, 0), At(9, 3), At(1, 0), At(1, 3), false, false, ZtPasteAll, 0); }},
+        {"insert rows",
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(3, 0, 4, kMaxCol), ZtShiftRows, 0);
+         }},
+        {"insert right",
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(1, 1, 6, 2), ZtShiftHorizontal, 0);
+         }},
+        {"delete up",
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(2, 1, 3, 3), ZtShiftVertical);
+         }},
+        {"delete columns",
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(0, 1, kMaxRow, 2), ZtShiftCols);
+         }},
+        {"clear formats",
+         [](SheetGroupIter& it) {
+             return SheetGroup::ClearRange(it, CSSRange(0, 0, 5, 2), false, true, ZtClearFormats, false);
+         }},
+        {"fill down",
+         [](SheetGroupIter& it) {
+             return SheetGroup::CopyRange(it, At(1, 0), At(9, 3), At(1, 0), At(1, 3), false, false,
+                                          ZtPasteAll, 0);
+         }},
     };
     for (const Case& c : cases) {
         Group together({0, 1, 2});
@@ -780,13 +815,26 @@ TEST(RangeShift, TheViewsHearOfAChangeOnceItIsDone) {
         bool relayout;
         int firstInvalidRow;
     } const cases[] = {
-        {"insert rows", [](SheetGroupIter& it) { return SheetGroup::InsertRange(it, CSSRange(3, 0, 4, kMaxCol), ZtShiftRows, 0); },
+        {"insert rows",
+         [](SheetGroupIter& it) {
+             return SheetGroup::InsertRange(it, CSSRange(3, 0, 4, kMaxCol), ZtShiftRows, 0);
+         },
          2, 9, 2, 3072, true, -1},
-        {"delete up", [](SheetGroupIter& it) { return SheetGroup::DeleteRange(it, CSSRange(2, 1, 3, 1), ZtShiftVertical); },
+        {"delete up",
+         [](SheetGroupIter& it) {
+             return SheetGroup::DeleteRange(it, CSSRange(2, 1, 3, 1), ZtShiftVertical);
+         },
          2, 2, 1, 3041, false, 2},
-        {"copy", [](SheetGroupIter& it) { return SheetGroup::CopyRange(it, At(20, 0), At(21, 0), At(0, 0), At(0, 0), false, false, ZtPasteAll, 0); },
+        {"copy",
+         [](SheetGroupIter& it) {
+             return SheetGroup::CopyRange(it, At(20, 0), At(21, 0), At(0, 0), At(0, 0), false, false,
+                                          ZtPasteAll, 0);
+         },
          0, 21, 0, 1000, false, 20},
-        {"clear", [](SheetGroupIter& it) { return SheetGroup::ClearRange(it, CSSRange(6, 0, 7, 3), false, false, ZtClearAll, false); },
+        {"clear",
+         [](SheetGroupIter& it) {
+             return SheetGroup::ClearRange(it, CSSRange(6, 0, 7, 3), false, false, ZtClearAll, false);
+         },
          0, 7, 3, std::nullopt, false, 6},
     };
     for (const Case& c : cases) {
