@@ -976,3 +976,16 @@ TEST(SheetCopy, ASheetCopiedIntoAnotherBookKeepsItsLookAndObjects) {
     EXPECT_STREQ(copied->GetName(), "Box");
     EXPECT_EQ(static_cast<const TestObject*>(copied)->extra, 42);
 }
+
+TEST(SheetCopy, ViewSettingsAreCopiedFieldByFieldButTheHighPermissionBitsStay) {
+    SheetViewSettings source;
+    SheetViewSettings dest;
+    source.Init();
+    dest.Init();
+    source.permissionFlags = 0x1234 | 0xA000;
+    source.topRow = 77;
+    dest.permissionFlags = 0x4000;
+    dest.Assign(source);
+    EXPECT_EQ(dest.permissionFlags, 0x1234 | 0x4000);
+    EXPECT_EQ(dest.topRow, 77);
+}
