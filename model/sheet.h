@@ -37,6 +37,7 @@ class ModelView;
 class FormulaValue;
 class GraphicObject;
 class OdbcConnection;
+class ObjectAnchorView;
 class ValueCell;
 
 /// Highest index of a sheet's external-link table.
@@ -46,6 +47,36 @@ constexpr uint16_t kHeadingFormatNone = 65535;
 
 /// Bits of the sheet flags.
 constexpr uint16_t kSheetProtected = 0x0001;
+
+/// What a paste takes from its source (CSSSheet::CopyRange).
+enum ZtPasteWhatConstants : int {
+    ZtPasteAll = 0,
+    ZtPasteFormulas = 1,
+    ZtPasteValues = 2,
+    ZtPasteFormats = 3,
+};
+
+/// What a clear removes (CSSSheet::ClearRange). ZtClearDlg asks the user first and
+/// is the view's business: it never reaches a sheet.
+enum ZtClearTypeConstants : int {
+    ZtClearDlg = 0,
+    ZtClearAll = 1,
+    ZtClearFormats = 2,
+    ZtClearValues = 3,
+};
+
+/// How an insertion or deletion moves the neighbouring cells (SheetGroup::InsertRange
+/// and SheetGroup::DeleteRange): cells of the range's rows sideways, cells of its
+/// columns up or down, whole rows, whole columns.
+enum ZtShiftTypeConstants : int {
+    ZtShiftHorizontal = 1,
+    ZtShiftVertical = 2,
+    ZtShiftRows = 3,
+    ZtShiftCols = 4,
+};
+
+/// The drawing objects a sheet holds at most.
+constexpr int kMaxSheetObjects = 65535;
 
 /// One worksheet: the array of its rows, highest index 16383.
 ///
@@ -467,7 +498,90 @@ public:
     /// range is normalised and cut to the sheet.
     int FindNextInRange(const char* search, CellRef& position, const CSSRange& range, uint32_t options);
 
+    //===-- Range copy, move, clear and shift (range_copy.cpp, range_shift.cpp,
+    //     sheet_objects.cpp) ----------------------------------------------===//
+    //
+    // These operations change where cells are. Each finishes its change before it
+    // tells the views, and tells them last: the host may act on what it hears.
+
+    /// Empties the sheet: the views forget its objects and selection, then its rows,
+    /// texts, sizes (back to the defaults), view and print settings, objects, ODBC
+    /// connection and name go. Throws CSSMemoryException when the size lists cannot
+    /// be made again (the sheet is empty apart from them).
+    void Clear() override;
+
+    /// Copies source..sourceLast of `source` (this sheet, another sheet or a sheet of
+    /// another book) onto destFirst..destLast of this sheet, repeating the source over
+    /// a larger destination. `pasteWhat` (ZtPasteWhatConstants) says what is taken;
+    /// with `expandSingleCell` a one-cell destination takes the source's size (cut at
+    /// the sheet's edges). `cutSource` is the sheet a cut came from: when it is this
+    /// sheet the references follow the moved cells. With `checkProtection` a locked
+    /// destination refuses with 29. The source is read in full before the destination
+    /// changes, so overlapping ranges copy as they stood. Pasted formulas (all or
+    /// formulas only) refer to the cells of their own tile. Formats and validation rules
+    /// of another book are copied into this book's tables. `pasteOperation` is not
+    /// used. 0; 2 for a corner off the sheet or an unknown paste selection; 29; 3 when
+    /// memory ran out (what was copied so far stays).
+    int CopyRange(CellRef destFirst, CellRef destLast, CSSSheet& source, CellRef sourceFirst,
+                  CellRef sourceLast, CSSSheet* cutSource, bool checkProtection, bool expandSingleCell,
+                  int pasteWhat, int pasteOperation);
+    /// Clears firstRow..lastRow x firstColumn..lastColumn as `clearType`
+    /// (ZtClearTypeConstants) says; with `deleteRows` the row objects go whole. With
+    /// `checkProtection` a locked position (over whole rows with deleteRows) refuses
+    /// with 29. With `fillDefaults` positions whose row or column has a format of its
+    /// own get blank cells of format 15, so that the cleared look is not replaced by
+    /// the row's or column's. 0 (also for an empty or
+    /// inverted range, which changes nothing); 2 for an index off the sheet or an
+    /// unknown clear type; 29; 3 when memory ran out (what was cleared stays).
+    int ClearRange(int firstRow, int firstColumn, int lastRow, int lastColumn, bool deleteRows,
+                   bool checkProtection, int clearType, bool fillDefaults);
+    /// Moves the cells of `block` by rowOffset rows and columnOffset columns; what
+    /// they land on is deleted. A block of whole rows (or columns) moving along its
+    /// axis takes the rows' (columns') sizes, formats and heading texts along. With
+    /// `insert` the cells left behind take the formats of the row above (the column
+    /// to the left). The caller makes sure nothing is pushed off the sheet. 0, 2 for a
+    /// block off the sheet or a move past its edges, 3 when memory ran out (what moved
+    /// stays).
+    int ShiftCells(const CSSRange& block, int rowOffset, int columnOffset, bool insert);
+
+    /// A new drawing object of `type` (GraphicObjectType) appended in front of the
+    /// others with the next free id, in `out`. 0; 36 when the sheet holds
+    /// kMaxSheetObjects; 37 for a type no object kind has; 3 when memory ran out.
+    int CreateObject(int type, GraphicObject*& out);
+    /// CreateObject, then places the object at the fractional cell coordinates through
+    /// `view`'s pane. A placement error removes the object again and is returned (out
+    /// null); on success the views hear of the object as created and as changed.
+    int AddObjectAt(ObjectAnchorView* view, int type, GraphicObject*& out, float x1, float y1, float x2,
+                    float y2);
+    /// Deletes `object` (one of this sheet's); the views let go of it first. 0, or 38
+    /// when the object is not on this sheet.
+    int RemoveObject(GraphicObject* object);
+    /// Moves `object` to the front (drawn last) or the back (drawn first); the views
+    /// repaint it. 0, or 38 when the object is not on this sheet.
+    int BringObjectToFront(GraphicObject* object);
+    int SendObjectToBack(GraphicObject* object);
+
+    /// The work of ClearRange without the checks and the notice, for operations that
+    /// clear several sheets and tell the views once all are done. `range` must be
+    /// normalised and on the sheet. Throws CSSMemoryException.
+    void ClearRangeCells(const CSSRange& range, bool deleteRows, int clearType, bool fillDefaults);
+    /// The work of ShiftCells without the notice (NotifyShift). Throws
+    /// CSSMemoryException.
+    void MoveBlockCells(const CSSRange& block, int rowOffset, int columnOffset, bool insert);
+    /// Tells the views of a shift of `block`: a new layout after whole rows or
+    /// columns moved, else a repaint of the rows it left and reached. May reach the
+    /// host.
+    void NotifyShift(const CSSRange& block, int rowOffset, int columnOffset);
+
 private:
+    /// The work of CopyRange without telling anyone; throws CSSMemoryException. Sets
+    /// `relayout` when sizes were copied and `written` to the destination.
+    int CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRange, CSSSheet* cutSource,
+                       bool checkProtection, bool expandSingleCell, int pasteWhat, bool& relayout,
+                       CSSRange& written);
+    /// Whether `object` is in this sheet's list.
+    bool HoldsObject(const GraphicObject* object) const;
+
     /// Every view that shows this sheet forgets it (book_views.cpp).
     void DetachViews();
 

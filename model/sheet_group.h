@@ -65,4 +65,40 @@ void SetRowHdrWidth(SheetGroupIter& iter, uint16_t width);
 /// CSSSheet::SetEnableProtection on every selected sheet.
 void SetEnableProtection(SheetGroupIter& iter, bool flag);
 
+//===-- Ranges (sheet_group_ranges.cpp) -----------------------------------===//
+
+/// CSSSheet::CopyRange within each selected sheet, the sheet being source and
+/// destination (fill down and right, copies within one book). First error, else 0.
+int CopyRange(SheetGroupIter& iter, CellRef destFirst, CellRef destLast, CellRef sourceFirst,
+              CellRef sourceLast, bool checkProtection, bool expandSingleCell, int pasteWhat, int pasteOperation);
+/// CSSSheet::ClearRange on each selected sheet. With `checkProtection` every sheet
+/// is tested first and a locked range on any of them refuses with 29 before anything
+/// changes. First error, else 0.
+int ClearRange(SheetGroupIter& iter, const CSSRange& range, bool deleteRows, bool checkProtection, int clearType,
+               bool fillDefaults);
+/// CSSSheet::CheckRangeUnlocked on each selected sheet. First error, else 0.
+int CheckRangeUnlocked(SheetGroupIter& iter, CellRef first, CellRef last);
+/// Inserts cells at `range` on every selected sheet: `shiftType`
+/// (ZtShiftTypeConstants) moves the cells from the range on right (horizontal, whole
+/// columns) or down (vertical, whole rows) by its width or height, and the inserted
+/// cells take the formats of their neighbours; `fixup` (ShiftFixup) says how ranges
+/// that touch the insertion grow. 13 when a cell of any selected sheet would be
+/// pushed off the sheet, 2 for a bad argument, 3 when memory ran out: in each case
+/// every sheet is as it was.
+int InsertRange(SheetGroupIter& iter, const CSSRange& range, int shiftType, int fixup);
+/// Deletes `range` on every selected sheet: it is cleared and the cells after it move
+/// left (horizontal, whole columns) or up (vertical, whole rows) over it. References
+/// into the deleted cells become #REF!. 29 when a sheet's range is locked, 2 for a
+/// bad argument, 3 when memory ran out: in each case every sheet is as it was.
+int DeleteRange(SheetGroupIter& iter, const CSSRange& range, int shiftType);
+
 } // namespace SheetGroup
+
+/// Shifts `block` by the offsets on every selected sheet of `group` (CSSSheet's shift;
+/// with `initSizes`, an insertion, the inserted whole rows or columns get the default
+/// size) and rewrites the references of the book's formulas; `deleting` says the
+/// shift closes a deletion, `fixup` (ShiftFixup) how touching ranges grow. The views
+/// are told last. 0; 2 for a block off the sheet; 3 when memory ran out, every sheet
+/// then as it was.
+int AdjustReferencesOnSheets(SheetGroupIter& group, const CSSRange& block, int rowOffset, int columnOffset,
+                             bool initSizes, bool deleting, int fixup);

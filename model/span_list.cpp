@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -463,6 +464,16 @@ void SpanList::MoveBlock(int destinationFirst, int sourceFirst, int count) {
         SetSegmentRange(sourceFirst, std::min(sourceLast, destinationFirst - 1), defaults);
     if (sourceLast > destinationLast)
         SetSegmentRange(std::max(sourceFirst, destinationLast + 1), sourceLast, defaults);
+}
+
+void SpanList::SwapContents(SpanList& other) noexcept {
+    std::swap(m_first, other.m_first);
+    std::swap(m_cursor, other.m_cursor);
+    std::swap(m_flags, other.m_flags);
+    std::swap(m_lastIndex, other.m_lastIndex);
+    std::swap(m_defaultFlags, other.m_defaultFlags);
+    std::swap(m_defaultSize, other.m_defaultSize);
+    std::swap(m_headingSize, other.m_headingSize);
 }
 
 //===-- PairList -------------------------------------------------------------===//

@@ -203,6 +203,9 @@ public:
     /// destination clipped to the list) and gives the part of the source block that the
     /// destination does not cover the default attributes. Throws CSSMemoryException.
     void MoveBlock(int destinationFirst, int sourceFirst, int count);
+    /// Exchanges the segments, the cursor and the header with `other`. Allocates
+    /// nothing, so an operation that worked on a copy can put either back.
+    void SwapContents(SpanList& other) noexcept;
 
 private:
     /// Applies change(old attributes) to each piece of first..last; see the .cpp.

@@ -32,7 +32,10 @@ void SheetViewSettings::Assign(const SheetViewSettings& other) {
     if (&other == this)
         return;
     displayFlags = other.displayFlags;
-    permissionFlags = other.permissionFlags;
+    // Bits 13 to 15 of the second flag word belong to the record they are in.
+    constexpr uint16_t kKeptPermissionBits = 0xE000;
+    permissionFlags =
+        uint16_t((other.permissionFlags & ~kKeptPermissionBits) | (permissionFlags & kKeptPermissionBits));
     showHScrollBar = other.showHScrollBar;
     showVScrollBar = other.showVScrollBar;
     minCol = other.minCol;

@@ -96,7 +96,8 @@ struct SheetViewSettings {
     void Init();
     /// Empties the stored selection.
     void ClearSelection() { selection.Clear(); }
-    /// Copies `other` field by field, the selection with CSSSelection::CopyFrom.
+    /// Copies `other` field by field, the selection with CSSSelection::CopyFrom;
+    /// bits 13 to 15 of permissionFlags keep their values.
     void Assign(const SheetViewSettings& other);
 
     uint16_t GetShowSelections() const {
