@@ -73,6 +73,12 @@ SelectionTargets TargetsOf(const CSSSelection& selection) {
     targets.topLeft = selection.GetSelHdrTopLeft() != FALSE;
     targets.rowHeadings = selection.GetSelHdrRow() != FALSE;
     targets.columnHeadings = selection.GetSelHdrCol() != FALSE;
+    // A selection of no range, heading or object still has its active cell, which
+    // the getters read: the setters change that cell, so what is set reads back.
+    if (!targets.HasCellsOrHeadings() && selection.CountObjects() == 0) {
+        const CellRef active = selection.GetActiveCell();
+        targets.ranges.push_back(CSSRange(active.GetRow(), active.GetCol(), active.GetRow(), active.GetCol()));
+    }
     return targets;
 }
 

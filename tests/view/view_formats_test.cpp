@@ -258,6 +258,19 @@ TEST_F(ViewFormatsTest, EverySelectedSheetAndHeadingTakesTheFormat) {
     EXPECT_EQ(Sheet().GetSize(), cells) << "no cell changed";
 }
 
+TEST_F(ViewFormatsTest, ASelectionOfNoRangeChangesItsActiveCell) {
+    Select(2, 3, 2, 3);
+    m_view->GetSelection().Clear();
+    ASSERT_EQ(m_view->GetSelection().GetRangeCount(), 0u);
+    CellFormatDesc wrap(m_book, false);
+    wrap.wrap = 1;
+    wrap.SetDefined(ZtCellWordWrap, true);
+    ASSERT_EQ(m_view->ApplyFormatToSelection(wrap), 0);
+    EXPECT_TRUE(FormatAt(2, 3).IsWrapped());
+    EXPECT_TRUE(m_view->GetActiveCellFormat().IsWrapped()) << "what is set reads back";
+    EXPECT_EQ(Sheet().CellAt(0, 0), nullptr);
+}
+
 //===-- Number formats and protection ------------------------------------------===//
 
 TEST_F(ViewFormatsTest, QuickNumberFormatsApplyTheirBuiltInFormats) {
