@@ -834,9 +834,14 @@ int32_t CSSView::SetDefaultFont(const char* face, uint8_t charSet, uint16_t heig
     auto* font = dynamic_cast<FontRecord*>(m_book->Fonts().RecordAt(0));
     if (font == nullptr)
         return SSErrorGeneral;
-    font->Build(height, font->IsBold(), font->IsItalic(), font->IsUnderline(), font->IsStrikeout(),
-                (font->GetStyle() & kFontOutline) != 0, (font->GetStyle() & kFontShadow) != 0, font->GetColor(),
-                face, charSet);
+    try {
+        // A failed copy of the face leaves the font as it was.
+        font->Build(height, font->IsBold(), font->IsItalic(), font->IsUnderline(), font->IsStrikeout(),
+                    (font->GetStyle() & kFontOutline) != 0, (font->GetStyle() & kFontShadow) != 0,
+                    font->GetColor(), face, charSet);
+    } catch (const CSSException&) {
+        return SSErrorNoMemory;
+    }
     // Every view measures its rows and columns in the default font: each is measured
     // again on the screen and laid out anew.
     CSSBook* book = m_book;
