@@ -161,7 +161,8 @@ int32_t GetNumberFormatAs(HSS hss, char* buffer, int32_t size, BOOL canonical) {
         if (!UsableNameBuffer(buffer, size))
             return SSErrorBadArgument;
         int32_t id = 0;
-        const NumberFormatRecord* format = NumberFormatOf(*view.GetBook(), commands.GetActiveCellFormat(), id);
+        const NumberFormatRecord* format =
+            NumberFormatOf(*view.GetBook(), commands.GetActiveCellFormat(), id);
         const char* text = format ? commands.GetNumberFormatText(*format, canonical, id) : "General";
         return CopyTextToBuffer(buffer, text, size);
     });
@@ -177,8 +178,8 @@ int32_t QuickFormat(HSS hss, Command command) {
 
 //===-- Fonts -----------------------------------------------------------------===//
 
-int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL italic, BOOL underline, BOOL strikeout,
-                  COLORREF color) {
+int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL italic, BOOL underline,
+                  BOOL strikeout, COLORREF color) {
     return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         uint16_t height = 0;
         if (face == nullptr || !CellFontHeight(size, height))
@@ -191,8 +192,8 @@ int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL itali
         desc.underline = underline != FALSE;
         desc.strikeout = strikeout != FALSE;
         desc.fontColor = color;
-        for (uint32_t bit : {ZtCellFontName, ZtCellFontSize, ZtCellFontBold, ZtCellFontItalic, ZtCellFontUnderline,
-                             ZtCellFontStrikeout, ZtCellFontColor})
+        for (uint32_t bit : {ZtCellFontName, ZtCellFontSize, ZtCellFontBold, ZtCellFontItalic,
+                             ZtCellFontUnderline, ZtCellFontStrikeout, ZtCellFontColor})
             desc.SetDefined(bit, true);
         return commands.ApplyFormatToSelection(desc);
     });
@@ -205,7 +206,8 @@ int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charS
         if (mask & 0x180)
             return SSErrorBadArgument;
         uint16_t height = 0;
-        if (((mask & ZT_FONT_NAME) && face == nullptr) || ((mask & ZT_FONT_SIZE) && !CellFontHeight(size, height)) ||
+        if (((mask & ZT_FONT_NAME) && face == nullptr) ||
+            ((mask & ZT_FONT_SIZE) && !CellFontHeight(size, height)) ||
             ((mask & ZT_FONT_CHARSET) && !FitsCharSet(charSet)))
             return SSErrorBadArgument;
         if (mask == 0)
@@ -215,10 +217,10 @@ int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charS
             int32_t maskBit;
             uint32_t attribute;
         } parts[] = {
-            {ZT_FONT_NAME, ZtCellFontName},       {ZT_FONT_SIZE, ZtCellFontSize},
-            {ZT_FONT_BOLD, ZtCellFontBold},       {ZT_FONT_ITALIC, ZtCellFontItalic},
+            {ZT_FONT_NAME, ZtCellFontName},           {ZT_FONT_SIZE, ZtCellFontSize},
+            {ZT_FONT_BOLD, ZtCellFontBold},           {ZT_FONT_ITALIC, ZtCellFontItalic},
             {ZT_FONT_UNDERLINE, ZtCellFontUnderline}, {ZT_FONT_STRIKEOUT, ZtCellFontStrikeout},
-            {ZT_FONT_COLOR, ZtCellFontColor},     {ZT_FONT_CHARSET, ZtCellFontCharSet},
+            {ZT_FONT_COLOR, ZtCellFontColor},         {ZT_FONT_CHARSET, ZtCellFontCharSet},
         };
         for (const auto& part : parts)
             desc.SetDefined(part.attribute, (mask & part.maskBit) != 0);
@@ -235,11 +237,12 @@ int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charS
     });
 }
 
-int32_t SSGetFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size, BOOL* bold, BOOL* italic,
-                  BOOL* underline, BOOL* strikeout, COLORREF* color, BOOL* outline, BOOL* shadow) {
+int32_t SSGetFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size, BOOL* bold,
+                  BOOL* italic, BOOL* underline, BOOL* strikeout, COLORREF* color, BOOL* outline,
+                  BOOL* shadow) {
     return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
-        if (!UsableNameBuffer(name, nameSize) || !charSet || !size || !bold || !italic || !underline || !strikeout ||
-            !color || !outline || !shadow)
+        if (!UsableNameBuffer(name, nameSize) || !charSet || !size || !bold || !italic || !underline ||
+            !strikeout || !color || !outline || !shadow)
             return SSErrorBadArgument;
         const CellFormatRecord& format = commands.GetActiveCellFormat();
         const FontRecord* font = FontOf(*view.GetBook(), format.GetFontIndex());
@@ -314,7 +317,8 @@ int32_t SSSetAlignmentProperty(HSS hss, int32_t mask, int32_t horizontal, BOOL w
     });
 }
 
-int32_t SSGetAlignment(HSS hss, int32_t* horizontal, BOOL* wordWrap, int32_t* vertical, int32_t* orientation) {
+int32_t SSGetAlignment(HSS hss, int32_t* horizontal, BOOL* wordWrap, int32_t* vertical,
+                       int32_t* orientation) {
     return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!horizontal || !wordWrap || !vertical || !orientation)
             return SSErrorBadArgument;
@@ -419,22 +423,23 @@ int32_t SSGetPattern(HSS hss, int32_t* pattern, COLORREF* foreground, COLORREF* 
     });
 }
 
-int32_t SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom, BOOL shade,
-                    COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor, COLORREF topColor,
-                    COLORREF bottomColor) {
+int32_t SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                    BOOL shade, COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor,
+                    COLORREF topColor, COLORREF bottomColor) {
     return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         for (int32_t style : {outline, left, right, top, bottom})
             if (!FitsBorderStyle(style))
                 return SSErrorBadArgument;
-        return commands.SetBorder(outline, left, right, top, bottom, shade, outlineColor, leftColor, rightColor,
-                                  topColor, bottomColor);
+        return commands.SetBorder(outline, left, right, top, bottom, shade, outlineColor, leftColor,
+                                  rightColor, topColor, bottomColor);
     });
 }
 
 int32_t SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, int32_t* bottom, BOOL* shade,
                     COLORREF* leftColor, COLORREF* rightColor, COLORREF* topColor, COLORREF* bottomColor) {
     return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
-        if (!left || !right || !top || !bottom || !shade || !leftColor || !rightColor || !topColor || !bottomColor)
+        if (!left || !right || !top || !bottom || !shade || !leftColor || !rightColor || !topColor ||
+            !bottomColor)
             return SSErrorBadArgument;
         const CellBorder& border = commands.GetActiveCellFormat().Border();
         *left = border.styles[kBorderLeft];

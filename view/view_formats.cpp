@@ -46,7 +46,8 @@ constexpr int kPaletteEntryLimit = kPaletteSize;
 
 /// The built-in formats whose canonical text, given exactly, names the built-in
 /// entry itself rather than a parsed copy.
-constexpr int kCanonicalBuiltinIds[] = {5, 6, 7, 8, 14, 15, 16, 17, 18, 19, 22, 37, 38, 39, 40, 41, 42, 43, 44};
+constexpr int kCanonicalBuiltinIds[] = {5,  6,  7,  8,  14, 15, 16, 17, 18, 19,
+                                        22, 37, 38, 39, 40, 41, 42, 43, 44};
 
 //===-- What a command applies to ---------------------------------------------===//
 
@@ -77,7 +78,8 @@ SelectionTargets TargetsOf(const CSSSelection& selection) {
     // the getters read: the setters change that cell, so what is set reads back.
     if (!targets.HasCellsOrHeadings() && selection.CountObjects() == 0) {
         const CellRef active = selection.GetActiveCell();
-        targets.ranges.push_back(CSSRange(active.GetRow(), active.GetCol(), active.GetRow(), active.GetCol()));
+        targets.ranges.push_back(
+            CSSRange(active.GetRow(), active.GetCol(), active.GetRow(), active.GetCol()));
     }
     return targets;
 }
@@ -151,7 +153,8 @@ const FontRecord* FontOf(const CSSBook& book, const CellFormatRecord& format) {
 }
 
 const ValidationRule* RuleOf(const CSSBook& book, const CellFormatRecord& format) {
-    return dynamic_cast<const ValidationRule*>(book.ValidationRules().RecordAt(format.GetValidationRuleIndex()));
+    return dynamic_cast<const ValidationRule*>(
+        book.ValidationRules().RecordAt(format.GetValidationRuleIndex()));
 }
 
 /// The nearest palette entry of the view's book to `color`.
@@ -220,8 +223,8 @@ private:
         CSSObTable& formats = m_book.CellFormats();
         for (int i = 0; i < formats.GetSize(); ++i)
             if (auto* format = dynamic_cast<CellFormatRecord*>(formats.RecordAt(i)))
-                format->SetAlignmentFlags(static_cast<uint16_t>(format->GetAlignmentFlags() &
-                                                                ~kCellFormatScratchMarks));
+                format->SetAlignmentFlags(
+                    static_cast<uint16_t>(format->GetAlignmentFlags() & ~kCellFormatScratchMarks));
     }
 
     CSSBook& m_book;
@@ -450,14 +453,15 @@ private:
     /// column formats.
     void VisitMissingRow(int row, const CSSRange& range) {
         const uint16_t rowFormat = RowFormat(row);
-        for (const SpanSegment* s = m_sheet.ColumnSizes().Head(); s && s->first <= range.lastCol && AttributesLeft();
-             s = s->next)
+        for (const SpanSegment* s = m_sheet.ColumnSizes().Head();
+             s && s->first <= range.lastCol && AttributesLeft(); s = s->next)
             if (s->last >= range.firstCol)
                 Visit(m_sheet.MergeRowColFormat(rowFormat, s->format));
     }
 
     void Visit(uint16_t index) {
-        auto* format = dynamic_cast<CellFormatRecord*>(m_book.CellFormats().RecordAt(ValidCellFormat(m_book, index)));
+        auto* format =
+            dynamic_cast<CellFormatRecord*>(m_book.CellFormats().RecordAt(ValidCellFormat(m_book, index)));
         if (format == nullptr) {
             Compare(CellFormatRecordOf(m_book, index));
             return;
@@ -568,7 +572,9 @@ int32_t CSSView::ApplyFormatToSelection(const CellFormatDesc& desc) {
         [&desc](CSSSheet& sheet, const CSSRange& range) {
             return sheet.ApplyFormatDesc(FirstCorner(range), LastCorner(range), desc);
         },
-        [&desc](CSSSheet& sheet, uint16_t* heading) { return sheet.ApplyFormatDescToHeading(heading, desc); });
+        [&desc](CSSSheet& sheet, uint16_t* heading) {
+            return sheet.ApplyFormatDescToHeading(heading, desc);
+        });
 }
 
 int32_t CSSView::ApplyNumberFormatIndex(uint16_t index) {
@@ -626,7 +632,8 @@ int32_t CSSView::SetNumberFormatText(NumberFormatEntry& format, const char* text
     if (canonical && m_book != nullptr) {
         for (int id : kCanonicalBuiltinIds) {
             const char* builtinText = BuiltinFormatCanonicalText(id);
-            const auto* builtin = dynamic_cast<const NumberFormatEntry*>(m_book->NumberFormats().RecordAt(id));
+            const auto* builtin =
+                dynamic_cast<const NumberFormatEntry*>(m_book->NumberFormats().RecordAt(id));
             if (builtinText && builtin && std::strcmp(builtinText, text) == 0) {
                 format.CopyFrom(*builtin);
                 format.SetFlagWord(builtin->GetFlagWord());
@@ -652,9 +659,9 @@ const char* CSSView::GetNumberFormatText(const NumberFormatRecord& format, BOOL 
 
 //===-- Borders and patterns ---------------------------------------------------===//
 
-int32_t CSSView::SetBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom, BOOL shade,
-                           COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor, COLORREF topColor,
-                           COLORREF bottomColor) {
+int32_t CSSView::SetBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                           BOOL shade, COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor,
+                           COLORREF topColor, COLORREF bottomColor) {
     if (m_book == nullptr || m_sheet == nullptr)
         return SSErrorNoTable;
     CSSBook& book = *m_book;
@@ -663,17 +670,18 @@ int32_t CSSView::SetBorder(int32_t outline, int32_t left, int32_t right, int32_t
                        NearestEntry(book, topColor, 0), NearestEntry(book, bottomColor, 0));
 }
 
-int32_t CSSView::ApplyBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom, BOOL shade,
-                             uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
-                             uint8_t bottomColor) {
+int32_t CSSView::ApplyBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                             BOOL shade, uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor,
+                             uint8_t topColor, uint8_t bottomColor) {
     if (m_book == nullptr || m_sheet == nullptr)
         return SSErrorNoTable;
     const bool shaded = shade != FALSE;
     return ChangeSelectedSheets(
         *this, TargetsOf(m_selection), true,
         [&](CSSSheet& sheet, const CSSRange& range) {
-            return sheet.SetRangeBorder(FirstCorner(range), LastCorner(range), outline, left, right, top, bottom,
-                                        shaded, outlineColor, leftColor, rightColor, topColor, bottomColor);
+            return sheet.SetRangeBorder(FirstCorner(range), LastCorner(range), outline, left, right, top,
+                                        bottom, shaded, outlineColor, leftColor, rightColor, topColor,
+                                        bottomColor);
         },
         [&](CSSSheet& sheet, uint16_t* heading) {
             return sheet.SetHeadingBorder(heading, outline, left, right, top, bottom, shaded, outlineColor,
@@ -698,7 +706,8 @@ int32_t CSSView::SetPattern(int32_t pattern, COLORREF foreground, COLORREF backg
     if (m_book == nullptr || m_selection.CountObjects() == 0)
         return SSErrorNone;
     // A white background stays the automatic background entry.
-    return SetObjectsPattern(pattern, NearestEntry(*m_book, foreground, 0), NearestEntry(*m_book, background, 1));
+    return SetObjectsPattern(pattern, NearestEntry(*m_book, foreground, 0),
+                             NearestEntry(*m_book, background, 1));
 }
 
 int32_t CSSView::SetObjectsPattern(int32_t pattern, uint8_t foreground, uint8_t background) {

@@ -46,16 +46,17 @@ protected:
         return CellFormatRecordOf(Book(), cell ? cell->GetFormatIndex() : kDefaultCellFormat);
     }
     const FontRecord& CellFont(int row, int column) {
-        return *dynamic_cast<const FontRecord*>(Book().Fonts().RecordAt(CellRecord(row, column).GetFontIndex()));
+        return *dynamic_cast<const FontRecord*>(
+            Book().Fonts().RecordAt(CellRecord(row, column).GetFontIndex()));
     }
     const FontRecord& DefaultFont() { return *dynamic_cast<const FontRecord*>(Book().Fonts().RecordAt(0)); }
     /// What a refused call must leave as it was.
     std::string Fingerprint() {
         const FontRecord& font = DefaultFont();
-        return std::to_string(Sheet().GetSize()) + "/" + std::to_string(Book().CellFormats().GetSize()) + "/" +
-               std::to_string(Book().Fonts().GetSize()) + "/" + std::to_string(Book().NumberFormats().GetSize()) +
-               "/" + font.GetFace() + "/" + std::to_string(font.GetHeight()) + "/" +
-               std::to_string(font.GetCharSet());
+        return std::to_string(Sheet().GetSize()) + "/" + std::to_string(Book().CellFormats().GetSize()) +
+               "/" + std::to_string(Book().Fonts().GetSize()) + "/" +
+               std::to_string(Book().NumberFormats().GetSize()) + "/" + font.GetFace() + "/" +
+               std::to_string(font.GetHeight()) + "/" + std::to_string(font.GetCharSet());
     }
 
     HSS m_hss = 0;
@@ -71,8 +72,8 @@ TEST_F(CellFormatApiTest, AFontSetReadsBackThroughTheApiAndTheModel) {
     int32_t charSet = -1, size = -1;
     BOOL bold = -1, italic = -1, underline = -1, strikeout = -1, outline = -1, shadow = -1;
     COLORREF color = 0;
-    ASSERT_EQ(SSGetFont(m_hss, name, sizeof name, &charSet, &size, &bold, &italic, &underline, &strikeout, &color,
-                        &outline, &shadow),
+    ASSERT_EQ(SSGetFont(m_hss, name, sizeof name, &charSet, &size, &bold, &italic, &underline, &strikeout,
+                        &color, &outline, &shadow),
               0);
     EXPECT_STREQ(name, "Courier New");
     EXPECT_EQ(size, 240) << "sizes read back in twips";
@@ -155,7 +156,8 @@ TEST_F(CellFormatApiTest, RefusedValuesChangeNothing) {
         {"mask 0x80", [](HSS h) { return SSSetFontProperty(h, 0x80, "Arial", 0, 10, 0, 0, 0, 0, 0); }},
         {"mask 0x100", [](HSS h) { return SSSetFontProperty(h, 0x102, "Arial", 0, 10, 0, 0, 0, 0, 0); }},
         {"property size 0", [](HSS h) { return SSSetFontProperty(h, 2, nullptr, 0, 0, 0, 0, 0, 0, 0); }},
-        {"character set 256", [](HSS h) { return SSSetFontProperty(h, 0x200, nullptr, 256, 0, 0, 0, 0, 0, 0); }},
+        {"character set 256",
+         [](HSS h) { return SSSetFontProperty(h, 0x200, nullptr, 256, 0, 0, 0, 0, 0, 0); }},
         {"horizontal 0", [](HSS h) { return SSSetAlignment(h, 0, 0, 1, 0); }},
         {"horizontal 8", [](HSS h) { return SSSetAlignment(h, 8, 0, 1, 0); }},
         {"vertical 4", [](HSS h) { return SSSetAlignment(h, 1, 0, 4, 0); }},
@@ -208,8 +210,8 @@ TEST_F(CellFormatApiTest, AShortNameBufferStillGetsTheValues) {
     int32_t charSet = -1, size = -1;
     BOOL bold = -1, italic = -1, underline = -1, strikeout = -1, outline = -1, shadow = -1;
     COLORREF color = 1;
-    EXPECT_EQ(SSGetFont(m_hss, name, 1, &charSet, &size, &bold, &italic, &underline, &strikeout, &color, &outline,
-                        &shadow),
+    EXPECT_EQ(SSGetFont(m_hss, name, 1, &charSet, &size, &bold, &italic, &underline, &strikeout, &color,
+                        &outline, &shadow),
               SSErrorBufTooShort);
     EXPECT_EQ(name[0], '\0') << "cut to what fits with its terminator";
     EXPECT_EQ(name[1], 'x');
@@ -219,8 +221,8 @@ TEST_F(CellFormatApiTest, AShortNameBufferStillGetsTheValues) {
 
     // A buffer of no bytes is never written.
     name[0] = 'x';
-    EXPECT_EQ(SSGetFont(m_hss, name, 0, &charSet, &size, &bold, &italic, &underline, &strikeout, &color, &outline,
-                        &shadow),
+    EXPECT_EQ(SSGetFont(m_hss, name, 0, &charSet, &size, &bold, &italic, &underline, &strikeout, &color,
+                        &outline, &shadow),
               SSErrorBufTooShort);
     EXPECT_EQ(SSGetDefaultFont(m_hss, name, 0, &charSet, &size), SSErrorBufTooShort);
     EXPECT_EQ(SSGetNumberFormat(m_hss, name, 0), SSErrorBufTooShort);

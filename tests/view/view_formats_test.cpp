@@ -75,7 +75,8 @@ protected:
         return Sheet(sheet).CellFormatOf(Sheet(sheet).CellAt(row, column), At(row, column));
     }
     const FontRecord& FontAt(int row, int column, int sheet = 0) {
-        return *dynamic_cast<const FontRecord*>(m_book->Fonts().RecordAt(FormatAt(row, column, sheet).GetFontIndex()));
+        return *dynamic_cast<const FontRecord*>(
+            m_book->Fonts().RecordAt(FormatAt(row, column, sheet).GetFontIndex()));
     }
     /// The format index that applies at every position of the block, row by row.
     std::vector<uint16_t> FormatIndexes(int r1, int c1, int r2, int c2) {
@@ -100,7 +101,8 @@ protected:
 //===-- The common format of a selection ---------------------------------------===//
 
 TEST_F(ViewFormatsTest, TheMaskOfAMixedSelectionSaysWhichAttributesAgree) {
-    ApplyTo(0, 0, 0, 1, 0, ZtCellAlignHorizontal, [](CellFormatDesc& d) { d.horizontalAlignment = kAlignCenter; });
+    ApplyTo(0, 0, 0, 1, 0, ZtCellAlignHorizontal,
+            [](CellFormatDesc& d) { d.horizontalAlignment = kAlignCenter; });
     ApplyTo(0, 0, 0, 0, 0, ZtCellFontBold, [](CellFormatDesc& d) { d.bold = true; });
     ApplyTo(0, 1, 0, 1, 0, ZtCellFontSize, [](CellFormatDesc& d) { d.fontSize = 240; });
     Select(0, 0, 1, 0);
@@ -113,8 +115,9 @@ TEST_F(ViewFormatsTest, TheMaskOfAMixedSelectionSaysWhichAttributesAgree) {
     EXPECT_TRUE(desc.bold) << "the values are the active cell's";
     ASSERT_TRUE(desc.IsDefined(ZtCellAlignHorizontal));
     EXPECT_EQ(desc.horizontalAlignment, kAlignCenter) << "as the record keeps it";
-    for (uint32_t bit : {ZtCellFontName, ZtCellFontItalic, ZtCellFontColor, ZtCellNumberFormat, ZtCellPatternStyle,
-                         ZtCellProtectionLocked, ZtCellValidationRule, ZtCellValidationText})
+    for (uint32_t bit :
+         {ZtCellFontName, ZtCellFontItalic, ZtCellFontColor, ZtCellNumberFormat, ZtCellPatternStyle,
+          ZtCellProtectionLocked, ZtCellValidationRule, ZtCellValidationText})
         EXPECT_TRUE(desc.IsDefined(bit)) << bit;
     EXPECT_FALSE(desc.IsBorderDefined(kDescInsideVertical)) << "one column has no vertical seam";
     EXPECT_TRUE(desc.IsBorderDefined(kDescInsideHorizontal));
@@ -158,14 +161,35 @@ TEST_F(ViewFormatsTest, ABorderShowsFromTheNeighbourButNeverFromBeyondTheSheet) 
         int descSide;
         uint8_t expected;
     } const cases[] = {
-        {"right of A1 is the left of B1", {0, 0, 0, 0}, kBorderRight, At(0, 1), kDescBorderLeft, ZtBorderThin},
-        {"row 1's bottom is not the top of A1", {0, 0, 0, kMaxCol}, kBorderBottom, At(0, 0), kDescBorderTop,
+        {"right of A1 is the left of B1",
+         {0, 0, 0, 0},
+         kBorderRight,
+         At(0, 1),
+         kDescBorderLeft,
+         ZtBorderThin},
+        {"row 1's bottom is not the top of A1",
+         {0, 0, 0, kMaxCol},
+         kBorderBottom,
+         At(0, 0),
+         kDescBorderTop,
          ZtBorderNone},
-        {"column IV's left is not the right of IV5", {0, kMaxCol, kMaxRow, kMaxCol}, kBorderLeft, At(4, kMaxCol),
-         kDescBorderRight, ZtBorderNone},
-        {"the last row's top is not the bottom of A16384", {kMaxRow, 0, kMaxRow, kMaxCol}, kBorderTop,
-         At(kMaxRow, 0), kDescBorderBottom, ZtBorderNone},
-        {"column A's right is not the left of A5", {0, 0, kMaxRow, 0}, kBorderRight, At(4, 0), kDescBorderLeft,
+        {"column IV's left is not the right of IV5",
+         {0, kMaxCol, kMaxRow, kMaxCol},
+         kBorderLeft,
+         At(4, kMaxCol),
+         kDescBorderRight,
+         ZtBorderNone},
+        {"the last row's top is not the bottom of A16384",
+         {kMaxRow, 0, kMaxRow, kMaxCol},
+         kBorderTop,
+         At(kMaxRow, 0),
+         kDescBorderBottom,
+         ZtBorderNone},
+        {"column A's right is not the left of A5",
+         {0, 0, kMaxRow, 0},
+         kBorderRight,
+         At(4, 0),
+         kDescBorderLeft,
          ZtBorderNone},
     };
     for (const Case& c : cases) {
@@ -278,9 +302,9 @@ TEST_F(ViewFormatsTest, QuickNumberFormatsApplyTheirBuiltInFormats) {
         int32_t (CSSView::*command)();
         uint16_t id;
     } cases[] = {
-        {&CSSView::FormatGeneral, 0},    {&CSSView::FormatFixed, 3},       {&CSSView::FormatFixed2, 4},
-        {&CSSView::FormatCurrency0, 5},  {&CSSView::FormatCurrency2, 7},   {&CSSView::FormatPercent, 9},
-        {&CSSView::FormatScientific, 11}, {&CSSView::FormatFraction, 13},  {&CSSView::FormatMdyy, 14},
+        {&CSSView::FormatGeneral, 0},     {&CSSView::FormatFixed, 3},     {&CSSView::FormatFixed2, 4},
+        {&CSSView::FormatCurrency0, 5},   {&CSSView::FormatCurrency2, 7}, {&CSSView::FormatPercent, 9},
+        {&CSSView::FormatScientific, 11}, {&CSSView::FormatFraction, 13}, {&CSSView::FormatMdyy, 14},
     };
     Select(0, 0, 1, 1);
     for (const auto& c : cases) {
