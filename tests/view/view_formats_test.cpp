@@ -12,6 +12,7 @@
 #include "model/intl_settings.h"
 #include "model/object_list.h"
 #include "model/range_walker.h"
+#include "model/span_list.h"
 #include "support/engine_start_up.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,26 @@ TEST_F(ViewFormatsTest, TheWalkLeavesNoMarkOnAnyFormat) {
         std::unique_ptr<CellFormatRecord> copy(static_cast<CellFormatRecord*>(format->Create()));
         EXPECT_EQ(copy->GetAlignmentFlags() & kCellFormatScratchMarks, 0) << "copy of format " << i;
     }
+}
+
+TEST_F(ViewFormatsTest, AFormatMergedDuringTheWalkIsComparedToo) {
+    // Row 3 has a bold row format and columns C:D a patterned one, with no cell
+    // where they meet. Row 1's borders disagree at once, so the border gathering never
+    // looks at row 3: the walk itself merges the two formats there, from the
+    // columns' record that it visited already.
+    ApplyTo(0, 0, 2, kMaxRow, 3, ZtCellPatternStyle, [](CellFormatDesc& d) { d.pattern = 1; });
+    ApplyTo(0, 99, 25, 99, 25, ZtCellFontBold, [](CellFormatDesc& d) { d.bold = true; });
+    SpanAttributes row = Sheet().RowSizes().Find(2)->Attributes();
+    row.format = Sheet().CellAt(99, 25)->GetFormatIndex();
+    Sheet().RowSizes().SetSegmentRange(2, 2, row);
+    ASSERT_EQ(Sheet().SetRangeBorder(At(0, 2), At(0, 2), -1, 1, 1, -1, 1, false, 0, 8, 8, 8, 8), 0);
+    ASSERT_EQ(Sheet().SetRangeBorder(At(0, 3), At(0, 3), -1, -1, 1, -1, -1, false, 0, 8, 8, 8, 8), 0);
+    Select(0, 2, 4, 3);
+
+    CellFormatDesc desc(m_book, false);
+    ASSERT_EQ(m_view->GetSelectionCellFormat(desc), 0);
+    EXPECT_FALSE(desc.IsDefined(ZtCellFontBold)) << "C3 is bold, C1 is not";
+    EXPECT_TRUE(desc.IsDefined(ZtCellPatternStyle)) << "C3 has the columns' pattern";
 }
 
 //===-- Applying to every selected sheet ---------------------------------------===//
