@@ -139,6 +139,20 @@ TEST_F(CellFormatApiTest, AlignmentProtectionPatternAndBorderReadBack) {
     EXPECT_EQ(record.Border().styles[kBorderTop], 5);
 }
 
+TEST_F(CellFormatApiTest, SettersChangeEverySelectedSheet) {
+    Book().CreateSheet(true);
+    Book().CreateSheet(true);
+    View().GetWindowInfo().SetSheetSelected(2, true);
+    Select(1, 1, 1, 1);
+    ASSERT_EQ(SSSetAlignment(m_hss, 4, FALSE, 3, 0), 0);
+    for (int sheet : {0, 2}) {
+        const ValueCell* cell = Book().GetSheet(sheet)->CellAt(1, 1);
+        ASSERT_NE(cell, nullptr) << sheet;
+        EXPECT_EQ(CellFormatRecordOf(Book(), cell->GetFormatIndex()).GetHorizontalAlignment(), kAlignRight);
+    }
+    EXPECT_EQ(Book().GetSheet(1)->CellAt(1, 1), nullptr) << "not selected";
+}
+
 //===-- Values that do not fit ------------------------------------------------===//
 
 TEST_F(CellFormatApiTest, RefusedValuesChangeNothing) {
