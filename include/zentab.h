@@ -451,6 +451,95 @@ int ZTAPI SSEndEdit(HSS hss);
 /* Ends the edit without storing it; an edit still starting gives up. */
 int ZTAPI SSCancelEdit(HSS hss);
 
+/* ---- Cell formats ----
+ *
+ * Getters read the format of the view's active cell (or of the selected headings);
+ * setters change the selection on every sheet selected in the view, and leave what
+ * they do not set as it is in each cell. Alignments: horizontal 1 general, 2 left,
+ * 3 centre, 4 right, 5 fill, 6 justify, 7 centre across cells; vertical 1 top,
+ * 2 centre, 3 bottom. A font size is in points (1 to 3276), or negative for twips,
+ * of which whole points count; sizes read back are twips. Colours are RGB values
+ * (0x00bbggrr) matched to the workbook's palette. Border styles: 0 none, 1 thin,
+ * 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair; -1 leaves a side as it
+ * is. A value that does not fit its field gives ZT_ERROR_BAD_ARGUMENT with nothing
+ * changed. Text getters leave the buffer as it was when they fail before copying. */
+
+/* Bits of SSSetFontProperty's mask. */
+#define ZT_FONT_NAME 0x0001
+#define ZT_FONT_SIZE 0x0002
+#define ZT_FONT_BOLD 0x0004
+#define ZT_FONT_ITALIC 0x0008
+#define ZT_FONT_UNDERLINE 0x0010
+#define ZT_FONT_STRIKEOUT 0x0020
+#define ZT_FONT_COLOR 0x0040
+#define ZT_FONT_CHARSET 0x0200
+
+/* Bits of SSSetAlignmentProperty's mask. */
+#define ZT_ALIGN_HORIZONTAL 0x0001
+#define ZT_ALIGN_WORD_WRAP 0x0002
+#define ZT_ALIGN_VERTICAL 0x0004
+
+/* Face, size, the four styles and the colour (not the character set). */
+int ZTAPI SSSetFont(HSS hss, const char* face, int size, int bold, int italic, int underline, int strikeout,
+                    unsigned long color);
+/* Only what `mask` selects; bits 0x80 and 0x100 give 2, a mask of 0 changes nothing. */
+int ZTAPI SSSetFontProperty(HSS hss, int mask, const char* face, int charSet, int size, int bold, int italic,
+                            int underline, int strikeout, unsigned long color);
+/* The font of the active cell; the values are written even when the name does not
+   fit (the code is then ZT_ERROR_BUF_TOO_SHORT). */
+int ZTAPI SSGetFont(HSS hss, char* name, int nameSize, int* charSet, int* size, int* bold, int* italic,
+                    int* underline, int* strikeout, unsigned long* color, int* outline, int* shadow);
+/* The workbook's default font. */
+int ZTAPI SSGetDefaultFont(HSS hss, char* name, int nameSize, int* charSet, int* size);
+/* Sets the workbook's default font; a negative size is twips, taken as it is. */
+int ZTAPI SSSetDefaultFont(HSS hss, const char* face, int charSet, int size);
+
+/* Orientation must be 0. */
+int ZTAPI SSSetAlignment(HSS hss, int horizontal, int wordWrap, int vertical, int orientation);
+/* Only what `mask` selects (the values it does not select are not looked at); bit
+   0x08 gives 2, a mask of 0 changes nothing. */
+int ZTAPI SSSetAlignmentProperty(HSS hss, int mask, int horizontal, int wordWrap, int vertical);
+/* Orientation is always 0. */
+int ZTAPI SSGetAlignment(HSS hss, int* horizontal, int* wordWrap, int* vertical, int* orientation);
+
+/* A number format given as English (canonical) or local text; 16 when it does not
+   parse. */
+int ZTAPI SSSetNumberFormat(HSS hss, const char* format);
+int ZTAPI SSSetNumberFormatLocal(HSS hss, const char* format);
+int ZTAPI SSGetNumberFormat(HSS hss, char* buffer, int size);
+int ZTAPI SSGetNumberFormatLocal(HSS hss, char* buffer, int size);
+
+/* One built-in number format each; SSFormatHmmampm gives "h:mm" under a 24-hour
+   clock, else "h:mm AM/PM". 30 on a protected sheet. */
+int ZTAPI SSFormatGeneral(HSS hss);
+int ZTAPI SSFormatFixed(HSS hss);
+int ZTAPI SSFormatFixed2(HSS hss);
+int ZTAPI SSFormatCurrency0(HSS hss);
+int ZTAPI SSFormatCurrency2(HSS hss);
+int ZTAPI SSFormatPercent(HSS hss);
+int ZTAPI SSFormatScientific(HSS hss);
+int ZTAPI SSFormatFraction(HSS hss);
+int ZTAPI SSFormatMdyy(HSS hss);
+int ZTAPI SSFormatHmmampm(HSS hss);
+
+int ZTAPI SSSetProtection(HSS hss, int locked, int hidden);
+int ZTAPI SSGetProtection(HSS hss, int* locked, int* hidden);
+/* Pattern 0 to 18, for the selected cells or else the selected drawing objects. */
+int ZTAPI SSSetPattern(HSS hss, int pattern, unsigned long foreground, unsigned long background);
+/* 35 when drawing objects are selected and none has a fill. */
+int ZTAPI SSGetPattern(HSS hss, int* pattern, unsigned long* foreground, unsigned long* background);
+/* The outline goes round each selected range; `shade` is carried, not drawn. */
+int ZTAPI SSSetBorder(HSS hss, int outline, int left, int right, int top, int bottom, int shade,
+                      unsigned long outlineColor, unsigned long leftColor, unsigned long rightColor,
+                      unsigned long topColor, unsigned long bottomColor);
+/* The active cell's own sides; shade is always 0. */
+int ZTAPI SSGetBorder(HSS hss, int* left, int* right, int* top, int* bottom, int* shade, unsigned long* leftColor,
+                      unsigned long* rightColor, unsigned long* topColor, unsigned long* bottomColor);
+/* The line of the selected drawing objects: style and weight 0 to 255. */
+int ZTAPI SSSetLineStyle(HSS hss, int style, unsigned long color, int weight);
+/* 38 when no selected object has a line. */
+int ZTAPI SSGetLineStyle(HSS hss, int* style, unsigned long* color, int* weight);
+
 #ifdef __cplusplus
 }
 #endif

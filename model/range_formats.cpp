@@ -202,6 +202,9 @@ uint16_t CSSSheet::MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) 
     std::unique_ptr<CellFormatRecord> merged(
         static_cast<CellFormatRecord*>(CellFormatRecordOf(*m_book, columnFormat).Create()));
     merged->Merge(CellFormatRecordOf(*m_book, rowFormat));
+    // A merge is a look of its own: the marks a selection walk may have set on the
+    // column's record are not this record's, or the walk would take it as visited.
+    merged->SetAlignmentFlags(static_cast<uint16_t>(merged->GetAlignmentFlags() & ~kCellFormatScratchMarks));
     return static_cast<uint16_t>(m_book->InternCellFormat(merged.release()));
 }
 

@@ -20,6 +20,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_format_view.h"
 #include "api/api_view.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
@@ -91,7 +92,11 @@ using ViewUpdateCallback = void (*)(uintptr_t data);
 /// Invariants: the view is in its book's chain of views exactly while it has a book,
 /// and holds one reference on that book; its sheet belongs to its book; the
 /// selection's view is this view; a view is deleted only when no pin holds it.
-class CSSView : public CSSWindow, public ObjectAnchorView, public ModelView, public ApiView {
+class CSSView : public CSSWindow,
+                public ObjectAnchorView,
+                public ModelView,
+                public ApiView,
+                public ApiFormatView {
 public:
     /// A view with no window and no workbook, selection A1, notifications on with every
     /// code disabled, state flags kViewInitialState, settings and window info at their
@@ -460,6 +465,74 @@ public:
     /// The pixel width of the standard font's character; 0 until the painter measured
     /// it.
     int32_t GetStandardCharWidth() const { return m_standardCharWidth; }
+
+    //===-- Format commands (view_formats.cpp) -----------------------------===//
+    //
+    // Reading the common format of the selection and changing the format of every
+    // selected range and heading, on every sheet selected in the view, and of the
+    // selected drawing objects. A change that fails on one sheet skips the rest of
+    // that sheet; the later sheets still change, and the first failure is the answer.
+
+    const CellFormatRecord& GetActiveCellFormat() override;
+    /// Starts from GetActiveCellFormat with every attribute bit set; the outer and
+    /// inner borders are gathered along the selected ranges' edges and seams (a side
+    /// without a line takes the facing side of the neighbour across it; there is no
+    /// neighbour beyond the sheet's edge), and every other bit is cleared where a
+    /// distinct format of the selection disagrees. Alignments, heights and colours
+    /// are as ApplyFormatToSelection reads them, so the result applied back changes
+    /// nothing.
+    int32_t GetSelectionCellFormat(CellFormatDesc& desc) override;
+    int32_t ApplyFormatToSelection(const CellFormatDesc& desc) override;
+    /// 30 when the view's sheet is protected; 2 for an index naming no number format.
+    int32_t ApplyNumberFormatIndex(uint16_t index) override;
+    int32_t FormatGeneral() override;
+    int32_t FormatFixed() override;
+    int32_t FormatFixed2() override;
+    int32_t FormatCurrency0() override;
+    int32_t FormatCurrency2() override;
+    int32_t FormatPercent() override;
+    int32_t FormatScientific() override;
+    int32_t FormatFraction() override;
+    int32_t FormatMdyy() override;
+    int32_t FormatHmmampm() override;
+    /// In canonical mode a text equal, byte for byte, to the canonical text of one of
+    /// the built-in currency, date, time and accounting formats makes `format` a copy
+    /// of the book's built-in entry; any other text is parsed.
+    int32_t SetNumberFormatText(NumberFormatEntry& format, const char* text, BOOL canonical) override;
+    /// In canonical mode the built-in table's text for a built-in id other than 0 that
+    /// has one, else the format written back as text.
+    const char* GetNumberFormatText(const NumberFormatRecord& format, BOOL canonical, int32_t id) override;
+    /// Maps the colours to the nearest palette entries from 8 on, then ApplyBorder.
+    int32_t SetBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom, BOOL shade,
+                      COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor, COLORREF topColor,
+                      COLORREF bottomColor) override;
+    /// CSSSheet::SetRangeBorder on every selected range and CSSSheet::SetHeadingBorder
+    /// on every selected heading of every selected sheet; colours are palette indexes.
+    int32_t ApplyBorder(int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom, BOOL shade,
+                        uint8_t outlineColor, uint8_t leftColor, uint8_t rightColor, uint8_t topColor,
+                        uint8_t bottomColor);
+    int32_t SetPattern(int32_t pattern, COLORREF foreground, COLORREF background) override;
+    /// The fill of every selected object that has one; colours are palette indexes. 0.
+    int32_t SetObjectsPattern(int32_t pattern, uint8_t foreground, uint8_t background);
+    /// The pattern and palette indexes of the active format when no object is
+    /// selected, else of the first selected object with a fill (35 when none has).
+    int32_t GetPattern(int32_t& pattern, int32_t& foreground, int32_t& background);
+    int32_t GetPatternColors(int32_t& pattern, COLORREF& foreground, COLORREF& background) override;
+    /// SetObjectsLineStyle with the colour mapped to the nearest palette entry.
+    int32_t SetLineStyle(int32_t style, COLORREF color, int32_t weight, int32_t mask) override;
+    /// Every selected object that has a line: mask 1 sets the style, 2 the colour
+    /// (a palette index), 4 the weight. 0.
+    int32_t SetObjectsLineStyle(int32_t style, uint8_t color, int32_t weight, int32_t mask);
+    int32_t ForEachSelectedObject(ObjectLine& line) override;
+    /// Compiles `ruleText` at the active cell with `messageText`, interns the rule and
+    /// applies it with ApplyValidationIndex. 30 on a protected sheet (before anything
+    /// is made); the compiler's code (such as 40) when the text is refused.
+    int32_t SetValidationRule(const char* ruleText, const char* messageText);
+    /// Validation rule `index` for the selected ranges; 30 when the view's sheet is
+    /// protected, 2 for an index naming no rule.
+    int32_t ApplyValidationIndex(uint16_t index);
+    int32_t SetDefaultFont(const char* face, uint8_t charSet, uint16_t height) override;
+    COLORREF GetPaletteColor(int32_t index) const override;
 
     //===-- Painting, measuring, editing, clipboard and printing -----------===//
     //

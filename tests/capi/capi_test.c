@@ -2,10 +2,11 @@
  *
  * Makes a view, enters three numbers and a formula through the entry function,
  * reads the formula cell back as a number, as formatted text, as formula text and
- * by its type, and checks that a deleted and a made-up handle are refused. Then
- * calls every view option and selection function with good arguments and with each
- * kind of bad one, checking the code and that a refused call changed nothing. Every
- * failed check is printed; the exit status is the number of failures.
+ * by its type, formats cells through the cell format functions, and checks that a
+ * deleted and a made-up handle are refused. Then calls every view option and
+ * selection function with good arguments and with each kind of bad one, checking
+ * the code and that a refused call changed nothing. Every failed check is printed;
+ * the exit status is the number of failures.
  */
 #include "zentab.h"
 
@@ -68,6 +69,144 @@ static void EnterAndReadBack(HSS hss) {
     strcpy(text, "junk");
     CheckCode("cut formula", SSGetFormulaRC(hss, 4, 1, text, 4), ZT_ERROR_BUF_TOO_SHORT);
     CheckText("cut formula", text, "A1*");
+}
+
+/* The cell format functions on the active cell A1, the whole selection of a new
+   view: each with good arguments, with a made-up
+   handle (8), with a value that does not fit (2) and with a buffer too small (5);
+   what a refused call was given is never what reads back. */
+static void CellFormats(HSS hss) {
+    const HSS bad = 0x12345678u;
+    char text[64];
+    int charSet = -1, size = -1, bold = -1, italic = -1, underline = -1, strikeout = -1, outline = -1;
+    int shadow = -1, horizontal = 0, wrap = 0, vertical = 0, orientation = -1, locked = -1, hidden = -1;
+    int pattern = -1, left = 0, right = 0, top = 0, bottom = 0, shade = -1, style = 0, weight = 0;
+    unsigned long color = 0, foreground = 0, background = 0, leftColor = 0, rightColor = 0, topColor = 0;
+    unsigned long bottomColor = 0;
+
+    CheckCode("font", SSSetFont(hss, "Courier New", 12, 1, 0, 0, 0, 0x0000FFul), ZT_ERROR_NONE);
+    CheckCode("font: handle", SSSetFont(bad, "Arial", 10, 0, 0, 0, 0, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("font: size", SSSetFont(hss, "Arial", 3277, 0, 0, 0, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("font property", SSSetFontProperty(hss, ZT_FONT_ITALIC, 0, 0, 0, 0, 1, 0, 0, 0), ZT_ERROR_NONE);
+    CheckCode("font property: handle", SSSetFontProperty(bad, ZT_FONT_BOLD, 0, 0, 0, 1, 0, 0, 0, 0),
+              ZT_ERROR_BAD_HSS);
+    CheckCode("font property: mask", SSSetFontProperty(hss, 0x80, 0, 0, 0, 0, 0, 0, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    strcpy(text, "junk");
+    CheckCode("get font", SSGetFont(hss, text, sizeof text, &charSet, &size, &bold, &italic, &underline,
+                                    &strikeout, &color, &outline, &shadow), ZT_ERROR_NONE);
+    CheckText("get font", text, "Courier New");
+    CheckCode("get font: size", size, 240);
+    CheckCode("get font: bold and italic", bold * 2 + italic, 3);
+    CheckCode("get font: colour", (int)color, 0x0000FF);
+    CheckCode("get font: handle", SSGetFont(bad, text, sizeof text, &charSet, &size, &bold, &italic, &underline,
+                                            &strikeout, &color, &outline, &shadow), ZT_ERROR_BAD_HSS);
+    CheckCode("get font: no pointer", SSGetFont(hss, text, sizeof text, 0, &size, &bold, &italic, &underline,
+                                                &strikeout, &color, &outline, &shadow), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get font: buffer", SSGetFont(hss, text, 4, &charSet, &size, &bold, &italic, &underline,
+                                            &strikeout, &color, &outline, &shadow), ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("get font: buffer, size still written", size, 240);
+
+    CheckCode("default font", SSSetDefaultFont(hss, "Arial", 0, 11), ZT_ERROR_NONE);
+    CheckCode("default font: handle", SSSetDefaultFont(bad, "Arial", 0, 10), ZT_ERROR_BAD_HSS);
+    CheckCode("default font: size", SSSetDefaultFont(hss, "Arial", 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get default font", SSGetDefaultFont(hss, text, sizeof text, &charSet, &size), ZT_ERROR_NONE);
+    CheckText("get default font", text, "Arial");
+    CheckCode("get default font: size", size, 220);
+    CheckCode("get default font: handle", SSGetDefaultFont(bad, text, sizeof text, &charSet, &size),
+              ZT_ERROR_BAD_HSS);
+    CheckCode("get default font: no pointer", SSGetDefaultFont(hss, text, sizeof text, &charSet, 0),
+              ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get default font: buffer", SSGetDefaultFont(hss, text, 2, &charSet, &size), ZT_ERROR_BUF_TOO_SHORT);
+
+    CheckCode("alignment", SSSetAlignment(hss, 4, 1, 2, 0), ZT_ERROR_NONE);
+    CheckCode("alignment: handle", SSSetAlignment(bad, 1, 0, 1, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("alignment: horizontal", SSSetAlignment(hss, 8, 0, 1, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("alignment property", SSSetAlignmentProperty(hss, ZT_ALIGN_WORD_WRAP, 99, 0, 99), ZT_ERROR_NONE);
+    CheckCode("alignment property: handle", SSSetAlignmentProperty(bad, 1, 1, 0, 1), ZT_ERROR_BAD_HSS);
+    CheckCode("alignment property: mask", SSSetAlignmentProperty(hss, 8, 1, 0, 1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get alignment", SSGetAlignment(hss, &horizontal, &wrap, &vertical, &orientation), ZT_ERROR_NONE);
+    CheckCode("get alignment: values", horizontal * 100 + wrap * 10 + vertical, 402);
+    CheckCode("get alignment: handle", SSGetAlignment(bad, &horizontal, &wrap, &vertical, &orientation),
+              ZT_ERROR_BAD_HSS);
+    CheckCode("get alignment: no pointer", SSGetAlignment(hss, &horizontal, &wrap, &vertical, 0),
+              ZT_ERROR_BAD_ARGUMENT);
+
+    CheckCode("number format", SSSetNumberFormat(hss, "0.000"), ZT_ERROR_NONE);
+    CheckCode("number format: handle", SSSetNumberFormat(bad, "0"), ZT_ERROR_BAD_HSS);
+    CheckCode("number format: none", SSSetNumberFormat(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("number format: text", SSSetNumberFormat(hss, "0\""), ZT_ERROR_BAD_NUMBER_FORMAT);
+    CheckCode("local number format", SSSetNumberFormatLocal(hss, "0.00"), ZT_ERROR_NONE);
+    CheckCode("local number format: handle", SSSetNumberFormatLocal(bad, "0"), ZT_ERROR_BAD_HSS);
+    CheckCode("local number format: none", SSSetNumberFormatLocal(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    strcpy(text, "junk");
+    CheckCode("get number format", SSGetNumberFormat(hss, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("get number format", text, "0.00");
+    CheckCode("get number format: handle", SSGetNumberFormat(bad, text, sizeof text), ZT_ERROR_BAD_HSS);
+    CheckCode("get number format: buffer", SSGetNumberFormat(hss, text, 2), ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("get number format: no buffer", SSGetNumberFormat(hss, 0, 8), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get local number format", SSGetNumberFormatLocal(hss, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("get local number format", text, "0.00");
+    CheckCode("get local number format: handle", SSGetNumberFormatLocal(bad, text, sizeof text), ZT_ERROR_BAD_HSS);
+    CheckCode("get local number format: buffer", SSGetNumberFormatLocal(hss, text, 2), ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("get local number format: no buffer", SSGetNumberFormatLocal(hss, 0, 8), ZT_ERROR_BAD_ARGUMENT);
+
+    CheckCode("general", SSFormatGeneral(hss), ZT_ERROR_NONE);
+    CheckCode("general: handle", SSFormatGeneral(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("fixed", SSFormatFixed(hss), ZT_ERROR_NONE);
+    CheckCode("fixed: handle", SSFormatFixed(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("fixed 2", SSFormatFixed2(hss), ZT_ERROR_NONE);
+    CheckCode("fixed 2: handle", SSFormatFixed2(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("currency 0", SSFormatCurrency0(hss), ZT_ERROR_NONE);
+    CheckCode("currency 0: handle", SSFormatCurrency0(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("currency 2", SSFormatCurrency2(hss), ZT_ERROR_NONE);
+    CheckCode("currency 2: handle", SSFormatCurrency2(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("percent", SSFormatPercent(hss), ZT_ERROR_NONE);
+    CheckCode("percent: handle", SSFormatPercent(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("scientific", SSFormatScientific(hss), ZT_ERROR_NONE);
+    CheckCode("scientific: handle", SSFormatScientific(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("fraction", SSFormatFraction(hss), ZT_ERROR_NONE);
+    CheckCode("fraction: handle", SSFormatFraction(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("mdyy", SSFormatMdyy(hss), ZT_ERROR_NONE);
+    CheckCode("mdyy: handle", SSFormatMdyy(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("hmmampm", SSFormatHmmampm(hss), ZT_ERROR_NONE);
+    CheckCode("hmmampm: handle", SSFormatHmmampm(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("get hmmampm", SSGetNumberFormat(hss, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("get hmmampm", text, "h:mm AM/PM");
+
+    CheckCode("protection", SSSetProtection(hss, 0, 1), ZT_ERROR_NONE);
+    CheckCode("protection: handle", SSSetProtection(bad, 1, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("get protection", SSGetProtection(hss, &locked, &hidden), ZT_ERROR_NONE);
+    CheckCode("get protection: values", locked * 10 + hidden, 1);
+    CheckCode("get protection: handle", SSGetProtection(bad, &locked, &hidden), ZT_ERROR_BAD_HSS);
+    CheckCode("get protection: no pointer", SSGetProtection(hss, &locked, 0), ZT_ERROR_BAD_ARGUMENT);
+
+    CheckCode("pattern", SSSetPattern(hss, 1, 0x00FF00ul, 0xFFFFFFul), ZT_ERROR_NONE);
+    CheckCode("pattern: handle", SSSetPattern(bad, 1, 0, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("pattern: value", SSSetPattern(hss, 19, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get pattern", SSGetPattern(hss, &pattern, &foreground, &background), ZT_ERROR_NONE);
+    CheckCode("get pattern: value", pattern, 1);
+    CheckCode("get pattern: foreground", (int)foreground, 0x00FF00);
+    CheckCode("get pattern: handle", SSGetPattern(bad, &pattern, &foreground, &background), ZT_ERROR_BAD_HSS);
+    CheckCode("get pattern: no pointer", SSGetPattern(hss, 0, &foreground, &background), ZT_ERROR_BAD_ARGUMENT);
+
+    CheckCode("border", SSSetBorder(hss, -1, 1, 2, 3, 4, 0, 0, 0, 0, 0xFF0000ul, 0), ZT_ERROR_NONE);
+    CheckCode("border: handle", SSSetBorder(bad, 1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("border: style", SSSetBorder(hss, 256, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get border", SSGetBorder(hss, &left, &right, &top, &bottom, &shade, &leftColor, &rightColor,
+                                        &topColor, &bottomColor), ZT_ERROR_NONE);
+    CheckCode("get border: styles", left * 1000 + right * 100 + top * 10 + bottom, 1234);
+    CheckCode("get border: top colour", (int)topColor, 0xFF0000);
+    CheckCode("get border: handle", SSGetBorder(bad, &left, &right, &top, &bottom, &shade, &leftColor,
+                                                &rightColor, &topColor, &bottomColor), ZT_ERROR_BAD_HSS);
+    CheckCode("get border: no pointer", SSGetBorder(hss, &left, &right, &top, &bottom, 0, &leftColor, &rightColor,
+                                                    &topColor, &bottomColor), ZT_ERROR_BAD_ARGUMENT);
+
+    CheckCode("line style", SSSetLineStyle(hss, 1, 0, 2), ZT_ERROR_NONE);
+    CheckCode("line style: handle", SSSetLineStyle(bad, 1, 0, 2), ZT_ERROR_BAD_HSS);
+    CheckCode("line style: weight", SSSetLineStyle(hss, 1, 0, 256), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get line style: no object", SSGetLineStyle(hss, &style, &color, &weight), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get line style: handle", SSGetLineStyle(bad, &style, &color, &weight), ZT_ERROR_BAD_HSS);
+    CheckCode("get line style: no pointer", SSGetLineStyle(hss, &style, 0, &weight), ZT_ERROR_BAD_ARGUMENT);
 }
 
 static void RefusedHandle(const char* what, HSS hss) {
@@ -323,6 +462,7 @@ int main(void) {
         return g_failures + 1;
     }
     EnterAndReadBack(hss);
+    CellFormats(hss);
     CheckCode("delete view", SSDeleteView(hss, 1), ZT_ERROR_NONE);
 
     RefusedHandle("deleted handle", hss);
