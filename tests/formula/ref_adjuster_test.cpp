@@ -13,13 +13,14 @@
 #include "model/book_records.h"
 #include "model/cells.h"
 #include "model/defined_names.h"
+#include "model/extern_links.h"
 #include "model/graphic_object.h"
 #include "model/model_value_services.h"
 #include "model/reference_adjusters.h"
 #include "model/sheet.h"
 #include "view/view_test_support.h"
 
-#include "formula_token_builder.h"
+#include "token_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,24 @@ TEST_F(RefAdjustTest, ACopyReBasesEachTileOfTheDestination) {
     EXPECT_EQ("=A5", Text("E5"));
 }
 
+TEST_F(RefAdjustTest, ACopyReBasesReferencesIntoOtherBooksAndAMoveLeavesThem) {
+    int link = 0;
+    ExternLinkTable(Sheet().ExternLinks()).FindOrAddLink("Other.xls", "Sheet1", link, kLinkOtherBook);
+    ASSERT_EQ(1, link);
+    // =[Other.xls]Sheet1!A5 copied from A1 to C2, and the same under a sheet token.
+    const Bytes linked = Ref3dToken(1, 0, 1, 4, 0);
+    const Bytes underSheet = Cat({SheetToken(1), Ref(4, 0), EndSheetToken()});
+    PutTokens(Sheet(), 1, 2, linked);
+    PutTokens(Sheet(), 1, 3, underSheet);
+    AdjustCopiedReferences(Sheet(), {CSSRange(0, 0, 0, 0), CSSRange(1, 2, 1, 3)});
+    EXPECT_EQ(Ref3dToken(1, 0, 1, 5, 2), TokensOf(FormulaAt("C2")));
+    EXPECT_EQ(Cat({SheetToken(1), Ref(5, 3), EndSheetToken()}), TokensOf(FormulaAt("D2")));
+    // Another book's cells do not move with this sheet's.
+    Move("A6:D6", "A8:D8");
+    EXPECT_EQ(Ref3dToken(1, 0, 1, 5, 2), TokensOf(FormulaAt("C2")));
+    EXPECT_EQ(Cat({SheetToken(1), Ref(5, 3), EndSheetToken()}), TokensOf(FormulaAt("D2")));
+}
+
 TEST_F(RefAdjustTest, ACopyThatCarriesAReferenceOffTheSheetLosesIt) {
     ASSERT_TRUE(Enter("A1", "=A1+$A$1"));
     ASSERT_TRUE(Enter("B1", "=SUM(A1:B1)"));
@@ -421,10 +440,6 @@ CompiledFormulaPtr FormulaOf(const Bytes& tokens) {
     return formula;
 }
 
-Bytes TokensOf(const CompiledFormula& formula) {
-    return Bytes(formula.Tokens(), formula.Tokens() + formula.Length());
-}
-
 } // namespace
 
 TEST_F(RefAdjustTest, ALostReferenceTakesItsErrorFormOfTheSameSize) {
@@ -441,6 +456,35 @@ TEST_F(RefAdjustTest, ALostReferenceTakesItsErrorFormOfTheSameSize) {
     expected[8] = ptgAreaErr;
     expected[15] = ptgRefErr3d + kTokenClassValue; // 0x5A becomes 0x5C
     expected[33] = ptgAreaErr3d + kTokenClassArray;
+    EXPECT_EQ(expected, TokensOf(*formula));
+}
+
+namespace {
+
+/// Answers "rewrite" with a row or column past the sheet.
+struct PushPastTheSheet : RefAdjuster {
+    int AdjustCell() override {
+        GetAdjustRegisters().cellRow = kRowCount;
+        return kAdjustRewrite;
+    }
+    int AdjustArea() override {
+        GetAdjustRegisters().area.lastCol = kColCount;
+        return kAdjustRewrite;
+    }
+};
+
+} // namespace
+
+TEST_F(RefAdjustTest, ARewriteOutsideTheSheetIsALostTargetNotAWrappedOne) {
+    const Bytes tokens = Cat({Ref(16383, 0), Area(0, 0, 1, 255), Ref3d(0, 0, 0), {ptgAdd}, {ptgAdd}});
+    CompiledFormulaPtr formula = FormulaOf(tokens);
+    PushPastTheSheet adjuster;
+    adjuster.Start(m_book, &Sheet(), &Sheet().ExternLinks(), *formula, 0, 0);
+    adjuster.AdjustFormula();
+    Bytes expected = tokens;
+    expected[0] = ptgRefErr;
+    expected[4] = ptgAreaErr;
+    expected[11] = ptgRefErr3d + kTokenClassValue;
     EXPECT_EQ(expected, TokensOf(*formula));
 }
 
@@ -495,7 +539,8 @@ TEST_F(RefAdjustTest, OffsetFormulaRefsMakesPlainReferencesAtTheBase) {
 
 TEST_F(RefAdjustTest, OffsetFormulaRefsRefusesBytesTheVerifierRefuses) {
     // A relative reference cut short, and a stream that leaves two values.
-    const Bytes broken[] = {{ptgRefN, 0x00}, Cat({Int(1), Int(2)})};
+    const Bytes refN = Cat({{ptgRefN}, Word(MakeRowWord(1, true, true)), {1}});
+    const Bytes broken[] = {Cat({refN, {ptgRefN, 0x00}}), Cat({refN, refN})};
     for (const Bytes& tokens : broken) {
         CompiledFormulaPtr formula = FormulaOf(tokens);
         FormulaTokenRewriter walker;
