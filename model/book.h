@@ -513,6 +513,8 @@ void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset
 /// no formula is rewritten when sheets move. Null removes it.
 using SheetMoveAdjuster = void (*)(CSSBook& book, int firstSheet, int lastSheet, int offset);
 void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept;
+/// The adjuster installed now, or null.
+SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept;
 /// Recalculates the whole book: sheetIndex -1 is what every caller passes; any other
 /// index also rebuilds the calculation chain and is handed to the views. Nothing
 /// happens while the book's recalculation is already running. 0, or 3 when memory ran

@@ -17,6 +17,10 @@ void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept {
     g_sheetMoveAdjuster = adjuster;
 }
 
+SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept {
+    return g_sheetMoveAdjuster;
+}
+
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset) {
     if (g_sheetMoveAdjuster)
         g_sheetMoveAdjuster(book, firstSheet, lastSheet, offset);

@@ -292,6 +292,11 @@ TEST_F(RefAdjustTest, NamesAndValidationRulesFollowAShift) {
     int number = 0;
     m_book->FindName("Total", number);
     EXPECT_STREQ("Sheet1!$A$9+$B$9", NameFormulaText(*m_book, 0, 0, *NameFormula(*m_book->NameAt(number))));
+    // On another sheet the name's plain reference, read on the first sheet, stays.
+    Select({1});
+    Run(InsertRows(1, 1));
+    EXPECT_STREQ("Sheet1!$A$9+$B$9", NameFormulaText(*m_book, 0, 0, *NameFormula(*m_book->NameAt(number))));
+    Select({0});
     auto* stored = static_cast<ValidationRule*>(m_book->ValidationRules().RecordAt(ruleIndex));
     EXPECT_STREQ("AND(Sheet1!A6>0,Sheet1!$A$9>0,Sheet1!$A6:$A$10>0)", stored->GetFormulaText(*m_book, 9, 1));
 }
