@@ -67,6 +67,12 @@ Shift DeleteColumns(int first, int last) {
     return {"delete columns", CSSRange(0, int16_t(last), kMaxRow, kMaxCol), 0, -(last - first + 1), true};
 }
 
+CompiledFormulaPtr FormulaOf(const Bytes& tokens) {
+    CompiledFormulaPtr formula(CompiledFormula::Allocate(static_cast<uint16_t>(tokens.size())));
+    formula->Construct(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
+    return formula;
+}
+
 /// A formula before a shift and after it.
 struct ShiftCase {
     const char* before;
@@ -319,6 +325,7 @@ TEST_F(RefAdjustTest, DrawingObjectsAnchorsAndLinkedCellsFollowAShift) {
     box->Anchor().lastRow = 7;
     box->Anchor().lastCol = 2;
     box->SetCellLink(1, CellRef(9, 0).GetWord());
+    box->m_formula = FormulaOf(Ref(9, 0)).release(); // its own formula, =A10
     auto* lost = new LinkedBox(&Sheet());
     lost->SetCellLink(1, CellRef(5, 0).GetWord());
     Sheet().Objects().Append(box);
@@ -327,10 +334,12 @@ TEST_F(RefAdjustTest, DrawingObjectsAnchorsAndLinkedCellsFollowAShift) {
     EXPECT_EQ(7, box->Anchor().firstRow);
     EXPECT_EQ(9, box->Anchor().lastRow);
     EXPECT_EQ(CellRef(11, 0).GetWord(), box->m_cell);
+    EXPECT_EQ(Ref(11, 0), TokensOf(*box->m_formula));
     Run(DeleteRows(8, 8));
     EXPECT_EQ(0, lost->m_hasLink); // A8 was deleted
     EXPECT_EQ(1, box->m_hasLink);
     EXPECT_EQ(CellRef(10, 0).GetWord(), box->m_cell);
+    EXPECT_EQ(Ref(10, 0), TokensOf(*box->m_formula));
 }
 
 //===-- Moves -----------------------------------------------------------------===//
@@ -438,12 +447,6 @@ struct LoseEverything : RefAdjuster {
     int AdjustCell() override { return kAdjustInvalid; }
     int AdjustArea() override { return kAdjustInvalid; }
 };
-
-CompiledFormulaPtr FormulaOf(const Bytes& tokens) {
-    CompiledFormulaPtr formula(CompiledFormula::Allocate(static_cast<uint16_t>(tokens.size())));
-    formula->Construct(tokens.data(), static_cast<uint16_t>(tokens.size()), false, false);
-    return formula;
-}
 
 } // namespace
 
