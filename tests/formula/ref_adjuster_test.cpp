@@ -271,6 +271,15 @@ TEST_F(ShiftRules, APartialBlockMovesOnlyReferencesInItsColumns) {
                      {"=SUM(B5:C6)", partial, "=SUM(B8:C9)"},
                      {"=SUM(A5:C6)", partial, "=SUM(A5:C6)"},
                  });
+    // Cells B5:C7 deleted with an upward shift: what follows in B and C moves up.
+    const Shift deleted{"delete B5:C7", CSSRange(7, 1, kMaxRow, 2), -3, 0, true, kFixupNormal};
+    ExpectShifts({
+                     {"=B6", deleted, "=#REF!"},
+                     {"=A6", deleted, "=A6"},
+                     {"=C8", deleted, "=C5"},
+                     {"=SUM(B6:C10)", deleted, "=SUM(B5:C7)"},
+                     {"=SUM(A6:C10)", deleted, "=SUM(A6:C10)"},
+                 });
 }
 
 TEST_F(RefAdjustTest, OnlyReferencesToSelectedSheetsMove) {
