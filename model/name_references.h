@@ -8,9 +8,11 @@
 // validation rules) must follow, or a formula would come to name another name.
 //
 // A formula whose tokens cannot be read (a code that is no token, an operand cut
-// short, or a ptgName under an old-style sheet token, whose link may name another
-// book) may use any name: the walks report it, and their callers then keep every
-// name as it is.
+// short, or a ptgName under an old-style sheet token whose link cannot be told)
+// may use any name: the walks report it, and their callers then keep every name as
+// it is. Which book a name under a sheet token belongs to only the link's kind
+// tells: the formula engine, which reads links, installs the walks that know it
+// (NameIndexServices); this file's own reader, used until then, gives up there.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
