@@ -4,6 +4,7 @@
 
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
+#include "formula/ref_adjuster.h"
 #include "model/data_exchange_numbers.h"
 #include "model/dates.h"
 #include "model/model_value_services.h"
@@ -25,6 +26,9 @@ BOOL ReloadFunctionNamesForValues() {
     InstallEngineValueServices();
     // Names and validation rules compile their text through the parser.
     InstallFormulaParser();
+    // Range operations, sheet insertion and table compaction rewrite formulas
+    // through the engine's reference adjusters.
+    InstallReferenceAdjustment();
     return ReloadFunctionNames();
 }
 

@@ -515,6 +515,12 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 /// firstSheet..lastSheet were inserted (offset = their count) or deleted (offset =
 /// minus their count); the sheets are renumbered already.
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
+/// The formula engine's side of AdjustForSheetMove, installed at start-up; until then
+/// no formula is rewritten when sheets move. Null removes it.
+using SheetMoveAdjuster = void (*)(CSSBook& book, int firstSheet, int lastSheet, int offset);
+void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept;
+/// The adjuster installed now, or null.
+SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept;
 /// Recalculates the whole book: sheetIndex -1 is what every caller passes; any other
 /// index also rebuilds the calculation chain and is handed to the views. Nothing
 /// happens while the book's recalculation is already running. 0, or 3 when memory ran

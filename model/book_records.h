@@ -249,6 +249,21 @@ bool WalkObjectFormulaIndices(FormulaIndexPass pass, CSSSheet& sheet);
 /// formula just copied from another book into the tables of `targetBook`.
 bool RemapCopiedBookFormulaIndices(CSSBook& targetBook, CompiledFormula& formula);
 
+class FormulaCell;
+/// The engine's side of WalkFormulaIndices, WalkObjectFormulaIndices,
+/// RemapCopiedFormulaIndices (model/cells.h) and RemapCopiedBookFormulaIndices: the
+/// formula engine sits above the model and installs its walks at start-up. Until
+/// then no formula can be walked (the walks answer false, so compaction keeps every
+/// link and name) and copied formulas keep their indexes.
+struct FormulaIndexServices {
+    bool (*walk)(FormulaIndexPass pass, CSSBook& book, CSSSheet* sheet, CompiledFormula& formula) = nullptr;
+    bool (*walkObjects)(FormulaIndexPass pass, CSSSheet& sheet) = nullptr;
+    bool (*remapCell)(FormulaCell& cell, const FormulaCell& source) = nullptr;
+    bool (*remapBook)(CSSBook& targetBook, CompiledFormula& formula) = nullptr;
+};
+/// Installs the engine's walks (a default-constructed record removes them).
+void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept;
+
 /// Provided by the formula parser: compiles `text` as a validation formula relative to
 /// (row, column) with the book's links into `formula` (reused when the length fits,
 /// else replaced). Returns 0 or the parser's code.

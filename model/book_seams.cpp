@@ -1,17 +1,30 @@
-//===- model/book_seams.cpp - Formula-engine services not written yet -----===//
+//===- model/book_seams.cpp - Services books take from the layers above ---===//
 //
-// Stand-ins for the reference adjusters and the row measuring of the sheet view that
-// books and sheets call. Without the adjusters no formula is rewritten when sheets
-// move (formulas that name other sheets may then point at the wrong ones). Each is
-// replaced when its own code is written.
-//
-// The stand-ins: AdjustForSheetMove and ViewAutoFitRows.
+// Sheet insertion and deletion rewrite the sheet references of formulas through the
+// adjuster the formula engine installs; until it is installed no formula is
+// rewritten when sheets move (formulas that name other sheets may then point at the
+// wrong ones). The row measuring of the sheet view is still a stand-in.
 //
 //===----------------------------------------------------------------------===//
 
 #include "model/book.h"
 
-void AdjustForSheetMove(CSSBook&, int, int, int) {}
+namespace {
+SheetMoveAdjuster g_sheetMoveAdjuster = nullptr;
+} // namespace
+
+void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept {
+    g_sheetMoveAdjuster = adjuster;
+}
+
+SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept {
+    return g_sheetMoveAdjuster;
+}
+
+void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset) {
+    if (g_sheetMoveAdjuster)
+        g_sheetMoveAdjuster(book, firstSheet, lastSheet, offset);
+}
 
 // The painter measures rows; until it exists no row can be measured.
 int ViewAutoFitRows(ModelView*, CSSSheet&, HDC, int, int, int) {

@@ -1,30 +1,43 @@
-//===- model/cell_record_seams.cpp - Services not written yet -------------===//
+//===- model/cell_record_seams.cpp - The formula walks cells and tables use ===//
 //
-// Stand-ins for what cells, rows and the book tables need of classes that are not
-// written yet: the font records, the number-format renderer and the reference
-// adjusters. Each fails the way its caller can live with: a formula that cannot be
-// walked keeps every name and link it might use; a validation formula is compiled
-// through the installed compiler (model/defined_names_seams.cpp) and shown through
-// the installed text writer. Each service replaces its stand-in here when its own
-// class is written.
+// Cells, rows and the book tables reach the formula engine's index walks through
+// what the engine installs at start-up (model/book_records.h). Until then each call
+// fails the way its caller can live with: a formula that cannot be walked keeps
+// every name and link it might use, and a copied formula keeps its indexes.
 //
 //===----------------------------------------------------------------------===//
 
-#include "foundation/error_codes.h"
 #include "model/book_records.h"
 #include "model/cells.h"
+#include "model/graphic_object.h"
 #include "model/sheet.h"
 
-// Reference adjusters.
-bool WalkFormulaIndices(FormulaIndexPass, CSSBook&, CSSSheet*, CompiledFormula&) {
-    return false;
+namespace {
+FormulaIndexServices g_indexServices;
+} // namespace
+
+void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept {
+    g_indexServices = services;
 }
-bool WalkObjectFormulaIndices(FormulaIndexPass, CSSSheet&) {
+
+bool WalkFormulaIndices(FormulaIndexPass pass, CSSBook& book, CSSSheet* sheet, CompiledFormula& formula) {
+    return g_indexServices.walk && g_indexServices.walk(pass, book, sheet, formula);
+}
+
+bool WalkObjectFormulaIndices(FormulaIndexPass pass, CSSSheet& sheet) {
+    if (g_indexServices.walkObjects)
+        return g_indexServices.walkObjects(pass, sheet);
+    // Without the engine an object's formula cannot be read: it may use any link.
+    for (GraphicObject* object = sheet.Objects().GetHead(); object; object = object->GetNext())
+        if (CompiledFormula** formula = object->GetFormula(); formula && *formula)
+            return false;
     return true;
-} // no drawing objects yet
-bool RemapCopiedFormulaIndices(FormulaCell&, const FormulaCell&) {
-    return false;
 }
-bool RemapCopiedBookFormulaIndices(CSSBook&, CompiledFormula&) {
-    return false;
+
+bool RemapCopiedFormulaIndices(FormulaCell& cell, const FormulaCell& source) {
+    return g_indexServices.remapCell && g_indexServices.remapCell(cell, source);
+}
+
+bool RemapCopiedBookFormulaIndices(CSSBook& targetBook, CompiledFormula& formula) {
+    return g_indexServices.remapBook && g_indexServices.remapBook(targetBook, formula);
 }

@@ -37,10 +37,16 @@ int NameIndexAt(const uint8_t* tokens, size_t offset) {
     return ReadLE16(tokens + offset);
 }
 
+NameIndexServices g_nameServices;
+
 /// Calls `visit` with every own-name index of `formula`. False, before any call,
 /// when the tokens cannot be read.
 template <typename Visit>
-bool ForEachOwnNameIndex(const CompiledFormula& formula, Visit visit) {
+bool ForEachOwnNameIndex(CSSBook& book, CSSSheet* sheet, const CompiledFormula& formula, Visit visit) {
+    if (g_nameServices.forEachOwnName) {
+        auto each = [](void* context, size_t offset) { (*static_cast<Visit*>(context))(offset); };
+        return g_nameServices.forEachOwnName(book, sheet, formula, each, &visit);
+    }
     if (!NameIndexesReadable(formula.Tokens(), formula.Length()))
         return false;
     OwnNameIndexReader reader(formula);
@@ -52,15 +58,16 @@ bool ForEachOwnNameIndex(const CompiledFormula& formula, Visit visit) {
 /// Rewrites every own-name index of `formula` through `renumber` (old 1-based
 /// index to new). False, with nothing changed, when the tokens cannot be read.
 template <typename Renumber>
-bool RenumberNameIndexes(CompiledFormula& formula, Renumber renumber) {
+bool RenumberNameIndexes(CSSBook& book, CSSSheet* sheet, CompiledFormula& formula, Renumber renumber) {
     uint8_t* tokens = formula.Tokens();
-    return ForEachOwnNameIndex(formula, [&](size_t offset) {
+    return ForEachOwnNameIndex(book, sheet, formula, [&](size_t offset) {
         WriteLE16(tokens + offset, static_cast<uint16_t>(renumber(NameIndexAt(tokens, offset))));
     });
 }
 
-/// Calls `visit` (formula, 1-based index of the name it defines or 0) for every
-/// formula of the book until `visit` returns false; returns false when it did.
+/// Calls `visit` (formula, 1-based index of the name it defines or 0, the sheet that
+/// holds it or null) for every formula of the book until `visit` returns false;
+/// returns false when it did.
 template <typename Visit>
 bool ForEachBookFormula(CSSBook& book, Visit visit) {
     for (int i = 0; i < book.GetSheetCount(); ++i) {
@@ -69,24 +76,24 @@ bool ForEachBookFormula(CSSBook& book, Visit visit) {
             continue;
         RangeCellIter cells(*sheet);
         for (int more = cells.First(); more; more = cells.NextInRow())
-            if (cells.cell->IsFormula() && !visit(static_cast<FormulaCell*>(cells.cell)->Formula(), 0))
+            if (cells.cell->IsFormula() && !visit(static_cast<FormulaCell*>(cells.cell)->Formula(), 0, sheet))
                 return false;
         for (GraphicObject* object = sheet->Objects().GetHead(); object; object = object->GetNext())
             if (CompiledFormula** formula = object->GetFormula(); formula && *formula)
-                if (!visit(**formula, 0))
+                if (!visit(**formula, 0, sheet))
                     return false;
     }
     CSSObTable& names = book.Names();
     for (int i = 0; i < names.GetSize(); ++i)
         if (PooledRecord* name = names.RecordAt(i))
             if (CompiledFormula* formula = NameFormula(*name))
-                if (!visit(*formula, i + 1))
+                if (!visit(*formula, i + 1, nullptr))
                     return false;
     CSSObTable& rules = book.ValidationRules();
     for (int i = 0; i < rules.GetSize(); ++i)
         if (auto* rule = static_cast<ValidationRule*>(rules.RecordAt(i)))
             if (CompiledFormula* formula = rule->Formula())
-                if (!visit(*formula, 0))
+                if (!visit(*formula, 0, nullptr))
                     return false;
     return true;
 }
@@ -143,17 +150,27 @@ bool NameIndexesReadable(const uint8_t* tokens, size_t length) {
     return !reader.Failed();
 }
 
+void InstallNameIndexServices(const NameIndexServices& services) noexcept {
+    g_nameServices = services;
+}
+
 bool FormulaMayUseName(const CompiledFormula& formula, int index) {
+    if (!NameIndexesReadable(formula.Tokens(), formula.Length()))
+        return true;
     bool uses = false;
-    const uint8_t* tokens = formula.Tokens();
-    const bool readable = ForEachOwnNameIndex(
-        formula, [&](size_t offset) { uses = uses || NameIndexAt(tokens, offset) == index; });
-    return uses || !readable;
+    OwnNameIndexReader reader(formula);
+    for (size_t offset = 0; reader.Next(offset);)
+        uses = uses || NameIndexAt(formula.Tokens(), offset) == index;
+    return uses;
 }
 
 bool BookMayUseName(CSSBook& book, int index) {
-    return !ForEachBookFormula(book, [&](CompiledFormula& formula, int definesName) {
-        return definesName == index || !FormulaMayUseName(formula, index);
+    return !ForEachBookFormula(book, [&](CompiledFormula& formula, int definesName, CSSSheet* sheet) {
+        if (definesName == index)
+            return true;
+        const bool uses = g_nameServices.usesName ? g_nameServices.usesName(book, sheet, formula, index)
+                                                  : FormulaMayUseName(formula, index);
+        return !uses;
     });
 }
 
@@ -166,18 +183,18 @@ void RemoveNameAndRenumber(CSSBook& book, int index) {
     names.SetSize(count - 1, false, false); // shrinking never fails
     // An index past the removed one moves down with its name; one past the old end
     // moves too, so that it stays past the new end.
-    ForEachBookFormula(book, [&](CompiledFormula& formula, int) {
-        RenumberNameIndexes(formula, [&](int old) { return old > index ? old - 1 : old; });
+    ForEachBookFormula(book, [&](CompiledFormula& formula, int, CSSSheet* sheet) {
+        RenumberNameIndexes(book, sheet, formula, [&](int old) { return old > index ? old - 1 : old; });
         return true;
     });
 }
 
 bool MarkNamesUsedByBookFormulas(CSSBook& book) {
     CSSObTable& names = book.Names();
-    return ForEachBookFormula(book, [&](CompiledFormula& formula, int) {
+    return ForEachBookFormula(book, [&](CompiledFormula& formula, int, CSSSheet* sheet) {
         bool named = true;
         const uint8_t* tokens = formula.Tokens();
-        const bool readable = ForEachOwnNameIndex(formula, [&](size_t offset) {
+        const bool readable = ForEachOwnNameIndex(book, sheet, formula, [&](size_t offset) {
             if (PooledRecord* name = names.RecordAt(NameIndexAt(tokens, offset) - 1))
                 name->SetMapSlot(kRecordUsed);
             else
@@ -189,8 +206,8 @@ bool MarkNamesUsedByBookFormulas(CSSBook& book) {
 
 void RenumberBookNameIndexes(CSSBook& book) {
     CSSObTable& names = book.Names();
-    ForEachBookFormula(book, [&](CompiledFormula& formula, int) {
-        RenumberNameIndexes(formula, [&](int old) {
+    ForEachBookFormula(book, [&](CompiledFormula& formula, int, CSSSheet* sheet) {
+        RenumberNameIndexes(book, sheet, formula, [&](int old) {
             const PooledRecord* name = names.RecordAt(old - 1);
             return name ? name->MapSlot() + 1 : old;
         });

@@ -8,9 +8,11 @@
 // validation rules) must follow, or a formula would come to name another name.
 //
 // A formula whose tokens cannot be read (a code that is no token, an operand cut
-// short, or a ptgName under an old-style sheet token, whose link may name another
-// book) may use any name: the walks report it, and their callers then keep every
-// name as it is.
+// short, or a ptgName under an old-style sheet token whose link cannot be told)
+// may use any name: the walks report it, and their callers then keep every name as
+// it is. Which book a name under a sheet token belongs to only the link's kind
+// tells: the formula engine, which reads links, installs the walks that know it
+// (NameIndexServices); this file's own reader, used until then, gives up there.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -20,6 +22,7 @@
 
 class CSSBook;
 class CSSObTable;
+class CSSSheet;
 class CompiledFormula;
 
 /// Reads the tokens of one formula and stops at every name index that designates
@@ -71,3 +74,21 @@ bool MarkNamesUsedByBookFormulas(CSSBook& book);
 /// its new 0-based position), rewrites every own-name index of every formula of the
 /// book to the new number. Only valid after MarkNamesUsedByBookFormulas succeeded.
 void RenumberBookNameIndexes(CSSBook& book);
+
+/// Called with the offset (from the first token byte) of each own-name index field.
+using OwnNameVisit = void (*)(void* context, size_t offset);
+/// The formula engine's reading of name indexes, which knows the link kinds of sheet
+/// tokens (a name under a sheet token of another workbook is that book's, not one
+/// of this book's names); installed at start-up. The formula is one of `sheet`
+/// (null for a book-level formula, which uses the book's links). usesName: true when
+/// the formula uses name `index` or cannot be read. forEachOwnName: visits every
+/// own-name index field, or none and false when the formula cannot be read. Until
+/// installed, the reader above serves, and a name under a sheet token makes a
+/// formula unreadable.
+struct NameIndexServices {
+    bool (*usesName)(CSSBook& book, CSSSheet* sheet, const CompiledFormula& formula, int index) = nullptr;
+    bool (*forEachOwnName)(CSSBook& book, CSSSheet* sheet, const CompiledFormula& formula, OwnNameVisit visit,
+                           void* context) = nullptr;
+};
+/// Installs the engine's reading (a default-constructed record removes it).
+void InstallNameIndexServices(const NameIndexServices& services) noexcept;

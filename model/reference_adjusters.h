@@ -47,7 +47,13 @@ enum ShiftFixup : int { kFixupNormal = 0, kFixupPrepend = 1, kFixupAppend = 2 };
 /// A shift of `block` by rowOffset/columnOffset on every selected sheet of `group`
 /// (an insertion, or a deletion when `deleting`). `landing` is the block after the
 /// shift. The sheet spans of both cover every sheet; whether a reference's sheet
-/// takes part is the group's selection.
+/// takes part is the group's selection (no group: no sheet takes part).
+///
+/// For a deletion the block begins right after the deleted cells also when nothing
+/// follows them (a deletion that reaches row 16384 or column IV: first row 16384 or
+/// first column 256, an empty block): the deleted cells are the rows (or columns)
+/// from the block's first one plus the (negative) offset up to just before the block,
+/// across the block's columns (or rows).
 struct ShiftAdjustState {
     CSSRange3D block;
     CSSRange3D landing;

@@ -347,10 +347,15 @@ TEST_F(CalcChainTest, IndexesThatDesignateNothingAreNoDependency) {
         PutTokens(0, 0, 0, c.tokens);
         EXPECT_EQ("A1 Sheet2!B1 Sheet3!B1", ChainText()) << c.what;
     }
-    // A sheet deleted after the formula was kept.
+    // A sheet deleted after the formula was kept, with nothing to rewrite the formula
+    // (start-up installs the reference adjusters, which would narrow the span).
     PutTokens(0, 0, 0, span3d(1, 2));
     EXPECT_EQ("Sheet2!B1 Sheet3!B1 A1", ChainText());
-    ASSERT_EQ(0, m_book->SetSheetCount(2));
+    const SheetMoveAdjuster installed = InstalledSheetMoveAdjuster();
+    InstallSheetMoveAdjuster(nullptr);
+    const int code = m_book->SetSheetCount(2);
+    InstallSheetMoveAdjuster(installed);
+    ASSERT_EQ(0, code);
     EXPECT_EQ("A1 Sheet2!B1", ChainText()) << "Sheet2:Sheet3 now reaches past the book";
 }
 

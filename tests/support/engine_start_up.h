@@ -10,6 +10,7 @@
 
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
+#include "formula/ref_adjuster.h"
 #include "foundation/mbcs_strings.h"
 #include "model/intl_settings.h"
 #include "model/model_value_services.h"
@@ -26,4 +27,5 @@ inline void InstallEngineStartUp() {
     InstallModelValueServices();
     InstallEngineValueServices();
     InstallFormulaParser();
+    InstallReferenceAdjustment();
 }
