@@ -262,6 +262,44 @@ int SheetGroupRefAdjuster::ShiftAlongAxis(int16_t& first, int16_t& last, bool ro
     return kAdjustRewrite;
 }
 
+//===-- SortRefAdjuster --------------------------------------------------------===//
+
+int SortRefAdjuster::Distance() const {
+    const AdjustRegisters& r = GetAdjustRegisters();
+    const int position = m_state.byRows ? r.formulaRow - m_state.range.firstRow : r.formulaColumn - m_state.range.firstCol;
+    if (position < 0 || position >= m_state.count)
+        return 0; // not a formula of the sorted lines
+    return position - m_state.formerIndex[position];
+}
+
+int SortRefAdjuster::AdjustCell() {
+    const AdjustRegisters& r = GetAdjustRegisters();
+    const int distance = Distance();
+    const bool relative = m_state.byRows ? r.cellRowRelative : r.cellColumnRelative;
+    if (distance == 0 || !relative)
+        return kAdjustUnchanged;
+    return m_state.byRows ? StoreCell(r.cellRow + distance, r.cellColumn) : StoreCell(r.cellRow, r.cellColumn + distance);
+}
+
+int SortRefAdjuster::AdjustArea() {
+    const AdjustRegisters& r = GetAdjustRegisters();
+    const CSSRange3D& area = r.area;
+    const int distance = Distance();
+    if (distance == 0 || (m_state.byRows ? SpansAllRows(area) : SpansAllColumns(area)))
+        return kAdjustUnchanged;
+    int firstRow = area.firstRow, lastRow = area.lastRow, firstCol = area.firstCol, lastCol = area.lastCol;
+    if (m_state.byRows) {
+        firstRow += r.areaFirstRowRelative ? distance : 0;
+        lastRow += r.areaLastRowRelative ? distance : 0;
+    } else {
+        firstCol += r.areaFirstColumnRelative ? distance : 0;
+        lastCol += r.areaLastColumnRelative ? distance : 0;
+    }
+    if (firstRow == area.firstRow && lastRow == area.lastRow && firstCol == area.firstCol && lastCol == area.lastCol)
+        return kAdjustUnchanged;
+    return StoreArea(firstRow, firstCol, lastRow, lastCol);
+}
+
 //===-- The range operations' entry points --------------------------------===//
 
 namespace {
@@ -285,6 +323,16 @@ void RunMoveAdjuster(CSSSheet& sheet, const MoveAdjustState& state) {
     AdjustFormulasInBook(adjuster, *book, index, index, true, false, false);
 }
 
+void RunSortAdjuster(CSSSheet& sheet, const SortAdjustState& state) {
+    CSSBook* book = sheet.GetBook();
+    if (!book || state.formerIndex == nullptr)
+        return;
+    SortRefAdjuster adjuster(state);
+    const int index = sheet.GetIndex();
+    // Like a copy, a sort re-bases references into other sheets and books too.
+    AdjustFormulasInSheets(adjuster, *book, index, index, state.range, false, false, true);
+}
+
 void RunShiftAdjuster(CSSBook& book, const ShiftAdjustState& state) {
     SheetGroupRefAdjuster adjuster(state);
     AdjustFormulasInBook(adjuster, book, 0, kColCount - 1, true, true, false);
@@ -297,5 +345,6 @@ void InstallRangeRefAdjusters() noexcept {
     adjusters.copied = RunCopyAdjuster;
     adjusters.moved = RunMoveAdjuster;
     adjusters.shifted = RunShiftAdjuster;
+    adjusters.sorted = RunSortAdjuster;
     InstallReferenceAdjusters(adjusters);
 }

@@ -68,9 +68,33 @@ private:
     ShiftAdjustState m_state;
 };
 
+/// A sort of state.range: the formula cell in the registers moved with its row (or
+/// column) by the distance between its new and its former position, and its relative
+/// references move by the same distance, so a formula that refers to its own row
+/// still does.
+class SortRefAdjuster : public RefAdjuster {
+public:
+    explicit SortRefAdjuster(const SortAdjustState& state) : m_state(state) {}
+
+    /// A relative row (a relative column when sorting columns) moves by the distance;
+    /// 1 when it moved, 2 when it would leave the sheet.
+    int AdjustCell() override;
+    /// The relative first and last rows (columns) likewise, unless the area spans
+    /// every row (column).
+    int AdjustArea() override;
+
+private:
+    int Distance() const;
+
+    SortAdjustState m_state;
+};
+
 /// Installs the three rules behind AdjustCopiedReferences, AdjustMovedReferences and
-/// AdjustShiftedReferences (model/reference_adjusters.h): a copy runs over the
+/// AdjustShiftedReferences (model/reference_adjusters.h), and the sort's behind
+/// AdjustSortedReferences: a copy runs over the
 /// destination's formula cells with references into other sheets re-based too; a
 /// move over the sheet's formulas and the book-level ones; a shift over every
-/// formula of the book, its names, validation rules and drawing objects.
+/// formula of the book, its names, validation rules and drawing objects; a sort over
+/// the formula cells of the sorted range only, references into other sheets
+/// re-based as a copy re-bases them.
 void InstallRangeRefAdjusters() noexcept;
