@@ -6,7 +6,9 @@
 // its message boxes, the conversions between twips and cells, its destruction, and
 // (ApiViewControls) its options, selection and editing.
 // The sheet view implements it; the API makes views through the factory that the
-// view side installs at start-up (api/view_lifetime_api.h).
+// view side installs at start-up (api/view_lifetime_api.h). The files, views and
+// attach functions also bind its window, its host's procedure, sink and callbacks,
+// and run its window procedure and its modal dialogs.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -19,8 +21,11 @@
 
 #include <cstdint>
 
+class BookNotify;
 class CSSBook;
+class CSSDialog;
 class CSSSheet;
+class CSSWindow;
 class ModelView;
 
 /// A sheet view as the API's functions use it.
@@ -54,6 +59,38 @@ public:
     /// Leaves the workbook (with `notify` its other views hear it) and deletes the
     /// view, at once or, while a call to its owner runs on it, when that call ends.
     virtual void Destroy(BOOL notify) = 0;
+
+    //===-- Window, host and callbacks ------------------------------------===//
+
+    /// The view as a window object: its window handle (null without a window), its
+    /// own window procedure (SendDirect) and the owner of its dialogs.
+    virtual CSSWindow& GetWindowObject() = 0;
+    /// Binds `window` (null: none) and asks for a new layout and repaint; the host
+    /// keeps owning the window. Whether the screen metrics are set up.
+    virtual BOOL SetWindow(HWND window) = 0;
+    /// Stores the window placement, scroll position, selection and selected objects
+    /// into the shown sheet's and the workbook's settings.
+    virtual void SaveWindowInfo() = 0;
+    /// The host's window procedure, for the messages the view leaves to the host.
+    virtual void SetHostCallback(WNDPROC procedure) = 0;
+    virtual WNDPROC GetHostCallback() const = 0;
+    /// The host's notification sink (null: reports go to the host's procedure).
+    virtual void SetNotifySink(BookNotify* sink) = 0;
+    /// The enable of one notification code; 2 for a code outside 1024..1056.
+    virtual int32_t SetNotifyEnable(UINT code, BOOL enable) = 0;
+    virtual int32_t GetNotifyEnable(UINT code, BOOL& enable) const = 0;
+    /// The function (null: none) called with `data` after each immediate update.
+    virtual void SetUpdateCallback(SSUpdateCallback callback, void* data) = 0;
+    /// Renders the copied range for a delayed clipboard request.
+    virtual void RenderClipboardText(UINT format) = 0;
+    /// Realises the view's palette.
+    virtual BOOL OnQueryNewPalette(BOOL background) = 0;
+    virtual void OnPaletteChanged(HWND changer) = 0;
+    /// Ends a running mouse track.
+    virtual void CancelTracking() = 0;
+    /// Runs `dialog` modally on behalf of the view, which stays alive and shows its
+    /// selection meanwhile. The dialog's answer.
+    virtual INT_PTR DoModalDialog(CSSDialog& dialog) = 0;
 
     /// The handle SSNewView gave the view, or 0.
     HSS GetApiHandle() const { return m_apiHandle; }

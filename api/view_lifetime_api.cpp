@@ -9,6 +9,9 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/file_api.h"
+#include "model/book.h"
+#include "model/model_view.h"
 
 namespace {
 
@@ -77,6 +80,12 @@ int32_t SSInitTable(HSS handle) {
         ApiView* view = ViewHandles().Find(handle);
         if (view == nullptr)
             return static_cast<int32_t>(SSErrorBadHSS);
+        // A reset clears a shared workbook in place: every view sharing it loses the
+        // cell its edit was on, and the resets' reports may reach the hosts.
+        ViewPin pin(view->GetModelView());
+        BookPin bookPin(view->GetBook());
+        if (CSSBook* book = view->GetBook())
+            AbandonEditsOfBook(*book);
         return view->AfterLoad(TRUE);
     });
 }

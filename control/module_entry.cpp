@@ -12,6 +12,7 @@
 
 #include "control/module_entry.h"
 
+#include "api/file_api.h"
 #include "api/idle_pass.h"
 #include "api/link_interface.h"
 #include "api/view_handles.h"
@@ -166,6 +167,9 @@ void InitModule(HMODULE ownModule) {
     SetIdlePass(SSUpdate);
     // Links hand out their range as text through the file code, above the API.
     SetLinkTabbedTextWriter(GetRangeTabbedText);
+    // So do the workbook functions their files and memory blocks.
+    SetWorkbookFileEntryPoints(
+        {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }

@@ -540,6 +540,99 @@ int ZTAPI SSSetLineStyle(HSS hss, int style, unsigned long color, int weight);
 /* 38 when no selected object has a line. */
 int ZTAPI SSGetLineStyle(HSS hss, int* style, unsigned long* color, int* weight);
 
+/* ---- Views, windows, workbooks and files ----
+ *
+ * A view's workbook may be shared: SSAttach and SSAttachToSS show another view's
+ * workbook, SSSwapTables exchanges two views' workbooks and SSCopyAll copies one into
+ * another. A workbook lives while a view holds it. Reading a file or a memory block
+ * replaces the workbook's contents only once the whole file was read: a file that
+ * cannot be opened or read leaves the workbook as it was. */
+
+/* Window-procedure types of <windows.h> (LRESULT, WPARAM, LPARAM), declared here
+   without it. */
+#if defined(_WIN64)
+#if defined(__GNUC__)
+__extension__ typedef long long ZtLongPtr;
+__extension__ typedef unsigned long long ZtUIntPtr;
+#else
+typedef __int64 ZtLongPtr;
+typedef unsigned __int64 ZtUIntPtr;
+#endif
+#else
+typedef long ZtLongPtr;
+typedef unsigned int ZtUIntPtr;
+#endif
+/* A window procedure (WNDPROC). */
+typedef ZtLongPtr(ZTAPI* SSWindowProc)(struct HWND__* window, unsigned int message, ZtUIntPtr wParam,
+                                       ZtLongPtr lParam);
+/* Called with its data after each refresh of the view by the idle pass. */
+typedef void(ZTAPI* SSUpdateCallback)(void* data);
+
+/* File types. */
+#define ZT_FILE_ZENTAB 1
+#define ZT_FILE_EXCEL4 2
+#define ZT_FILE_TABBED_TEXT 3
+#define ZT_FILE_EXCEL5 4
+#define ZT_FILE_ZENTAB3 5
+#define ZT_FILE_TABBED_TEXT_VALUES_ONLY 6
+#define ZT_FILE_HTML 9
+#define ZT_FILE_HTML_DATA_ONLY 10
+
+/* Binds the view to `window` (0 detaches it); the host keeps owning the window. */
+int ZTAPI SSSetWindow(HSS hss, struct HWND__* window);
+/* The view leaves its workbook (released with its last view) and stays alive. */
+int ZTAPI SSDetachView(HSS hss);
+/* Stores the view's placement, scroll position and selection into the workbook. */
+int ZTAPI SSSaveWindowInfo(HSS hss);
+/* The host's procedure, which SSDefWindowProc calls for the messages it leaves. */
+int ZTAPI SSSetWindowProcHook(HSS hss, SSWindowProc procedure);
+/* The view's default window procedure; 0 for a view without a window. */
+ZtLongPtr ZTAPI SSDefWindowProc(HSS hss, unsigned int message, ZtUIntPtr wParam, ZtLongPtr lParam);
+/* Shows the open workbook named `text` at its first sheet, or, for "/HSS:" and the
+   decimal handle of another view, that view's workbook at the sheet index this view
+   shows (the first sheet beyond its sheets). 6 when the text names neither, 8 for a
+   handle that names no view. */
+int ZTAPI SSAttach(HSS hss, const char* text);
+/* Shows the source view's workbook at the source's sheet; 10 when it has none. */
+int ZTAPI SSAttachToSS(HSS hss, HSS source);
+/* The two views exchange workbooks, each showing the sheet index the other showed. */
+int ZTAPI SSSwapTables(HSS hss, HSS other);
+/* Copies the source view's workbook into the destination's (a new one when it has
+   none; a shared one is left first). 3 when memory runs out: the destination is then
+   left without a workbook, which its other views keep. */
+int ZTAPI SSCopyAll(HSS destination, HSS source);
+/* The host's notification sink (a BookNotify of the control; 0: none). */
+int ZTAPI SSSetNotifySink(HSS hss, void* sink);
+/* Whether the view sends notification `code` (1024 to 1056, else 2). */
+int ZTAPI SSSetNotifyEnabled(HSS hss, int code, int enabled);
+int ZTAPI SSGetNotifyEnabled(HSS hss, int code, int* enabled);
+/* The function the view calls after each refresh (0: none). */
+int ZTAPI SSSetUpdateCallback(HSS hss, SSUpdateCallback callback, void* data);
+/* Reads a workbook file (its reader chosen by its contents) and writes its type. 11
+   when it cannot be opened, 12 when it is not a valid file. */
+int ZTAPI SSRead(HSS hss, const char* path, int* fileType);
+/* Reads a workbook from a global memory block (an HGLOBAL) after `reserved` leading
+   bytes: 12 when they pass the block's end, 2 when the count is beyond 2^31 - 1. */
+int ZTAPI SSReadFromBlob(HSS hss, void* block, unsigned int reserved);
+/* Writes the workbook as type 5 into a new global memory block that begins with
+   `reserved` zero bytes (2 beyond 2^31 - 1); the caller frees the block. */
+int ZTAPI SSWriteToBlob(HSS hss, void** block, unsigned int reserved);
+/* Writes the workbook (for text and HTML the shown sheet) as type 1 to 6, 9 or 10. */
+int ZTAPI SSWrite(HSS hss, const char* path, int fileType);
+/* Writes a range of a sheet as type 3, 6, 9 or 10, or merges the HTML table into the
+   page at `anchor` (may be 0). */
+int ZTAPI SSWriteRange(HSS hss, int sheet, int row1, int col1, int row2, int col2, const char* path,
+                       int fileType, const char* anchor);
+/* Whether native files are written as flat files with compact record headers. */
+int ZTAPI SSGetCompressed(HSS hss, int* compressed);
+int ZTAPI SSSetCompressed(HSS hss, int compressed);
+/* The open-file dialog (owned by `owner`); the chosen path, or 23 when cancelled. */
+int ZTAPI SSOpenFileDlg(const char* title, struct HWND__* owner, char* buffer, int size);
+/* The save dialog proposing the workbook's name; the chosen path and type. */
+int ZTAPI SSSaveFileDlg(HSS hss, const char* title, char* buffer, int size, int* fileType);
+/* The same proposing the buffer's name (the workbook's when the buffer is empty). */
+int ZTAPI SSSaveFileDlgEx(HSS hss, const char* title, char* buffer, int size, int* fileType);
+
 #ifdef __cplusplus
 }
 #endif

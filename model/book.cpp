@@ -509,6 +509,17 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     RepaintViews(true);
 }
 
+void CSSBook::TakeContentsOf(CSSBook& loaded) {
+    BookPin pin(this);
+    ClearViewRegions();
+    SwapContents(loaded);
+    // The name is how links and hosts find this book, not part of what was read.
+    std::swap(m_tableName, loaded.m_tableName);
+    ClearModified();
+    // The views still point at the sheets that went to `loaded`.
+    ReattachViews();
+}
+
 void CSSBook::SwapContents(CSSBook& other) noexcept {
     // The same flags and settings as CopyFrom takes; a new chain is built on demand.
     constexpr uint16_t kTaken = kCopiedFlags | kBookReady;

@@ -103,6 +103,12 @@ public:
     /// sheet of its active index again (the first one when that is gone). Throws
     /// CSSMemoryException; the views are then left on no sheet.
     void CopyFrom(const CSSObject& source) override;
+    /// Takes the contents of `loaded`, a book filled apart from this one and shown by
+    /// no view, in place of its own: what CopyFrom copies is exchanged, which allocates
+    /// nothing, so nothing is half replaced. The table name stays this book's, and the
+    /// book is not modified. `loaded` keeps the old contents, to be deleted. Each view
+    /// then shows the sheet of its active index again (the first one when that is gone).
+    void TakeContentsOf(CSSBook& loaded);
 
     //===-- Lifetime -------------------------------------------------------===//
 

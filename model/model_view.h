@@ -102,6 +102,10 @@ public:
     /// The idle pass's immediate update: carries out what the marks ask for and
     /// reports it. It may reach the owner, which may delete views and books.
     virtual void Update() = 0;
+    /// The workbook's contents are about to be replaced: an edit under way ends
+    /// without being stored (its cell may be gone) and edits that wait on a report
+    /// see that they are stale. A view that edits nothing has nothing to end.
+    virtual void AbandonEdit() {}
 
     //===-- Reports --------------------------------------------------------===//
 

@@ -84,8 +84,9 @@ struct ViewInvalidation {
     uint32_t requests = 0;    ///< invalidations asked for (not suppressed)
 };
 
-/// Called after every immediate update of the view with the data given with it.
-using ViewUpdateCallback = void (*)(uintptr_t data);
+/// Called after every immediate update of the view with the data given with it: the
+/// host's function of the flat interface.
+using ViewUpdateCallback = SSUpdateCallback;
 
 /// One sheet view.
 ///
@@ -167,20 +168,20 @@ public:
     void LoadSheetSettings(BOOL withBookWindow) override;
     /// Stores the scroll position, the selection and the selected objects into the
     /// sheet's settings and the window info into the book's.
-    void SaveWindowInfo();
+    void SaveWindowInfo() override;
 
     //===-- Window, host and title -----------------------------------------===//
 
     /// Binds `window` (null: none) to the view; the host keeps owning the window. Asks
     /// for selection repaint, scroll bars, layout and tabs. Returns whether the device
     /// metrics are set up (EnsureDeviceSetup).
-    BOOL SetWindow(HWND window);
+    BOOL SetWindow(HWND window) override;
     /// The update region becomes empty, then SetWindow.
     BOOL ResetUpdateRegion(HWND window) override;
     /// The host window procedure: unhandled messages and, without a sink, the reports.
-    void SetHostCallback(WNDPROC procedure) { m_hostProc = procedure; }
-    WNDPROC GetHostCallback() const { return m_hostProc; }
-    void SetUpdateCallback(ViewUpdateCallback callback, uintptr_t data) {
+    void SetHostCallback(WNDPROC procedure) override { m_hostProc = procedure; }
+    WNDPROC GetHostCallback() const override { return m_hostProc; }
+    void SetUpdateCallback(ViewUpdateCallback callback, void* data) override {
         m_updateCallback = callback;
         m_updateData = data;
     }
@@ -248,12 +249,12 @@ public:
     //===-- Notifications --------------------------------------------------===//
 
     /// The owner's sink, or null for the host-callback path. Not owned.
-    void SetNotifySink(BookNotify* sink) { m_sink = sink; }
+    void SetNotifySink(BookNotify* sink) override { m_sink = sink; }
     BookNotify* GetNotifySink() const { return m_sink; }
     /// Enables or disables one code; 2 for a code outside 1024..1056.
-    int32_t SetNotifyEnable(UINT code, BOOL enable);
+    int32_t SetNotifyEnable(UINT code, BOOL enable) override;
     /// The enable of one code; 2 for a code outside 1024..1056.
-    int32_t GetNotifyEnable(UINT code, BOOL& enable) const;
+    int32_t GetNotifyEnable(UINT code, BOOL& enable) const override;
     /// The master switch (Find and Replace turn it off while they run).
     void SetNotificationsOn(BOOL on) { m_notificationsOn = on; }
     BOOL AreNotificationsOn() const { return m_notificationsOn; }
@@ -410,11 +411,18 @@ public:
     /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
     void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
     /// Ends a running mouse track and its drag timer.
-    void CancelTracking() { ClearStateFlags(kViewDragTimer); }
+    void CancelTracking() override { ClearStateFlags(kViewDragTimer); }
     /// Whether an in-cell or edit-bar edit is under way (none before the editor).
     BOOL IsEditingInPlace() const override { return FALSE; }
     /// Ends the edit under way, storing it with `commit`.
     void EndCellEdit(BOOL commit) override;
+    /// Raises the entry generation and ends the edit under way without storing it.
+    void AbandonEdit() override;
+    /// The view as its window object.
+    CSSWindow& GetWindowObject() override { return *this; }
+    /// Runs `dialog` modally, pinned and with its selection shown as for a message
+    /// box. The dialog's answer.
+    INT_PTR DoModalDialog(CSSDialog& dialog) override;
 
     /// The message of `code` (as ShowErrorMessage) in a box owned by a window of the
     /// host (null: as ShowErrorMessage without an owner); the window is only borrowed.
@@ -588,15 +596,15 @@ public:
                          BOOL& shown) override;
     /// The cell under a point given in twips (65535 over the headings).
     int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) override;
-    BOOL OnQueryNewPalette(BOOL background);
-    void OnPaletteChanged(HWND changer);
+    BOOL OnQueryNewPalette(BOOL background) override;
+    void OnPaletteChanged(HWND changer) override;
     /// One preview page into a window area or a device context; the page count out.
     int32_t PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t page,
                          int32_t& pageCount);
     int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount);
     int32_t PrintPreviewCommand();
     /// Renders the copied range for a delayed clipboard request.
-    void RenderClipboardText(UINT format);
+    void RenderClipboardText(UINT format) override;
     /// Defines Print_Area (Print_Titles) from the selected ranges.
     int32_t SetPrintAreaFromSelection();
     int32_t SetPrintTitlesFromSelection();
@@ -649,7 +657,7 @@ private:
     BOOL m_polyEditMode = FALSE;
     CSSSelection m_selection{this};
     ViewUpdateCallback m_updateCallback = nullptr;
-    uintptr_t m_updateData = 0;
+    void* m_updateData = nullptr;
     uint32_t m_changeCount = 0;
     CSSString m_title;
     CSSBook* m_book = nullptr;

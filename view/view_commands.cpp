@@ -9,6 +9,7 @@
 
 #include "view/sheet_view.h"
 
+#include "foundation/css_dialog.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
@@ -327,6 +328,25 @@ void CSSView::RepaintAfterRecalc(BOOL, BOOL, BOOL, int32_t) {
 
 void CSSView::EndCellEdit(BOOL) {
     // No edit is ever under way before the in-cell editor exists.
+}
+
+void CSSView::AbandonEdit() {
+    // Raised first: a report of the edit that is running now sees, when it returns,
+    // that its entry no longer belongs to this workbook.
+    RaiseEntryGeneration();
+    EndCellEdit(FALSE);
+}
+
+INT_PTR CSSView::DoModalDialog(CSSDialog& dialog) {
+    // The dialog pumps messages: the host may delete the view meanwhile, and while it
+    // is up the view counts as showing a message box (its selection stays visible).
+    ViewPin pin(this);
+    struct Nesting {
+        int32_t& count;
+        explicit Nesting(int32_t& c) : count(c) { ++count; }
+        ~Nesting() { --count; }
+    } nesting(m_messageBoxNesting);
+    return dialog.DoModal();
 }
 
 //===-- Message boxes ----------------------------------------------------------===//

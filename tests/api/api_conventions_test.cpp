@@ -2,6 +2,7 @@
 // checks, text buffers, messages and the exception guard.
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "foundation/css_window.h"
 #include "inert_view_controls.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
@@ -50,6 +51,21 @@ public:
         ++deviceSetupCalls;
         return deviceSetUp;
     }
+    // The window and host side is not what the prologues use.
+    CSSWindow& GetWindowObject() override { return m_window; }
+    BOOL SetWindow(HWND) override { return FALSE; }
+    void SaveWindowInfo() override {}
+    void SetHostCallback(WNDPROC) override {}
+    WNDPROC GetHostCallback() const override { return nullptr; }
+    void SetNotifySink(BookNotify*) override {}
+    int32_t SetNotifyEnable(UINT, BOOL) override { return SSErrorNone; }
+    int32_t GetNotifyEnable(UINT, BOOL&) const override { return SSErrorNone; }
+    void SetUpdateCallback(SSUpdateCallback, void*) override {}
+    void RenderClipboardText(UINT) override {}
+    BOOL OnQueryNewPalette(BOOL) override { return FALSE; }
+    void OnPaletteChanged(HWND) override {}
+    void CancelTracking() override {}
+    INT_PTR DoModalDialog(CSSDialog&) override { return IDCANCEL; }
 
     void AttachNewBook(int sheets) {
         m_ownBook = new CSSBook();
@@ -71,6 +87,7 @@ public:
 private:
     CSSBook* m_book = nullptr;
     CSSBook* m_ownBook = nullptr;
+    CSSWindow m_window;
 };
 
 /// A fake view registered in the process's handle table for the test's duration.

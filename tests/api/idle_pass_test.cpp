@@ -47,8 +47,8 @@ struct Host : BookNotify {
         if (onTopLeft)
             onTopLeft();
     }
-    static void UpdateCallback(uintptr_t data) {
-        auto* host = reinterpret_cast<Host*>(data);
+    static void UpdateCallback(void* data) {
+        auto* host = static_cast<Host*>(data);
         ++host->updates;
         if (host->onUpdate)
             host->onUpdate();
@@ -105,7 +105,7 @@ protected:
         host.view->AttachToSheet(book, FALSE, TRUE, 0, FALSE);
         host.view->SetNotifySink(&host);
         host.view->SetNotifyEnable(kNotifyTopLeftChanged, TRUE);
-        host.view->SetUpdateCallback(&Host::UpdateCallback, reinterpret_cast<uintptr_t>(&host));
+        host.view->SetUpdateCallback(&Host::UpdateCallback, &host);
         // A new view reports its first top-left cell; the tests mark the reports they want.
         host.view->ClearStateFlags(kViewTopLeftChanged);
         return host;

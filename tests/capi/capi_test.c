@@ -446,6 +446,73 @@ static void OptionsAndSelection(void) {
     CheckCode("options view", SSDeleteView(hss, 0), ZT_ERROR_NONE);
 }
 
+/* Views, windows, workbooks and files through their handles: each call with good
+   arguments and with each bad one. The file code refuses every file today, and a
+   refused read leaves the workbook as it was. */
+static void FilesViewsAndAttach(void) {
+    HSS first = 0, second = 0, stale = 0;
+    char text[32];
+    double number = 0.0;
+    int flag = 0, type = 7;
+    void* block = 0;
+
+    CheckCode("files: views", SSNewView(0, &first) + SSNewView(0, &second) + SSNewView(0, &stale), 0);
+    CheckCode("files: stale view", SSDeleteView(stale, 0), ZT_ERROR_NONE);
+    CheckCode("files: A1", SSSetNumberSRC(first, 1, 1, 1, 42.0), ZT_ERROR_NONE);
+    sprintf(text, "/HSS:%u", first);
+    CheckCode("attach", SSAttach(second, text), ZT_ERROR_NONE);
+    CheckCode("attached A1", SSGetNumberSRC(second, 1, 1, 1, &number), ZT_ERROR_NONE);
+    CheckNumber("attached A1", number, 42.0);
+    sprintf(text, "/hss:%u", first);
+    CheckCode("attach lower case", SSAttach(second, text), 6);
+    sprintf(text, "/HSS:%u", stale);
+    CheckCode("attach stale", SSAttach(second, text), 8);
+    CheckCode("attach null", SSAttach(second, 0), 2);
+    CheckCode("attach to ss", SSAttachToSS(second, first), 0);
+    CheckCode("attach to stale", SSAttachToSS(second, stale), 8);
+    CheckCode("swap", SSSwapTables(first, second), 0);
+    CheckCode("swap stale", SSSwapTables(first, stale), 8);
+    CheckCode("copy same", SSCopyAll(first, first), 0);
+    CheckCode("copy", SSCopyAll(second, first), 0);
+    CheckCode("copy stale", SSCopyAll(stale, first), 8);
+    CheckCode("set window", SSSetWindow(first, 0), 0);
+    CheckCode("set window stale", SSSetWindow(stale, 0), 8);
+    CheckCode("save window", SSSaveWindowInfo(first), 0);
+    CheckCode("save stale", SSSaveWindowInfo(stale), 8);
+    CheckCode("hook", SSSetWindowProcHook(first, 0), 0);
+    CheckCode("hook stale", SSSetWindowProcHook(stale, 0), 8);
+    CheckCode("no window", (int)SSDefWindowProc(first, 0x10, 0, 0), 0);
+    CheckCode("sink", SSSetNotifySink(first, 0), 0);
+    CheckCode("sink stale", SSSetNotifySink(stale, 0), 8);
+    CheckCode("enable 1056", SSSetNotifyEnabled(first, 1056, 1), 0);
+    CheckCode("enable 1057", SSSetNotifyEnabled(first, 1057, 1), 2);
+    CheckCode("enabled 1023", SSGetNotifyEnabled(first, 1023, &flag), 2);
+    CheckCode("enabled null", SSGetNotifyEnabled(first, 1024, 0), 2);
+    CheckCode("callback", SSSetUpdateCallback(first, 0, 0), 0);
+    CheckCode("read missing", SSRead(first, "Z:\\none.zt3", &type), 11);
+    CheckCode("read null path", SSRead(first, 0, &type), 2);
+    CheckCode("read null type", SSRead(first, "a", 0), 2);
+    CheckCode("read null blob", SSReadFromBlob(first, 0, 0), 2);
+    CheckCode("write blob", SSWriteToBlob(first, &block, 0), 19);
+    CheckCode("write blob -1", SSWriteToBlob(first, &block, 0xFFFFFFFFu), 2);
+    CheckCode("write", SSWrite(first, "Z:\\tmp\\capi.zt3", 5), 19);
+    CheckCode("write type 7", SSWrite(first, "a", 7), 2);
+    CheckCode("write range", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 3, 0), 11);
+    CheckCode("write range 5", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 5, 0), 2);
+    CheckCode("write range row 0", SSWriteRange(first, 9, 0, 1, 2, 2, "a", 3, 0), 7);
+    CheckCode("compressed", SSSetCompressed(first, 0) + SSGetCompressed(first, &flag) + flag, 0);
+    CheckCode("compressed null", SSGetCompressed(first, 0), 2);
+    CheckCode("save dialog null type", SSSaveFileDlg(first, 0, text, sizeof text, 0), 2);
+    CheckCode("open dialog null buffer", SSOpenFileDlg(0, 0, 0, 8), 2);
+    CheckCode("refused read: type", type, 7);
+    CheckCode("refused read: A1", SSGetNumberSRC(first, 1, 1, 1, &number), ZT_ERROR_NONE);
+    CheckNumber("refused read: A1", number, 42.0);
+    CheckCode("refused write: block", block == 0, 1);
+    CheckCode("detach", SSDetachView(first), ZT_ERROR_NONE);
+    CheckCode("detach stale", SSDetachView(stale), ZT_ERROR_BAD_HSS);
+    CheckCode("files: delete", SSDeleteView(first, 1) + SSDeleteView(second, 1), ZT_ERROR_NONE);
+}
+
 int main(void) {
     HSS hss = 0;
     char message[64];
@@ -469,6 +536,7 @@ int main(void) {
     RefusedHandle("made-up handle", 0x12345678u);
     CheckCode("delete of 0", SSDeleteView(0, 1), ZT_ERROR_NONE);
     OptionsAndSelection();
+    FilesViewsAndAttach();
 
     if (g_failures == 0)
         printf("all checks passed\n");

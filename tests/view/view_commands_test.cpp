@@ -191,7 +191,8 @@ TEST(ViewAfterLoad, AFailedSetUpLosesNothing) {
 
 TEST(ViewUpdate, APendingTopLeftChangeIsReportedOnceThenTheCallbackRuns) {
     static int s_calls;
-    static uintptr_t s_data;
+    static void* s_data;
+    static int s_token;
     s_calls = 0;
     CSSView view;
     struct TopLeftSink : CountingSink {
@@ -201,17 +202,17 @@ TEST(ViewUpdate, APendingTopLeftChangeIsReportedOnceThenTheCallbackRuns) {
     view.SetNotifySink(&topLeftSink);
     view.SetNotifyEnable(kNotifyTopLeftChanged, TRUE);
     view.SetUpdateCallback(
-        [](uintptr_t data) {
+        [](void* data) {
             ++s_calls;
             s_data = data;
         },
-        77);
+        &s_token);
     view.SetTopRow(40);
     view.Update();
     view.Update();
     EXPECT_EQ(topLeftSink.topLeft, 1);
     EXPECT_EQ(s_calls, 2);
-    EXPECT_EQ(s_data, 77u);
+    EXPECT_EQ(s_data, &s_token);
     EXPECT_EQ(view.GetSettings().topRow, 40);
     view.SetNotifySink(nullptr);
 }
