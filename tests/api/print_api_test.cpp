@@ -5,6 +5,7 @@
 #include "api_test_support.h"
 
 #include "api/print_api.h"
+#include "foundation/object_base.h"
 #include "model/book.h"
 #include "model/print_settings.h"
 #include "model/sheet.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -394,6 +396,10 @@ TEST_F(PrintApiTest, PrintingAndPreviewAnswerTheViewsCodes) {
     EXPECT_EQ(SSPrintPreviewEx(Hss(), nullptr, 0, 0, 1, 1, 1, nullptr), SSErrorBadArgument);
     DeleteDC(dc);
 
+    // Defining the names from the selection is the view's work, which it cannot do yet.
+    EXPECT_EQ(SSSetPrintAreaFromSelection(Hss()), SSErrorInvalidRequest);
+    EXPECT_EQ(SSSetPrintTitlesFromSelection(Hss()), SSErrorInvalidRequest);
+
     EXPECT_EQ(SSFilePrint(0, 0), SSErrorBadHSS);
     EXPECT_EQ(SSFilePrintEx(0, 0, 0), SSErrorBadHSS);
     EXPECT_EQ(SSFilePrintPreview(0), SSErrorBadHSS);
@@ -401,6 +407,53 @@ TEST_F(PrintApiTest, PrintingAndPreviewAnswerTheViewsCodes) {
     EXPECT_EQ(SSPrintPreviewDCEx(0, nullptr, 1, &pages), SSErrorBadHSS);
     EXPECT_EQ(SSSetPrintAreaFromSelection(0), SSErrorBadHSS);
     EXPECT_EQ(SSSetPrintTitlesFromSelection(0), SSErrorBadHSS);
+}
+
+/// Tells when the idle pass deleted it.
+class Parked : public CSSObject {
+public:
+    explicit Parked(bool& deleted) : m_deleted(deleted) {}
+    ~Parked() override { m_deleted = true; }
+
+private:
+    bool& m_deleted;
+};
+
+TEST_F(PrintApiTest, PrintingAndPreviewRunTheIdlePassFirst) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const struct {
+        const char* name;
+        std::function<int()> render;
+    } renderings[] = {
+        {"print", [&] { return SSFilePrint(Hss(), 0); }},
+        {"print the workbook", [&] { return SSFilePrintEx(Hss(), 0, 1); }},
+        {"preview", [&] { return SSFilePrintPreview(Hss()); }},
+        {"preview in a window",
+         [&] {
+             int pages = 0;
+             return SSPrintPreviewEx(Hss(), nullptr, 0, 0, 10, 10, 1, &pages);
+         }},
+        {"preview into a device context",
+         [&] {
+             int pages = 0;
+             return SSPrintPreviewDCEx(Hss(), dc, 1, &pages);
+         }},
+    };
+    for (const auto& r : renderings) {
+        SCOPED_TRACE(r.name);
+        bool deleted = false;
+        DeferDelete(new Parked(deleted));
+        r.render();
+        EXPECT_TRUE(deleted) << "the pass ran before rendering";
+    }
+    DeleteDC(dc);
+    // Drawing into a caller's device context is no printing: it leaves the pass alone.
+    bool deleted = false;
+    DeferDelete(new Parked(deleted));
+    SSDraw(Hss(), nullptr, 0, 0, 10, 10, 1, 1, nullptr, nullptr, 1, 1, 0, 0);
+    EXPECT_FALSE(deleted);
+    SSUpdate();
+    EXPECT_TRUE(deleted);
 }
 
 TEST_F(PrintApiTest, PrintingLeavesTheIdlePassFree) {
