@@ -11,6 +11,7 @@
 #include "model/sheet.h"
 #include "support/allocation_failures.h"
 #include "support/engine_start_up.h"
+#include "view/view_test_support.h"
 
 #include <cmath>
 #include <cstddef>
@@ -107,6 +108,41 @@ TEST_F(PrintApiTest, LandscapeUnchangedOnceSetLeavesTheWorkbookUnmarked) {
     EXPECT_FALSE(Book().IsModified());
     ASSERT_EQ(SSSetPrintLandscape(Hss(), 1), 0);
     EXPECT_TRUE(Book().IsModified());
+}
+
+TEST_F(PrintApiTest, AHostThatDeletesTheViewWhenToldOfAChangeDoesNoHarm) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    {
+        auto* mode = static_cast<DEVMODEA*>(GlobalLock(block));
+        mode->dmSize = sizeof(DEVMODEA);
+        mode->dmOrientation = DMORIENT_LANDSCAPE;
+        GlobalUnlock(block);
+    }
+    const struct {
+        const char* name;
+        std::function<int(HSS)> change;
+    } changes[] = {
+        {"no colour", [](HSS h) { return SSSetPrintNoColor(h, 1); }},
+        {"landscape", [](HSS h) { return SSSetPrintLandscape(h, 1); }},
+        {"scale", [](HSS h) { return SSSetPrintScale(h, 50, 1, 1, 1); }},
+        {"header", [](HSS h) { return SSSetPrintHeader(h, "&A"); }},
+        {"device mode", [&](HSS h) { return SSSetPrintDevMode(h, block); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        static HSS handle = 0;
+        handle = NewView();
+        int flag = 0;
+        ASSERT_EQ(SSGetPrintGridLines(handle, &flag), 0);
+        ViewOf(handle)->GetBook()->ClearModified();
+        CountingSink sink;
+        sink.onModified = [] { SSDeleteView(handle, TRUE); };
+        ViewOf(handle)->SetNotifySink(&sink);
+        ViewOf(handle)->SetNotifyEnable(kNotifyModified, TRUE);
+        EXPECT_EQ(c.change(handle), 0);
+        EXPECT_EQ(sink.modified, 1);
+        EXPECT_EQ(ViewOf(handle), nullptr);
+    }
 }
 
 //===-- Margins --------------------------------------------------------------------===//
