@@ -11,7 +11,7 @@ namespace {
 
 ViewDialogLauncher g_launcher = nullptr;
 
-/// Runs `dialog` over the view of `hss` with the view and its workbook pinned; the
+/// Runs `dialog` over `view` with the view and its workbook pinned; the
 /// launcher's code, 1 when none is installed.
 int32_t OpenDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer) {
     if (g_launcher == nullptr)
