@@ -237,11 +237,16 @@ TEST_F(PrintApiTest, HeaderAndFooterKeep255BytesAndRefuseMore) {
 TEST_F(PrintApiTest, AHeaderThatFindsNoMemoryLeavesTheOldOne) {
     ASSERT_EQ(SSSetPrintHeader(Hss(), "Before"), 0);
     Book().ClearModified();
-    UntilAllocationsSuffice([&] { return SSSetPrintHeader(Hss(), "After &P of &N") == 0; },
-                            [&] {
-                                EXPECT_STREQ(Settings().GetHeader(), "Before");
-                                EXPECT_FALSE(Book().IsModified());
-                            });
+    UntilAllocationsSuffice(
+        [&] {
+            const int code = SSSetPrintHeader(Hss(), "After &P of &N");
+            EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
+            return code == 0;
+        },
+        [&] {
+            EXPECT_STREQ(Settings().GetHeader(), "Before");
+            EXPECT_FALSE(Book().IsModified());
+        });
     EXPECT_STREQ(Settings().GetHeader(), "After &P of &N");
 }
 
