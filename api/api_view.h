@@ -3,8 +3,9 @@
 // The API works on views, yet the views are built on the API, not below it. ApiView
 // is all the API needs of a view: the workbook and sheet it shows, its active cell,
 // the two resets of its workbook, the set-up of its screen metrics and its window,
-// its message boxes, the conversions between twips and cells, its destruction, and
-// (ApiViewControls) its options, selection and editing.
+// its message boxes, the conversions between twips and cells, its destruction, how
+// much is selected, its printing and drawing, and (ApiViewControls) its options,
+// selection and editing.
 // The sheet view implements it; the API makes views through the factory that the
 // view side installs at start-up (api/view_lifetime_api.h). The files, views and
 // attach functions also bind its window, its host's procedure, sink and callbacks,
@@ -91,6 +92,33 @@ public:
     /// Runs `dialog` modally on behalf of the view, which stays alive and shows its
     /// selection meanwhile. The dialog's answer.
     virtual INT_PTR DoModalDialog(CSSDialog& dialog) = 0;
+
+    //===-- Selection counts, printing and drawing -------------------------===//
+    //
+    // A view that cannot print or draw (one made only to hold a workbook) keeps these
+    // answers: nothing selected, and 39 "Invalid request." for the rest.
+
+    /// The number of selected cell ranges, and of selected drawing objects.
+    virtual uint32_t CountSelectedRanges() const { return 0; }
+    virtual int32_t CountSelectedObjects() const { return 0; }
+    /// Prints the shown sheet (every sheet with `wholeBook`), with the print dialog
+    /// when `showDialog`: 0, 21 nothing to print, 22 margins do not fit, 23
+    /// cancelled, 24 no printer.
+    virtual int32_t FilePrint(BOOL showDialog, BOOL wholeBook);
+    /// Runs the print preview in its own dialog; 0 or a code.
+    virtual int32_t PrintPreviewCommand();
+    /// One preview page into an area of `window`, or into `dc`; the page count out.
+    virtual int32_t PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t page, int32_t& pageCount);
+    virtual int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount);
+    /// Paints rows row.. and columns column.. (0-based) into `dc` with the sheet's
+    /// print options; `rows` and `columns` come back as the counts drawn.
+    virtual int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
+                         int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow,
+                         int16_t fixedRows, int16_t fixedColumn, int16_t fixedColumns);
+    /// Defines Print_Area (Print_Titles) from the selected ranges; 0 or a code.
+    virtual int32_t SetPrintAreaFromSelection();
+    virtual int32_t SetPrintTitlesFromSelection();
 
     /// The handle SSNewView gave the view, or 0.
     HSS GetApiHandle() const { return m_apiHandle; }

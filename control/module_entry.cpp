@@ -12,6 +12,7 @@
 
 #include "control/module_entry.h"
 
+#include "api/dialog_api.h"
 #include "api/file_api.h"
 #include "api/idle_pass.h"
 #include "api/link_interface.h"
@@ -19,6 +20,7 @@
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "dialogs/designer_frame.h"
+#include "dialogs/view_dialog_launcher.h"
 #include "fileio/workbook_files.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
@@ -227,6 +229,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         g_ownModule = instance;
         // Only a pointer is stored: the start-up waits for the first view.
         SetApiViewFactory(NewViewOfStartedModule);
+        SetViewDialogLauncher(LaunchViewDialog);
     } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // Unloaded by FreeLibrary without the host asking DllCanUnloadNow: the
         // window classes must not outlive their window procedures. The rest (the

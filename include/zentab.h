@@ -633,6 +633,137 @@ int ZTAPI SSSaveFileDlg(HSS hss, const char* title, char* buffer, int size, int*
 /* The same proposing the buffer's name (the workbook's when the buffer is empty). */
 int ZTAPI SSSaveFileDlgEx(HSS hss, const char* title, char* buffer, int size, int* fileType);
 
+/* ---- Print options and printing ---- */
+
+/* Device contexts as <windows.h> (STRICT) declares them. */
+struct HDC__;
+
+/* The print options of the shown sheet. Getters write 0 or 1; setters take any
+   nonzero value as true. Grid lines, headings and centring change nothing else;
+   left-to-right, no-colour and landscape also mark the workbook modified. A null
+   pointer gives ZT_ERROR_BAD_ARGUMENT. */
+int ZTAPI SSGetPrintGridLines(HSS hss, int* flag);
+int ZTAPI SSSetPrintGridLines(HSS hss, int flag);
+int ZTAPI SSGetPrintRowHeading(HSS hss, int* flag);
+int ZTAPI SSSetPrintRowHeading(HSS hss, int flag);
+int ZTAPI SSGetPrintColHeading(HSS hss, int* flag);
+int ZTAPI SSSetPrintColHeading(HSS hss, int flag);
+int ZTAPI SSGetPrintHCenter(HSS hss, int* flag);
+int ZTAPI SSSetPrintHCenter(HSS hss, int flag);
+int ZTAPI SSGetPrintVCenter(HSS hss, int* flag);
+int ZTAPI SSSetPrintVCenter(HSS hss, int flag);
+int ZTAPI SSGetPrintLeftToRight(HSS hss, int* flag);
+int ZTAPI SSSetPrintLeftToRight(HSS hss, int flag);
+int ZTAPI SSGetPrintNoColor(HSS hss, int* flag);
+int ZTAPI SSSetPrintNoColor(HSS hss, int flag);
+int ZTAPI SSGetPrintLandscape(HSS hss, int* flag);
+int ZTAPI SSSetPrintLandscape(HSS hss, int flag);
+/* Margins in inches: 0.0 to 48.0; anything else, NaN included, is refused with
+   ZT_ERROR_BAD_ARGUMENT. */
+int ZTAPI SSGetPrintLeftMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintLeftMargin(HSS hss, double inches);
+int ZTAPI SSGetPrintTopMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintTopMargin(HSS hss, double inches);
+int ZTAPI SSGetPrintRightMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintRightMargin(HSS hss, double inches);
+int ZTAPI SSGetPrintBottomMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintBottomMargin(HSS hss, double inches);
+int ZTAPI SSGetPrintHeaderMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintHeaderMargin(HSS hss, double inches);
+int ZTAPI SSGetPrintFooterMargin(HSS hss, double* inches);
+int ZTAPI SSSetPrintFooterMargin(HSS hss, double inches);
+/* Header and footer texts (codes such as "&A" and "Page &P" are interpreted when
+   printing): at most 255 bytes, else ZT_ERROR_BAD_ARGUMENT. */
+int ZTAPI SSSetPrintHeader(HSS hss, const char* text);
+int ZTAPI SSSetPrintFooter(HSS hss, const char* text);
+int ZTAPI SSGetPrintHeader(HSS hss, char* buffer, int size);
+int ZTAPI SSGetPrintFooter(HSS hss, char* buffer, int size);
+/* Scale in percent (10 to 400) and fitting to pages: with `fit` both page counts
+   are at least 1; without it they are kept as given (0 to 65535). */
+int ZTAPI SSGetPrintScale(HSS hss, int* scale, int* fit, int* pagesDown, int* pagesAcross);
+int ZTAPI SSSetPrintScale(HSS hss, int scale, int fit, int pagesDown, int pagesAcross);
+/* The printer's device mode: a global memory block (an HGLOBAL) holding a DEVMODEA.
+   The sheet takes over orientation, paper size, copies, quality and vertical
+   resolution and keeps the block (freeing one it kept before); a block shorter than
+   the sizes it declares or than the fields read gives ZT_ERROR_BAD_ARGUMENT and stays
+   the caller's. 0 frees the kept block. The getter's block stays the sheet's. */
+int ZTAPI SSGetPrintDevMode(HSS hss, void** devMode);
+int ZTAPI SSSetPrintDevMode(HSS hss, void* devMode);
+/* The print area and titles: the workbook's names "Print_Area" and "Print_Titles".
+   The getters give ZT_ERROR_NOT_FOUND (and an empty buffer) when none is set. */
+int ZTAPI SSSetPrintArea(HSS hss, const char* reference);
+int ZTAPI SSGetPrintArea(HSS hss, char* buffer, int size);
+int ZTAPI SSSetPrintTitles(HSS hss, const char* reference);
+int ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size);
+int ZTAPI SSSetPrintAreaFromSelection(HSS hss);
+int ZTAPI SSSetPrintTitlesFromSelection(HSS hss);
+/* Printing and preview run the idle pass first and hold it off while they render.
+   ZT_ERROR_NOTHING_TO_PRINT, ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+   ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER. */
+int ZTAPI SSFilePrint(HSS hss, int showDialog);
+int ZTAPI SSFilePrintEx(HSS hss, int showDialog, int wholeBook);
+int ZTAPI SSFilePrintPreview(HSS hss);
+int ZTAPI SSPrintPreviewEx(HSS hss, struct HWND__* window, int x, int y, int width, int height, int page,
+                           int* pageCount);
+int ZTAPI SSPrintPreviewDCEx(HSS hss, struct HDC__* dc, int page, int* pageCount);
+/* Paints rows row.. and columns col.. into `dc` with the print options; *rows and
+   *cols (null: 0) come back as the counts drawn. ZT_ERROR_BAD_RC for a start, fixed
+   cell or count off the sheet. */
+int ZTAPI SSDraw(HSS hss, struct HDC__* dc, int x, int y, int width, int height, int row, int col, int* rows,
+                 int* cols, int fixedRow, int fixedCol, int fixedRows, int fixedCols);
+/* The system's print-setup dialog and the Page Setup dialog; 0 whatever they did. */
+int ZTAPI SSFilePrintSetupDlg(HSS hss);
+int ZTAPI SSFilePageSetupDlg(HSS hss);
+
+/* ---- Dialog launchers ---- */
+
+/* Page masks of the tabbed dialogs. ZT_ALL_EXCEPT with other bits leaves those pages
+   out; alone (or with every page of the dialog) it names none. */
+#define ZT_NUMBER_PAGE 1
+#define ZT_ALIGNMENT_PAGE 2
+#define ZT_FONT_PAGE 4
+#define ZT_BORDER_PAGE 8
+#define ZT_PATTERNS_PAGE 16
+#define ZT_PROTECTION_PAGE 32
+#define ZT_VALIDATION_PAGE 64
+#define ZT_LINE_STYLE_PAGE 128
+#define ZT_NAME_PAGE 256
+#define ZT_OPTIONS_PAGE 512
+#define ZT_AUTO_FILL_PAGE 1024
+#define ZT_CALCULATION_PAGE 2048
+#define ZT_COLOR_PAGE 4096
+#define ZT_EDIT_PAGE 8192
+#define ZT_GENERAL_PAGE 16384
+#define ZT_VIEW_PAGE 32768
+#define ZT_SELECTION_PAGE 65536
+#define ZT_ALL_PAGES 2147483647
+#define ZT_ALL_EXCEPT (-2147483647 - 1)
+
+/* The dialogs run modally over the view's window. A refusal that concerns the user
+   (a protected sheet, an unfit selection) is shown in a message box and gives 0, as
+   does cancelling. A mask naming no page of the dialog gives ZT_ERROR_BAD_ARGUMENT;
+   Format Object without exactly one selected object gives ZT_ERROR_SELECTION. */
+int ZTAPI SSFormatCellsDlg(HSS hss, int pages);
+int ZTAPI SSFormatObjectDlg(HSS hss, int pages);
+int ZTAPI SSFormatSheetDlg(HSS hss, int pages, int designer);
+int ZTAPI SSOptionsDlg(HSS hss, int pages);
+int ZTAPI SSFormatFontDlg(HSS hss);
+int ZTAPI SSFormatPatternDlg(HSS hss);
+/* 0 once the handle is good, whatever the dialog did; the four size dialogs first
+   give ZT_ERROR_SELECTION when nothing is selected. */
+int ZTAPI SSColWidthDlg(HSS hss);
+int ZTAPI SSDefColWidthDlg(HSS hss);
+int ZTAPI SSRowHeightDlg(HSS hss);
+int ZTAPI SSDefRowHeightDlg(HSS hss);
+int ZTAPI SSSortDlg(HSS hss);
+int ZTAPI SSDefinedNameDlg(HSS hss);
+int ZTAPI SSFindDlg(HSS hss);
+int ZTAPI SSReplaceDlg(HSS hss);
+int ZTAPI SSInsertDlg(HSS hss);
+int ZTAPI SSDeleteDlg(HSS hss);
+int ZTAPI SSGotoDlg(HSS hss);
+int ZTAPI SSFormatDefaultFontDlg(HSS hss);
+
 #ifdef __cplusplus
 }
 #endif

@@ -203,6 +203,8 @@ public:
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     CSSSelection& GetSelection() override { return m_selection; }
     const CSSSelection& GetSelection() const { return m_selection; }
+    uint32_t CountSelectedRanges() const override { return m_selection.GetRangeCount(); }
+    int32_t CountSelectedObjects() const override { return m_selection.CountObjects(); }
 
     uint16_t GetStateFlags() const { return m_stateFlags; }
     void AddStateFlags(uint16_t flags) { m_stateFlags |= flags; }
@@ -569,7 +571,7 @@ public:
     /// Paints part of the sheet into `dc` with the sheet's print options.
     int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
                  int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
-                 int16_t fixedColumns);
+                 int16_t fixedColumns) override;
     int32_t EditClear(int32_t type, BOOL flag);
     int32_t EditCopyDown();
     int32_t EditCopyRight();
@@ -583,7 +585,7 @@ public:
     int32_t EditPaste(BOOL valuesOnly);
     int32_t EditPasteSpecial(int32_t what, int32_t operation);
     /// 21 nothing to print, 22 margins do not fit, 23 cancelled, 24 no printer.
-    int32_t FilePrint(BOOL showDialog, BOOL wholeBook);
+    int32_t FilePrint(BOOL showDialog, BOOL wholeBook) override;
     /// The data-transfer range as reference text.
     int32_t GetDataTransferRange(char* buffer, uint32_t size) const;
     /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
@@ -600,14 +602,14 @@ public:
     void OnPaletteChanged(HWND changer) override;
     /// One preview page into a window area or a device context; the page count out.
     int32_t PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t page,
-                         int32_t& pageCount);
-    int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount);
-    int32_t PrintPreviewCommand();
+                         int32_t& pageCount) override;
+    int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount) override;
+    int32_t PrintPreviewCommand() override;
     /// Renders the copied range for a delayed clipboard request.
     void RenderClipboardText(UINT format) override;
     /// Defines Print_Area (Print_Titles) from the selected ranges.
-    int32_t SetPrintAreaFromSelection();
-    int32_t SetPrintTitlesFromSelection();
+    int32_t SetPrintAreaFromSelection() override;
+    int32_t SetPrintTitlesFromSelection() override;
     /// Selects the ranges or name of a reference text; the selection as reference text.
     int32_t SetSelectionText(const char* text, BOOL local) override;
     int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,

@@ -1,0 +1,16 @@
+//===- dialogs/view_dialog_launcher.h - The sheet view's dialog launchers -*- C++ -*-===//
+//
+// The one launcher through which the Workbook API opens the sheet view's dialogs.
+// It runs the launcher's checks on the view's state (protection, selection, page
+// mask), shows the user the refusals that concern the user in a box owned by the
+// view, and then runs the dialog modally over the view.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "api/dialog_api.h"
+
+/// Opens `dialog` over `view` (a sheet view) as ViewDialogLauncher describes. The
+/// dialog windows themselves have not arrived yet: a dialog that passes its checks
+/// answers 39 "Invalid request." and changes nothing.
+int32_t LaunchViewDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer);
