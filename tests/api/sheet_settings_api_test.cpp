@@ -98,6 +98,10 @@ TEST_F(SheetSettingsApiTest, TwipsPassUnchangedWhenTheWorkbookKeepsTwips) {
     EXPECT_EQ(SSSetColWidthUnits(hss, -1), 2);
     EXPECT_TRUE(book->KeepsWidthsInTwips());
     EXPECT_EQ(SSSetColWidthUnits(hss, ZT_COL_WIDTH_UNITS_TWIPS), 0) << "no change, nothing to convert";
+    // Converting needs the standard character's width, which the painter measures.
+    EXPECT_EQ(SSSetColWidthUnits(hss, ZT_COL_WIDTH_UNITS_CHARACTERS), 39);
+    EXPECT_TRUE(book->KeepsWidthsInTwips());
+    EXPECT_EQ(sheet->ColumnSizes().GetSize(3), 1440);
 }
 
 TEST_F(SheetSettingsApiTest, RowHeightsAutomaticZeroAndRefused) {
