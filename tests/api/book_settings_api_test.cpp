@@ -5,6 +5,7 @@
 #include "api_test_support.h"
 
 #include "api/book_settings_api.h"
+#include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/defined_names.h"
@@ -281,6 +282,69 @@ TEST_F(BookSettingsApiTest, MadeUpHandleIsRefusedEverywhere) {
         EXPECT_EQ(calls[i](), 8) << "call " << i;
     EXPECT_EQ(out, -3);
     EXPECT_STREQ(text, "") << "only the emptying getters touched the buffer";
+}
+
+} // namespace
+
+namespace {
+
+/// What a workbook setting changes, as text, so that a refused call can be seen to
+/// have changed nothing.
+std::string BookState(HSS hss, CSSBook& book) {
+    std::string state;
+    char text[512];
+    for (int i = 1; i <= book.GetNameCount(); ++i) {
+        state += std::to_string(SSGetDefinedNameByIndex(hss, i, text, sizeof text)) + text + "=";
+        const std::string name = text;
+        state += std::to_string(SSGetDefinedName(hss, name.c_str(), text, sizeof text)) + text + ";";
+    }
+    int lists = 0;
+    SSAutoFillItemsCount(hss, &lists);
+    for (int i = 1; i <= lists; ++i)
+        state += std::to_string(SSGetAutoFillItems(hss, i, text, sizeof text)) + text + ";";
+    char message[300];
+    state += std::to_string(SSGetValidationRule(hss, text, sizeof text, message, sizeof message));
+    return state + text + message;
+}
+
+class BookSettingsPoolFailureTest : public BookSettingsApiTest {};
+
+TEST_F(BookSettingsPoolFailureTest, FailedAllocationsChangeNothing) {
+    ASSERT_EQ(view->SetSelection(CellRef(0, 0), CellRef(1, 1), CellRef(0, 0), TRUE), 0);
+    ASSERT_EQ(SSSetDefinedName(hss, "Old", "1"), 0);
+    struct Call {
+        const char* what;
+        std::function<int()> run;
+        bool keepsAll; ///< false: the range walker keeps the cells it changed before
+    };
+    const std::vector<Call> calls = {
+        {"new name", [&] { return SSSetDefinedName(hss, "Fresh", "Old+$B$2*2"); }, true},
+        {"redefined name", [&] { return SSSetDefinedName(hss, "Old", "SUM($A$1:$C$3)"); }, true},
+        {"new list", [&] { return SSSetAutoFillItems(hss, 5, "north;south;east;west"); }, true},
+        {"validation rule", [&] { return SSSetValidationRule(hss, "A1>Old", "Above the old rate"); }, false},
+    };
+    for (const Call& call : calls) {
+        for (long allowed = 0;; ++allowed) {
+            const std::string before = BookState(hss, *book);
+            int code = 0;
+            {
+                ScopedPoolFailure failure(allowed);
+                code = call.run();
+            }
+            if (code == 0)
+                break;
+            EXPECT_EQ(code, 3) << call.what << " with " << allowed << " allocations";
+            if (call.keepsAll) {
+                EXPECT_EQ(BookState(hss, *book), before) << call.what << " with " << allowed << " allocations";
+            }
+            ASSERT_LT(allowed, 10000) << call.what;
+        }
+    }
+    char text[64];
+    EXPECT_EQ(SSGetDefinedName(hss, "Old", text, sizeof text), 0);
+    EXPECT_STREQ(text, "SUM($A$1:$C$3)");
+    EXPECT_EQ(SSGetValidationRule(hss, text, sizeof text, text + 32, 32), 0);
+    EXPECT_STREQ(text, "A1>Old");
 }
 
 } // namespace

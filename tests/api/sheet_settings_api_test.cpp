@@ -4,6 +4,7 @@
 #include "api_test_support.h"
 
 #include "api/sheet_settings_api.h"
+#include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/find_replace.h"
 #include "model/print_settings.h"
@@ -318,6 +319,51 @@ TEST_F(FindApiTest, UnknownFlagsAndBadPlacesAreRefused) {
     EXPECT_EQ(SSReplace(hss, "apple", "x", 1, 1, 1, 3, 1, ZT_FIND_IN_VALUES, &found, &replaced), 2);
     EXPECT_EQ(Text(1), "apple");
     EXPECT_EQ(Text(2), "pineapple");
+}
+
+/// The sizes, hidden state and breaks of the first rows and columns, as text.
+std::string SheetState(HSS hss) {
+    std::string state;
+    for (int i = 1; i <= 8; ++i) {
+        int width = 0, height = 0, colHidden = 0, rowHidden = 0, rowBreak = 0;
+        SSGetColWidth(hss, i, &width);
+        SSGetRowHeight(hss, i, &height);
+        SSGetColHidden(hss, i, &colHidden);
+        SSGetRowHidden(hss, i, &rowHidden);
+        SSNextRowPageBreak(hss, i, &rowBreak);
+        state += std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(colHidden) +
+                 std::to_string(rowHidden) + "," + std::to_string(rowBreak) + ";";
+    }
+    return state;
+}
+
+// On one sheet. Across a group the sheets before the one that fails keep their change.
+TEST_F(SheetSettingsApiTest, FailedAllocationsChangeNothing) {
+    const std::vector<std::pair<const char*, std::function<int()>>> calls = {
+        {"column widths", [&] { return SSSetColWidth(hss, 7, 8, 999, FALSE); }},
+        {"row break", [&] { return SSAddRowPageBreak(hss, 4); }},
+        {"second row break", [&] { return SSAddRowPageBreak(hss, 2); }},
+        {"hidden columns", [&] { return SSSetColHidden(hss, 3, 5, TRUE); }},
+        {"hidden rows", [&] { return SSSetRowHidden(hss, 2, 3, TRUE); }},
+        {"row heights", [&] { return SSSetRowHeight(hss, 4, 6, 700, FALSE); }},
+    };
+    for (const auto& [what, call] : calls) {
+        for (long allowed = 0;; ++allowed) {
+            const std::string before = SheetState(hss);
+            int code = 0;
+            {
+                ScopedPoolFailure failure(allowed);
+                code = call();
+            }
+            if (code == 0)
+                break;
+            EXPECT_EQ(code, 3) << what << " with " << allowed << " allocations";
+            EXPECT_EQ(SheetState(hss), before) << what << " with " << allowed << " allocations";
+            ASSERT_LT(allowed, 10000) << what;
+        }
+    }
+    EXPECT_EQ(SheetState(hss), "2342,255,00,2;2342,255,01,2;2342,255,11,4;2342,700,10,4;2342,700,10,0;"
+                               "2342,700,00,0;999,255,00,0;999,255,00,0;");
 }
 
 TEST_F(SheetSettingsApiTest, MadeUpHandleIsRefusedEverywhere) {
