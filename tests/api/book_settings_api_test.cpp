@@ -335,7 +335,8 @@ TEST_F(BookSettingsPoolFailureTest, FailedAllocationsChangeNothing) {
                 break;
             EXPECT_EQ(code, 3) << call.what << " with " << allowed << " allocations";
             if (call.keepsAll) {
-                EXPECT_EQ(BookState(hss, *book), before) << call.what << " with " << allowed << " allocations";
+                EXPECT_EQ(BookState(hss, *book), before)
+                    << call.what << " with " << allowed << " allocations";
             }
             ASSERT_LT(allowed, 10000) << call.what;
         }

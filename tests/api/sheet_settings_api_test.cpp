@@ -60,6 +60,8 @@ TEST_F(SheetSettingsApiTest, ColumnWidthsReachEverySelectedSheetAndReadBack) {
     EXPECT_EQ(SSSetColWidth(hss, -1, 0, 0, FALSE), 0) << "-1 means every column";
     EXPECT_EQ(sheet->ColumnSizes().GetSize(255), 0);
     EXPECT_EQ(sheet->ColumnSizes().DefaultSize(), 0) << "a span of all columns sets the default";
+    EXPECT_EQ(SSSetColWidth(hss, 5, 5, 777, TRUE), 0);
+    EXPECT_EQ(sheet->ColumnSizes().DefaultSize(), 777) << "so does the default flag";
 }
 
 TEST_F(SheetSettingsApiTest, ColumnWidthsOffTheSheetOrOutOfRangeChangeNothing) {
@@ -278,7 +280,7 @@ protected:
         ASSERT_EQ(SSSetTextRC(hss, 3, 1, "pear"), 0);
     }
     std::string Text(int row) {
-        char text[64] = "";
+        char text[300] = "";
         EXPECT_EQ(SSGetTextRC(hss, row, 1, text, sizeof text), 0);
         return text;
     }
@@ -295,6 +297,15 @@ TEST_F(FindApiTest, FindCountsAndReplaceChanges) {
     EXPECT_EQ(found, 2);
     EXPECT_EQ(replaced, 2);
     EXPECT_EQ(Text(2), "pineplum");
+
+    // A cell holds 255 bytes: a replacement that would make more is refused, not cut.
+    const std::string tooLong(253, 'r');
+    EXPECT_EQ(SSReplace(hss, "p", tooLong.c_str(), 1, 3, 1, 3, 1, ZT_FIND_REPLACE_ALL, &found, &replaced),
+              25);
+    EXPECT_EQ(Text(3), "pear");
+    const std::string longest(252, 'r');
+    EXPECT_EQ(SSReplace(hss, "p", longest.c_str(), 1, 3, 1, 3, 1, ZT_FIND_REPLACE_ALL, &found, &replaced), 0);
+    EXPECT_EQ(Text(3), longest + "ear");
 }
 
 TEST_F(FindApiTest, UnknownFlagsAndBadPlacesAreRefused) {
