@@ -63,13 +63,23 @@ constexpr int32_t Done(int32_t code = SSErrorNone) {
     return code;
 }
 
+/// Makes one 1-based row (with `rows`) or column 0-based; 7 off the sheet. A single
+/// position has no "all" form, so -1 is refused as well.
+int32_t CheckPosition(int position, bool rows, int32_t& index) {
+    int32_t row = rows ? position : 1;
+    int32_t col = rows ? 1 : position;
+    if (const int32_t code = SSCheckRowCol(row, col))
+        return code;
+    index = rows ? row : col;
+    return SSErrorNone;
+}
+
 //===-- Sizes ----------------------------------------------------------------===//
 
 int32_t GetColumnWidth(HSS handle, int column, int* width, bool inTwips) {
     return ReadShownSheet(handle, [&](ApiView& view, CSSSheet& sheet) {
-        int32_t row = 1;
-        int32_t col = column;
-        if (const int32_t code = SSCheckRowCol(row, col))
+        int32_t col = 0;
+        if (const int32_t code = CheckPosition(column, false, col))
             return code;
         if (!width)
             return Done(SSErrorBadArgument);
@@ -124,30 +134,19 @@ int32_t AutoFit(HSS handle, int firstRow, int firstCol, int lastRow, int lastCol
 /// A hidden-state getter of one row or column.
 int32_t GetHidden(HSS handle, int index, int* hidden, bool rows) {
     return ReadShownSheet(handle, [&](ApiView&, CSSSheet& sheet) {
-        int32_t row = rows ? index : 1;
-        int32_t col = rows ? 1 : index;
-        if (const int32_t code = SSCheckRowCol(row, col))
+        int32_t at = 0;
+        if (const int32_t code = CheckPosition(index, rows, at))
             return code;
         if (!hidden)
             return Done(SSErrorBadArgument);
         const SpanList& sizes = rows ? sheet.RowSizes() : sheet.ColumnSizes();
-        const SpanSegment* segment = sizes.Find(rows ? row : col);
+        const SpanSegment* segment = sizes.Find(at);
         *hidden = segment && segment->IsHidden() ? 1 : 0;
         return Done();
     });
 }
 
 //===-- Page breaks ----------------------------------------------------------===//
-
-/// Checks a 1-based row (or column) and makes it 0-based.
-int32_t CheckBreakPosition(int position, bool rows, int32_t& index) {
-    int32_t row = rows ? position : 1;
-    int32_t col = rows ? 1 : position;
-    if (const int32_t code = SSCheckRowCol(row, col))
-        return code;
-    index = rows ? row : col;
-    return SSErrorNone;
-}
 
 template <class Command>
 int32_t BreakCommand(HSS handle, int position, bool rows, Command&& command) {
@@ -156,7 +155,7 @@ int32_t BreakCommand(HSS handle, int position, bool rows, Command&& command) {
         if (const int32_t code = SSViewFromHandle(handle, view))
             return code;
         int32_t index = 0;
-        if (const int32_t code = CheckBreakPosition(position, rows, index))
+        if (const int32_t code = CheckPosition(position, rows, index))
             return code;
         CallPins pins(*view);
         return command(*view, static_cast<int16_t>(index));
@@ -169,7 +168,7 @@ int32_t NextBreak(HSS handle, int position, int* next, bool rows) {
         if (const int32_t code = SSViewFromHandle(handle, view))
             return code;
         int32_t index = 0;
-        if (const int32_t code = CheckBreakPosition(position, rows, index))
+        if (const int32_t code = CheckPosition(position, rows, index))
             return code;
         if (!next)
             return Done(SSErrorBadArgument);
@@ -261,9 +260,8 @@ int ZTAPI SSSetColWidthAuto(HSS hss, int firstRow, int firstCol, int lastRow, in
 
 int ZTAPI SSGetRowHeight(HSS hss, int row, int* height) {
     return ReadShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
-        int32_t r = row;
-        int32_t c = 1;
-        if (const int32_t code = SSCheckRowCol(r, c))
+        int32_t r = 0;
+        if (const int32_t code = CheckPosition(row, true, r))
             return code;
         if (!height)
             return Done(SSErrorBadArgument);

@@ -83,6 +83,7 @@ TEST_F(SheetSettingsApiTest, ColumnWidthsOffTheSheetOrOutOfRangeChangeNothing) {
     int width = -5;
     EXPECT_EQ(SSGetColWidth(hss, 0, &width), 7);
     EXPECT_EQ(SSGetColWidth(hss, 257, &width), 7);
+    EXPECT_EQ(SSGetColWidth(hss, -1, &width), 7) << "one column has no 'all' form";
     EXPECT_EQ(SSGetColWidth(hss, 1, nullptr), 2);
     EXPECT_EQ(width, -5);
 }
