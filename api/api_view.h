@@ -28,6 +28,7 @@ class CSSDialog;
 class CSSSheet;
 class CSSWindow;
 class ModelView;
+struct WidthUnitMetrics;
 
 /// A sheet view as the API's functions use it.
 class ApiView : public ApiViewControls {
@@ -119,6 +120,54 @@ public:
     /// Defines Print_Area (Print_Titles) from the selected ranges; 0 or a code.
     virtual int32_t SetPrintAreaFromSelection();
     virtual int32_t SetPrintTitlesFromSelection();
+
+    //===-- What the sheet and workbook settings ask of a view -------------===//
+    //
+    // A view that cannot do one of these answers 39 "Invalid request." and changes
+    // nothing (api/api_view.cpp); the sheet view does them all.
+
+    /// A width in 1/256 of a character (0 to 65280) to twips and back, in place; 0 or
+    /// the code of a view that cannot measure yet.
+    virtual int32_t ColWidthToTwips(int32_t& width);
+    virtual int32_t TwipsToColWidth(int32_t& width);
+    /// What converting column widths between the units needs of the screen.
+    virtual WidthUnitMetrics GetWidthUnitMetrics() const;
+    /// Fits the widths of the range's columns (heights of its rows) to the cells on
+    /// the selected sheets; 0 or a code.
+    virtual int32_t AutoFitColWidths(const CSSRange& range, BOOL setDefaults);
+    virtual int32_t AutoFitRowHeights(const CSSRange& range, BOOL setDefaults);
+    /// Page breaks of the shown sheet (0-based positions): at the active cell, above a
+    /// row, left of a column; adding answers 0, 3 when memory ran out or 10 without a
+    /// sheet. The Next functions answer 1 with the first break at or after `start`,
+    /// else 0 with 65535.
+    virtual int32_t AddPageBreak();
+    virtual void RemovePageBreak();
+    virtual int32_t AddRowPageBreak(int16_t row);
+    virtual int32_t AddColPageBreak(int16_t column);
+    virtual void RemoveRowPageBreak(int16_t row);
+    virtual void RemoveColPageBreak(int16_t column);
+    virtual int32_t NextRowPageBreak(int32_t start, uint16_t& position) const;
+    virtual int32_t NextColPageBreak(int32_t start, uint16_t& position) const;
+    /// Reports every cell of `range` on sheet `sheetIndex` that holds `search` to the
+    /// owner (Found), counting them; 0, or 23 when the owner stops the search.
+    virtual int32_t Find(const char* search, int32_t sheetIndex, const CSSRange& range, uint32_t options,
+                         int32_t& count);
+    /// As Find, replacing the first occurrence in each cell found through the entry
+    /// path; see CSSView::Replace for its codes.
+    virtual int32_t Replace(const char* search, const char* replacement, int32_t sheetIndex,
+                            const CSSRange& range, uint32_t options, int32_t& found, int32_t& replaced);
+    /// Compiles `rule` at the active cell and applies it with `message` to the
+    /// selection on every selected sheet; the compiler's code, 30 on a protected
+    /// sheet, else the last range's code.
+    virtual int32_t SetValidationRule(const char* rule, const char* message);
+    /// The data-transfer range as reference text; 0 or a code (5 when it does not fit).
+    virtual int32_t GetDataTransferRange(char* buffer, uint32_t size) const;
+    /// Parses `text` as a range of the view's sheet and stores it in the views that
+    /// share the sheet's settings, marking the workbook modified; the parser's code.
+    virtual int32_t SetDataTransferRangeText(const char* text);
+    /// The application name that captions the view's message boxes; null empties it.
+    virtual void SetTitle(const char* text);
+    virtual const char* GetTitle() const;
 
     /// The handle SSNewView gave the view, or 0.
     HSS GetApiHandle() const { return m_apiHandle; }

@@ -764,6 +764,121 @@ int ZTAPI SSDeleteDlg(HSS hss);
 int ZTAPI SSGotoDlg(HSS hss);
 int ZTAPI SSFormatDefaultFontDlg(HSS hss);
 
+/* ---- Sheet and workbook settings ---- */
+
+/* Column-width units (SSGetColWidthUnits): 1/256 of a character, or twips. */
+#define ZT_COL_WIDTH_UNITS_CHARACTERS 0
+#define ZT_COL_WIDTH_UNITS_TWIPS 1
+/* The row height that asks for automatic height. */
+#define ZT_ROW_HEIGHT_AUTO (-1)
+/* Find and replace options, added together. */
+#define ZT_FIND_MATCH_CASE 1
+#define ZT_FIND_ENTIRE_CELLS 2
+#define ZT_FIND_MATCH_BYTES 4
+#define ZT_FIND_BY_ROWS 0
+#define ZT_FIND_BY_COLUMNS 8
+#define ZT_FIND_IN_FORMULAS 0
+#define ZT_FIND_IN_VALUES 16
+#define ZT_FIND_REPLACE_ALL 32
+
+/* Sizes of the shown sheet; the setters change every selected sheet. A first column
+   (row) of -1 means all of them. Widths are in the workbook's unit, 0 to 65280 (2
+   beyond); with the Twips functions in twips. Heights are twips, 0 to 32767, or
+   ZT_ROW_HEIGHT_AUTO (2 beyond). A nonzero default flag, or a span of every column
+   (row), also makes the size the sheet's default. */
+int ZTAPI SSGetColWidth(HSS hss, int col, int* width);
+int ZTAPI SSGetColWidthTwips(HSS hss, int col, int* width);
+int ZTAPI SSSetColWidth(HSS hss, int firstCol, int lastCol, int width, int setDefault);
+int ZTAPI SSSetColWidthTwips(HSS hss, int firstCol, int lastCol, int width, int setDefault);
+int ZTAPI SSSetColWidthAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults);
+int ZTAPI SSGetRowHeight(HSS hss, int row, int* height);
+int ZTAPI SSSetRowHeight(HSS hss, int firstRow, int lastRow, int height, int setDefault);
+int ZTAPI SSSetRowHeightAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults);
+int ZTAPI SSGetColHidden(HSS hss, int col, int* hidden);
+int ZTAPI SSSetColHidden(HSS hss, int firstCol, int lastCol, int hidden);
+int ZTAPI SSGetRowHidden(HSS hss, int row, int* hidden);
+int ZTAPI SSSetRowHidden(HSS hss, int firstRow, int lastRow, int hidden);
+/* Heading sizes in twips, 0 to 65535 (2 beyond). */
+int ZTAPI SSGetHdrWidth(HSS hss, int* width);
+int ZTAPI SSSetHdrWidth(HSS hss, int width);
+int ZTAPI SSGetHdrHeight(HSS hss, int* height);
+int ZTAPI SSSetHdrHeight(HSS hss, int height);
+/* The workbook's column-width unit; switching converts every width (2 for another
+   unit). */
+int ZTAPI SSGetColWidthUnits(HSS hss, int* units);
+int ZTAPI SSSetColWidthUnits(HSS hss, int units);
+
+/* Page breaks of the shown sheet: at the active cell, above a row, left of a column.
+   The Next functions give the first break at or after the row (column), or 0. */
+int ZTAPI SSAddPageBreak(HSS hss);
+int ZTAPI SSRemovePageBreak(HSS hss);
+int ZTAPI SSAddRowPageBreak(HSS hss, int row);
+int ZTAPI SSAddColPageBreak(HSS hss, int col);
+int ZTAPI SSRemoveRowPageBreak(HSS hss, int row);
+int ZTAPI SSRemoveColPageBreak(HSS hss, int col);
+int ZTAPI SSNextRowPageBreak(HSS hss, int row, int* next);
+int ZTAPI SSNextColPageBreak(HSS hss, int col, int* next);
+
+/* Protection of the shown sheet (the setter: of every selected sheet). */
+int ZTAPI SSGetEnableProtection(HSS hss, int* enabled);
+int ZTAPI SSSetEnableProtection(HSS hss, int enabled);
+/* Sorts the range of the shown sheet by rows (or columns): each key is a 1-based
+   column (row) of the range, negative for descending. 2 for a negative count or a
+   key of 0 or beyond the range. SSSort3 takes the keys up to the first 0. */
+int ZTAPI SSSort(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, const int* keys,
+                 int keyCount);
+int ZTAPI SSSort3(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, int key1, int key2,
+                  int key3);
+/* Reports every cell of the range of `sheet` that holds `search` to the host (Found)
+   and counts them; 23 when the host stops. SSReplace replaces the first occurrence in
+   each, asking the host first unless ZT_FIND_REPLACE_ALL is given. Flags other than
+   the ZT_FIND_ bits give 2. */
+int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int firstCol, int lastRow, int lastCol,
+                 int flags, int* found);
+int ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sheet, int firstRow, int firstCol,
+                    int lastRow, int lastCol, int flags, int* found, int* replaced);
+
+/* Defined names of the workbook: formulas in English (or, Local, in the user's
+   language), relative to A1. 31 for an invalid name, 4 for a formula that does not
+   parse; the getters empty the buffer first and give 6 for an unknown name. */
+int ZTAPI SSSetDefinedName(HSS hss, const char* name, const char* formula);
+int ZTAPI SSSetDefinedNameLocal(HSS hss, const char* name, const char* formula);
+int ZTAPI SSGetDefinedName(HSS hss, const char* name, char* buffer, int size);
+int ZTAPI SSGetDefinedNameLocal(HSS hss, const char* name, char* buffer, int size);
+int ZTAPI SSDeleteDefinedName(HSS hss, const char* name);
+int ZTAPI SSDefinedNameCount(HSS hss, int* count);
+int ZTAPI SSGetDefinedNameByIndex(HSS hss, int index, char* buffer, int size);
+
+/* The validation rule of the selection, compiled at the active cell, with its
+   message (at most 255 bytes, 25 beyond); reading gives the active cell's. */
+int ZTAPI SSSetValidationRule(HSS hss, const char* rule, const char* message);
+int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, int messageSize);
+
+/* AutoFill lists, numbered from 1 (1 to 4 built in): items joined with ";", each at
+   most 255 bytes (25 beyond); setting list count + 1 adds one. 2 for a bad number. */
+int ZTAPI SSGetAutoFillItems(HSS hss, int list, char* buffer, int size);
+int ZTAPI SSSetAutoFillItems(HSS hss, int list, const char* text);
+int ZTAPI SSAutoFillItemsCount(HSS hss, int* count);
+int ZTAPI SSDeleteAutoFillItems(HSS hss, int list);
+
+/* The 56 settable palette colours (RGB), entry 1 first; 2 for entries beyond them. */
+int ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* colors);
+int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors);
+/* The view's data-transfer range as reference text. */
+int ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size);
+int ZTAPI SSSetDataTransferRange(HSS hss, const char* reference);
+/* Calculation options of the workbook. The maximum of iterations is 0 to 65535 (2
+   beyond). */
+int ZTAPI SSGetAutoRecalc(HSS hss, int* automatic);
+int ZTAPI SSSetAutoRecalc(HSS hss, int automatic);
+int ZTAPI SSGetIteration(HSS hss, int* enabled, unsigned short* maxIterations, double* maxChange);
+int ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChange);
+int ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed);
+int ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed);
+/* The application name of the view, captioning its message boxes. */
+int ZTAPI SSGetAppName(HSS hss, char* buffer, int size);
+int ZTAPI SSSetAppName(HSS hss, const char* name);
+
 #ifdef __cplusplus
 }
 #endif

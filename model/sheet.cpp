@@ -244,10 +244,11 @@ void CSSSheet::SetPrintLandscape(bool landscape) {
 
 //===-- Sizes -----------------------------------------------------------------===//
 
-void CSSSheet::SetColWidth(int first, int last, uint16_t width, bool asDefault) {
-    m_columnSizes.SetSizeOverRange(this, first, last, width, false, asDefault);
+int CSSSheet::SetColWidth(int first, int last, uint16_t width, bool asDefault) {
+    const int code = m_columnSizes.SetSizeOverRange(this, first, last, width, false, asDefault);
     MarkRowsForAutoHeight(0, kMaxRow);
     RelayoutViews(false);
+    return code;
 }
 
 void CSSSheet::SetDefaultColWidth(uint16_t width) {

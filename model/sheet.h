@@ -395,7 +395,7 @@ public:
 
     /// The size setters; each marks what depends on the sizes (see the size lists).
     /// Those returning int give the size list's code (0 or 3).
-    void SetColWidth(int first, int last, uint16_t width, bool asDefault);
+    int SetColWidth(int first, int last, uint16_t width, bool asDefault);
     void SetDefaultColWidth(uint16_t width);
     int SetColHidden(int first, int last, bool hidden);
     void SetColInfo(int first, int last, bool followsDefault, uint16_t width, uint16_t format, bool hidden,

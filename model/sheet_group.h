@@ -44,7 +44,7 @@ int AutoFill(SheetGroupIter& iter, CellRef anchor, int rowsToFill, int columnsTo
              int backColumns, int minimumRun);
 /// CSSSheet::SetRangeCellFormat on each sheet. First error, else 0.
 int SetRangeCellFormat(SheetGroupIter& iter, CellRef first, CellRef last, uint16_t format);
-/// CSSSheet::SetColWidth on each sheet. 0.
+/// CSSSheet::SetColWidth on each sheet. First error, else 0.
 int SetColWidth(SheetGroupIter& iter, int first, int last, uint16_t width, bool asDefault);
 /// CSSSheet::SetRowHeight on each sheet. First error, else 0.
 int SetRowHeight(SheetGroupIter& iter, int first, int last, uint16_t height, bool automatic, bool asDefault);

@@ -30,8 +30,8 @@ int SetRangeCellFormat(SheetGroupIter& iter, CellRef first, CellRef last, uint16
 }
 
 int SetColWidth(SheetGroupIter& iter, int first, int last, uint16_t width, bool asDefault) {
-    ForEverySelectedSheet(iter, [&](CSSSheet& sheet) { sheet.SetColWidth(first, last, width, asDefault); });
-    return SSErrorNone;
+    return ForEachSelectedSheet(
+        iter, [&](CSSSheet& sheet) { return sheet.SetColWidth(first, last, width, asDefault); });
 }
 
 int SetRowHeight(SheetGroupIter& iter, int first, int last, uint16_t height, bool automatic, bool asDefault) {

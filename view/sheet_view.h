@@ -186,8 +186,8 @@ public:
         m_updateData = data;
     }
     /// The application name captioning the view's message boxes; null empties it.
-    void SetTitle(const char* text) { m_title.Assign(text); }
-    const char* GetTitle() const { return m_title.GetText(); }
+    void SetTitle(const char* text) override { m_title.Assign(text); }
+    const char* GetTitle() const override { return m_title.GetText(); }
     /// Client rectangle (0, 0, width, height); layout and tabs are asked for.
     void SetClientSize(int32_t width, int32_t height);
     const CSSRect& GetClientRect() const { return m_clientRect; }
@@ -367,17 +367,17 @@ public:
 
     /// Adds a break before `row` (`column`) to the sheet's print settings and asks for
     /// a full refresh; 0, or 3 when memory ran out. Without a sheet, 10.
-    int32_t AddRowPageBreak(int16_t row);
-    int32_t AddColPageBreak(int16_t column);
+    int32_t AddRowPageBreak(int16_t row) override;
+    int32_t AddColPageBreak(int16_t column) override;
     /// Removes that break when present; full refresh.
-    void RemoveRowPageBreak(int16_t row);
-    void RemoveColPageBreak(int16_t column);
+    void RemoveRowPageBreak(int16_t row) override;
+    void RemoveColPageBreak(int16_t column) override;
     /// The row and column breaks at the active cell.
-    int32_t AddPageBreak();
-    void RemovePageBreak();
+    int32_t AddPageBreak() override;
+    void RemovePageBreak() override;
     /// 1 with the first break at or after `start`, else 0 with 65535.
-    int32_t NextRowPageBreak(int32_t start, uint16_t& position) const;
-    int32_t NextColPageBreak(int32_t start, uint16_t& position) const;
+    int32_t NextRowPageBreak(int32_t start, uint16_t& position) const override;
+    int32_t NextColPageBreak(int32_t start, uint16_t& position) const override;
 
     /// This view only: edit-bar flags (window flags 4 and 5); a change asks for a full
     /// refresh that marks the book modified.
@@ -452,7 +452,7 @@ public:
     /// nothing. 0; 23 when the host sets the cancel flag or deletes the view; 10 when the
     /// sheet is missing, or its index no longer names it.
     int32_t Find(const char* search, int32_t sheetIndex, const CSSRange& range, uint32_t options,
-                 int32_t& count);
+                 int32_t& count) override;
     /// As Find, and in each cell found (`found` counts them, after its Found report)
     /// puts `replacement` in place of the first occurrence of `search` in the entry
     /// text; unless ZtFindReplaceAll is set the host sees the new text first through
@@ -465,10 +465,27 @@ public:
     /// its buffer; else the first code an entry gives, the cells replaced before it
     /// keeping their new text.
     int32_t Replace(const char* search, const char* replacement, int32_t sheetIndex, const CSSRange& range,
-                    uint32_t options, int32_t& found, int32_t& replaced);
+                    uint32_t options, int32_t& found, int32_t& replaced) override;
     /// Bytes of the text BeforeReplace hands the host, terminator included: the longest
     /// text a cell holds and its terminator.
     static constexpr size_t kReplaceTextSize = 256;
+
+    //===-- Settings commands (view_settings_commands.cpp) -------------------===//
+
+    /// Compiles `rule` relative to the active cell with `message` into a new rule,
+    /// interns it in the book's table and applies it with ApplyValidationIndex. The
+    /// compiler's code (the rule is then dropped), 10 without a sheet, else
+    /// ApplyValidationIndex's.
+    int32_t SetValidationRule(const char* rule, const char* message) override;
+    /// 30 when the view's sheet is protected; else gives every selected range of every
+    /// selected sheet validation rule `index`. An error skips the rest of that sheet's
+    /// ranges; the result is the last range's.
+    int32_t ApplyValidationIndex(uint16_t index);
+    /// SetDataTransferRange, then the range stored in the views of the sheet's
+    /// settings with the book marked modified; the parser's code.
+    int32_t SetDataTransferRangeText(const char* text) override;
+    /// The screen resolution and the standard character's width.
+    WidthUnitMetrics GetWidthUnitMetrics() const override;
 
     /// The screen's horizontal pixels per inch, for column-width units.
     int32_t GetHorzResolution() const;
@@ -552,8 +569,8 @@ public:
     // given) and changes nothing.
 
     /// Fits column widths (row heights) of a range to the cells on the selected sheets.
-    int32_t AutoFitColWidths(const CSSRange& range, BOOL setDefaults);
-    int32_t AutoFitRowHeights(const CSSRange& range, BOOL setDefaults);
+    int32_t AutoFitColWidths(const CSSRange& range, BOOL setDefaults) override;
+    int32_t AutoFitRowHeights(const CSSRange& range, BOOL setDefaults) override;
     /// The best-fit height of a row from its cells' text; 0 when it needs none.
     int32_t AutoFitRows(CSSSheet* sheet, HDC dc, int16_t row, int16_t firstColumn, int16_t lastColumn);
     /// Prepares the window pane (the print pane when printing) for drawing on `dc`;
@@ -566,8 +583,8 @@ public:
     BOOL CanEditPaste() const;
     BOOL CanEditPasteSpecial() const;
     /// 1/256-character width (0 to 65280) to twips and back, in place.
-    int32_t ColWidthToTwips(int32_t& width);
-    int32_t TwipsToColWidth(int32_t& width);
+    int32_t ColWidthToTwips(int32_t& width) override;
+    int32_t TwipsToColWidth(int32_t& width) override;
     /// Paints part of the sheet into `dc` with the sheet's print options.
     int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
                  int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
@@ -587,7 +604,7 @@ public:
     /// 21 nothing to print, 22 margins do not fit, 23 cancelled, 24 no printer.
     int32_t FilePrint(BOOL showDialog, BOOL wholeBook) override;
     /// The data-transfer range as reference text.
-    int32_t GetDataTransferRange(char* buffer, uint32_t size) const;
+    int32_t GetDataTransferRange(char* buffer, uint32_t size) const override;
     /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
     int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
     /// An object position in twips and whether it is shown.
