@@ -472,15 +472,6 @@ public:
 
     //===-- Settings commands (view_settings_commands.cpp) -------------------===//
 
-    /// Compiles `rule` relative to the active cell with `message` into a new rule,
-    /// interns it in the book's table and applies it with ApplyValidationIndex. The
-    /// compiler's code (the rule is then dropped), 10 without a sheet, else
-    /// ApplyValidationIndex's.
-    int32_t SetValidationRule(const char* rule, const char* message) override;
-    /// 30 when the view's sheet is protected; else gives every selected range of every
-    /// selected sheet validation rule `index`. An error skips the rest of that sheet's
-    /// ranges; the result is the last range's.
-    int32_t ApplyValidationIndex(uint16_t index);
     /// SetDataTransferRange, then the range stored in the views of the sheet's
     /// settings with the book marked modified; the parser's code.
     int32_t SetDataTransferRangeText(const char* text) override;
@@ -553,8 +544,9 @@ public:
     int32_t ForEachSelectedObject(ObjectLine& line) override;
     /// Compiles `ruleText` at the active cell with `messageText`, interns the rule and
     /// applies it with ApplyValidationIndex. 30 on a protected sheet (before anything
-    /// is made); the compiler's code (such as 40) when the text is refused.
-    int32_t SetValidationRule(const char* ruleText, const char* messageText);
+    /// is made); the compiler's code (such as 40) when the text is refused; 3 when the
+    /// rule table is full or memory ran out.
+    int32_t SetValidationRule(const char* ruleText, const char* messageText) override;
     /// Validation rule `index` for the selected ranges; 30 when the view's sheet is
     /// protected, 2 for an index naming no rule.
     int32_t ApplyValidationIndex(uint16_t index);

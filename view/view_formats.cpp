@@ -816,7 +816,13 @@ int32_t CSSView::SetValidationRule(const char* ruleText, const char* messageText
     auto rule = std::make_unique<ValidationRule>();
     if (const int code = rule->Set(*m_book, active.GetRow(), active.GetCol(), ruleText, messageText))
         return code;
-    const int index = m_book->ValidationRules().FindOrAdd(rule.release());
+    int index = 0;
+    try {
+        // The table takes the rule over, also when it throws.
+        index = m_book->ValidationRules().FindOrAdd(rule.release());
+    } catch (const CSSException&) {
+        return SSErrorNoMemory;
+    }
     return ApplyValidationIndex(static_cast<uint16_t>(index));
 }
 
