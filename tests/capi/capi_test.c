@@ -49,6 +49,9 @@ static void EnterAndReadBack(HSS hss) {
     CheckCode("entry A3", SSSetEntryRC(hss, 3, 1, "10"), ZT_ERROR_NONE);
     CheckCode("entry A4", SSSetEntryRC(hss, 4, 1, "=A1*2+A2-A3/4"), ZT_ERROR_NONE);
     CheckCode("recalculation", SSCheckRecalc(hss), ZT_ERROR_NONE);
+    CheckCode("table name", SSSetTableName(hss, "Loans"), ZT_ERROR_NONE);
+    CheckCode("table name back", SSGetTableName(hss, text, (int)sizeof text), ZT_ERROR_NONE);
+    CheckText("table name back", text, "Loans");
 
     CheckCode("number of A4", SSGetNumberRC(hss, 4, 1, &number), ZT_ERROR_NONE);
     CheckNumber("number of A4", number, 16.5);
