@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,57 @@ TEST_F(SortEngineTest, ASortThatRunsOutOfMemoryMovesNothing) {
     UntilAllocationsSuffice([&] { return Sort("A1", "B4", true, {-2}) == 0; },
                             [&] { EXPECT_EQ(before, Read(4, 2)); });
     EXPECT_EQ((Grid{{"2", "z"}, {"1", "y"}, {"3", "x"}, {"", ""}}), Read(4, 2));
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+TEST_F(SortEngineTest, SortsAsLibreOfficeSortsNumbersAndTexts) {
+    // Tables of numbers and texts (differing in case) that LibreOffice sorted by one to
+    // three keys, by rows and by columns (tests/fixtures/sort/make_sort.py): its order
+    // is this system's for these values.
+    std::ifstream in(ZT_FIXTURE_DIR "/sort/libreoffice_sorts.txt");
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> fields = Split(line, '\t');
+        ASSERT_EQ(4u, fields.size()) << line;
+        std::vector<int32_t> keys;
+        for (const std::string& key : Split(fields[0], ','))
+            keys.push_back(std::stoi(key));
+        const bool byRows = fields[1] == "rows";
+        Grid table;
+        for (const std::string& row : Split(fields[2], ';'))
+            table.push_back(Split(row, ','));
+        Sheet().RemoveAll();
+        Fill(table);
+        const int rows = int(table.size());
+        const int columns = int(table[0].size());
+        ASSERT_EQ(0, Sheet().SortRange(CellRef(0, 0), CellRef(int16_t(rows - 1), int16_t(columns - 1)), byRows,
+                                       keys.data(), int(keys.size())));
+        Grid expected(table.size(), std::vector<std::string>(table[0].size()));
+        const std::vector<std::string> order = Split(fields[3], ',');
+        for (size_t i = 0; i < order.size(); ++i) {
+            const size_t from = size_t(std::stoi(order[i]));
+            for (size_t j = 0; j < (byRows ? size_t(columns) : size_t(rows)); ++j) {
+                if (byRows)
+                    expected[i][j] = table[from][j];
+                else
+                    expected[j][i] = table[j][from];
+            }
+        }
+        EXPECT_EQ(expected, Read(rows, columns)) << line;
+        ++cases;
+    }
+    EXPECT_EQ(36, cases) << "the table is read";
 }
 
 TEST_F(SortEngineTest, RandomSortsEqualAStableSortOfAPlainCopy) {
