@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_conventions.h"
 #include "api/api_view.h"
 #include "api/view_handles.h"
 #include "foundation/error_codes.h"
@@ -25,6 +26,15 @@ private:
     ViewPin m_view;
     BookPin m_book;
 };
+
+/// The view of `handle` after SSViewFromHandle and the sheet it shows: 8 for a bad
+/// handle, 10 when it shows no sheet.
+inline int32_t SSViewAndSheet(HSS handle, ApiView*& view, CSSSheet*& sheet) {
+    if (const int32_t code = SSViewFromHandle(handle, view))
+        return code;
+    sheet = view->GetSheet();
+    return sheet ? SSErrorNone : SSErrorNoTable;
+}
 
 /// The view of a live handle as it is: no workbook is made for it. 0, or 8.
 inline int32_t SSViewAsItIs(HSS handle, ApiView*& view) {

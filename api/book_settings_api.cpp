@@ -9,6 +9,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "formula/formula_text.h"
 #include "model/autofill_lists.h"
 #include "model/book.h"
@@ -23,16 +24,6 @@
 #include <cstring>
 
 namespace {
-
-/// The view and its workbook held alive for one call that may reach the host.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
 
 constexpr int32_t Done(int32_t code = SSErrorNone) {
     return code;
@@ -53,7 +44,7 @@ int32_t WithBook(HSS handle, Body&& body) {
 
 int32_t SetName(HSS handle, const char* name, const char* formula, bool localised) {
     return WithBook(handle, [&](ApiView& view, CSSBook& book) {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         // Definitions are written as if typed in A1, so relative parts measure from it.
         return Done(book.SetDefinedName(0, 0, name, formula, localised));
     });
@@ -121,7 +112,7 @@ int ZTAPI SSDeleteDefinedName(HSS hss, const char* name) {
     return WithBook(hss, [&](ApiView& view, CSSBook& book) {
         if (!name)
             return Done(SSErrorUnableToFindName);
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return Done(book.DeleteName(name));
     });
 }
@@ -150,7 +141,7 @@ int ZTAPI SSSetValidationRule(HSS hss, const char* rule, const char* message) {
     return WithBook(hss, [&](ApiView& view, CSSBook&) {
         if (message && std::strlen(message) > kSSMaxValidationMessage)
             return Done(SSErrorStringTooLong);
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return view.SetValidationRule(rule, message);
     });
 }
@@ -220,7 +211,7 @@ int ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* colors
 
 int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors) {
     return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         int32_t code = CheckPaletteEntries(first, count, colors);
         if (code == SSErrorNone) {
             book.EnsurePalette();
@@ -247,7 +238,7 @@ int ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size) {
 
 int ZTAPI SSSetDataTransferRange(HSS hss, const char* text) {
     return WithBook(hss, [&](ApiView& view, CSSBook&) {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return view.SetDataTransferRangeText(text ? text : "");
     });
 }
@@ -263,7 +254,7 @@ int ZTAPI SSGetAutoRecalc(HSS hss, int* automatic) {
 
 int ZTAPI SSSetAutoRecalc(HSS hss, int automatic) {
     return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return Done(book.SetAutoRecalc(automatic != 0));
     });
 }
@@ -291,7 +282,7 @@ int ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChan
             book.ClearFlags(kBookIteration);
         book.SetMaxIterations(static_cast<uint16_t>(maxIterations));
         book.SetMaxChange(maxChange);
-        CallPins pins(view);
+        ViewCallPins pins(view);
         book.InvalidateViews();
         return Done();
     });
@@ -308,7 +299,7 @@ int ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed) {
 
 int ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed) {
     return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         book.SetFullPrecision(asDisplayed == 0);
         return Done();
     });

@@ -10,6 +10,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "formula/formula_value.h"
 #include "model/book.h"
 #include "model/cells.h"
@@ -73,16 +74,6 @@ int32_t AddressSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col, 
     return SSErrorNone;
 }
 
-/// The view and its workbook held alive for one model call.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
-
 /// The sheet of `address`, found by its index now.
 CSSSheet* SheetOf(const CellAddress& address) {
     CSSBook* book = address.view->GetBook();
@@ -95,7 +86,7 @@ CSSSheet* SheetOf(const CellAddress& address) {
 /// sheet is gone.
 template <class Read>
 int32_t ReadAt(const CellAddress& address, Read&& read) {
-    CallPins pins(*address.view);
+    ViewCallPins pins(*address.view);
     CSSSheet* sheet = SheetOf(address);
     if (sheet == nullptr)
         return SSErrorNoTable;
@@ -180,7 +171,7 @@ int32_t TypeOfValue(const FormulaValue& value) {
 
 /// The type code of the addressed cell; a formula cell is brought up to date first.
 int32_t TypeAt(const CellAddress& address) {
-    CallPins pins(*address.view);
+    ViewCallPins pins(*address.view);
     const CSSSheet* sheet = SheetOf(address);
     const ValueCell* cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
     if (cell == nullptr || !cell->IsFormula())
@@ -218,7 +209,7 @@ int32_t ChangeAt(const CellAddress& address, GroupChange&& group, SheetChange&& 
         SheetGroupIter iter(address.view->GetModelView());
         return group(iter, address.cell);
     }
-    CallPins pins(*address.view);
+    ViewCallPins pins(*address.view);
     CSSSheet* sheet = SheetOf(address);
     if (sheet == nullptr)
         return SSErrorBadArgument;
@@ -448,7 +439,7 @@ int32_t SSCheckRecalc(HSS hss) {
         ApiView* view = nullptr;
         if (const int32_t code = SSViewFromHandle(hss, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return static_cast<int32_t>(RecalcIfAutomatic(*view->GetBook(), false));
     });
 }

@@ -16,6 +16,7 @@
 #include "api/api_conventions.h"
 #include "api/api_format_view.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
@@ -28,16 +29,6 @@ namespace {
 
 //===-- The call's frame -----------------------------------------------------===//
 
-/// The view and its workbook held alive for one call.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
-
 /// Runs `body(view, commands)` for the view of `hss` (given a default workbook when
 /// it has none), inside the exception guard and with the view and workbook pinned.
 template <class Body>
@@ -49,7 +40,7 @@ int32_t WithFormatView(HSS hss, Body&& body) {
         ApiFormatView* commands = FormatCommandsOf(*view);
         if (commands == nullptr || view->GetBook() == nullptr)
             return SSErrorGeneral;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return body(*view, *commands);
     });
 }

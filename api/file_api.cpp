@@ -12,6 +12,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "foundation/common_dialogs.h"
 #include "foundation/css_window.h"
 #include "foundation/module_state.h"
@@ -63,16 +64,6 @@ static_assert(kFileDialogOptions == 0x1406);
 
 /// The prefix of a text that names a view's workbook by the view's handle.
 constexpr char kHandlePrefix[] = "/HSS:";
-
-/// The view and its workbook held alive for one call.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
 
 /// A reference on a workbook for a scope: whatever the views do meanwhile, the book
 /// lives until the scope ends (and then goes if nobody else holds it).
@@ -179,7 +170,7 @@ bool IsRangeFileType(int32_t type) {
 /// Leaves the source's workbook copied into the destination's; 3 when memory runs out,
 /// the destination then letting go of its workbook (which others may still show).
 int32_t CopyBook(ApiView& destination, ApiView& source) {
-    CallPins sourcePins(source);
+    ViewCallPins sourcePins(source);
     if (destination.GetBook() != nullptr && destination.GetBook() == source.GetBook())
         destination.GetModelView()->AttachToSheet(nullptr, FALSE, FALSE, 0, FALSE);
     CSSBook* from = source.GetBook();
@@ -191,7 +182,7 @@ int32_t CopyBook(ApiView& destination, ApiView& source) {
         if (const int32_t code = destination.AfterLoad(FALSE))
             return code;
     }
-    CallPins destinationPins(destination);
+    ViewCallPins destinationPins(destination);
     CSSBook* to = destination.GetBook();
     try {
         to->CopyFrom(*from);
@@ -217,7 +208,7 @@ int32_t CopyBook(ApiView& destination, ApiView& source) {
 /// answers the reader's code.
 template <class Reader>
 int32_t ReadIntoView(ApiView& view, Reader&& read) {
-    CallPins pins(view);
+    ViewCallPins pins(view);
     // The reader fills a workbook of its own, emptied as for any reader: whatever it
     // meets in the file, the view's workbook is not touched until it has succeeded.
     auto loaded = std::make_unique<CSSBook>();
@@ -261,7 +252,7 @@ int32_t SaveFileDialog(HSS handle, const char* title, char* buffer, int32_t size
         return code;
     if (fileType == nullptr || (buffer == nullptr && size > 0))
         return SSErrorBadArgument;
-    CallPins pins(*view);
+    ViewCallPins pins(*view);
     FileDialog dialog(FALSE, InitialSaveName(*view, buffer, size).c_str(), kFileDialogOptions,
                       &view->GetWindowObject());
     dialog.GetRecord().lpstrTitle = title;
@@ -306,7 +297,7 @@ int32_t SSSetWindow(HSS handle, HWND window) {
         ApiView* view = nullptr;
         if (const int32_t code = FindView(handle, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         view->SetWindow(window);
         return static_cast<int32_t>(SSErrorNone);
     });
@@ -327,7 +318,7 @@ int32_t SSSaveWindowInfo(HSS handle) {
         ApiView* view = nullptr;
         if (const int32_t code = SSViewFromHandle(handle, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         // What is saved is what the view shows after the pending refresh.
         SSUpdate();
         if (view->GetModelView()->IsDeletePending())
@@ -411,7 +402,7 @@ int32_t SSAttach(HSS handle, const char* text) {
         bool byName = false;
         if (const int32_t code = BookOfAttachText(text, book, byName))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         ShowBook(*view, book, byName ? 0 : ShownSheetIndex(*view), FALSE);
         return static_cast<int32_t>(SSErrorNone);
     });
@@ -426,8 +417,8 @@ int32_t SSAttachToSS(HSS handle, HSS sourceHandle) {
         CSSBook* book = source->GetBook();
         if (book == nullptr)
             return static_cast<int32_t>(SSErrorNoTable);
-        CallPins pins(*view);
-        CallPins sourcePins(*source);
+        ViewCallPins pins(*view);
+        ViewCallPins sourcePins(*source);
         source->SaveWindowInfo();
         ShowBook(*view, book, ShownSheetIndex(*source), TRUE);
         return static_cast<int32_t>(SSErrorNone);
@@ -442,8 +433,8 @@ int32_t SSSwapTables(HSS handle, HSS otherHandle) {
             return code;
         if (first == second)
             return static_cast<int32_t>(SSErrorNone);
-        CallPins firstPins(*first);
-        CallPins secondPins(*second);
+        ViewCallPins firstPins(*first);
+        ViewCallPins secondPins(*second);
         CSSBook* firstBook = first->GetBook();
         CSSBook* secondBook = second->GetBook();
         const int32_t firstIndex = ShownSheetIndex(*first);
@@ -464,7 +455,7 @@ int32_t SSCopyAll(HSS destinationHandle, HSS sourceHandle) {
             return code;
         if (destination == source)
             return static_cast<int32_t>(SSErrorNone);
-        CallPins destinationPins(*destination);
+        ViewCallPins destinationPins(*destination);
         return CopyBook(*destination, *source);
     });
 }
@@ -559,7 +550,7 @@ int32_t SSWriteToBlob(HSS handle, void** block, uint32_t reserved) {
             return code;
         if (block == nullptr || reserved > kMaxBlobReserved)
             return static_cast<int32_t>(SSErrorBadArgument);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         HGLOBAL written = nullptr;
         if (const int32_t code = WriteBookMemory(view->GetBook(), view->GetModelView(), written, reserved)) {
             if (written)
@@ -584,7 +575,7 @@ int32_t SSWrite(HSS handle, const char* path, int32_t fileType) {
             return code;
         if (!IsWritableFileType(fileType) || path == nullptr)
             return static_cast<int32_t>(SSErrorBadArgument);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return WriteBookFile(view->GetBook(), view->GetModelView(), view->GetSheet(), path, fileType);
     });
 }
@@ -601,7 +592,7 @@ int32_t SSWriteRange(HSS handle, int32_t sheet, int32_t row1, int32_t col1, int3
             return code;
         if (!IsRangeFileType(fileType) || path == nullptr)
             return static_cast<int32_t>(SSErrorBadArgument);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         CSSSheet* target = view->GetBook()->GetSheet(sheet);
         if (target == nullptr)
             return static_cast<int32_t>(SSErrorBadArgument);
@@ -632,7 +623,7 @@ int32_t SSSetCompressed(HSS handle, BOOL compressed) {
         const bool wasCompressed = (book->GetFlags() & kBookCompressedFiles) != 0;
         if (wasCompressed == (compressed != FALSE))
             return static_cast<int32_t>(SSErrorNone);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         if (compressed)
             book->AddFlags(kBookCompressedFiles);
         else

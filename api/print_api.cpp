@@ -11,6 +11,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/defined_names.h"
 #include "model/model_view.h"
@@ -51,35 +52,17 @@ namespace {
 
 //===-- The shown sheet --------------------------------------------------------===//
 
-/// The view of `hss` and the sheet it shows: 8 for a bad handle, 10 without a sheet.
-int32_t ShownSheet(HSS hss, ApiView*& view, CSSSheet*& sheet) {
-    if (const int32_t code = SSViewFromHandle(hss, view))
-        return code;
-    sheet = view->GetSheet();
-    return sheet ? SSErrorNone : SSErrorNoTable;
-}
-
 /// Runs `body(view, sheet)` on the shown sheet of `hss` inside the exception guard.
 template <class Body>
 int32_t WithShownSheet(HSS hss, Body&& body) {
     return SSGuard([&]() -> int32_t {
         ApiView* view = nullptr;
         CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(hss, view, sheet))
+        if (const int32_t code = SSViewAndSheet(hss, view, sheet))
             return code;
         return body(*view, *sheet);
     });
 }
-
-/// The view and its workbook held alive across a call that can reach the host.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
 
 /// Tells the views of the sheet's workbook that it changed (which marks it
 /// modified), last, with the workbook pinned: the host may be told.
@@ -87,7 +70,7 @@ void MarkBookChanged(ApiView& view) {
     CSSBook* book = view.GetBook();
     if (book == nullptr)
         return;
-    CallPins pins(view);
+    ViewCallPins pins(view);
     book->InvalidateViews();
 }
 
@@ -183,7 +166,7 @@ int32_t SetPrintName(HSS hss, const char* name, const char* reference) {
     return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
         if (reference == nullptr)
             return SSErrorBadArgument;
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return view.GetBook()->SetDefinedName(0, 0, name, reference, false);
     });
 }
@@ -222,7 +205,7 @@ int32_t RunRendering(HSS hss, Render&& render) {
         SSUpdate();
         if (const int32_t code = SSViewFromHandle(hss, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         IdlePassHold hold;
         return render(*view);
     });
@@ -285,7 +268,7 @@ int ZTAPI SSGetPrintLandscape(HSS hss, int* flag) {
 int ZTAPI SSSetPrintLandscape(HSS hss, int flag) {
     return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         // The sheet marks the workbook changed only when the orientation changes.
-        CallPins pins(view);
+        ViewCallPins pins(view);
         sheet.SetPrintLandscape(flag != 0);
         return SSErrorNone;
     });
@@ -424,13 +407,13 @@ int ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size) {
 
 int ZTAPI SSSetPrintAreaFromSelection(HSS hss) {
     return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return view.SetPrintAreaFromSelection();
     });
 }
 int ZTAPI SSSetPrintTitlesFromSelection(HSS hss) {
     return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        CallPins pins(view);
+        ViewCallPins pins(view);
         return view.SetPrintTitlesFromSelection();
     });
 }
@@ -489,7 +472,7 @@ int ZTAPI SSDraw(HSS hss, HDC dc, int x, int y, int width, int height, int row, 
         if (!CountFits(row, rowCount, kSSMaxRows) || !CountFits(col, colCount, kSSMaxCols) ||
             !CountFits(fixedRow, fixedRows, kSSMaxRows) || !CountFits(fixedCol, fixedCols, kSSMaxCols))
             return SSErrorBadRC;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         const int32_t code =
             view->Draw(dc, x, y, width, height, static_cast<int16_t>(row), static_cast<int16_t>(col),
                        rowCount, colCount, static_cast<int16_t>(fixedRow), static_cast<int16_t>(fixedRows),

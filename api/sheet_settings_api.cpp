@@ -10,6 +10,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/find_replace.h"
 #include "model/model_view.h"
@@ -21,28 +22,10 @@
 
 namespace {
 
-/// The view and its workbook held alive for one call that may reach the host.
-class CallPins {
-public:
-    explicit CallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
-
-private:
-    ViewPin m_view;
-    BookPin m_book;
-};
-
-/// The view of `handle` and the sheet it shows; 10 when it shows none.
-int32_t ShownSheet(HSS handle, ApiView*& view, CSSSheet*& sheet) {
-    if (const int32_t code = SSViewFromHandle(handle, view))
-        return code;
-    sheet = view->GetSheet();
-    return sheet ? SSErrorNone : SSErrorNoTable;
-}
-
 /// Runs `change` on the view's group of selected sheets with the pins held.
 template <class Change>
 int32_t OnSheetGroup(ApiView& view, Change&& change) {
-    CallPins pins(view);
+    ViewCallPins pins(view);
     SheetGroupIter iter(view.GetModelView());
     return change(iter);
 }
@@ -53,7 +36,7 @@ int32_t ReadShownSheet(HSS handle, Read&& read) {
     return SSGuard([&] {
         ApiView* view = nullptr;
         CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(handle, view, sheet))
+        if (const int32_t code = SSViewAndSheet(handle, view, sheet))
             return code;
         return read(*view, *sheet);
     });
@@ -125,7 +108,7 @@ int32_t AutoFit(HSS handle, int firstRow, int firstCol, int lastRow, int lastCol
             return code;
         const CSSRange range(static_cast<int16_t>(r1), static_cast<int16_t>(c1), static_cast<int16_t>(r2),
                              static_cast<int16_t>(c2));
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return columns ? view->AutoFitColWidths(range, setDefaults)
                        : view->AutoFitRowHeights(range, setDefaults);
     });
@@ -157,7 +140,7 @@ int32_t BreakCommand(HSS handle, int position, bool rows, Command&& command) {
         int32_t index = 0;
         if (const int32_t code = CheckPosition(position, rows, index))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return command(*view, static_cast<int16_t>(index));
     });
 }
@@ -197,7 +180,7 @@ int32_t SortShownSheet(HSS handle, int firstRow, int firstCol, int lastRow, int 
             return Done(SSErrorBadArgument);
         if (!view->GetSheet())
             return Done(SSErrorNoTable);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         const int32_t sheetIndex = view->GetSheet()->GetIndex();
         CSSSheet* sheet = view->GetBook()->GetSheet(sheetIndex);
         if (!sheet)
@@ -401,7 +384,7 @@ int ZTAPI SSSetColWidthUnits(HSS hss, int units) {
             return code;
         if (units != ZT_COL_WIDTH_UNITS_CHARACTERS && units != ZT_COL_WIDTH_UNITS_TWIPS)
             return Done(SSErrorBadArgument);
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return Done(view->GetBook()->SetColWidthUnits(view->GetWidthUnitMetrics(),
                                                       units == ZT_COL_WIDTH_UNITS_TWIPS));
     });
@@ -414,7 +397,7 @@ int ZTAPI SSAddPageBreak(HSS hss) {
         ApiView* view = nullptr;
         if (const int32_t code = SSViewFromHandle(hss, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         return view->AddPageBreak();
     });
 }
@@ -424,7 +407,7 @@ int ZTAPI SSRemovePageBreak(HSS hss) {
         ApiView* view = nullptr;
         if (const int32_t code = SSViewFromHandle(hss, view))
             return code;
-        CallPins pins(*view);
+        ViewCallPins pins(*view);
         view->RemovePageBreak();
         return Done();
     });
@@ -506,7 +489,7 @@ int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int first
             return code;
         if (!found)
             return Done(SSErrorBadArgument);
-        CallPins pins(*area.view);
+        ViewCallPins pins(*area.view);
         int32_t count = 0;
         const int32_t code = area.view->Find(search ? search : "", area.sheet, area.range,
                                              static_cast<uint32_t>(flags), count);
@@ -523,7 +506,7 @@ int ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sh
             return code;
         if (!found || !replaced)
             return Done(SSErrorBadArgument);
-        CallPins pins(*area.view);
+        ViewCallPins pins(*area.view);
         int32_t foundCount = 0;
         int32_t replacedCount = 0;
         const int32_t code =
