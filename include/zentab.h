@@ -886,6 +886,7 @@ int ZTAPI SSSetAppName(HSS hss, const char* name);
    with 0 for no object. 36 too many objects, 37 wrong type, 38 no such object.
    Polygons take 3 to 8191 points as pairs of coordinates. A picture takes over the
    metafile it is given and deletes the one it held before. */
+struct HMETAFILE__;
 int ZTAPI SSObjNew(HSS hss, int type, float x1, float y1, float x2, float y2, int* id);
 int ZTAPI SSObjNewPolygon(HSS hss, float x1, float y1, float x2, float y2, int* id, const int* points, int count,
                           int closed);
