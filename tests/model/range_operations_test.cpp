@@ -1054,6 +1054,7 @@ TEST(SheetPasteObjects, AFailedAllocationAddsNothing) {
     CSSSheet& target = group.Sheet(1);
     PixelPane pane;
     GraphicObject* copy = nullptr;
+    long failures = 0;
     for (long allowed = 0;; ++allowed) {
         int code;
         {
@@ -1063,10 +1064,12 @@ TEST(SheetPasteObjects, AFailedAllocationAddsNothing) {
         if (code == 0)
             break;
         ASSERT_EQ(code, SSErrorNoMemory) << allowed;
+        ++failures;
         EXPECT_EQ(copy, nullptr);
         EXPECT_EQ(target.Objects().GetCount(), 0);
         ASSERT_LT(allowed, 10);
     }
+    EXPECT_GE(failures, 2) << "the copy and its name both come from the pools";
     EXPECT_STREQ(copy->GetName(), "Named object");
     EXPECT_EQ(target.Objects().GetCount(), 1);
 }
