@@ -11,6 +11,21 @@
 #include "model/print_settings.h"
 #include "model/reference_text.h"
 
+int32_t ApiView::SetMode(int32_t) {
+    return SSErrorInvalidRequest;
+}
+void ApiView::SetPolyEditMode(BOOL) {}
+int32_t ApiView::BringToFront() {
+    return SSErrorInvalidRequest;
+}
+int32_t ApiView::SendToBack() {
+    return SSErrorInvalidRequest;
+}
+int32_t ApiView::ObjPosToTwips(float, float, float, float, int32_t&, int32_t&, int32_t&, int32_t&, BOOL& shown) {
+    shown = FALSE;
+    return SSErrorInvalidRequest;
+}
+
 int32_t ApiView::ColWidthToTwips(int32_t&) {
     return SSErrorInvalidRequest;
 }

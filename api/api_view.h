@@ -28,6 +28,7 @@ class CSSDialog;
 class CSSSheet;
 class CSSWindow;
 class ModelView;
+class ObjectAnchorView;
 struct WidthUnitMetrics;
 
 /// A sheet view as the API's functions use it.
@@ -168,6 +169,27 @@ public:
     /// The application name that captions the view's message boxes; null empties it.
     virtual void SetTitle(const char* text);
     virtual const char* GetTitle() const;
+
+    //===-- Drawing objects ------------------------------------------------===//
+    //
+    // A view that cannot place objects has no pane to place them through (null), a
+    // tool mode of 0, and answers 39 "Invalid request." to the rest.
+
+    /// The pane through which objects of the shown sheet are anchored, or null.
+    virtual ObjectAnchorView* GetObjectAnchorView() { return nullptr; }
+    /// The internal tool mode (0 normal, else the kind the mouse creates); setting it
+    /// answers 2 for a mode no kind has.
+    virtual int32_t GetMode() const { return 0; }
+    virtual int32_t SetMode(int32_t mode);
+    /// Whether polygon points are being edited; setting it repaints the selection.
+    virtual BOOL GetPolyEditMode() const { return FALSE; }
+    virtual void SetPolyEditMode(BOOL on);
+    /// Moves the selected objects to the front (back) of the drawing order.
+    virtual int32_t BringToFront();
+    virtual int32_t SendToBack();
+    /// An anchor given as fractional coordinates, in twips, and whether it is shown.
+    virtual int32_t ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& x, int32_t& y,
+                                  int32_t& width, int32_t& height, BOOL& shown);
 
     /// The handle SSNewView gave the view, or 0.
     HSS GetApiHandle() const { return m_apiHandle; }

@@ -29,7 +29,9 @@
 #include "model/font_faces.h"
 #include "model/intl_settings.h"
 #include "model/palette.h"
+#include "model/sheet_objects.h"
 #include "view/api_view_factory.h"
+#include "view/objects/object_kinds.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -230,6 +232,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         // Only a pointer is stored: the start-up waits for the first view.
         SetApiViewFactory(NewViewOfStartedModule);
         SetViewDialogLauncher(LaunchViewDialog);
+        // Only a pointer too: the sheets make their drawing objects through it.
+        InstallGraphicObjectMaker(NewGraphicObject);
     } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // Unloaded by FreeLibrary without the host asking DllCanUnloadNow: the
         // window classes must not outlive their window procedures. The rest (the

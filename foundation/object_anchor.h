@@ -35,6 +35,10 @@ public:
     /// The anchor's rectangle in the window pane's pixels with both ends exclusive
     /// (the pane's inclusive rectangle with 1 added to right and bottom).
     virtual CSSRect ObjectAnchorToRect(const CSSObjectAnchor& anchor) = 0;
+    /// The anchor of a rectangle in the window pane's pixels, both ends included (the
+    /// reverse of the pane's conversion). 0, or the pane's code when it cannot convert
+    /// (anchor then unchanged).
+    virtual int32_t RectToAnchor(const CSSRect& rect, CSSObjectAnchor& anchor) = 0;
 
 protected:
     ~ObjectAnchorView() = default;

@@ -879,6 +879,62 @@ int ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed);
 int ZTAPI SSGetAppName(HSS hss, char* buffer, int size);
 int ZTAPI SSSetAppName(HSS hss, const char* name);
 
+/* Drawing objects of the shown sheet, addressed by their 16-bit id. Positions are
+   fractional coordinates: x = column + fraction, y = row + fraction (0-based).
+   Types: 1 line, 2 rectangle, 3 oval, 4 arc, 5 chart, 7 button, 8 polygon, 9 check
+   box, 10 drop-down list, 11 picture (reported only); tool modes use the same numbers
+   with 0 for no object. 36 too many objects, 37 wrong type, 38 no such object.
+   Polygons take 3 to 8191 points as pairs of coordinates. A picture takes over the
+   metafile it is given and deletes the one it held before. */
+struct HMETAFILE__;
+int ZTAPI SSObjNew(HSS hss, int type, float x1, float y1, float x2, float y2, int* id);
+int ZTAPI SSObjNewPolygon(HSS hss, float x1, float y1, float x2, float y2, int* id, const int* points, int count,
+                          int closed);
+int ZTAPI SSObjNewPicture(HSS hss, float x1, float y1, float x2, float y2, int* id, struct HMETAFILE__* metafile,
+                          int mapMode, int extentX, int extentY);
+int ZTAPI SSObjFirstID(HSS hss, int* id);
+int ZTAPI SSObjNextID(HSS hss, int id, int* nextId);
+int ZTAPI SSObjNameToID(HSS hss, const char* name, int* id);
+int ZTAPI SSObjGetType(HSS hss, int id, int* type);
+int ZTAPI SSObjSetSelection(HSS hss, int id);
+int ZTAPI SSObjAddSelection(HSS hss, int id);
+int ZTAPI SSObjGetSelectionCount(HSS hss, int* count);
+int ZTAPI SSObjGetSelection(HSS hss, int index, int* id);
+int ZTAPI SSObjBringToFront(HSS hss);
+int ZTAPI SSObjSendToBack(HSS hss);
+int ZTAPI SSObjSetPos(HSS hss, int id, float x1, float y1, float x2, float y2);
+int ZTAPI SSObjGetPos(HSS hss, int id, float* x1, float* y1, float* x2, float* y2);
+int ZTAPI SSObjPosToTwips(HSS hss, float x1, float y1, float x2, float y2, int* x, int* y, int* width, int* height,
+                          int* shown);
+/* Control properties: 37 for objects without them. Linked cells are 1-based, link
+   types 0 none, 1 value, 2 text. */
+int ZTAPI SSSetObjValue(HSS hss, int id, int value);
+int ZTAPI SSGetObjValue(HSS hss, int id, int* value);
+int ZTAPI SSObjSetCell(HSS hss, int id, int linkType, int row, int col);
+int ZTAPI SSObjGetCell(HSS hss, int id, int* linkType, int* row, int* col);
+int ZTAPI SSObjGetItemCount(HSS hss, int id, int* count);
+int ZTAPI SSSetObjItem(HSS hss, int id, int item, const char* text);
+int ZTAPI SSGetObjItem(HSS hss, int id, int item, char* buffer, int size);
+int ZTAPI SSObjAddItem(HSS hss, int id, const char* text);
+int ZTAPI SSObjInsertItem(HSS hss, int id, int item, const char* text);
+int ZTAPI SSObjDeleteItem(HSS hss, int id, int item);
+int ZTAPI SSSetObjItems(HSS hss, int id, const char* text);
+int ZTAPI SSGetObjItems(HSS hss, int id, char* buffer, int size);
+int ZTAPI SSSetObjText(HSS hss, int id, const char* text);
+int ZTAPI SSGetObjText(HSS hss, int id, char* buffer, int size);
+/* Name (at most 255 bytes, 25 beyond) and visibility. */
+int ZTAPI SSSetObjName(HSS hss, int id, const char* name);
+int ZTAPI SSGetObjName(HSS hss, int id, char* buffer, int size);
+int ZTAPI SSSetObjVisible(HSS hss, int id, int visible);
+int ZTAPI SSGetObjVisible(HSS hss, int id, int* visible);
+int ZTAPI SSObjSetPolygonPoints(HSS hss, int id, const int* points, int count, int closed);
+int ZTAPI SSObjSetPicture(HSS hss, int id, struct HMETAFILE__* metafile, int mapMode, int extentX, int extentY);
+/* The view's tool mode (what the mouse creates) and polygon edit mode (0 or 1). */
+int ZTAPI SSGetMode(HSS hss, int* mode);
+int ZTAPI SSSetMode(HSS hss, int mode);
+int ZTAPI SSGetPolyEditMode(HSS hss, int* mode);
+int ZTAPI SSSetPolyEditMode(HSS hss, int mode);
+
 #ifdef __cplusplus
 }
 #endif

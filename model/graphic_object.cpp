@@ -125,6 +125,15 @@ int32_t GraphicObject::InsertItem(int32_t, const char*) {
 int32_t GraphicObject::DeleteItem(int32_t) {
     return SSErrorInvalidObjectType;
 }
+int32_t GraphicObject::SetPoints(const POINT*, int32_t, BOOL) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::SetMetafile(const ObjectMetafile&) {
+    return SSErrorInvalidObjectType;
+}
+int32_t GraphicObject::GetMetafile(ObjectMetafile&) const {
+    return SSErrorInvalidObjectType;
+}
 int32_t GraphicObject::SetItems(const char*) {
     return SSErrorInvalidObjectType;
 }

@@ -63,6 +63,17 @@ struct ObjectLine {
     uint8_t automatic = 1;
 };
 
+/// A picture's Windows metafile with its mapping mode and window extents. `holdsHandle`
+/// marks a picture that keeps the metafile as a handle (rather than as bits read from a
+/// file); only such a picture can be given another metafile.
+struct ObjectMetafile {
+    HMETAFILE handle = nullptr;
+    int32_t mapMode = 0;
+    int16_t extentX = 0;
+    int16_t extentY = 0;
+    bool holdsHandle = false;
+};
+
 /// A drawing object of a worksheet.
 ///
 /// Invariants: the object is in at most one ObjectList, and its links are null when it
@@ -125,6 +136,14 @@ public:
     /// The address of the object's own formula pointer (a chart's series formula), so
     /// that compaction and name deletion can rewrite it; null for objects without one.
     virtual CompiledFormula** GetFormula() { return nullptr; }
+    /// Stores a copy of `count` points and the closed flag of a polygon: 0, 3 when the
+    /// copy fails (the old points kept), 37 (the base) for other kinds.
+    virtual int32_t SetPoints(const POINT* points, int32_t count, BOOL closed);
+    /// A picture takes over `picture`'s metafile and owns it from then on; the
+    /// metafile it held before is left to the caller. 0, or 37 (the base).
+    virtual int32_t SetMetafile(const ObjectMetafile& picture);
+    /// The metafile a picture holds; 0, or 37 (the base).
+    virtual int32_t GetMetafile(ObjectMetafile& picture) const;
 
     //===-- Data -----------------------------------------------------------===//
 

@@ -553,6 +553,19 @@ public:
     /// null); on success the views hear of the object as created and as changed.
     int AddObjectAt(ObjectAnchorView* view, int type, GraphicObject*& out, float x1, float y1, float x2,
                     float y2);
+    /// A copy of `source` (an object of any sheet) for this sheet, in `out`: a new object
+    /// of its kind takes over its attributes and anchor. With `byCoordinates` (copying
+    /// out) the copy's anchor becomes the source anchor's rectangle in `pane`'s pixels,
+    /// ends exclusive, kept in the anchor's cell words (first row = top, first column =
+    /// left, last row = bottom, last column = right, fractions 0). Without it (pasting)
+    /// the source anchor is such a pixel rectangle: it is moved down by `dy` and right
+    /// by `dx` and turned back into an anchor by the pane, ends included. The copy
+    /// gets the next free id, is appended, and the views repaint and hear of it. 0; 36
+    /// when the sheet is full; 37 when the kind makes no copy; 3 when memory ran out;
+    /// 2 when a pixel edge does not fit in 16 bits; 39 without a pane, or the pane's
+    /// code. Nothing is added on failure (out null).
+    int PasteObjects(const GraphicObject& source, ObjectAnchorView* pane, bool byCoordinates, int32_t dy,
+                     int32_t dx, GraphicObject*& out);
     /// Deletes `object` (one of this sheet's); the views let go of it first. 0, or 38
     /// when the object is not on this sheet.
     int RemoveObject(GraphicObject* object);

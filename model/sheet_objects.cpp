@@ -13,6 +13,7 @@
 #include "model/graphic_object.h"
 #include "model/sheet.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -23,6 +24,35 @@ GraphicObjectMaker g_maker = nullptr;
 /// type 5 to callers and kObjChart inside.
 int32_t InternalObjectType(int type) {
     return type == 5 ? kObjChart : type;
+}
+
+bool FitsAnchorWord(int32_t pixel) {
+    return pixel >= std::numeric_limits<int16_t>::min() && pixel <= std::numeric_limits<int16_t>::max();
+}
+
+/// The copied-out form of an anchor: its pixel rectangle (ends exclusive) in the cell
+/// words. 2 when an edge does not fit; an edge is never cut.
+int32_t AnchorToPixelForm(ObjectAnchorView& pane, CSSObjectAnchor& anchor) {
+    const CSSRect rect = pane.ObjectAnchorToRect(anchor);
+    if (!FitsAnchorWord(rect.left) || !FitsAnchorWord(rect.top) || !FitsAnchorWord(rect.right) ||
+        !FitsAnchorWord(rect.bottom))
+        return SSErrorBadArgument;
+    anchor = CSSObjectAnchor{int16_t(rect.top), int16_t(rect.left), int16_t(rect.bottom), int16_t(rect.right),
+                             0, 0, 0, 0};
+    return SSErrorNone;
+}
+
+/// The pasted form back to cells: the pixel rectangle in the cell words, moved by
+/// (dy, dx), through the pane with both ends included again.
+int32_t PixelFormToAnchor(ObjectAnchorView& pane, CSSObjectAnchor& anchor, int32_t dy, int32_t dx) {
+    const int64_t left = int64_t(anchor.firstCol) + dx;
+    const int64_t top = int64_t(anchor.firstRow) + dy;
+    const int64_t right = int64_t(anchor.lastCol) + dx - 1;
+    const int64_t bottom = int64_t(anchor.lastRow) + dy - 1;
+    for (int64_t edge : {left, top, right, bottom})
+        if (edge < std::numeric_limits<int32_t>::min() || edge > std::numeric_limits<int32_t>::max())
+            return SSErrorBadArgument;
+    return pane.RectToAnchor(CSSRect(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)), anchor);
 }
 
 } // namespace
@@ -132,5 +162,44 @@ int CSSSheet::SendObjectToBack(GraphicObject* object) {
         return SSErrorObjectNotFound;
     m_objects.MoveToHead(object);
     ObjectChanged(object, false, false);
+    return SSErrorNone;
+}
+
+int CSSSheet::PasteObjects(const GraphicObject& source, ObjectAnchorView* pane, bool byCoordinates, int32_t dy,
+                           int32_t dx, GraphicObject*& out) {
+    out = nullptr;
+    if (m_objects.GetCount() >= kMaxSheetObjects)
+        return SSErrorTooManyObjects;
+    if (!pane)
+        return SSErrorInvalidRequest;
+    GraphicObject* object = nullptr;
+    try {
+        std::unique_ptr<GraphicObject> copy(source.CloneEmpty(this));
+        if (!copy)
+            return SSErrorInvalidObjectType;
+        copy->CopyAttributes(source);
+        CSSObjectAnchor& anchor = copy->Anchor();
+        const int32_t code =
+            byCoordinates ? AnchorToPixelForm(*pane, anchor) : PixelFormToAnchor(*pane, anchor, dy, dx);
+        if (code != SSErrorNone)
+            return code;
+        const uint16_t id = m_objects.NextFreeId();
+        if (id == 0)
+            return SSErrorTooManyObjects;
+        copy->SetId(id);
+        m_objects.Append(copy.get());
+        object = copy.release();
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
+    // Appended first; the views may reach the host, which may remove the object or
+    // the sheet again.
+    SheetAnchor anchor(*this);
+    MarkViewsDirty();
+    CSSSheet* sheet = anchor.Find();
+    if (sheet && sheet->HoldsObject(object))
+        sheet->ObjectChanged(object, true, false);
+    sheet = anchor.Find();
+    out = sheet && sheet->HoldsObject(object) ? object : nullptr;
     return SSErrorNone;
 }

@@ -3,6 +3,8 @@
 #include "view/api_view_factory.h"
 
 #include "api/view_lifetime_api.h"
+#include "model/sheet_objects.h"
+#include "view/objects/object_kinds.h"
 #include "view/sheet_view.h"
 
 ApiView* NewSheetView() {
@@ -11,4 +13,6 @@ ApiView* NewSheetView() {
 
 void InstallSheetViewFactory() {
     SetApiViewFactory(NewSheetView);
+    // The sheets make their drawing objects through the view's kinds.
+    InstallGraphicObjectMaker(NewGraphicObject);
 }

@@ -11,5 +11,6 @@ class ApiView;
 
 /// A new sheet view with no window and no workbook.
 ApiView* NewSheetView();
-/// Makes NewSheetView the API's view factory.
+/// Makes NewSheetView the API's view factory and the view's object kinds the
+/// sheets' object maker.
 void InstallSheetViewFactory();

@@ -605,6 +605,12 @@ CSSRect CSSView::ObjectAnchorToRect(const CSSObjectAnchor&) {
     return CSSRect();
 }
 
+int32_t CSSView::RectToAnchor(const CSSRect&, CSSObjectAnchor&) {
+    // Pixels become cells through the pane's row and column layout, which the
+    // painter builds.
+    return SSErrorInvalidRequest;
+}
+
 //===-- The views of a sheet ---------------------------------------------------===//
 
 void ViewIterator::Begin(CSSView* view) {

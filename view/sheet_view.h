@@ -221,10 +221,11 @@ public:
     /// IsValidMode without 0: a mode that creates an object.
     static bool IsCreateMode(int32_t mode);
     /// Stores a valid mode; 2 for any other value.
-    int32_t SetMode(int32_t mode);
-    int32_t GetMode() const { return m_toolMode; }
-    void SetPolyEditMode(BOOL on);
-    BOOL GetPolyEditMode() const { return m_polyEditMode; }
+    int32_t SetMode(int32_t mode) override;
+    int32_t GetMode() const override { return m_toolMode; }
+    void SetPolyEditMode(BOOL on) override;
+    BOOL GetPolyEditMode() const override { return m_polyEditMode; }
+    ObjectAnchorView* GetObjectAnchorView() override { return this; }
 
     /// Raised when an edit is cancelled by the host or a file is read into the view;
     /// edits compare it around their reports.
@@ -570,8 +571,8 @@ public:
     BOOL BeginPaneDraw(HDC dc, BOOL printing);
     void EndPaneDraw();
     /// Moves the selected drawing objects to the top (bottom) of the drawing order; 0.
-    int32_t BringToFront();
-    int32_t SendToBack();
+    int32_t BringToFront() override;
+    int32_t SendToBack() override;
     BOOL CanEditPaste() const;
     BOOL CanEditPasteSpecial() const;
     /// 1/256-character width (0 to 65280) to twips and back, in place.
@@ -601,7 +602,7 @@ public:
     int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
     /// An object position in twips and whether it is shown.
     int32_t ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& x, int32_t& y, int32_t& width,
-                          int32_t& height, BOOL& shown);
+                          int32_t& height, BOOL& shown) override;
     /// A range's position and size in twips and whether it is shown.
     int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          BOOL& shown) override;
@@ -637,6 +638,8 @@ public:
     int32_t GetHorzScaleUnit() override { return 0; }
     int32_t GetVertScaleUnit() override { return 0; }
     CSSRect ObjectAnchorToRect(const CSSObjectAnchor& anchor) override;
+    /// 39 until the painter gives the pane its metrics.
+    int32_t RectToAnchor(const CSSRect& rect, CSSObjectAnchor& anchor) override;
 
 private:
     void LeaveBook(BOOL notify);

@@ -947,6 +947,185 @@ static void SettingsRefuseHandle(const char* what, HSS hss) {
     CheckText(what, text, "");
 }
 
+/* ---- Drawing objects: the module has no object kinds and its views no screen
+   metrics before they are painted, so creation and placing answer 34 and every id 38;
+   the rest works on the empty sheet. ---- */
+
+static void DrawingObjects(void) {
+    HSS hss = 0;
+    int id = -1;
+    int count = -1;
+    int mode = -1;
+    int edit = -1;
+    int out = 0;
+    float x = 0.0f;
+    char buffer[8] = "keep";
+    int triangle[6] = {0, 0, 10, 0, 5, 8};
+    CheckCode("objects view", SSNewView(0, &hss), ZT_ERROR_NONE);
+    CheckCode("obj new without workbook", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_TABLE);
+    {
+        SettingsCall calls[] = {
+            {"obj selection count", 0, ZT_ERROR_NONE},
+            {"obj new", 0, ZT_ERROR_NO_WINDOW},
+            {"obj new polygon", 0, ZT_ERROR_NO_WINDOW},
+            {"obj new picture", 0, ZT_ERROR_NO_WINDOW},
+            {"obj first id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj first id no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"obj next id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj name to id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj name to id no name", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"obj type", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj type id beyond 16 bits", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj set selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj add selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj selection count no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"obj bring to front", 0, ZT_ERROR_NONE},
+            {"obj send to back", 0, ZT_ERROR_NONE},
+            {"obj set pos", 0, ZT_ERROR_NO_WINDOW},
+            {"obj get pos", 0, ZT_ERROR_NO_WINDOW},
+            {"obj pos to twips", 0, ZT_ERROR_NO_WINDOW},
+            {"set obj value", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj value", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj set cell", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj get cell", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj item count", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set obj item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj add item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj insert item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj delete item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set obj items", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj items", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set obj text", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj text", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set obj name", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj name", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set obj visible", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"get obj visible", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj set polygon points", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"obj set picture", 0, ZT_ERROR_OBJECT_NOT_FOUND},
+            {"set mode check box", 0, ZT_ERROR_NONE},
+            {"get mode", 0, ZT_ERROR_NONE},
+            {"set mode field", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"set mode unknown", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"get mode no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"set poly edit", 0, ZT_ERROR_NONE},
+            {"set poly edit 2", 0, ZT_ERROR_BAD_ARGUMENT},
+            {"get poly edit", 0, ZT_ERROR_NONE},
+        };
+        size_t n = 0;
+        calls[n++].got = SSObjGetSelectionCount(hss, &count);
+        calls[n++].got = SSObjNew(hss, 2, 1, 1, 2, 2, &id);
+        calls[n++].got = SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1);
+        calls[n++].got = SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100);
+        calls[n++].got = SSObjFirstID(hss, &id);
+        calls[n++].got = SSObjFirstID(hss, 0);
+        calls[n++].got = SSObjNextID(hss, 1, &id);
+        calls[n++].got = SSObjNameToID(hss, "Logo", &id);
+        calls[n++].got = SSObjNameToID(hss, 0, &id);
+        calls[n++].got = SSObjGetType(hss, 1, &out);
+        calls[n++].got = SSObjGetType(hss, 65537, &out);
+        calls[n++].got = SSObjSetSelection(hss, 1);
+        calls[n++].got = SSObjAddSelection(hss, 1);
+        calls[n++].got = SSObjGetSelection(hss, 0, &id);
+        calls[n++].got = SSObjGetSelectionCount(hss, 0);
+        calls[n++].got = SSObjBringToFront(hss);
+        calls[n++].got = SSObjSendToBack(hss);
+        calls[n++].got = SSObjSetPos(hss, 1, 1, 1, 2, 2);
+        calls[n++].got = SSObjGetPos(hss, 1, &x, &x, &x, &x);
+        calls[n++].got = SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out);
+        calls[n++].got = SSSetObjValue(hss, 1, 1);
+        calls[n++].got = SSGetObjValue(hss, 1, &out);
+        calls[n++].got = SSObjSetCell(hss, 1, 1, 1, 1);
+        calls[n++].got = SSObjGetCell(hss, 1, &out, &out, &out);
+        calls[n++].got = SSObjGetItemCount(hss, 1, &out);
+        calls[n++].got = SSSetObjItem(hss, 1, 0, "a");
+        calls[n++].got = SSGetObjItem(hss, 1, 0, buffer, 0);
+        calls[n++].got = SSObjAddItem(hss, 1, "a");
+        calls[n++].got = SSObjInsertItem(hss, 1, 0, "a");
+        calls[n++].got = SSObjDeleteItem(hss, 1, 0);
+        calls[n++].got = SSSetObjItems(hss, 1, "a");
+        calls[n++].got = SSGetObjItems(hss, 1, buffer, sizeof buffer);
+        calls[n++].got = SSSetObjText(hss, 1, "a");
+        calls[n++].got = SSGetObjText(hss, 1, buffer, sizeof buffer);
+        calls[n++].got = SSSetObjName(hss, 1, "Logo");
+        calls[n++].got = SSGetObjName(hss, 1, buffer, sizeof buffer);
+        calls[n++].got = SSSetObjVisible(hss, 1, 0);
+        calls[n++].got = SSGetObjVisible(hss, 1, &out);
+        calls[n++].got = SSObjSetPolygonPoints(hss, 1, triangle, 3, 1);
+        calls[n++].got = SSObjSetPicture(hss, 1, 0, 8, 100, 100);
+        calls[n++].got = SSSetMode(hss, 9);
+        calls[n++].got = SSGetMode(hss, &mode);
+        calls[n++].got = SSSetMode(hss, 6);
+        calls[n++].got = SSSetMode(hss, 11);
+        calls[n++].got = SSGetMode(hss, 0);
+        calls[n++].got = SSSetPolyEditMode(hss, 1);
+        calls[n++].got = SSSetPolyEditMode(hss, 2);
+        calls[n++].got = SSGetPolyEditMode(hss, &edit);
+        CheckCalls(calls, n);
+    }
+    CheckCode("no objects selected", count, 0);
+    CheckCode("no id written", id, -1);
+    CheckCode("mode read back", mode, 9);
+    CheckCode("mode kept", SSGetMode(hss, &mode), ZT_ERROR_NONE);
+    CheckCode("mode kept", mode, 9);
+    CheckCode("poly edit read back", edit, 1);
+    CheckText("buffer untouched", buffer, "keep");
+    CheckCode("objects view delete", SSDeleteView(hss, 1), ZT_ERROR_NONE);
+}
+
+static void DrawingObjectsRefuseHandle(const char* what, HSS hss) {
+    int out = 0;
+    float x = 0.0f;
+    char buffer[8];
+    int codes[40];
+    size_t n = 0;
+    size_t i;
+    codes[n++] = SSObjNew(hss, 2, 1, 1, 2, 2, &out);
+    codes[n++] = SSObjNewPolygon(hss, 1, 1, 2, 2, &out, &out, 3, 1);
+    codes[n++] = SSObjNewPicture(hss, 1, 1, 2, 2, &out, 0, 8, 1, 1);
+    codes[n++] = SSObjFirstID(hss, &out);
+    codes[n++] = SSObjNextID(hss, 1, &out);
+    codes[n++] = SSObjNameToID(hss, "a", &out);
+    codes[n++] = SSObjGetType(hss, 1, &out);
+    codes[n++] = SSObjSetSelection(hss, 1);
+    codes[n++] = SSObjAddSelection(hss, 1);
+    codes[n++] = SSObjGetSelectionCount(hss, &out);
+    codes[n++] = SSObjGetSelection(hss, 0, &out);
+    codes[n++] = SSObjBringToFront(hss);
+    codes[n++] = SSObjSendToBack(hss);
+    codes[n++] = SSObjSetPos(hss, 1, 1, 1, 2, 2);
+    codes[n++] = SSObjGetPos(hss, 1, &x, &x, &x, &x);
+    codes[n++] = SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out);
+    codes[n++] = SSSetObjValue(hss, 1, 1);
+    codes[n++] = SSGetObjValue(hss, 1, &out);
+    codes[n++] = SSObjSetCell(hss, 1, 1, 1, 1);
+    codes[n++] = SSObjGetCell(hss, 1, &out, &out, &out);
+    codes[n++] = SSObjGetItemCount(hss, 1, &out);
+    codes[n++] = SSSetObjItem(hss, 1, 0, "a");
+    codes[n++] = SSGetObjItem(hss, 1, 0, buffer, sizeof buffer);
+    codes[n++] = SSObjAddItem(hss, 1, "a");
+    codes[n++] = SSObjInsertItem(hss, 1, 0, "a");
+    codes[n++] = SSObjDeleteItem(hss, 1, 0);
+    codes[n++] = SSSetObjItems(hss, 1, "a");
+    codes[n++] = SSGetObjItems(hss, 1, buffer, sizeof buffer);
+    codes[n++] = SSSetObjText(hss, 1, "a");
+    codes[n++] = SSGetObjText(hss, 1, buffer, sizeof buffer);
+    codes[n++] = SSSetObjName(hss, 1, "a");
+    codes[n++] = SSGetObjName(hss, 1, buffer, sizeof buffer);
+    codes[n++] = SSSetObjVisible(hss, 1, 1);
+    codes[n++] = SSGetObjVisible(hss, 1, &out);
+    codes[n++] = SSObjSetPolygonPoints(hss, 1, &out, 3, 1);
+    codes[n++] = SSObjSetPicture(hss, 1, 0, 8, 1, 1);
+    codes[n++] = SSGetMode(hss, &out);
+    codes[n++] = SSSetMode(hss, 1);
+    codes[n++] = SSGetPolyEditMode(hss, &out);
+    codes[n++] = SSSetPolyEditMode(hss, 1);
+    for (i = 0; i < n; ++i)
+        CheckCode(what, codes[i], ZT_ERROR_BAD_HSS);
+}
+
 int main(void) {
     HSS hss = 0;
     char message[64];
@@ -979,6 +1158,9 @@ int main(void) {
     CheckCode("delete of 0", SSDeleteView(0, 1), ZT_ERROR_NONE);
     OptionsAndSelection();
     FilesViewsAndAttach();
+    DrawingObjects();
+    DrawingObjectsRefuseHandle("objects deleted handle", hss);
+    DrawingObjectsRefuseHandle("objects made-up handle", 0x12345678u);
 
     if (g_failures == 0)
         printf("all checks passed\n");

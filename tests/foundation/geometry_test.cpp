@@ -446,6 +446,7 @@ public:
         return CSSRect(a.firstCol * 64 + a.firstColFraction / 16, a.firstRow * 16 + a.firstRowFraction / 16,
                        a.lastCol * 64 + a.lastColFraction / 16, a.lastRow * 16 + a.lastRowFraction / 16);
     }
+    int32_t RectToAnchor(const CSSRect&, CSSObjectAnchor&) override { return 39; }
 };
 
 CSSObjectAnchor MakeAnchor(int r1, int c1, int r2, int c2, int fr1, int fc1, int fr2, int fc2) {

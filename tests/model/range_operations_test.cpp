@@ -948,6 +948,132 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     EXPECT_EQ(ObjectIds(sheet), (std::vector<uint16_t>{3, 1}));
 }
 
+namespace {
+
+/// A pane of columns 64 pixels wide and rows 16 high with fractions of 1/16 pixel;
+/// it remembers the last rectangle it turned back into an anchor.
+class PixelPane : public ObjectAnchorView {
+public:
+    BOOL EnsureDeviceSetup() override { return TRUE; }
+    int32_t GetHorzScaleUnit() override { return 96; }
+    int32_t GetVertScaleUnit() override { return 96; }
+    CSSRect ObjectAnchorToRect(const CSSObjectAnchor& a) override {
+        return CSSRect(a.firstCol * 64 + a.firstColFraction / 16, a.firstRow * 16 + a.firstRowFraction / 16,
+                       a.lastCol * 64 + a.lastColFraction / 16 + 1, a.lastRow * 16 + a.lastRowFraction / 16 + 1);
+    }
+    int32_t RectToAnchor(const CSSRect& rect, CSSObjectAnchor& anchor) override {
+        given = rect;
+        if (refuse)
+            return SSErrorInvalidRequest;
+        anchor = CSSObjectAnchor{int16_t(rect.top / 16),        int16_t(rect.left / 64),
+                                 int16_t(rect.bottom / 16),     int16_t(rect.right / 64),
+                                 uint16_t(rect.top % 16 * 16),  uint16_t(rect.left % 64 * 16),
+                                 uint16_t(rect.bottom % 16 * 16), uint16_t(rect.right % 64 * 16)};
+        return SSErrorNone;
+    }
+    CSSRect given{-1, -1, -1, -1};
+    bool refuse = false;
+};
+
+TestObject* AddTestObject(CSSSheet& sheet, uint16_t id, const CSSObjectAnchor& anchor) {
+    auto* object = new TestObject(&sheet);
+    object->SetId(id);
+    object->Anchor() = anchor;
+    sheet.Objects().Append(object);
+    return object;
+}
+
+} // namespace
+
+TEST(SheetPasteObjects, CopyingOutTurnsTheAnchorIntoItsPixelRectangle) {
+    Group group({0});
+    CSSSheet& source = group.Sheet(0);
+    CSSSheet& target = group.Sheet(1);
+    TestObject* original = AddTestObject(source, 9, CSSObjectAnchor{2, 1, 4, 3, 128, 512, 0, 1024});
+    original->extra = 5;
+    original->SetName("Logo");
+    AddTestObject(target, 1, CSSObjectAnchor{});
+    PixelPane pane;
+    GraphicObject* copy = nullptr;
+    ASSERT_EQ(0, target.PasteObjects(*original, &pane, true, 100, 100, copy));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetSheet(), &target);
+    EXPECT_EQ(copy->GetId(), 2);
+    EXPECT_EQ(target.Objects().GetTail(), copy);
+    EXPECT_EQ(static_cast<TestObject*>(copy)->extra, 5);
+    EXPECT_STREQ(copy->GetName(), "Logo");
+    // Top, left, bottom and right in the cell words, ends exclusive; no offset applies.
+    EXPECT_EQ(copy->Anchor(), (CSSObjectAnchor{40, 96, 65, 257, 0, 0, 0, 0}));
+    EXPECT_EQ(original->Anchor(), (CSSObjectAnchor{2, 1, 4, 3, 128, 512, 0, 1024}));
+    EXPECT_EQ(source.Objects().GetCount(), 1);
+}
+
+TEST(SheetPasteObjects, PastingMovesThePixelRectangleAndConvertsItBack) {
+    Group group({0});
+    CSSSheet& scratch = group.Sheet(0);
+    CSSSheet& target = group.Sheet(1);
+    TestObject* copied = AddTestObject(scratch, 1, CSSObjectAnchor{0, 0, 25, 161, 0, 0, 0, 0});
+    PixelPane pane;
+    GraphicObject* pasted = nullptr;
+    ASSERT_EQ(0, target.PasteObjects(*copied, &pane, false, 32, 128, pasted));
+    ASSERT_NE(pasted, nullptr);
+    // Down by the first offset, right by the second, and the ends included again.
+    EXPECT_EQ(pane.given, CSSRect(128, 32, 288, 56));
+    EXPECT_EQ(pasted->Anchor(), (CSSObjectAnchor{2, 2, 3, 4, 0, 0, 128, 512}));
+    EXPECT_EQ(pasted->GetId(), 1);
+}
+
+TEST(SheetPasteObjects, RefusalsAddNothing) {
+    Group group({0});
+    CSSSheet& source = group.Sheet(0);
+    CSSSheet& target = group.Sheet(1);
+    PixelPane pane;
+    GraphicObject* out = nullptr;
+    // Row 3000 lies at pixel 48000, beyond the 16-bit words: never cut.
+    TestObject* distant = AddTestObject(source, 1, CSSObjectAnchor{3000, 0, 3001, 1, 0, 0, 0, 0});
+    EXPECT_EQ(SSErrorBadArgument, target.PasteObjects(*distant, &pane, true, 0, 0, out));
+    TestObject* nearby = AddTestObject(source, 2, CSSObjectAnchor{0, 0, 10, 10, 0, 0, 0, 0});
+    EXPECT_EQ(SSErrorInvalidRequest, target.PasteObjects(*nearby, nullptr, true, 0, 0, out));
+    pane.refuse = true;
+    EXPECT_EQ(SSErrorInvalidRequest, target.PasteObjects(*nearby, &pane, false, 0, 0, out));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(target.Objects().GetCount(), 0);
+
+    pane.refuse = false;
+    for (int id = 1; id <= kMaxSheetObjects; ++id)
+        AddTestObject(target, uint16_t(id), CSSObjectAnchor{});
+    EXPECT_EQ(SSErrorTooManyObjects, target.PasteObjects(*nearby, &pane, false, 0, 0, out));
+    EXPECT_EQ(target.Objects().GetCount(), kMaxSheetObjects);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(SheetPasteObjects, AFailedAllocationAddsNothing) {
+    Group group({0});
+    TestObject* original = AddTestObject(group.Sheet(0), 1, CSSObjectAnchor{0, 0, 1, 1, 0, 0, 0, 0});
+    original->SetName("Named object");
+    CSSSheet& target = group.Sheet(1);
+    PixelPane pane;
+    GraphicObject* copy = nullptr;
+    long failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        int code;
+        {
+            ScopedPoolFailure failure(allowed);
+            code = target.PasteObjects(*original, &pane, true, 0, 0, copy);
+        }
+        if (code == 0)
+            break;
+        ASSERT_EQ(code, SSErrorNoMemory) << allowed;
+        ++failures;
+        EXPECT_EQ(copy, nullptr);
+        EXPECT_EQ(target.Objects().GetCount(), 0);
+        ASSERT_LT(allowed, 10);
+    }
+    EXPECT_GE(failures, 2) << "the copy and its name both come from the pools";
+    EXPECT_STREQ(copy->GetName(), "Named object");
+    EXPECT_EQ(target.Objects().GetCount(), 1);
+}
+
 // A whole sheet copied into another book brings its cells with their formats mapped
 // into that book, its sizes, texts and drawing objects.
 TEST(SheetCopy, ASheetCopiedIntoAnotherBookKeepsItsLookAndObjects) {
