@@ -4,6 +4,7 @@
 
 #include "model/book.h"
 #include "support/engine_start_up.h"
+#include "support/thread_dialogs.h"
 
 #include <climits>
 #include <cstring>
@@ -91,7 +92,10 @@ TEST_F(SheetCommandsTest, SheetNamesAreCheckedAndCopiedAsTheBufferAllows) {
     const HSS handle = NewBookView(2);
     ASSERT_EQ(SSSetSheetName(handle, 2, "Alpha"), 0);
     EXPECT_EQ(SheetName(handle, 2), "Alpha");
-    EXPECT_EQ(SSSetSheetName(handle, 1, "ALPHA"), SSErrorInvalidName);
+    {
+        MessageBoxAnswerer answer({"Sheet name is already in use"});
+        EXPECT_EQ(SSSetSheetName(handle, 1, "ALPHA"), SSErrorInvalidName);
+    }
     EXPECT_EQ(SSSetSheetName(handle, 1, std::string(256, 'n').c_str()), SSErrorInvalidName);
     EXPECT_EQ(SSSetSheetName(handle, 3, "Beta"), SSErrorBadArgument);
     EXPECT_EQ(SSSetSheetName(handle, 0, "Beta"), SSErrorBadArgument);
