@@ -16,6 +16,7 @@
 #include "api/file_api.h"
 #include "api/idle_pass.h"
 #include "api/link_interface.h"
+#include "api/range_commands_api.h"
 #include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
@@ -174,6 +175,8 @@ void InitModule(HMODULE ownModule) {
     // So do the workbook functions their files and memory blocks.
     SetWorkbookFileEntryPoints(
         {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
+    // And the range functions their tab-separated text.
+    SetTabbedTextEntryPoints({GetRangeTabbedText, ReadTabbedTextFromMemory});
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }

@@ -935,6 +935,74 @@ int ZTAPI SSSetMode(HSS hss, int mode);
 int ZTAPI SSGetPolyEditMode(HSS hss, int* mode);
 int ZTAPI SSSetPolyEditMode(HSS hss, int mode);
 
+/* Range commands. Ranges are 1-based (a first row or column of -1: all of them); they
+   apply to every sheet selected in the view. 7 for a range off the sheet. */
+/* Copies the source range of `src` over the destination, tiling it; the same handle
+   twice copies on every selected sheet. */
+int ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS src, int srcRow1, int srcCol1,
+                      int srcRow2, int srcCol2);
+/* The same between two named sheets (2 for a sheet of neither workbook). */
+int ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, int col2, HSS src, int srcSheet,
+                        int srcRow1, int srcCol1, int srcRow2, int srcCol2);
+/* Moves the range by the offsets, adjusting references; 2 when it would leave the
+   sheet. */
+int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOffset, int colOffset);
+/* Clear type 0 asks the user (23 refused), 1 all, 2 formats, 3 values; 2 beyond. */
+int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clearType);
+/* Shift type 1 left, 2 up, 3 rows, 4 columns; 2 beyond. */
+int ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shiftType);
+/* Insert type: a shift type 1 right, 2 down, 3 rows, 4 columns plus a fixup of 0, 16
+   or 32; 2 otherwise. 13 when occupied cells would leave the sheet. */
+int ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int insertType);
+/* The range of the shown sheet as tab-separated text in a new global memory block
+   (an HGLOBAL, set to 0 first) that the caller frees; 3 when none could be made. */
+int ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int valuesOnly, void** text);
+/* Reads tab-separated text into the shown sheet from the start cell and writes the
+   rows and columns it filled. */
+int ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int valuesOnly, const char* text);
+/* The view's edit commands on its selection. */
+int ZTAPI SSEditCut(HSS hss);
+int ZTAPI SSEditCopy(HSS hss);
+int ZTAPI SSEditPaste(HSS hss);
+int ZTAPI SSEditPasteValues(HSS hss);
+int ZTAPI SSEditPasteSpecial(HSS hss, int what, int operation);
+int ZTAPI SSPasteSpecialDlg(HSS hss);
+int ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste);
+int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste);
+int ZTAPI SSEditClear(HSS hss, int clearType);
+int ZTAPI SSEditInsert(HSS hss, int insertType);
+int ZTAPI SSEditDelete(HSS hss, int shiftType);
+int ZTAPI SSEditCopyDown(HSS hss);
+int ZTAPI SSEditCopyRight(HSS hss);
+/* Leaves the clipboard's data with the clipboard; the handle is not looked at. 0. */
+int ZTAPI SSClearClipboard(HSS hss);
+
+/* Sheets, numbered from 1; counts of 1 to 256. */
+int ZTAPI SSGetNumSheets(HSS hss, int* count);
+int ZTAPI SSSetNumSheets(HSS hss, int count);
+int ZTAPI SSGetSheet(HSS hss, int* sheet);
+int ZTAPI SSSetSheet(HSS hss, int sheet);
+int ZTAPI SSGetSheetName(HSS hss, int sheet, char* buffer, int size);
+/* 31 for a name that is empty, too long, not allowed or another sheet's. */
+int ZTAPI SSSetSheetName(HSS hss, int sheet, const char* name);
+int ZTAPI SSInsertSheets(HSS hss, int at, int count);
+int ZTAPI SSDeleteSheets(HSS hss, int at, int count);
+int ZTAPI SSEditInsertSheets(HSS hss);
+int ZTAPI SSEditDeleteSheets(HSS hss);
+/* Heading texts of the shown sheet (setters: every selected sheet); at most 255
+   bytes (25 beyond). */
+int ZTAPI SSSetTopLeftText(HSS hss, const char* text);
+int ZTAPI SSGetTopLeftText(HSS hss, char* buffer, int size);
+int ZTAPI SSSetRowText(HSS hss, int row, const char* text);
+int ZTAPI SSGetRowText(HSS hss, int row, char* buffer, int size);
+int ZTAPI SSSetColText(HSS hss, int col, const char* text);
+int ZTAPI SSGetColText(HSS hss, int col, char* buffer, int size);
+/* Recalculation and transactions (20 without one). */
+int ZTAPI SSRecalc(HSS hss);
+int ZTAPI SSTransactStart(HSS hss);
+int ZTAPI SSTransactCommit(HSS hss);
+int ZTAPI SSTransactRollback(HSS hss);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,6 +20,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_command_view.h"
 #include "api/api_format_view.h"
 #include "api/api_view.h"
 #include "foundation/cell_ranges.h"
@@ -97,7 +98,8 @@ class CSSView : public CSSWindow,
                 public ObjectAnchorView,
                 public ModelView,
                 public ApiView,
-                public ApiFormatView {
+                public ApiFormatView,
+                public ApiCommandView {
 public:
     /// A view with no window and no workbook, selection A1, notifications on with every
     /// code disabled, state flags kViewInitialState, settings and window info at their
@@ -340,15 +342,15 @@ public:
     /// saved, the view attaches to the target with its settings reloaded (a group of
     /// selected sheets keeps one selection), the sheet and tab areas are invalidated
     /// and SelChange is reported.
-    void ActivateSheet(int32_t sheet);
+    void ActivateSheet(int32_t sheet) override;
     /// The block of selected sheets: 0 with its first and last index; 35 when no sheet
     /// is selected or the selected sheets are not one block.
     int32_t GetSelectedSheetRange(int32_t& first, int32_t& last) const;
     /// Inserts as many new sheets as the block holds, before it; its code, or the
     /// book's.
-    int32_t InsertSheets();
+    int32_t InsertSheets() override;
     /// Deletes the block of selected sheets (the book keeps at least one).
-    int32_t DeleteSelectedSheets();
+    int32_t DeleteSelectedSheets() override;
     /// Selects one range with an active cell; scrolling to it waits for the painter.
     int32_t SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll) override;
     /// Adds a range and makes it active, corner 1 being the active cell.
@@ -409,7 +411,7 @@ public:
     /// TopLeftChanged, then calls the update callback.
     void Update() override;
     /// Recalculates the whole book now.
-    void Recalc();
+    void Recalc() override;
     /// Around a recalculation: nothing while repainting is off; a view that waits for
     /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
     void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
@@ -443,7 +445,7 @@ public:
     void ShowErrorMessage(int32_t code, CSSView* owner);
     /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,
     /// or 23 when the user refuses.
-    int32_t ClearRange(int32_t& clearType);
+    int32_t ClearRange(int32_t& clearType) override;
 
     /// Reports every cell of `range` on sheet `sheetIndex` of the view's book whose
     /// text holds `search` (ZtFindReplaceConstants `options`; see CSSSheet::MatchCell),
@@ -573,8 +575,8 @@ public:
     /// Moves the selected drawing objects to the top (bottom) of the drawing order; 0.
     int32_t BringToFront() override;
     int32_t SendToBack() override;
-    BOOL CanEditPaste() const;
-    BOOL CanEditPasteSpecial() const;
+    BOOL CanEditPaste() const override;
+    BOOL CanEditPasteSpecial() const override;
     /// 1/256-character width (0 to 65280) to twips and back, in place.
     int32_t ColWidthToTwips(int32_t& width) override;
     int32_t TwipsToColWidth(int32_t& width) override;
@@ -582,18 +584,22 @@ public:
     int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
                  int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
                  int16_t fixedColumns) override;
-    int32_t EditClear(int32_t type, BOOL flag);
-    int32_t EditCopyDown();
-    int32_t EditCopyRight();
+    int32_t EditClear(int32_t type, BOOL flag) override;
+    int32_t EditCopyDown() override;
+    int32_t EditCopyRight() override;
     /// 27 when the clipboard cannot be opened.
-    int32_t EditCut();
-    int32_t EditCopy();
+    int32_t EditCut() override;
+    int32_t EditCopy() override;
     /// 30 on a protected sheet, 14 unless exactly one range is selected.
-    int32_t EditInsert(int32_t shift);
-    int32_t EditDelete(int32_t shift);
+    int32_t EditInsert(int32_t shift) override;
+    int32_t EditDelete(int32_t shift) override;
     /// 15 without usable clipboard data, 14 unless one range is selected.
-    int32_t EditPaste(BOOL valuesOnly);
-    int32_t EditPasteSpecial(int32_t what, int32_t operation);
+    int32_t EditPaste(BOOL valuesOnly) override;
+    int32_t EditPasteSpecial(int32_t what, int32_t operation) override;
+    /// The Paste Special dialog; waits for the dialog and the clipboard data objects.
+    void PasteSpecialDlg() override;
+    /// False until the in-cell editor exists.
+    BOOL ClearInCellEditor() override;
     /// 21 nothing to print, 22 margins do not fit, 23 cancelled, 24 no printer.
     int32_t FilePrint(BOOL showDialog, BOOL wholeBook) override;
     /// The data-transfer range as reference text.

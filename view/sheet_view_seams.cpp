@@ -84,6 +84,10 @@ int32_t CSSView::EditPaste(BOOL) {
 int32_t CSSView::EditPasteSpecial(int32_t, int32_t) {
     return SSErrorNothingToPaste;
 }
+void CSSView::PasteSpecialDlg() {}
+BOOL CSSView::ClearInCellEditor() {
+    return FALSE;
+}
 int32_t CSSView::FilePrint(BOOL, BOOL) {
     return SSErrorUnableToInitializePrinter;
 }

@@ -5,10 +5,10 @@
  * by its type, formats cells through the cell format functions, sets and reads the
  * print options, starts printing and the dialogs (none of which opens here), sets
  * and reads the sheet and workbook settings, and checks that a deleted and a
- * made-up handle are refused. Then calls every view option, selection, file, view
- * and attach function with good arguments and with each kind of bad one, checking
- * the code and that a refused call changed nothing. Every failed check is printed;
- * the exit status is the number of failures.
+ * made-up handle are refused. Then calls every view option, selection, file, view,
+ * attach, drawing object, range and sheet command function with good arguments and
+ * with each kind of bad one, checking the code and that a refused call changed
+ * nothing. Every failed check is printed; the exit status is the number of failures.
  */
 #include "zentab.h"
 
@@ -1126,6 +1126,140 @@ static void DrawingObjectsRefuseHandle(const char* what, HSS hss) {
         CheckCode(what, codes[i], ZT_ERROR_BAD_HSS);
 }
 
+/* ---- Range and sheet commands: each function with good arguments and with each
+   kind of bad one; a refusal changes nothing. ---- */
+
+/* The system's function that frees a global memory block; <windows.h> is not C89. */
+void* GlobalFree(void* block);
+
+static double NumberAt(HSS hss, int sheet, int row, int col) {
+    double number = -1;
+    SSGetNumberSRC(hss, sheet, row, col, &number);
+    return number;
+}
+
+static void RangeAndSheetCommands(void) {
+    HSS hss = 0;
+    HSS bad = 0x12345678u;
+    char text[300];
+    char tooLong[300];
+    void* block = &hss;
+    int rows = -1, cols = -1, count = -1, flag = -1;
+    CheckCode("commands: new view", SSNewView(0, &hss), ZT_ERROR_NONE);
+    memset(tooLong, 'x', 256);
+    tooLong[256] = '\0';
+    {
+        int i;
+        for (i = 1; i <= 10; ++i)
+            SSSetNumberRC(hss, i, 1, i);
+    }
+    CheckCode("SSCopyRange", SSCopyRange(hss, 2, 1, 11, 1, hss, 1, 1, 10, 1), ZT_ERROR_NONE);
+    CheckCode("SSCopyRange bad handle", SSCopyRange(bad, 1, 1, 1, 1, hss, 1, 1, 1, 1), ZT_ERROR_BAD_HSS);
+    CheckCode("SSCopyRange bad source", SSCopyRange(hss, 1, 1, 1, 1, bad, 1, 1, 1, 1), ZT_ERROR_BAD_HSS);
+    CheckCode("SSCopyRange range", SSCopyRange(hss, 0, 1, 1, 1, hss, 1, 1, 1, 1), ZT_ERROR_BAD_RC);
+    CheckCode("SSCopyRange source range", SSCopyRange(hss, 1, 1, 1, 1, hss, 1, 257, 1, 1), ZT_ERROR_BAD_RC);
+    CheckCode("SSCopyRangeEx", SSCopyRangeEx(hss, 1, 1, 3, 1, 3, hss, 1, 1, 1, 1, 1), ZT_ERROR_NONE);
+    CheckCode("SSCopyRangeEx sheet", SSCopyRangeEx(hss, 2, 1, 1, 1, 1, hss, 1, 1, 1, 1, 1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSCopyRangeEx source sheet", SSCopyRangeEx(hss, 1, 1, 1, 1, 1, hss, 0, 1, 1, 1, 1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSMoveRange off", SSMoveRange(hss, 1, 1, 10, 1, -1, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSMoveRange range", SSMoveRange(hss, 1, 1, 16385, 1, 0, 0), ZT_ERROR_BAD_RC);
+    CheckCode("SSMoveRange bad handle", SSMoveRange(bad, 1, 1, 1, 1, 1, 0), ZT_ERROR_BAD_HSS);
+    CheckCode("SSClearRange type", SSClearRange(hss, 1, 1, 1, 1, 4), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSClearRange range", SSClearRange(hss, 1, 1, 0, 1, 1), ZT_ERROR_BAD_RC);
+    CheckCode("SSDeleteRange shift", SSDeleteRange(hss, 1, 1, 1, 1, 5), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSDeleteRange range", SSDeleteRange(hss, 1, 0, 1, 1, 2), ZT_ERROR_BAD_RC);
+    CheckCode("SSInsertRange type", SSInsertRange(hss, 1, 1, 1, 1, 0x31), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSInsertRange range", SSInsertRange(hss, 1, 1, 1, 300, 2), ZT_ERROR_BAD_RC);
+    CheckCode("SSInsertRange off", SSInsertRange(hss, 1, -1, 16384, -1, 2), ZT_ERROR_INSERT_SHIFT_OFF_TABLE);
+    CheckCode("SSGetTabbedText bad handle", SSGetTabbedText(bad, 1, 1, 1, 1, 0, &block), ZT_ERROR_BAD_HSS);
+    CheckCode("SSGetTabbedText null", SSGetTabbedText(hss, 1, 1, 1, 1, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSSetTabbedText cell", SSSetTabbedText(hss, 0, 1, &rows, &cols, 0, "1"), ZT_ERROR_BAD_RC);
+    CheckCode("SSSetTabbedText null", SSSetTabbedText(hss, 1, 1, 0, &cols, 0, "1"), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSEditDelete shift", SSEditDelete(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSEditInsert type", SSEditInsert(hss, 5), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSEditClear type", SSEditClear(hss, -1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSEditPasteSpecial what", SSEditPasteSpecial(hss, 4, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSEditPaste", SSEditPaste(hss), ZT_ERROR_NOTHING_TO_PASTE);
+    CheckCode("SSEditPasteValues", SSEditPasteValues(hss), ZT_ERROR_NOTHING_TO_PASTE);
+    CheckCode("SSGetCanEditPaste", SSGetCanEditPaste(hss, &flag), ZT_ERROR_NONE);
+    CheckCode("SSGetCanEditPasteSpecial null", SSGetCanEditPasteSpecial(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSPasteSpecialDlg", SSPasteSpecialDlg(hss), ZT_ERROR_NONE);
+    CheckCode("SSEditCut bad handle", SSEditCut(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("SSEditCopy bad handle", SSEditCopy(0), ZT_ERROR_BAD_HSS);
+    CheckCode("SSEditCopyDown bad handle", SSEditCopyDown(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("SSEditCopyRight bad handle", SSEditCopyRight(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("SSClearClipboard", SSClearClipboard(bad), ZT_ERROR_NONE);
+    CheckNumber("copied down", NumberAt(hss, 1, 11, 1), 10);
+    CheckNumber("copied from as it stood", NumberAt(hss, 1, 2, 1), 1);
+    CheckNumber("copied between sheets", NumberAt(hss, 1, 1, 3), 1);
+    CheckNumber("refused move", NumberAt(hss, 1, 1, 1), 1);
+    CheckCode("tabbed text left none", block == 0, 1);
+    CheckCode("SSGetTabbedText", SSGetTabbedText(hss, 1, 1, 2, 1, 0, &block), ZT_ERROR_NONE);
+    CheckCode("tabbed text block", block != 0, 1);
+    if (block != 0)
+        GlobalFree(block);
+    CheckCode("SSMoveRange", SSMoveRange(hss, 1, 1, 11, 1, 0, 1), ZT_ERROR_NONE);
+    CheckNumber("moved", NumberAt(hss, 1, 11, 2), 10);
+
+    CheckCode("SSSetNumSheets", SSSetNumSheets(hss, 3), ZT_ERROR_NONE);
+    CheckCode("SSSetNumSheets 0", SSSetNumSheets(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSSetNumSheets 257", SSSetNumSheets(hss, 257), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSGetNumSheets", SSGetNumSheets(hss, &count), ZT_ERROR_NONE);
+    CheckCode("SSGetNumSheets null", SSGetNumSheets(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSSetSheet", SSSetSheet(hss, 2), ZT_ERROR_NONE);
+    CheckCode("SSSetSheet 4", SSSetSheet(hss, 4), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSGetSheet", SSGetSheet(hss, &flag), ZT_ERROR_NONE);
+    CheckCode("SSSetSheetName", SSSetSheetName(hss, 3, "Last"), ZT_ERROR_NONE);
+    CheckCode("SSSetSheetName sheet", SSSetSheetName(hss, 0, "Other"), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSGetSheetName small", SSGetSheetName(hss, 3, text, 2), ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("SSGetSheetName sheet", SSGetSheetName(hss, 4, text, sizeof text), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSInsertSheets at", SSInsertSheets(hss, 0, 1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSInsertSheets count", SSInsertSheets(hss, 1, 254), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSDeleteSheets all", SSDeleteSheets(hss, 1, 3), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("SSInsertSheets", SSInsertSheets(hss, 4, 1), ZT_ERROR_NONE);
+    CheckCode("SSDeleteSheets", SSDeleteSheets(hss, 4, 1), ZT_ERROR_NONE);
+    CheckCode("SSEditInsertSheets", SSEditInsertSheets(hss), ZT_ERROR_NONE);
+    CheckCode("SSEditDeleteSheets", SSEditDeleteSheets(hss), ZT_ERROR_NONE);
+    CheckCode("SSSetTopLeftText long", SSSetTopLeftText(hss, tooLong), ZT_ERROR_STRING_TOO_LONG);
+    CheckCode("SSSetTopLeftText", SSSetTopLeftText(hss, "Corner"), ZT_ERROR_NONE);
+    CheckCode("SSSetRowText row first", SSSetRowText(hss, 0, tooLong), ZT_ERROR_BAD_RC);
+    CheckCode("SSSetRowText long", SSSetRowText(hss, 1, tooLong), ZT_ERROR_STRING_TOO_LONG);
+    CheckCode("SSSetRowText", SSSetRowText(hss, 16384, "Last row"), ZT_ERROR_NONE);
+    CheckCode("SSSetColText col", SSSetColText(hss, 257, "x"), ZT_ERROR_BAD_RC);
+    CheckCode("SSSetColText", SSSetColText(hss, 256, "IV"), ZT_ERROR_NONE);
+    CheckCode("SSGetRowText row", SSGetRowText(hss, 16385, text, sizeof text), ZT_ERROR_BAD_RC);
+    CheckCode("SSGetColText small", SSGetColText(hss, 256, text, 1), ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("SSRecalc", SSRecalc(hss), ZT_ERROR_NONE);
+    CheckCode("SSTransactCommit none", SSTransactCommit(hss), ZT_ERROR_NO_TRANSACTION);
+    CheckCode("SSTransactRollback none", SSTransactRollback(hss), ZT_ERROR_NO_TRANSACTION);
+    CheckCode("SSTransactStart bad handle", SSTransactStart(bad), ZT_ERROR_BAD_HSS);
+    CheckCode("SSGetNumSheets bad handle", SSGetNumSheets(bad, &count), ZT_ERROR_BAD_HSS);
+    CheckCode("SSSetSheetName bad handle", SSSetSheetName(0, 1, "x"), ZT_ERROR_BAD_HSS);
+    CheckCode("SSGetTopLeftText bad handle", SSGetTopLeftText(bad, text, sizeof text), ZT_ERROR_BAD_HSS);
+    CheckCode("sheets", count, 3);
+    CheckCode("shown sheet", flag, 2);
+    strcpy(text, "kept");
+    CheckCode("SSGetRowText no room", SSGetRowText(hss, 16384, text, 0), ZT_ERROR_BUF_TOO_SHORT);
+    CheckText("SSGetRowText no room", text, "kept");
+    CheckCode("SSGetRowText", SSGetRowText(hss, 16384, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("SSGetRowText", text, "Last row");
+    CheckCode("SSGetTopLeftText", SSGetTopLeftText(hss, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("SSGetTopLeftText", text, "Corner");
+    CheckCode("SSGetSheetName", SSGetSheetName(hss, 3, text, sizeof text), ZT_ERROR_NONE);
+    CheckText("SSGetSheetName", text, "Last");
+
+    SSSetNumberSRC(hss, 1, 1, 1, 5);
+    CheckCode("SSTransactStart", SSTransactStart(hss), ZT_ERROR_NONE);
+    SSSetNumberSRC(hss, 1, 1, 1, 6);
+    CheckCode("SSTransactRollback", SSTransactRollback(hss), ZT_ERROR_NONE);
+    CheckNumber("rolled back", NumberAt(hss, 1, 1, 1), 5);
+    CheckCode("SSTransactStart again", SSTransactStart(hss), ZT_ERROR_NONE);
+    SSSetNumberSRC(hss, 1, 1, 1, 7);
+    CheckCode("SSTransactCommit", SSTransactCommit(hss), ZT_ERROR_NONE);
+    CheckNumber("committed", NumberAt(hss, 1, 1, 1), 7);
+    CheckCode("commands: delete view", SSDeleteView(hss, 1), ZT_ERROR_NONE);
+}
+
 int main(void) {
     HSS hss = 0;
     char message[64];
@@ -1161,6 +1295,7 @@ int main(void) {
     DrawingObjects();
     DrawingObjectsRefuseHandle("objects deleted handle", hss);
     DrawingObjectsRefuseHandle("objects made-up handle", 0x12345678u);
+    RangeAndSheetCommands();
 
     if (g_failures == 0)
         printf("all checks passed\n");

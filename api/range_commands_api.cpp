@@ -1,0 +1,372 @@
+//===- api/range_commands_api.cpp - Ranges copied, moved, cleared and shifted ---===//
+//
+// Every function checks its handles, then its values, before it reaches the model,
+// so a refused call changes nothing. The view and its workbook (both views and both
+// workbooks for a copy between views) stay pinned across the model's work: a change
+// marks the workbook modified and may recalculate, either of which can reach the
+// host, which may delete them. Sheets are found again by index once the pins hold.
+//
+//===----------------------------------------------------------------------===//
+#include "api/range_commands_api.h"
+
+#include "api/api_command_view.h"
+#include "api/api_conventions.h"
+#include "api/api_view.h"
+#include "api/api_view_calls.h"
+#include "foundation/module_state.h"
+#include "model/book.h"
+#include "model/model_view.h"
+#include "model/sheet.h"
+#include "model/sheet_group.h"
+
+namespace {
+
+TabbedTextEntryPoints g_tabbedText;
+
+/// A 1-based range of the caller made 0-based.
+struct RangeArgs {
+    int32_t firstRow, firstCol, lastRow, lastCol;
+
+    int32_t Check() { return SSCheckRange(firstRow, firstCol, lastRow, lastCol); }
+    CellRef First() const { return CellRef(static_cast<int16_t>(firstRow), static_cast<int16_t>(firstCol)); }
+    CellRef Last() const { return CellRef(static_cast<int16_t>(lastRow), static_cast<int16_t>(lastCol)); }
+    CSSRange Range() const {
+        return CSSRange(static_cast<int16_t>(firstRow), static_cast<int16_t>(firstCol),
+                        static_cast<int16_t>(lastRow), static_cast<int16_t>(lastCol));
+    }
+};
+
+/// Runs `body(view)` for the view of `hss` (given a default workbook when it has
+/// none) inside the exception guard, with the view and its workbook pinned.
+template <class Body>
+int32_t WithView(HSS hss, Body&& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, view))
+            return code;
+        if (view->GetBook() == nullptr)
+            return SSErrorNoTable;
+        ViewCallPins pins(*view);
+        return body(*view);
+    });
+}
+
+/// WithView, handing the body the view's commands too.
+template <class Body>
+int32_t WithCommands(HSS hss, Body&& body) {
+    return WithView(hss, [&](ApiView& view) -> int32_t {
+        ApiCommandView* commands = CommandsOf(view);
+        if (commands == nullptr)
+            return SSErrorGeneral;
+        return body(view, *commands);
+    });
+}
+
+/// The shown sheet of the view; 10 when it shows none.
+int32_t ShownSheet(ApiView& view, CSSSheet*& sheet) {
+    sheet = view.GetSheet();
+    return sheet ? SSErrorNone : SSErrorNoTable;
+}
+
+/// Whether the block first..last moved by `offset` stays on a sheet of `count`
+/// positions. Computed wide, so that no offset wraps round.
+bool StaysOnSheet(int32_t first, int32_t last, int32_t offset, int32_t count) {
+    return int64_t{first} + offset >= 0 && int64_t{last} + offset < count;
+}
+
+/// 2 unless `clearType` is one of ZtClearTypeConstants. The view would take any
+/// other value for a clear of formats.
+int32_t CheckClearType(int32_t clearType) {
+    return clearType >= ZtClearDlg && clearType <= ZtClearValues ? SSErrorNone : SSErrorBadArgument;
+}
+
+/// The views of two handles, each given a default workbook when it has none.
+int32_t BothViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
+    if (const int32_t code = SSViewFromHandle(first, firstView))
+        return code;
+    return SSViewFromHandle(second, secondView);
+}
+
+} // namespace
+
+void SetTabbedTextEntryPoints(const TabbedTextEntryPoints& entries) {
+    g_tabbedText = entries;
+}
+
+bool IsValidShiftType(int32_t shiftType) {
+    return shiftType >= ZtShiftHorizontal && shiftType <= ZtShiftCols;
+}
+
+bool IsValidInsertType(int32_t insertType) {
+    const int32_t fixup = insertType & ~0x0F;
+    return IsValidShiftType(insertType & 0x0F) && (fixup == 0 || fixup == 16 || fixup == 32);
+}
+
+//===-- Copying and moving -------------------------------------------------===//
+
+int ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS src, int srcRow1, int srcCol1,
+                      int srcRow2, int srcCol2) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* dest = nullptr;
+        ApiView* source = nullptr;
+        if (const int32_t code = BothViews(hss, src, dest, source))
+            return code;
+        RangeArgs to{row1, col1, row2, col2};
+        RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
+        if (const int32_t code = to.Check())
+            return code;
+        if (const int32_t code = from.Check())
+            return code;
+        ViewCallPins destPins(*dest);
+        ViewCallPins sourcePins(*source);
+        if (dest == source) {
+            SheetGroupIter group(dest->GetModelView());
+            return SheetGroup::CopyRange(group, to.First(), to.Last(), from.First(), from.Last(), false, false,
+                                         ZtPasteAll, 0);
+        }
+        CSSSheet* destSheet = dest->GetSheet();
+        CSSSheet* sourceSheet = source->GetSheet();
+        if (destSheet == nullptr || sourceSheet == nullptr)
+            return SSErrorNoTable;
+        return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(), nullptr, false,
+                                    false, ZtPasteAll, 0);
+    });
+}
+
+int ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, int col2, HSS src, int srcSheet,
+                        int srcRow1, int srcCol1, int srcRow2, int srcCol2) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* dest = nullptr;
+        ApiView* source = nullptr;
+        if (const int32_t code = SSViewFromHandle(hss, dest))
+            return code;
+        if (const int32_t code = SSCheckSheet(*dest, sheet))
+            return code;
+        if (const int32_t code = SSViewFromHandle(src, source))
+            return code;
+        if (const int32_t code = SSCheckSheet(*source, srcSheet))
+            return code;
+        RangeArgs to{row1, col1, row2, col2};
+        RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
+        if (const int32_t code = to.Check())
+            return code;
+        if (const int32_t code = from.Check())
+            return code;
+        ViewCallPins destPins(*dest);
+        ViewCallPins sourcePins(*source);
+        CSSSheet* destSheet = dest->GetBook() ? dest->GetBook()->GetSheet(sheet) : nullptr;
+        CSSSheet* sourceSheet = source->GetBook() ? source->GetBook()->GetSheet(srcSheet) : nullptr;
+        if (destSheet == nullptr || sourceSheet == nullptr)
+            return SSErrorBadArgument;
+        return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(), nullptr, false,
+                                    false, ZtPasteAll, 0);
+    });
+}
+
+int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOffset, int colOffset) {
+    return WithView(hss, [&](ApiView& view) -> int32_t {
+        RangeArgs range{row1, col1, row2, col2};
+        if (const int32_t code = range.Check())
+            return code;
+        if (!StaysOnSheet(range.firstRow, range.lastRow, rowOffset, kSSMaxRows) ||
+            !StaysOnSheet(range.firstCol, range.lastCol, colOffset, kSSMaxCols))
+            return SSErrorBadArgument;
+        SheetGroupIter group(view.GetModelView());
+        return AdjustReferencesOnSheets(group, range.Range(), rowOffset, colOffset, false, false, 0);
+    });
+}
+
+//===-- Clearing, inserting and deleting -----------------------------------===//
+
+int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clearType) {
+    return WithCommands(hss, [&](ApiView& view, ApiCommandView& commands) -> int32_t {
+        RangeArgs range{row1, col1, row2, col2};
+        if (const int32_t code = range.Check())
+            return code;
+        if (const int32_t code = CheckClearType(clearType))
+            return code;
+        int32_t type = clearType;
+        if (const int32_t code = commands.ClearRange(type))
+            return code;
+        SheetGroupIter group(view.GetModelView());
+        return SheetGroup::ClearRange(group, range.Range(), false, true, type, false);
+    });
+}
+
+int ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shiftType) {
+    return WithView(hss, [&](ApiView& view) -> int32_t {
+        RangeArgs range{row1, col1, row2, col2};
+        if (const int32_t code = range.Check())
+            return code;
+        if (!IsValidShiftType(shiftType))
+            return SSErrorBadArgument;
+        SheetGroupIter group(view.GetModelView());
+        return SheetGroup::DeleteRange(group, range.Range(), shiftType);
+    });
+}
+
+int ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int insertType) {
+    return WithView(hss, [&](ApiView& view) -> int32_t {
+        if (!IsValidInsertType(insertType))
+            return SSErrorBadArgument;
+        RangeArgs range{row1, col1, row2, col2};
+        if (const int32_t code = range.Check())
+            return code;
+        SheetGroupIter group(view.GetModelView());
+        return SheetGroup::InsertRange(group, range.Range(), insertType & 0x0F, insertType >> 4);
+    });
+}
+
+//===-- Tab-separated text -------------------------------------------------===//
+
+int ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int valuesOnly, void** text) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        const int32_t prologue = SSViewFromHandle(hss, view);
+        // The caller frees what it gets: a refusal must not leave an old block there.
+        if (text != nullptr)
+            *text = nullptr;
+        if (prologue)
+            return prologue;
+        if (text == nullptr)
+            return SSErrorBadArgument;
+        RangeArgs range{row1, col1, row2, col2};
+        if (const int32_t code = range.Check())
+            return code;
+        CSSBook* book = view->GetBook();
+        if (book == nullptr)
+            return SSErrorNoTable;
+        ViewCallPins pins(*view);
+        if (const int32_t code = RecalcIfAutomatic(*book, true))
+            return code;
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = ShownSheet(*view, sheet))
+            return code;
+        HGLOBAL block = g_tabbedText.write ? g_tabbedText.write(sheet, range.Range(), valuesOnly != 0, FALSE)
+                                           : nullptr;
+        if (block == nullptr)
+            return SSErrorNoMemory;
+        *text = block;
+        return SSErrorNone;
+    });
+}
+
+int ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int valuesOnly, const char* text) {
+    return WithView(hss, [&](ApiView& view) -> int32_t {
+        if (const int32_t code = SSCheckRowCol(row, col))
+            return code;
+        if (rows == nullptr || cols == nullptr || text == nullptr)
+            return SSErrorBadArgument;
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = ShownSheet(view, sheet))
+            return code;
+        if (g_tabbedText.read == nullptr)
+            return SSErrorInvalidFile;
+        int32_t filledRows = 0;
+        int32_t filledCols = 0;
+        const CellRef start(static_cast<int16_t>(row), static_cast<int16_t>(col));
+        const CellRef limit(static_cast<int16_t>(kSSMaxRows - 1), static_cast<int16_t>(kSSMaxCols - 1));
+        const int32_t code = g_tabbedText.read(sheet, text, start, limit, filledRows, filledCols, valuesOnly != 0);
+        *rows = filledRows;
+        *cols = filledCols;
+        return code;
+    });
+}
+
+//===-- The view's edit commands -------------------------------------------===//
+
+int ZTAPI SSEditCut(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCut(); });
+}
+
+int ZTAPI SSEditCopy(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopy(); });
+}
+
+int ZTAPI SSEditPaste(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(FALSE); });
+}
+
+int ZTAPI SSEditPasteValues(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(TRUE); });
+}
+
+int ZTAPI SSEditPasteSpecial(HSS hss, int what, int operation) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (what < ZtPasteAll || what > ZtPasteFormats)
+            return SSErrorBadArgument;
+        return commands.EditPasteSpecial(what, operation);
+    });
+}
+
+int ZTAPI SSPasteSpecialDlg(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) -> int32_t {
+        commands.PasteSpecialDlg();
+        return SSErrorNone;
+    });
+}
+
+int ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (canPaste == nullptr)
+            return SSErrorBadArgument;
+        *canPaste = commands.CanEditPaste() ? 1 : 0;
+        return SSErrorNone;
+    });
+}
+
+int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (canPaste == nullptr)
+            return SSErrorBadArgument;
+        *canPaste = commands.CanEditPasteSpecial() ? 1 : 0;
+        return SSErrorNone;
+    });
+}
+
+int ZTAPI SSEditClear(HSS hss, int clearType) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (commands.ClearInCellEditor())
+            return SSErrorNone;
+        if (const int32_t code = CheckClearType(clearType))
+            return code;
+        int32_t type = clearType;
+        if (const int32_t code = commands.ClearRange(type))
+            return code;
+        return commands.EditClear(type, FALSE);
+    });
+}
+
+int ZTAPI SSEditInsert(HSS hss, int insertType) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (!IsValidInsertType(insertType))
+            return SSErrorBadArgument;
+        return commands.EditInsert(insertType);
+    });
+}
+
+int ZTAPI SSEditDelete(HSS hss, int shiftType) {
+    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+        if (!IsValidShiftType(shiftType))
+            return SSErrorBadArgument;
+        return commands.EditDelete(shiftType);
+    });
+}
+
+int ZTAPI SSEditCopyDown(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopyDown(); });
+}
+
+int ZTAPI SSEditCopyRight(HSS hss) {
+    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopyRight(); });
+}
+
+int ZTAPI SSClearClipboard(HSS) {
+    // The system's data object may still be on the clipboard; the clipboard keeps
+    // its data once it has rendered it.
+    SSGuard([] {
+        FlushOleClipboard();
+        return SSErrorNone;
+    });
+    return SSErrorNone;
+}
