@@ -509,12 +509,18 @@ static void FilesViewsAndAttach(void) {
     CheckCode("compressed null", SSGetCompressed(first, 0), 2);
     CheckCode("save dialog null type", SSSaveFileDlg(first, 0, text, sizeof text, 0), 2);
     CheckCode("open dialog null buffer", SSOpenFileDlg(0, 0, 0, 8), 2);
+    CheckCode("save dialog ex null buffer", SSSaveFileDlgEx(first, 0, 0, 8, &type), 2);
+    CheckCode("save dialog ex made-up", SSSaveFileDlgEx(0x12345678u, 0, text, sizeof text, &type), ZT_ERROR_BAD_HSS);
+    CheckCode("init table made-up", SSInitTable(0x12345678u), ZT_ERROR_BAD_HSS);
     CheckCode("refused read: type", type, 7);
     CheckCode("refused read: A1", SSGetNumberSRC(first, 1, 1, 1, &number), ZT_ERROR_NONE);
     CheckNumber("refused read: A1", number, 42.0);
     CheckCode("refused write: block", block == 0, 1);
     CheckCode("detach", SSDetachView(first), ZT_ERROR_NONE);
     CheckCode("detach stale", SSDetachView(stale), ZT_ERROR_BAD_HSS);
+    CheckCode("init table", SSInitTable(first), ZT_ERROR_NONE);
+    CheckCode("init table: A1", SSGetNumberSRC(first, 1, 1, 1, &number), ZT_ERROR_NONE);
+    CheckNumber("init table: A1", number, 0.0);
     CheckCode("files: delete", SSDeleteView(first, 1) + SSDeleteView(second, 1), ZT_ERROR_NONE);
 }
 

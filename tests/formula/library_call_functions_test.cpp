@@ -17,6 +17,9 @@
 
 #include <float.h>
 
+#include <cstddef>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -176,6 +179,26 @@ TEST(LibraryCallSlots, RefusalsReleaseEveryArgument) {
         for (uint32_t i = 1; i < r.count; ++i)
             EXPECT_TRUE(slots[i].IsBlank()) << r.number << " slot " << i;
     }
+}
+
+TEST(LibraryCallModules, OnlyModulesBuiltForThisProcessorAreCalled) {
+    // The headers of a loaded module as the loader maps them, for each machine.
+    struct Image {
+        IMAGE_DOS_HEADER dos;
+        IMAGE_NT_HEADERS nt;
+    };
+    for (const auto& [machine, native] : {std::pair{IMAGE_FILE_MACHINE_AMD64, true},
+                                          std::pair{IMAGE_FILE_MACHINE_I386, false},
+                                          std::pair{IMAGE_FILE_MACHINE_ARM64, false}}) {
+        Image image = {};
+        image.dos.e_magic = IMAGE_DOS_SIGNATURE;
+        image.dos.e_lfanew = offsetof(Image, nt);
+        image.nt.Signature = IMAGE_NT_SIGNATURE;
+        image.nt.FileHeader.Machine = WORD(machine);
+        EXPECT_EQ(native, IsNativeModule(reinterpret_cast<HMODULE>(&image))) << machine;
+    }
+    EXPECT_TRUE(IsNativeModule(GetModuleHandleA(nullptr)));
+    EXPECT_FALSE(IsNativeModule(nullptr));
 }
 
 TEST(LibraryCallIds, IdentifiersPairTheIndexWithItsComplement) {
