@@ -155,7 +155,8 @@ public:
     /// Deletes sheets first..first + count - 1. 0, or 2 when the range is not inside
     /// the book or would leave it without a sheet; a refused delete changes nothing.
     int DeleteSheets(int first, int count);
-    /// Deletes the sheets from n on or appends sheets up to n; the code of that.
+    /// Deletes the sheets from n on or appends sheets up to n; the code of that, or 2
+    /// for n outside 1..256 (nothing changes).
     int SetSheetCount(int n);
     /// The first sheet whose name equals `name` ignoring case, or null.
     CSSSheet* FindSheetByName(const char* name) const;

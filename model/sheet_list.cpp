@@ -75,6 +75,9 @@ int CSSBook::DeleteSheets(int first, int count) {
 }
 
 int CSSBook::SetSheetCount(int n) {
+    // Checked before any difference is taken: a count far below 0 would overflow it.
+    if (n < 1 || n > kMaxSheetCount)
+        return SSErrorBadArgument;
     const int count = GetSheetCount();
     if (n < count)
         return DeleteSheets(n, count - n);

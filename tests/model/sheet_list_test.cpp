@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,10 @@ TEST_F(SheetListTest, InsertAndDeleteBounds) {
     EXPECT_EQ(1, Book().GetSheetCount());
     EXPECT_TRUE(Book().IsModified());
     EXPECT_EQ(2, Book().SetSheetCount(0));
+    // Counts far outside the book are refused before any difference is taken.
+    EXPECT_EQ(2, Book().SetSheetCount(INT_MIN));
+    EXPECT_EQ(2, Book().SetSheetCount(INT_MAX));
+    EXPECT_EQ(1, Book().GetSheetCount());
 }
 
 TEST_F(SheetListTest, DefaultNamesSkipNamesInUse) {
