@@ -36,6 +36,12 @@ inline int32_t SSViewAndSheet(HSS handle, ApiView*& view, CSSSheet*& sheet) {
     return sheet ? SSErrorNone : SSErrorNoTable;
 }
 
+/// A result code as an int32_t, so that the lambdas of one function body that answer
+/// both named codes and the model's codes agree on their return type.
+constexpr int32_t Done(int32_t code = SSErrorNone) {
+    return code;
+}
+
 /// The view of a live handle as it is: no workbook is made for it. 0, or 8.
 inline int32_t SSViewAsItIs(HSS handle, ApiView*& view) {
     ApiView* found = ViewHandles().Find(handle);

@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int32_t Done(int32_t code = SSErrorNone) {
-    return code;
-}
-
 /// Runs `body(view, book)` after the prologue that gives the view a workbook.
 template <class Body>
 int32_t WithBook(HSS handle, Body&& body) {

@@ -42,10 +42,6 @@ int32_t ReadShownSheet(HSS handle, Read&& read) {
     });
 }
 
-constexpr int32_t Done(int32_t code = SSErrorNone) {
-    return code;
-}
-
 /// Makes one 1-based row (with `rows`) or column 0-based; 7 off the sheet. A single
 /// position has no "all" form, so -1 is refused as well.
 int32_t CheckPosition(int position, bool rows, int32_t& index) {

@@ -390,11 +390,14 @@ public:
     RegisterIdFunction() : VarArityFunction(12421, "REGISTER.ID", 267, 2, 50) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        if (InSafeMode()) {
+            first->ReleaseArgs(count);
+            first->SetError(kErrorNA);
+            return;
+        }
         const int index = Register(first, count);
         first->ReleaseArgs(count);
-        if (InSafeMode())
-            first->SetError(kErrorNA);
-        else if (index < 0)
+        if (index < 0)
             first->SetError(kErrorValue);
         else
             first->SetNumberFromInt(RegisteredFunctionId(index));
@@ -403,7 +406,7 @@ public:
 private:
     /// The registry index, or -1 when nothing was registered.
     static int Register(FormulaValue* first, uint32_t count) {
-        if (InSafeMode() || (count != 2 && count != 3))
+        if (count != 2 && count != 3)
             return -1;
         const char* module = nullptr;
         const char* proc = nullptr;

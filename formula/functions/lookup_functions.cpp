@@ -347,15 +347,14 @@ private:
 
 //===-- Lookups -------------------------------------------------------------===//
 
-/// The sheet and ordered range of a lookup's table or vector argument `slot`: 0, or
-/// the call's error (#N/A for a value that is no cell or area, #REF! for a reference
-/// without sheet).
-int32_t LookupArea(FormulaValue& slot, CSSSheet*& sheet, CSSRange& range) {
+/// The ordered range and the sheet (null for a reference without one) of a cell or
+/// area argument; false for any other value.
+bool ReferenceArea(FormulaValue& slot, CSSRange& range, CSSSheet*& sheet) {
     if (!IsCellOrArea(slot) || !slot.ToArea() || !slot.GetRange(range))
-        return kErrorNA;
+        return false;
     range.Normalize();
     sheet = slot.GetSheet();
-    return sheet != nullptr ? 0 : kErrorRef;
+    return true;
 }
 
 /// The lookup value dereferenced in its slot; false (with the arguments released,
@@ -373,13 +372,10 @@ bool DerefLookupValue(FormulaValue* first, uint32_t count) {
 bool TakeLookupArguments(FormulaValue* first, uint32_t count, CSSRange& table, CSSSheet*& sheet) {
     if (!DerefLookupValue(first, count))
         return false;
-    if (!IsCellOrArea(first[1]) || !first[1].ToArea()) {
+    if (!ReferenceArea(first[1], table, sheet)) {
         FailCall(first, count, kErrorNA);
         return false;
     }
-    first[1].GetRange(table);
-    table.Normalize();
-    sheet = first[1].GetSheet();
     return true;
 }
 
@@ -454,22 +450,19 @@ public:
     LookupVectorFunction() : VarArityFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!DerefLookupValue(first, count))
+        CSSRange vector;
+        CSSSheet* sheet = nullptr;
+        if (!TakeLookupArguments(first, count, vector, sheet))
             return;
         const bool hasResult = count > 2 && !first[2].IsBlank();
-        CSSSheet* sheet = nullptr;
-        CSSRange vector;
-        CSSSheet* resultSheet = nullptr;
         CSSRange resultVector;
-        if (!IsCellOrArea(first[1]) || (hasResult && !IsCellOrArea(first[2]))) {
+        CSSSheet* resultSheet = nullptr;
+        if (hasResult && !ReferenceArea(first[2], resultVector, resultSheet)) {
             FailCall(first, count, kErrorNA);
             return;
         }
-        int32_t error = LookupArea(first[1], sheet, vector);
-        if (error == 0 && hasResult)
-            error = LookupArea(first[2], resultSheet, resultVector);
-        if (error != 0) {
-            FailCall(first, count, error);
+        if (sheet == nullptr || (hasResult && resultSheet == nullptr)) {
+            FailCall(first, count, kErrorRef);
             return;
         }
         int position = 0;
