@@ -14,6 +14,7 @@
 #include <dlgs.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -462,6 +463,77 @@ TEST_F(FileApiTest, ACopyThatRunsOutOfMemoryOnlyReleasesTheDestinationsReference
             break;
     }
     EXPECT_GT(failures, 0);
+}
+
+//===-- The shown sheet and the selected tabs ------------------------------===//
+
+// Commands act on every selected tab of a view, so after any change of its workbook
+// or sheet the shown sheet must be one of them and no tab may name a sheet that is
+// gone: otherwise writes land on a sheet the view does not show, or nowhere at all.
+TEST_F(FileApiTest, AfterEveryChangeOfWorkbookWritesLandOnTheShownSheet) {
+    struct Path {
+        const char* what;
+        std::function<HSS()> run; ///< the view to write through afterwards
+    };
+    const Path paths[] = {
+        {"swap: sheet 3 of the other workbook, whose saved tabs name sheet 1",
+         [&] {
+             const HSS first = ViewWithSheets(2);
+             const HSS second = ViewWithSheets(3);
+             ViewOf(second)->ActivateSheet(2);
+             EXPECT_EQ(SSSwapTables(first, second), 0);
+             return first;
+         }},
+        {"attach by handle: the same sheet index of the other workbook",
+         [&] {
+             const HSS source = ViewWithSheets(4);
+             const HSS view = ViewWithSheets(3);
+             ViewOf(view)->ActivateSheet(2);
+             EXPECT_EQ(SSAttach(view, AttachText(source).c_str()), 0);
+             return view;
+         }},
+        {"copy of a workbook with fewer sheets: sheet 3 is gone",
+         [&] {
+             const HSS source = ViewWithSheets(1);
+             const HSS destination = ViewWithSheets(3);
+             ViewOf(destination)->ActivateSheet(2);
+             EXPECT_EQ(SSCopyAll(destination, source), 0);
+             return destination;
+         }},
+        {"reset of a workbook that another view shows at sheet 4",
+         [&] {
+             const HSS first = ViewWithSheets(4);
+             const HSS second = NewView();
+             EXPECT_EQ(SSAttach(second, AttachText(first).c_str()), 0);
+             ViewOf(second)->ActivateSheet(3);
+             EXPECT_EQ(SSInitTable(first), 0);
+             return second;
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        const HSS handle = path.run();
+        CSSBook* book = BookOf(handle);
+        ASSERT_NE(book, nullptr);
+        const int shown = ShownIndex(handle);
+        ASSERT_GE(shown, 0);
+        const int sheets = book->GetSheetCount();
+        std::vector<double> before;
+        for (int i = 1; i <= sheets; ++i)
+            before.push_back(NumberAt(handle, i));
+
+        EXPECT_EQ(SSSetTextRC(handle, 9, 9, "written"), 0);
+        EXPECT_EQ(SSSetTextRC(handle, 9, 10, std::string(299, 'x').c_str()), SSErrorStringTooLong)
+            << "a refusal needs a sheet to refuse it";
+        EXPECT_EQ(SSClearRange(handle, 1, 1, 1, 1, 3), 0);
+        for (int i = 0; i < sheets; ++i) {
+            SCOPED_TRACE(i + 1);
+            char text[16] = "?";
+            EXPECT_EQ(SSGetTextSRC(handle, i + 1, 9, 9, text, sizeof text), 0);
+            EXPECT_STREQ(text, i == shown ? "written" : "");
+            EXPECT_EQ(NumberAt(handle, i + 1), i == shown ? 0.0 : before[size_t(i)]);
+        }
+    }
 }
 
 //===-- Resets and reads ---------------------------------------------------===//
