@@ -229,9 +229,11 @@ TEST_F(FileApiTest, AttachTextsNameViewsOnlyThroughTheHandleTable) {
         int32_t code;
     };
     const Case cases[] = {
-        {"/HSS:" + std::to_string(stale), SSErrorBadHSS},
-        {"/HSS:305419896", SSErrorBadHSS},             // 0x12345678, never given out
-        {"/HSS:4294967295", SSErrorBadHSS},            // fits 32 bits, names no view
+        // A text that names no view names no workbook either: not found, like any
+        // other text that names none.
+        {"/HSS:" + std::to_string(stale), SSErrorNotFound},
+        {"/HSS:305419896", SSErrorNotFound},           // 0x12345678, never given out
+        {"/HSS:4294967295", SSErrorNotFound},          // fits 32 bits, names no view
         {"/HSS:4294967296", SSErrorNotFound},          // one past 32 bits
         {"/HSS:99999999999999999999", SSErrorNotFound},
         {"/HSS:", SSErrorNotFound},

@@ -471,7 +471,7 @@ static void FilesViewsAndAttach(void) {
     sprintf(text, "/hss:%u", first);
     CheckCode("attach lower case", SSAttach(second, text), 6);
     sprintf(text, "/HSS:%u", stale);
-    CheckCode("attach stale", SSAttach(second, text), 8);
+    CheckCode("attach stale", SSAttach(second, text), 6);
     CheckCode("attach null", SSAttach(second, 0), 2);
     CheckCode("attach to ss", SSAttachToSS(second, first), 0);
     CheckCode("attach to stale", SSAttachToSS(second, stale), 8);
