@@ -14,7 +14,9 @@
 #include <dlgs.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -748,7 +750,45 @@ TEST_F(FileApiTest, WriteRangeChecksTheRangeThenTheSheetThenTheType) {
     EXPECT_EQ(FakeFiles::range, CSSRange(0, 0, 16383, 255));
     EXPECT_EQ(FakeFiles::anchor, "(null)");
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "r.txt", 3, nullptr), SSErrorUnableToOpenFile);
+    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "r.htm", 9, nullptr), SSErrorUnableToOpenFile);
+}
+
+TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRefuse) {
+    const HSS view = ViewWithSheets(2);
+    ViewOf(view)->ActivateSheet(1);
+    ASSERT_EQ(SSSetNumberRC(view, 1, 2, 0.25), 0);
+    ASSERT_EQ(SSSetTextRC(view, 2, 1, "text"), 0);
+    ASSERT_EQ(SSSetSelection(view, 1, 2, 1, 2), 0);
+    ASSERT_EQ(SSSetNumberFormat(view, "0%"), 0);
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "zta", 0, path), 0u);
+    auto written = [&] {
+        std::ifstream file(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    };
+    struct Case {
+        const char* what;
+        std::function<int32_t()> write;
+        const char* text;
+    } const cases[] = {
+        {"the shown sheet as displayed", [&] { return SSWrite(view, path, 3); }, "2\t25%\r\ntext\t\r\n"},
+        {"the shown sheet's values", [&] { return SSWrite(view, path, 6); }, "2\t0.25\r\ntext\t\r\n"},
+        {"a range as displayed", [&] { return SSWriteRange(view, 2, 1, 2, 2, 2, path, 3, nullptr); }, "25%\r\n\r\n"},
+        {"a range's values", [&] { return SSWriteRange(view, 2, 1, 2, 1, 2, path, 6, nullptr); }, "0.25\r\n"},
+        {"another sheet's range", [&] { return SSWriteRange(view, 1, -1, -1, 0, 0, path, 6, nullptr); }, "1\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.write(), 0) << c.what;
+        EXPECT_EQ(written(), c.text) << c.what;
+    }
+    for (const int32_t type : {1, 2, 4, 5, 9, 10})
+        EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
+    for (const int32_t type : {9, 10})
+        EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;
+    EXPECT_EQ(written(), "1\r\n") << "a refused type leaves the file as it was";
+    DeleteFileA(path);
 }
 
 TEST_F(FileApiTest, TheCompressedFlagMarksTheWorkbookOnlyWhenItChanges) {
