@@ -129,8 +129,8 @@ bool ParseHandleNumber(const char* digits, HSS& value) {
 
 /// The workbook that an attach text names: an open workbook by name (at its first
 /// sheet), else the workbook of the view whose handle follows "/HSS:". 6 when the
-/// text is neither or the view has no open workbook; 8 when the number is no live
-/// handle.
+/// text is neither, the number is no live handle or its view has no open workbook:
+/// the text names no workbook, whatever the reason.
 int32_t BookOfAttachText(const char* text, CSSBook*& book, bool& byName) {
     if (CSSBook* named = FindBookByName(text)) {
         book = named;
@@ -141,10 +141,8 @@ int32_t BookOfAttachText(const char* text, CSSBook*& book, bool& byName) {
     HSS handle = 0;
     if (std::strncmp(text, kHandlePrefix, prefixLength) != 0 || !ParseHandleNumber(text + prefixLength, handle))
         return SSErrorNotFound;
-    ApiView* source = nullptr;
-    if (const int32_t code = FindView(handle, source))
-        return code;
-    CSSBook* shown = source->GetBook();
+    ApiView* source = ViewHandles().Find(handle);
+    CSSBook* shown = source ? source->GetBook() : nullptr;
     if (shown == nullptr || !IsBookOpen(shown))
         return SSErrorNotFound;
     book = shown;

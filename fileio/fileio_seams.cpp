@@ -1,8 +1,8 @@
 //===- fileio/fileio_seams.cpp - Refusals until the readers and writers exist ------===//
 //
-// Stand-ins for the file entry points and the tab-separated text reader: each refuses
-// with its failure code and touches neither the model nor any file. (The text of a
-// range in memory comes from the tab-separated text writer. Without a driver the
+// Stand-ins for the readers and the memory writer: each refuses with its failure code
+// and touches neither the model nor any file. (Files and texts written as
+// tab-separated text come from the tab-separated text writer. Without a driver the
 // model's ODBC connection answers that the library is not loaded.)
 //
 //===----------------------------------------------------------------------===//
@@ -16,9 +16,6 @@ int32_t ReadWorkbookFile(CSSBook*, const char*, int32_t& fileType) {
     return SSErrorUnableToOpenFile;
 }
 
-int32_t WriteWorkbookFile(CSSBook*, ModelView*, CSSSheet*, const char*, int32_t) {
-    return SSErrorUnableToWriteFile;
-}
 int32_t ReadWorkbookMemory(CSSBook*, HGLOBAL, uint32_t) {
     return SSErrorInvalidFile;
 }
@@ -33,8 +30,4 @@ int32_t ReadTabbedTextFromMemory(CSSSheet*, const char*, CellRef, CellRef, int32
     rows = 0;
     columns = 0;
     return SSErrorInvalidFile;
-}
-
-int32_t WriteRangeToFile(CSSSheet*, const CSSRange&, const char*, int32_t, const char*) {
-    return SSErrorUnableToOpenFile;
 }

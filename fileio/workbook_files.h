@@ -5,9 +5,11 @@
 // memory blocks (the reader chosen by the file's contents, the writer by the file
 // type), and ranges as tab-separated text or HTML.
 //
-// Apart from the text of a range in memory (tab_text_writer.cpp), the readers and
-// writers behind them are not written yet: until they are, every entry point refuses
-// with its failure code and leaves books, sheets and files as they were.
+// Tab-separated text is written (tab_text_writer.cpp; workbook_files.cpp writes the
+// files); the other readers and writers behind them are not written yet: until they
+// are, their entry points and types refuse with their failure codes and leave books,
+// sheets and files as they were. A file is written in full under a temporary name
+// beside its target before it replaces the target.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -26,8 +28,9 @@ class ModelView;
 /// contents choose, else the "Book" stream of a compound file; `fileType` gets the
 /// type read. 0, 11 "Unable to open file." or 12 "Invalid file.".
 int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType);
-/// Writes `book` as `fileType` (1, 2 older records; 3, 6 tab-separated text; 4, 5
-/// native; 9, 10 HTML). 0, 11 when the file cannot be created, 19 when writing fails.
+/// Writes `book` as `fileType` (1, 2 older records; 3, 6 tab-separated text of the
+/// shown `sheet`, displayed or plain values; 4, 5 native; 9, 10 HTML). 0, 11 when
+/// the file cannot be created, 19 when writing fails or the type is not written yet.
 int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const char* path,
                           int32_t fileType);
 /// Reads a workbook blob after `reserved` leading bytes of the block; 0 or the
@@ -46,7 +49,8 @@ HGLOBAL GetRangeTabbedText(CSSSheet* sheet, const CSSRange& range, BOOL valuesOn
 /// `rows` and `columns` get what was filled. 0 or an error code.
 int32_t ReadTabbedTextFromMemory(CSSSheet* sheet, const char* text, CellRef start, CellRef limit,
                                  int32_t& rows, int32_t& columns, BOOL valuesOnly);
-/// Writes `range` as tab-separated text (3, 6) or an HTML table (9, 10), or merges the
-/// table into the page at `anchor`. 0, 11 or 19.
+/// Writes `range` as tab-separated text (3 displayed, 6 plain values) or an HTML
+/// table (9, 10), or merges the table into the page at `anchor`. 0, 11 (also for the
+/// HTML types, not written yet) or 19.
 int32_t WriteRangeToFile(CSSSheet* sheet, const CSSRange& range, const char* path, int32_t fileType,
                          const char* anchor);

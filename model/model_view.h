@@ -57,7 +57,8 @@ public:
     /// a book without sheets leaves the view on none; null book: leaves the workbook).
     /// With `reload` the sheet's settings are taken over, the book's window info first
     /// when the book changes or with `forceReload`. With `notify` the other views of a
-    /// book that is left hear of it.
+    /// book that is left hear of it. A view that shows a sheet always has it among
+    /// its selected sheets, and selects no sheet the book does not have.
     virtual void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex,
                                BOOL forceReload) = 0;
     /// The view leaves its sheet, which is about to go: it forgets the sheet, its

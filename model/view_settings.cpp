@@ -102,3 +102,13 @@ int32_t BookWindowInfo::CountSelected() const {
     const int32_t count = std::clamp(selectedCount, 0, kMaxSelectedSheets);
     return int32_t(std::count_if(selectedSheets, selectedSheets + count, [](uint8_t b) { return b != 0; }));
 }
+
+void BookWindowInfo::KeepShownSheetInGroup(int32_t shown, int32_t sheetCount) {
+    TruncateSelected(sheetCount);
+    if (IsSheetSelected(shown))
+        return;
+    // As a click on a tab outside the group: the group is given up, not widened, so
+    // that no command reaches a sheet the view stopped showing.
+    TruncateSelected(0);
+    SetSheetSelected(shown, true);
+}

@@ -161,4 +161,8 @@ struct BookWindowInfo {
     void TruncateSelected(int32_t count);
     /// The number of selected sheets.
     int32_t CountSelected() const;
+    /// Makes the selected sheets a valid group of a book of `sheetCount` sheets whose
+    /// sheet `shown` is shown: sheets beyond the last are deselected, and when `shown`
+    /// is not among those left it becomes the only one selected.
+    void KeepShownSheetInGroup(int32_t shown, int32_t sheetCount);
 };

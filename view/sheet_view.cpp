@@ -102,7 +102,7 @@ void CSSView::AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t she
         sheetIndex = 0;
     CSSSheet* sheet = book->GetSheet(sheetIndex);
     if (book == m_book && sheet == m_sheet) {
-        m_windowInfo.activeSheet = int16_t(sheetIndex);
+        MarkSheetShown(sheetIndex);
         return;
     }
     // Leaving a book may tell its other views, and their owners may delete this one.
@@ -120,9 +120,17 @@ void CSSView::AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t she
     m_sheet = sheet;
     if (!sheet)
         return;
-    m_windowInfo.activeSheet = int16_t(sheetIndex);
+    MarkSheetShown(sheetIndex);
     if (reload)
         LoadSheetSettings(bookChanges || forceReload);
+}
+
+void CSSView::MarkSheetShown(int32_t sheetIndex) {
+    m_windowInfo.activeSheet = int16_t(sheetIndex);
+    // Commands act on every selected sheet: whatever brought the view here (another
+    // workbook, a reset, a copy, window info taken from the book), the sheet it shows
+    // must be one of them, and none may be a sheet that has gone.
+    m_windowInfo.KeepShownSheetInGroup(sheetIndex, m_book->GetSheetCount());
 }
 
 void CSSView::DetachFromBook() {
@@ -145,7 +153,8 @@ void CSSView::RenumberSheets(int32_t sheet) {
     if (count <= 0)
         return;
     sheet = std::clamp(sheet, 0, count - 1);
-    m_windowInfo.TruncateSelected(count);
+    // The group keeps the sheets that are still there and takes in the shown one;
+    // the attach drops the rest.
     if (!m_windowInfo.IsSheetSelected(sheet))
         m_windowInfo.SetSheetSelected(sheet, true);
     AttachToSheet(m_book, FALSE, TRUE, sheet, FALSE);

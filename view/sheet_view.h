@@ -149,7 +149,9 @@ public:
     /// new one (a reference, CSSBook::AddView). With a sheet the window info's active
     /// sheet becomes the index and, with `reload`, the sheet's settings are loaded
     /// (the book's window info first when the workbook changed or `forceReload`).
-    /// When the sheet is the same only the active sheet index is set.
+    /// When the sheet is the same only the active sheet index is set. Either way the
+    /// selected sheets are kept a valid group: cut to the sheet count, and only the
+    /// shown sheet when it was not among them.
     void AttachToSheet(CSSBook* book, BOOL notify, BOOL reload, int32_t sheetIndex,
                        BOOL forceReload) override;
     /// Ends a running mouse track, clears the update region and the selection and
@@ -649,6 +651,9 @@ public:
 
 private:
     void LeaveBook(BOOL notify);
+    /// Records sheet `sheetIndex` of the view's book as the one shown and keeps it
+    /// among the selected sheets.
+    void MarkSheetShown(int32_t sheetIndex);
     void Silence();
     // One report: to the sink when one is attached, else as a message to the host
     // callback; the view is pinned for the call.

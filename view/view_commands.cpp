@@ -36,14 +36,11 @@ void CSSView::ActivateSheet(int32_t sheet) {
         return;
     ViewPin pin(this);
     SaveWindowInfo();
-    // A group of selected sheets shares one selection: it goes with the view.
+    // A group of selected sheets shares one selection: it goes with the view. A sheet
+    // outside the group becomes the group alone as it is attached.
     CSSSelection kept(nullptr);
-    if (m_windowInfo.IsSheetSelected(sheet)) {
+    if (m_windowInfo.IsSheetSelected(sheet))
         kept.CopyFrom(m_selection);
-    } else {
-        m_windowInfo.TruncateSelected(0);
-        m_windowInfo.SetSheetSelected(sheet, true);
-    }
     AttachToSheet(m_book, FALSE, TRUE, sheet, FALSE);
     Invalidate(nullptr);
     if (kept.GetRangeCount() != 0)

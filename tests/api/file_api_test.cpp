@@ -14,6 +14,9 @@
 #include <dlgs.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -228,9 +231,11 @@ TEST_F(FileApiTest, AttachTextsNameViewsOnlyThroughTheHandleTable) {
         int32_t code;
     };
     const Case cases[] = {
-        {"/HSS:" + std::to_string(stale), SSErrorBadHSS},
-        {"/HSS:305419896", SSErrorBadHSS},             // 0x12345678, never given out
-        {"/HSS:4294967295", SSErrorBadHSS},            // fits 32 bits, names no view
+        // A text that names no view names no workbook either: not found, like any
+        // other text that names none.
+        {"/HSS:" + std::to_string(stale), SSErrorNotFound},
+        {"/HSS:305419896", SSErrorNotFound},           // 0x12345678, never given out
+        {"/HSS:4294967295", SSErrorNotFound},          // fits 32 bits, names no view
         {"/HSS:4294967296", SSErrorNotFound},          // one past 32 bits
         {"/HSS:99999999999999999999", SSErrorNotFound},
         {"/HSS:", SSErrorNotFound},
@@ -464,6 +469,77 @@ TEST_F(FileApiTest, ACopyThatRunsOutOfMemoryOnlyReleasesTheDestinationsReference
     EXPECT_GT(failures, 0);
 }
 
+//===-- The shown sheet and the selected tabs ------------------------------===//
+
+// Commands act on every selected tab of a view, so after any change of its workbook
+// or sheet the shown sheet must be one of them and no tab may name a sheet that is
+// gone: otherwise writes land on a sheet the view does not show, or nowhere at all.
+TEST_F(FileApiTest, AfterEveryChangeOfWorkbookWritesLandOnTheShownSheet) {
+    struct Path {
+        const char* what;
+        std::function<HSS()> run; ///< the view to write through afterwards
+    };
+    const Path paths[] = {
+        {"swap: sheet 3 of the other workbook, whose saved tabs name sheet 1",
+         [&] {
+             const HSS first = ViewWithSheets(2);
+             const HSS second = ViewWithSheets(3);
+             ViewOf(second)->ActivateSheet(2);
+             EXPECT_EQ(SSSwapTables(first, second), 0);
+             return first;
+         }},
+        {"attach by handle: the same sheet index of the other workbook",
+         [&] {
+             const HSS source = ViewWithSheets(4);
+             const HSS view = ViewWithSheets(3);
+             ViewOf(view)->ActivateSheet(2);
+             EXPECT_EQ(SSAttach(view, AttachText(source).c_str()), 0);
+             return view;
+         }},
+        {"copy of a workbook with fewer sheets: sheet 3 is gone",
+         [&] {
+             const HSS source = ViewWithSheets(1);
+             const HSS destination = ViewWithSheets(3);
+             ViewOf(destination)->ActivateSheet(2);
+             EXPECT_EQ(SSCopyAll(destination, source), 0);
+             return destination;
+         }},
+        {"reset of a workbook that another view shows at sheet 4",
+         [&] {
+             const HSS first = ViewWithSheets(4);
+             const HSS second = NewView();
+             EXPECT_EQ(SSAttach(second, AttachText(first).c_str()), 0);
+             ViewOf(second)->ActivateSheet(3);
+             EXPECT_EQ(SSInitTable(first), 0);
+             return second;
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        const HSS handle = path.run();
+        CSSBook* book = BookOf(handle);
+        ASSERT_NE(book, nullptr);
+        const int shown = ShownIndex(handle);
+        ASSERT_GE(shown, 0);
+        const int sheets = book->GetSheetCount();
+        std::vector<double> before;
+        for (int i = 1; i <= sheets; ++i)
+            before.push_back(NumberAt(handle, i));
+
+        EXPECT_EQ(SSSetTextRC(handle, 9, 9, "written"), 0);
+        EXPECT_EQ(SSSetTextRC(handle, 9, 10, std::string(299, 'x').c_str()), SSErrorStringTooLong)
+            << "a refusal needs a sheet to refuse it";
+        EXPECT_EQ(SSClearRange(handle, 1, 1, 1, 1, 3), 0);
+        for (int i = 0; i < sheets; ++i) {
+            SCOPED_TRACE(i + 1);
+            char text[16] = "?";
+            EXPECT_EQ(SSGetTextSRC(handle, i + 1, 9, 9, text, sizeof text), 0);
+            EXPECT_STREQ(text, i == shown ? "written" : "");
+            EXPECT_EQ(NumberAt(handle, i + 1), i == shown ? 0.0 : before[size_t(i)]);
+        }
+    }
+}
+
 //===-- Resets and reads ---------------------------------------------------===//
 
 TEST_F(FileApiTest, ResettingASharedWorkbookEndsEveryEditAndMovesViewsToSheetOne) {
@@ -674,7 +750,45 @@ TEST_F(FileApiTest, WriteRangeChecksTheRangeThenTheSheetThenTheType) {
     EXPECT_EQ(FakeFiles::range, CSSRange(0, 0, 16383, 255));
     EXPECT_EQ(FakeFiles::anchor, "(null)");
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "r.txt", 3, nullptr), SSErrorUnableToOpenFile);
+    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "r.htm", 9, nullptr), SSErrorUnableToOpenFile);
+}
+
+TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRefuse) {
+    const HSS view = ViewWithSheets(2);
+    ViewOf(view)->ActivateSheet(1);
+    ASSERT_EQ(SSSetNumberRC(view, 1, 2, 0.25), 0);
+    ASSERT_EQ(SSSetTextRC(view, 2, 1, "text"), 0);
+    ASSERT_EQ(SSSetSelection(view, 1, 2, 1, 2), 0);
+    ASSERT_EQ(SSSetNumberFormat(view, "0%"), 0);
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "zta", 0, path), 0u);
+    auto written = [&] {
+        std::ifstream file(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    };
+    struct Case {
+        const char* what;
+        std::function<int32_t()> write;
+        const char* text;
+    } const cases[] = {
+        {"the shown sheet as displayed", [&] { return SSWrite(view, path, 3); }, "2\t25%\r\ntext\t\r\n"},
+        {"the shown sheet's values", [&] { return SSWrite(view, path, 6); }, "2\t0.25\r\ntext\t\r\n"},
+        {"a range as displayed", [&] { return SSWriteRange(view, 2, 1, 2, 2, 2, path, 3, nullptr); }, "25%\r\n\r\n"},
+        {"a range's values", [&] { return SSWriteRange(view, 2, 1, 2, 1, 2, path, 6, nullptr); }, "0.25\r\n"},
+        {"another sheet's range", [&] { return SSWriteRange(view, 1, -1, -1, 0, 0, path, 6, nullptr); }, "1\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.write(), 0) << c.what;
+        EXPECT_EQ(written(), c.text) << c.what;
+    }
+    for (const int32_t type : {1, 2, 4, 5, 9, 10})
+        EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
+    for (const int32_t type : {9, 10})
+        EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;
+    EXPECT_EQ(written(), "1\r\n") << "a refused type leaves the file as it was";
+    DeleteFileA(path);
 }
 
 TEST_F(FileApiTest, TheCompressedFlagMarksTheWorkbookOnlyWhenItChanges) {

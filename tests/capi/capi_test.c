@@ -452,8 +452,9 @@ static void OptionsAndSelection(void) {
 }
 
 /* Views, windows, workbooks and files through their handles: each call with good
-   arguments and with each bad one. The file code refuses every file today, and a
-   refused read leaves the workbook as it was. */
+   arguments and with each bad one. The file code writes only tab-separated text
+   today and refuses every other file, and a refused read leaves the workbook as it
+   was. The text files go to the working folder. */
 static void FilesViewsAndAttach(void) {
     HSS first = 0, second = 0, stale = 0;
     char text[32];
@@ -471,7 +472,7 @@ static void FilesViewsAndAttach(void) {
     sprintf(text, "/hss:%u", first);
     CheckCode("attach lower case", SSAttach(second, text), 6);
     sprintf(text, "/HSS:%u", stale);
-    CheckCode("attach stale", SSAttach(second, text), 8);
+    CheckCode("attach stale", SSAttach(second, text), 6);
     CheckCode("attach null", SSAttach(second, 0), 2);
     CheckCode("attach to ss", SSAttachToSS(second, first), 0);
     CheckCode("attach to stale", SSAttachToSS(second, stale), 8);
@@ -502,7 +503,11 @@ static void FilesViewsAndAttach(void) {
     CheckCode("write blob -1", SSWriteToBlob(first, &block, 0xFFFFFFFFu), 2);
     CheckCode("write", SSWrite(first, "Z:\\tmp\\capi.zt3", 5), 19);
     CheckCode("write type 7", SSWrite(first, "a", 7), 2);
-    CheckCode("write range", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 3, 0), 11);
+    CheckCode("write text", SSWrite(first, "capi_sheet.txt", 6), 0);
+    remove("capi_sheet.txt");
+    CheckCode("write range", SSWriteRange(first, 1, 1, 1, 2, 2, "capi_range.txt", 3, 0), 0);
+    remove("capi_range.txt");
+    CheckCode("write range html", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 9, 0), 11);
     CheckCode("write range 5", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 5, 0), 2);
     CheckCode("write range row 0", SSWriteRange(first, 9, 0, 1, 2, 2, "a", 3, 0), 7);
     CheckCode("compressed", SSSetCompressed(first, 0) + SSGetCompressed(first, &flag) + flag, 0);

@@ -5,6 +5,7 @@
 #include "fileio/workbook_files.h"
 
 #include "formula/compiled_formula.h"
+#include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/files.h"
 #include "model/book.h"
@@ -78,6 +79,27 @@ protected:
         auto* format = static_cast<CellFormatRecord*>(book->CellFormats().RecordAt(15)->Create());
         format->SetNumberFormatIndex(numberFormat);
         return static_cast<uint16_t>(book->InternCellFormat(format));
+    }
+
+    /// The sheet of scripts/make-fixtures' gnumeric_tab_values.tsv, in A1:C6.
+    void FillGnumericSheet() {
+        const char* const texts[] = {"alpha", "a\"b", "\"quoted\"", "caf\xE9", nullptr, "tab\tin"};
+        const double numbers[][2] = {{1, 0.5}, {-2, 1234.5}, {0, 0.001}, {123456789, 3.25},
+                                     {12345678901, 0.333333333333333}, {0, 0.1}};
+        for (int16_t row = 0; row < 6; ++row) {
+            if (texts[row])
+                sheet->GetConstantCell(row, 0)->SetText(texts[row]);
+            if (row != 2 && row != 5)
+                sheet->GetConstantCell(row, 1)->SetNumber(numbers[row][0]);
+            sheet->GetConstantCell(row, 2)->SetNumber(numbers[row][1]);
+        }
+        sheet->GetConstantCell(5, 1)->SetLogical(true);
+    }
+    /// What Gnumeric writes of that sheet as tab-separated plain values.
+    static std::string GnumericText() {
+        std::ifstream fixture(ZT_FIXTURE_DIR "/gnumeric_tab_values.tsv", std::ios::binary);
+        EXPECT_TRUE(fixture) << "the fixture made by scripts/make-fixtures";
+        return {std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
     }
 
     CSSBook* book = nullptr;
@@ -173,24 +195,8 @@ TEST_F(TabTextWriterTest, FormulaCellsWriteTheirLastResultWithoutRecalculating) 
 // default it would put a field holding a TAB or a double quote between quotes and
 // double the inner ones, which this format never does.
 TEST_F(TabTextWriterTest, PlainValuesMatchWhatGnumericWrites) {
-    std::ifstream fixture(ZT_FIXTURE_DIR "/gnumeric_tab_values.tsv", std::ios::binary);
-    ASSERT_TRUE(fixture) << "the fixture made by scripts/make-fixtures";
-    const std::string expected{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
-
-    const char* const texts[][2] = {{"alpha", nullptr}, {"a\"b", nullptr}, {"\"quoted\"", nullptr},
-                                    {"caf\xE9", nullptr}, {nullptr, nullptr}, {"tab\tin", nullptr}};
-    const double numbers[][2] = {{1, 0.5}, {-2, 1234.5}, {0, 0.001}, {123456789, 3.25},
-                                 {12345678901, 0.333333333333333}, {0, 0.1}};
-    for (int16_t row = 0; row < 6; ++row) {
-        if (texts[row][0])
-            sheet->GetConstantCell(row, 0)->SetText(texts[row][0]);
-        if (row != 2 && row != 5)
-            sheet->GetConstantCell(row, 1)->SetNumber(numbers[row][0]);
-        sheet->GetConstantCell(row, 2)->SetNumber(numbers[row][1]);
-    }
-    sheet->GetConstantCell(5, 1)->SetLogical(true);
-
-    EXPECT_EQ(expected, Write(CSSRange(0, 0, 5, 2), TRUE, FALSE));
+    FillGnumericSheet();
+    EXPECT_EQ(GnumericText(), Write(CSSRange(0, 0, 5, 2), TRUE, FALSE));
 }
 
 TEST_F(TabTextWriterTest, LongTextReachesTheSinkWholeInFewWrites) {
@@ -253,6 +259,130 @@ TEST_F(TabTextWriterTest, RangeTextIsAHostBlockEndedByNul) {
     EXPECT_EQ(std::string("\"\"\t\r\n\t\"\"\r\n") + '\0', TakeBlock(text)) << "raw is the quoted form";
 
     EXPECT_EQ(nullptr, GetRangeTabbedText(nullptr, CSSRange(0, 0, 1, 1), FALSE, FALSE));
+}
+
+/// The text file types written through the file entry points, each test in a folder
+/// of its own so that it sees every file a write leaves behind.
+class TextFileTest : public TabTextWriterTest {
+protected:
+    void SetUp() override {
+        TabTextWriterTest::SetUp();
+        char temp[MAX_PATH];
+        char unique[MAX_PATH];
+        ASSERT_NE(0u, GetTempPathA(MAX_PATH, temp));
+        ASSERT_NE(0u, GetTempFileNameA(temp, "ztf", 0, unique));
+        ASSERT_TRUE(DeleteFileA(unique));
+        ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
+        folder = std::string(unique) + "\\";
+    }
+    void TearDown() override {
+        for (const std::string& name : Files())
+            DeleteFileA((folder + name).c_str());
+        RemoveDirectoryA(folder.c_str());
+        TabTextWriterTest::TearDown();
+    }
+
+    std::string PathOf(const char* name) const { return folder + name; }
+    /// The names of the files in the folder, in the system's order.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                names.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
+    std::string Read(const char* name) const {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    void Put(const char* name, const std::string& text) const {
+        std::ofstream(PathOf(name), std::ios::binary) << text;
+    }
+
+    std::string folder;
+};
+
+TEST_F(TextFileTest, TextFilesOfASheetAndOfARangeAreWhatGnumericWrites) {
+    FillGnumericSheet();
+    EXPECT_EQ(0, WriteRangeToFile(sheet, CSSRange(0, 0, 5, 2), PathOf("range.txt").c_str(), 6, nullptr));
+    EXPECT_EQ(GnumericText(), Read("range.txt"));
+    // A sheet is written as its used range.
+    EXPECT_EQ(0, WriteWorkbookFile(book, nullptr, sheet, PathOf("sheet.txt").c_str(), 6));
+    EXPECT_EQ(GnumericText(), Read("sheet.txt"));
+    EXPECT_EQ((std::vector<std::string>{"range.txt", "sheet.txt"}), Files()) << "no temporary file is left";
+}
+
+TEST_F(TextFileTest, TypeThreeWritesTheDisplayedValuesAndTypeSixThePlainOnes) {
+    ValueCell* number = sheet->GetConstantCell(1, 1); // B2: the used range starts there
+    number->SetNumber(1234.5);
+    number->SetFormatIndex(FormatWithNumberFormat(4)); // #,##0.00
+    sheet->GetConstantCell(1, 2)->SetLogical(true);
+    struct Case {
+        int32_t type;
+        const char* text;
+    } const cases[] = {{3, "1,234.50\tTRUE\r\n"}, {6, "1234.5\tTRUE\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(0, WriteWorkbookFile(book, nullptr, sheet, PathOf("sheet.txt").c_str(), c.type));
+        EXPECT_EQ(c.text, Read("sheet.txt"));
+        EXPECT_EQ(0, WriteRangeToFile(sheet, CSSRange(1, 1, 1, 2), PathOf("range.txt").c_str(), c.type, nullptr));
+        EXPECT_EQ(c.text, Read("range.txt"));
+    }
+}
+
+TEST_F(TextFileTest, TypesWhoseWritersAreNotBuiltRefuseAndTouchNoFile) {
+    Blank(0, 0);
+    Put("old.file", "old");
+    for (const int32_t type : {1, 2, 4, 5, 9, 10})
+        EXPECT_EQ(SSErrorUnableToWriteFile, WriteWorkbookFile(book, nullptr, sheet, PathOf("old.file").c_str(), type))
+            << type;
+    for (const int32_t type : {9, 10})
+        EXPECT_EQ(SSErrorUnableToOpenFile,
+                  WriteRangeToFile(sheet, CSSRange(0, 0, 0, 0), PathOf("old.file").c_str(), type, "anchor"))
+            << type;
+    EXPECT_EQ("old", Read("old.file"));
+    EXPECT_EQ(std::vector<std::string>{"old.file"}, Files());
+}
+
+TEST_F(TextFileTest, AFileIsReplacedOnlyByAWholeNewOne) {
+    Blank(0, 0);
+    const CSSRange cell(0, 0, 0, 0);
+    Put("target.txt", std::string(100, 'o'));
+    EXPECT_EQ(0, WriteRangeToFile(sheet, cell, PathOf("target.txt").c_str(), 6, nullptr));
+    EXPECT_EQ("\r\n", Read("target.txt")) << "nothing of the longer old file is left";
+
+    // A target that cannot be replaced (another program holds it open) keeps its
+    // contents, and the text written for it goes.
+    Put("kept.txt", "kept");
+    HANDLE held = CreateFileA(PathOf("kept.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_EQ(SSErrorUnableToOpenFile, WriteRangeToFile(sheet, cell, PathOf("kept.txt").c_str(), 6, nullptr));
+    CloseHandle(held);
+    EXPECT_EQ("kept", Read("kept.txt"));
+    EXPECT_EQ((std::vector<std::string>{"kept.txt", "target.txt"}), Files());
+
+    ASSERT_TRUE(CreateDirectoryA(PathOf("sub").c_str(), nullptr));
+    struct Case {
+        const char* what;
+        std::string path;
+    } const cases[] = {
+        {"a folder that does not exist", PathOf("missing\\a.txt")},
+        {"a path that names a folder", folder},
+        {"a folder in the target's place", PathOf("sub")},
+        {"an empty path", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SSErrorUnableToOpenFile, WriteRangeToFile(sheet, cell, c.path.c_str(), 3, nullptr)) << c.what;
+        EXPECT_EQ(SSErrorUnableToOpenFile, WriteWorkbookFile(book, nullptr, sheet, c.path.c_str(), 3)) << c.what;
+    }
+    EXPECT_EQ((std::vector<std::string>{"kept.txt", "target.txt"}), Files());
+    RemoveDirectoryA(PathOf("sub").c_str());
 }
 
 TEST(GlobalTextSink, GrowsAsWrittenAndHandsOutTheTextCutToSize) {

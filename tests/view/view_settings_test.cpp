@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,36 @@ TEST(BookWindowInfo, CountSelectedCountsTheFlags) {
     info->CopyTo(*copy);
     EXPECT_EQ(copy->activeSheet, 2);
     EXPECT_TRUE(copy->IsSheetSelected(2));
+}
+
+TEST(BookWindowInfo, TheShownSheetIsAlwaysOneOfAValidGroup) {
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        int shown;
+        int sheetCount;
+        std::vector<int> group;
+    } const cases[] = {
+        {"a group holding the shown sheet stays", {0, 2, 3}, 2, 4, {0, 2, 3}},
+        {"sheets that are gone leave the group", {0, 2, 3}, 0, 2, {0}},
+        {"a group without the shown sheet gives way to it", {0, 1}, 2, 3, {2}},
+        {"a group of sheets that are all gone too", {3}, 0, 1, {0}},
+        {"no group at all", {}, 1, 2, {1}},
+    };
+    for (const Case& c : cases) {
+        auto info = std::make_unique<BookWindowInfo>();
+        info->Init();
+        info->TruncateSelected(0);
+        for (int sheet : c.selected)
+            info->SetSheetSelected(sheet, true);
+        info->KeepShownSheetInGroup(c.shown, c.sheetCount);
+        std::vector<int> group;
+        for (int sheet = 0; sheet < kMaxSelectedSheets; ++sheet)
+            if (info->IsSheetSelected(sheet))
+                group.push_back(sheet);
+        EXPECT_EQ(group, c.group) << c.what;
+        EXPECT_LE(info->selectedCount, c.sheetCount) << c.what;
+    }
 }
 
 } // namespace
