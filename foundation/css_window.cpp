@@ -280,9 +280,8 @@ BOOL CSSWindow::CreateEx(DWORD exStyle, const char* className, const char* title
         {
             CreationChainScope node(this);
             hwnd = CreateWindowExA(create.dwExStyle, create.lpszClass, create.lpszName,
-                                   static_cast<DWORD>(create.style), create.x, create.y, create.cx,
-                                   create.cy, create.hwndParent, create.hMenu, create.hInstance,
-                                   create.lpCreateParams);
+                                   static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
+                                   create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
             if (hwnd != nullptr && node.IsOnTop() && m_hWnd == nullptr) {
                 // A class whose procedure is not ours: bind it all the same, so the
                 // object owns (and destroys) its window.
