@@ -229,8 +229,8 @@ HMODULE GetLanguageResourceModule() {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
-        // The control is apartment-threaded and never needs per-thread notifications.
-        DisableThreadLibraryCalls(instance);
+        // The per-thread calls stay on: the runtime is linked in statically and frees
+        // each thread's own data (the idle pump's worker's among them) when it ends.
         g_ownModule = instance;
         // Only a pointer is stored: the start-up waits for the first view.
         SetApiViewFactory(NewViewOfStartedModule);
