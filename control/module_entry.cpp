@@ -162,6 +162,10 @@ void InitModule(HMODULE ownModule) {
     }
     g_attached = true;
     g_ownModule = ownModule;
+    // The library is looked for beside the module, whose path is split by characters:
+    // the string layer learns the code page first (start-up tells it again, with the
+    // library).
+    InitCodePage(ownModule, ownModule, TRUE);
     g_resourceModule = LoadLanguageResourceLibrary(ownModule);
     // The result is kept by the foundation: the entry points ask it.
     if (!ModuleStartup(ownModule, g_resourceModule, kDefaultHelpFileName, ControlModuleServices())) {
