@@ -336,6 +336,49 @@ int32_t SSSetWindowProcHook(HSS handle, SSWindowProc procedure) {
     });
 }
 
+namespace {
+
+/// One message the host's procedure is handling for a window on behalf of
+/// SSDefWindowProc; the records of nested hand-offs are chained on the stack.
+class HostHandOff {
+public:
+    HostHandOff(HWND window, UINT message) noexcept
+        : m_window(window), m_message(message), m_outer(s_innermost) {
+        s_innermost = this;
+    }
+    HostHandOff(const HostHandOff&) = delete;
+    HostHandOff& operator=(const HostHandOff&) = delete;
+    ~HostHandOff() { s_innermost = m_outer; }
+
+    /// Whether the host is handling this message for this window already.
+    static bool IsRunning(HWND window, UINT message) noexcept {
+        for (const HostHandOff* handOff = s_innermost; handOff != nullptr; handOff = handOff->m_outer)
+            if (handOff->m_window == window && handOff->m_message == message)
+                return true;
+        return false;
+    }
+
+private:
+    // Window procedures run on the user-interface thread only.
+    static inline HostHandOff* s_innermost = nullptr;
+    HWND m_window;
+    UINT m_message;
+    HostHandOff* m_outer;
+};
+
+/// Hands a message to the host's procedure, else to the system's default. A host
+/// procedure that is its own hook and calls SSDefWindowProc sends the message back
+/// here while it handles it: that time the system's default answers, or the two would
+/// call each other without end.
+LRESULT LeaveToHost(WNDPROC host, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (host == nullptr || HostHandOff::IsRunning(window, message))
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    const HostHandOff handOff(window, message);
+    return ::CallWindowProcA(host, window, message, wParam, lParam);
+}
+
+} // namespace
+
 LRESULT SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     SSGuard([&] {
@@ -373,10 +416,7 @@ LRESULT SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_MOUSEACTIVATE:
         case WM_NCCREATE:
         case WM_NCDESTROY:
-            if (WNDPROC host = view->GetHostCallback())
-                result = ::CallWindowProcA(host, window, message, wParam, lParam);
-            else
-                result = ::DefWindowProcA(window, message, wParam, lParam);
+            result = LeaveToHost(view->GetHostCallback(), window, message, wParam, lParam);
             break;
         default:
             result = view->GetWindowObject().SendDirect(message, wParam, lParam);

@@ -162,6 +162,10 @@ void InitModule(HMODULE ownModule) {
     }
     g_attached = true;
     g_ownModule = ownModule;
+    // The library is looked for beside the module, whose path is split by characters:
+    // the string layer learns the code page first (start-up tells it again, with the
+    // library).
+    InitCodePage(ownModule, ownModule, TRUE);
     g_resourceModule = LoadLanguageResourceLibrary(ownModule);
     // The result is kept by the foundation: the entry points ask it.
     if (!ModuleStartup(ownModule, g_resourceModule, kDefaultHelpFileName, ControlModuleServices())) {
@@ -229,8 +233,8 @@ HMODULE GetLanguageResourceModule() {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
-        // The control is apartment-threaded and never needs per-thread notifications.
-        DisableThreadLibraryCalls(instance);
+        // The per-thread calls stay on: the runtime is linked in statically and frees
+        // each thread's own data (the idle pump's worker's among them) when it ends.
         g_ownModule = instance;
         // Only a pointer is stored: the start-up waits for the first view.
         SetApiViewFactory(NewViewOfStartedModule);

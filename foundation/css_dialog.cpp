@@ -155,25 +155,28 @@ BOOL CSSDialog::CreateModeless() {
     HWND hwnd = nullptr;
     WindowCallScope call;
     {
-        CreationChainScope node(this);
-        HMODULE resourceModule = GetResourceModule();
-        if (resourceModule != nullptr && resourceModule != GetOwnModule()) {
-            hwnd = CreateFromTemplate(resourceModule);
+        CreationCallScope creating(*this);
+        {
+            CreationChainScope node(this);
+            HMODULE resourceModule = GetResourceModule();
+            if (resourceModule != nullptr && resourceModule != GetOwnModule()) {
+                hwnd = CreateFromTemplate(resourceModule);
+            }
+            if (hwnd == nullptr && node.IsOnTop()) {
+                hwnd = CreateFromTemplate(GetOwnModule());
+            }
         }
-        if (hwnd == nullptr && node.IsOnTop()) {
-            hwnd = CreateFromTemplate(GetOwnModule());
+        if (call.HasPending()) {
+            if (hwnd != nullptr && IsWindow(hwnd)) {
+                ::DestroyWindow(hwnd);
+            }
+            if (m_hWnd == hwnd) {
+                Detach();
+            }
         }
     }
-    if (call.HasPending()) {
-        if (hwnd != nullptr && IsWindow(hwnd)) {
-            ::DestroyWindow(hwnd);
-        }
-        if (m_hWnd == hwnd) {
-            Detach();
-        }
-        call.RethrowPending();
-    }
-    return hwnd != nullptr;
+    call.RethrowPending();
+    return hwnd != nullptr && m_hWnd == hwnd;
 }
 
 BOOL CSSDialog::CreateModelessTemplate(UINT templateId, CSSWindow* parent) {

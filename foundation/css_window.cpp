@@ -169,8 +169,9 @@ LRESULT DispatchWindowMessage(CSSWindow& window, UINT message, WPARAM wParam, LP
         }
     }
     // The object may go away in PostNcDestroy: it runs only when no handler of this
-    // window is still on the stack.
-    if (outermost && window.m_destroyPending) {
+    // window is still on the stack, and not for a window still being created, whose
+    // object its creator owns.
+    if (outermost && window.m_destroyPending && !window.m_inCreationCall) {
         window.m_destroyPending = false;
         window.PostNcDestroy();
     }
@@ -193,6 +194,25 @@ LRESULT CALLBACK CommonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 //===-- CSSWindow ------------------------------------------------------------===//
+
+CSSWindow::CreationCallScope::CreationCallScope(CSSWindow& window) noexcept
+    : m_window(window), m_outerCall(window.m_inCreationCall) {
+    m_window.m_inCreationCall = true;
+}
+
+CSSWindow::CreationCallScope::~CreationCallScope() {
+    m_window.m_inCreationCall = m_outerCall;
+    if (m_outerCall) {
+        return;
+    }
+    // A window that went during its creation (the system may not even have told it)
+    // leaves no binding behind; the object itself is not touched further.
+    const bool gone = m_window.m_hWnd != nullptr && !IsWindow(m_window.m_hWnd);
+    if (m_window.m_destroyPending || gone) {
+        m_window.m_destroyPending = false;
+        m_window.CSSWindow::PostNcDestroy();
+    }
+}
 
 CSSWindow::~CSSWindow() {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) {
@@ -256,26 +276,29 @@ BOOL CSSWindow::CreateEx(DWORD exStyle, const char* className, const char* title
     HWND hwnd = nullptr;
     WindowCallScope call;
     {
-        CreationChainScope node(this);
-        hwnd = CreateWindowExA(create.dwExStyle, create.lpszClass, create.lpszName,
-                               static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
-                               create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
-        if (hwnd != nullptr && node.IsOnTop() && m_hWnd == nullptr) {
-            // A class whose procedure is not ours: bind it all the same, so the object
-            // owns (and destroys) its window.
-            Attach(hwnd);
+        CreationCallScope creating(*this);
+        {
+            CreationChainScope node(this);
+            hwnd = CreateWindowExA(create.dwExStyle, create.lpszClass, create.lpszName,
+                                   static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
+                                   create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
+            if (hwnd != nullptr && node.IsOnTop() && m_hWnd == nullptr) {
+                // A class whose procedure is not ours: bind it all the same, so the
+                // object owns (and destroys) its window.
+                Attach(hwnd);
+            }
+        }
+        if (call.HasPending()) {
+            if (hwnd != nullptr && IsWindow(hwnd)) {
+                ::DestroyWindow(hwnd);
+            }
+            if (m_hWnd == hwnd) {
+                Detach();
+            }
         }
     }
-    if (call.HasPending()) {
-        if (hwnd != nullptr && IsWindow(hwnd)) {
-            ::DestroyWindow(hwnd);
-        }
-        if (m_hWnd == hwnd) {
-            Detach();
-        }
-        call.RethrowPending();
-    }
-    return hwnd != nullptr;
+    call.RethrowPending();
+    return hwnd != nullptr && m_hWnd == hwnd;
 }
 
 BOOL CSSWindow::Create(const char* className, const char* title, DWORD style, const CSSRect& rect,

@@ -15,6 +15,14 @@
 // has PostNcDestroy run (which may delete the object) only after the outermost
 // handler of that window has returned.
 //
+// Ownership of an object that deletes itself in PostNcDestroy: until the call that
+// makes its window (CreateEx, a modeless dialog's creation) has answered success, the
+// object belongs to that call's caller. A window that goes before then (its creation
+// refused by a handler, a handler that threw, a system that could not finish the
+// window) only gets the base's clean-up, never the object's PostNcDestroy; the caller,
+// told that the creation failed, still owns the object and deletes it. From a
+// successful creation on, PostNcDestroy is the object's own.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
@@ -87,7 +95,8 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     /// Runs after WM_NCDESTROY (after the outermost handler of the window returned):
     /// the base detaches the handle and forgets the previous procedure. Derived
-    /// classes may delete the object here.
+    /// classes may delete the object here. Not called for a window that goes during
+    /// its creation call (see the ownership rule above).
     virtual void PostNcDestroy();
     /// May change the creation record; FALSE refuses the creation.
     virtual BOOL PreCreateWindow(CREATESTRUCTA& create);
@@ -115,7 +124,8 @@ public:
     /// Creates the window (class null: "CSSWINDOW") in the own module; the object is
     /// bound from the first message the window receives. TRUE when the window exists.
     /// An exception a handler threw during the creation is rethrown here, after the
-    /// window it left behind, if any, has been destroyed.
+    /// window it left behind, if any, has been destroyed. When it answers FALSE or
+    /// throws, the object is unbound and still the caller's.
     BOOL CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU menuOrId, void* createParam);
 
@@ -148,6 +158,21 @@ public:
     const MessageRecord* GetCurrentMessage() const noexcept { return m_currentMessage; }
 
 protected:
+    /// Brackets a call that makes the object's window: while it runs, a window that
+    /// goes is not handed to PostNcDestroy, and when it ends such a window only has
+    /// its handle detached, so the object stays with the caller.
+    class CreationCallScope {
+    public:
+        explicit CreationCallScope(CSSWindow& window) noexcept;
+        CreationCallScope(const CreationCallScope&) = delete;
+        CreationCallScope& operator=(const CreationCallScope&) = delete;
+        ~CreationCallScope();
+
+    private:
+        CSSWindow& m_window;
+        bool m_outerCall;
+    };
+
     HWND m_hWnd = nullptr;
     /// Free for the derived classes; 0 after construction.
     uint32_t m_userValue = 0;
@@ -162,8 +187,11 @@ private:
     friend class MessageRecordScope;
     friend LRESULT DispatchWindowMessage(CSSWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
                                          uint16_t recordFlags, bool barrier);
-    /// WM_NCDESTROY arrived while an outer handler of this window was running.
+    /// WM_NCDESTROY arrived while an outer handler of this window, or the call that
+    /// creates it, was running.
     bool m_destroyPending = false;
+    /// A call that makes this object's window is running.
+    bool m_inCreationCall = false;
 };
 
 /// The window procedure of every class the library registers.

@@ -254,6 +254,8 @@ IdleWindow* CreateIdleWindow(IdlePump& pump) noexcept {
     if (!window) {
         return nullptr;
     }
+    // A creation that fails (on a system with no display the window is made, then
+    // refused) leaves the object ours: the pointer deletes it.
     try {
         if (!window->CreateEx(0, kWindowClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr)) {
             return nullptr;

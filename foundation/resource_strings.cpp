@@ -41,6 +41,17 @@ size_t LoadFrom(HMODULE module, UINT id, char* buffer, size_t size) {
     return std::strlen(buffer);
 }
 
+/// The length of path's folder with its last separator (0 when it has none). Found
+/// by characters: in a double-byte code page a trail byte may be a backslash.
+size_t FolderLength(const char* path) {
+    size_t length = 0;
+    for (const char* p = path; *p != '\0'; p = CSSCharNext(p)) {
+        if (*p == '\\' || *p == '/')
+            length = static_cast<size_t>(p - path) + 1;
+    }
+    return length;
+}
+
 HMODULE TryLanguageLibrary(const std::string& path) {
     // Mapped as data: a resource library only supplies resources, never code.
     return LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -80,8 +91,7 @@ HMODULE LoadLanguageResourceLibrary(HMODULE ownModule) {
     DWORD n = GetModuleFileNameA(ownModule, path, sizeof path);
     if (n == 0 || n >= sizeof path)
         return ownModule;
-    std::string directory(path, n);
-    directory.erase(directory.find_last_of("\\/") + 1);
+    const std::string directory(path, FolderLength(path));
     char abbreviation[16] = {};
     if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation))
         return ownModule;

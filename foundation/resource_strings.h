@@ -31,7 +31,8 @@ HMODULE GetResourceModule();
 /// Loads the resource library of the user's language from the own module's folder:
 /// "HBZT5" with the first three letters of the locale's language abbreviation and
 /// ".dll", else with its first two letters; returns ownModule when neither exists.
-/// The library is mapped as data, so none of its code runs.
+/// The library is mapped as data, so none of its code runs. The module's path is
+/// walked by characters: the string layer must know the code page (InitCodePage).
 HMODULE LoadLanguageResourceLibrary(HMODULE ownModule);
 /// The lookup of LoadLanguageResourceLibrary in directory (ending in a separator or
 /// empty) for the given abbreviation, with fallback when no library is found.

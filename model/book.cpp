@@ -90,6 +90,11 @@ CSSBook::CSSBook() {
 }
 
 CSSBook::~CSSBook() {
+    // The copy context names books and their sheets without owning them: a copy that
+    // ends later must not reach back into this one.
+    if (const struct CopyContext& context = GetCopyContext();
+        context.sourceBook == this || context.targetBook == this)
+        ClearCopyContext();
     while (CSSBook* snapshot = m_snapshot) {
         m_snapshot = snapshot->m_snapshot;
         snapshot->m_snapshot = nullptr;

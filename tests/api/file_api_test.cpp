@@ -11,6 +11,7 @@
 #include "support/allocation_failures.h"
 #include "support/thread_dialogs.h"
 
+#include <algorithm>
 #include <dlgs.h>
 
 #include <cstring>
@@ -844,6 +845,56 @@ TEST_F(FileWindowApiTest, TheDefaultWindowProcedureLeavesTheLifetimeMessagesToTh
     EXPECT_EQ(SSSetWindow(view, nullptr), 0);
     EXPECT_EQ(ViewOf(view)->GetSafeHwnd(), nullptr);
     EXPECT_EQ(SSDefWindowProc(view, WM_CLOSE, 0, 0), 0);
+}
+
+namespace {
+
+/// A host window procedure that is also the view's hook and hands every message to
+/// SSDefWindowProc, as a host that subclasses the view's window would. The depth is
+/// capped so that a fault shows as a count, not a stack overflow.
+struct SelfHookingHost {
+    static inline HSS view = 0;
+    static inline int depth = 0;
+    static inline int deepest = 0;
+    static constexpr int kCap = 50;
+    static LRESULT CALLBACK Proc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (depth >= kCap)
+            return -2;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        const LRESULT result = SSDefWindowProc(view, message, wParam, lParam);
+        --depth;
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(FileWindowApiTest, AHostProcedureThatIsItsOwnHookGetsTheSystemDefaultTheSecondTime) {
+    TestWindow window;
+    ASSERT_NE(window.hwnd, nullptr);
+    SelfHookingHost::view = ViewWithSheets(1);
+    ASSERT_EQ(SSSetWindow(SelfHookingHost::view, window.hwnd), 0);
+    ASSERT_EQ(SSSetWindowProcHook(SelfHookingHost::view, SelfHookingHost::Proc), 0);
+    struct Case {
+        UINT message;
+        LRESULT expected; // the system default's answer
+    };
+    // Twice: once the hook has returned, the next message goes to it again.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : {Case{WM_MOUSEACTIVATE, MA_ACTIVATE}, Case{WM_CREATE, 0}}) {
+            SCOPED_TRACE(c.message);
+            SelfHookingHost::deepest = 0;
+            EXPECT_EQ(SSDefWindowProc(SelfHookingHost::view, c.message, 0, 0), c.expected);
+            EXPECT_EQ(SelfHookingHost::deepest, 1) << "the hook ran once, then the system default answered";
+        }
+    }
+    // The system's default for WM_CLOSE destroys the window.
+    SelfHookingHost::deepest = 0;
+    EXPECT_EQ(SSDefWindowProc(SelfHookingHost::view, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(SelfHookingHost::deepest, 1);
+    EXPECT_FALSE(IsWindow(window.hwnd));
+    EXPECT_EQ(SSSetWindow(SelfHookingHost::view, nullptr), 0);
 }
 
 TEST_F(FileApiTest, NotificationEnablesTakeTheViewCodesOnly) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <windows.h>
+#include <winternl.h>
 
 namespace {
 
@@ -105,6 +106,73 @@ TEST(DllAttachTest, AViewOfTheApiStartsTheModuleAndKeepsItLoaded) {
     EXPECT_EQ(0, deleteView(view, 0));
     EXPECT_EQ(S_OK, dll.canUnloadNow());
     ExpectClasses(dll.module, false);
+    ASSERT_TRUE(FreeLibrary(dll.module));
+}
+
+/// The loader's record of a module, as far as its flags (the layout of 64-bit Windows
+/// and Wine, which the SDK's headers leave out).
+struct LoaderEntry {
+    LIST_ENTRY inLoadOrder;
+    LIST_ENTRY inMemoryOrder;
+    LIST_ENTRY inInitializationOrder;
+    void* dllBase;
+    void* entryPoint;
+    ULONG sizeOfImage;
+    UNICODE_STRING fullName;
+    UNICODE_STRING baseName;
+    ULONG flags;
+};
+/// The loader leaves the module out when threads start and end.
+constexpr ULONG kLoaderNoThreadCalls = 0x00040000;
+
+/// The loader's flags of module; 0 when the loader does not know it.
+ULONG LoaderFlagsOf(HMODULE module) {
+    using FindEntryProc = LONG(NTAPI*)(const void*, LoaderEntry**);
+    const auto findEntry = Export<FindEntryProc>(GetModuleHandleA("ntdll.dll"), "LdrFindEntryForAddress");
+    LoaderEntry* entry = nullptr;
+    if (findEntry == nullptr || findEntry(module, &entry) != 0 || entry == nullptr)
+        return 0;
+    return entry->flags;
+}
+
+// The DLL links its runtime statically and starts a thread of its own (the idle pump's
+// worker): the runtime frees each thread's own data only when the loader calls the DLL
+// as threads end, so the DLL keeps those calls (the loader also keeps them for a DLL
+// with thread-local storage of its own, whatever the DLL asks). With them the pump's
+// worker runs the idle pass and is joined when the last view goes.
+TEST(DllAttachTest, TheLoaderCallsTheModuleForThreadsAndThePumpStillRunsThePass) {
+    using NewViewProc = int(ZTAPI*)(HWND, HSS*);
+    using DeleteViewProc = int(ZTAPI*)(HSS, int);
+    using SetEntryProc = int(ZTAPI*)(HSS, int, int, const char*);
+    using GetNumberProc = int(ZTAPI*)(HSS, int, int, double*);
+    const LoadedDll dll = Load();
+    ASSERT_NE(nullptr, dll.module);
+    EXPECT_EQ(0u, LoaderFlagsOf(dll.module) & kLoaderNoThreadCalls);
+
+    const auto newView = Export<NewViewProc>(dll.module, "SSNewView");
+    const auto deleteView = Export<DeleteViewProc>(dll.module, "SSDeleteView");
+    const auto setEntry = Export<SetEntryProc>(dll.module, "SSSetEntryRC");
+    const auto getNumber = Export<GetNumberProc>(dll.module, "SSGetNumberRC");
+    ASSERT_TRUE(newView && deleteView && setEntry && getNumber);
+    HSS view = 0;
+    ASSERT_EQ(0, newView(nullptr, &view));
+    ASSERT_EQ(0, setEntry(view, 1, 1, "20"));
+    ASSERT_EQ(0, setEntry(view, 1, 2, "=A1+1"));
+    ASSERT_EQ(0, setEntry(view, 1, 1, "41"));
+    // The pass is the pump's to run: this thread only pumps its messages, a bounded
+    // number of short rounds.
+    double number = 0;
+    for (int round = 0; round < 100 && (getNumber(view, 1, 2, &number) != 0 || number != 42); ++round) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    EXPECT_EQ(42, number) << "the idle pass recalculated";
+    EXPECT_EQ(0, deleteView(view, 0));
+    EXPECT_EQ(S_OK, dll.canUnloadNow());
     ASSERT_TRUE(FreeLibrary(dll.module));
 }
 

@@ -265,6 +265,27 @@ TEST_F(DialogTest, ModelessOkGetsDefaultProcessingAndASelfDestroyingDialogIsDele
     owner.DestroyWindow();
 }
 
+TEST_F(DialogTest, AModelessDialogWhoseCreationFailsIsLeftToItsCaller) {
+    struct SelfDeleting : EntryDialog {
+        explicit SelfDeleting(bool* deletedFlag) : EntryDialog(IDD_TEST_ENTRY), deleted(deletedFlag) {}
+        ~SelfDeleting() override { *deleted = true; }
+        bool* deleted;
+        BOOL OnInitDialog() override { ThrowResourceException(); }
+        void PostNcDestroy() override {
+            CSSDialog::PostNcDestroy();
+            delete this;
+        }
+    };
+    bool deleted = false;
+    auto* dialog = new SelfDeleting(&deleted);
+    EXPECT_THROW(dialog->CreateModeless(), CSSResourceException);
+    EXPECT_FALSE(deleted) << "the caller still owns the dialog";
+    EXPECT_EQ(nullptr, dialog->GetSafeHwnd());
+    EXPECT_EQ(nullptr, FindThreadDialog("Library entry dialog"));
+    delete dialog;
+    EXPECT_TRUE(deleted);
+}
+
 TEST_F(DialogTest, DialogFontsFollowTheRegionalCharacterSet) {
     const auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const BYTE regional = FontCharSet(stockFont);

@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "foundation/module_state.h"
+#include "foundation/system_controls.h"
 
 #include "foundation/window_test_support.h"
 
@@ -315,6 +316,70 @@ TEST_F(IdlePumpTest, TimerDrivesThePassWhenNoWorkerCanRun) {
         stopped.watchedProcedure = running.passProcedure;
         PumpRounds(8, &stopped);
         EXPECT_EQ(0, stopped.watchedMessages) << "the timer was killed";
+    }
+}
+
+/// Every heap of the process is sound.
+bool HeapsAreSound() {
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapValidate(heaps[i], 0, nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The library's window class replaced by one whose windows cannot be finished, as on a
+/// system with no display: the window is made and told WM_NCCREATE, then its creation
+/// fails. The library's classes come back at the end.
+class UnfinishableWindowClass {
+public:
+    UnfinishableWindowClass() {
+        UnregisterWindowClasses(GetModuleHandleA(nullptr));
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kWindowClassName;
+        m_registered = RegisterClassA(&windowClass) != 0;
+    }
+    UnfinishableWindowClass(const UnfinishableWindowClass&) = delete;
+    UnfinishableWindowClass& operator=(const UnfinishableWindowClass&) = delete;
+    ~UnfinishableWindowClass() {
+        UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
+        RegisterWindowClasses(GetModuleHandleA(nullptr));
+    }
+    bool IsRegistered() const noexcept { return m_registered; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE) {
+            return -1;
+        }
+        return CommonWindowProc(hwnd, message, wParam, lParam);
+    }
+    bool m_registered = false;
+};
+
+TEST_F(IdlePumpTest, AHiddenWindowThatCannotBeFinishedLeavesTheTimerAndASoundHeap) {
+    UnfinishableWindowClass noDisplay;
+    ASSERT_TRUE(noDisplay.IsRegistered());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        g_log = PassLog{};
+        AddRefIdlePump();
+        const IdlePumpState state = GetIdlePumpState();
+        EXPECT_EQ(0u, state.workerThreadId);
+        EXPECT_EQ(nullptr, state.window);
+        EXPECT_NE(0u, state.timerId) << "the timer drives the pass instead";
+        EXPECT_TRUE(HeapsAreSound());
+        // What the views allocate next must find the heap whole.
+        std::unique_ptr<char[]> next(new char[64]);
+        EXPECT_TRUE(PumpUntil([] { return g_log.runs >= 1; }));
+        ReleaseIdlePump();
+        EXPECT_FALSE(GetIdlePumpState().running);
+        EXPECT_TRUE(HeapsAreSound());
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,6 +248,67 @@ TEST(LanguageLibraryTest, ThreeLettersThenTwoThenOwnModule) {
     }
     // No language library of the user's language beside the test program.
     EXPECT_EQ(fallback, LoadLanguageResourceLibrary(fallback));
+}
+
+/// A folder made for a test and removed, with what was copied into it, at the end.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& path) : m_path(path) {
+        m_made = CreateDirectoryA(m_path.c_str(), nullptr) != FALSE;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        for (const std::string& file : m_files)
+            DeleteFileA(file.c_str());
+        RemoveDirectoryA(m_path.c_str());
+    }
+    bool IsMade() const { return m_made; }
+    /// Copies source into the folder as name; the copy's path, empty when it failed.
+    std::string CopyIn(const std::string& source, const char* name) {
+        std::string target = m_path + "\\" + name;
+        if (!CopyFileA(source.c_str(), target.c_str(), FALSE))
+            return {};
+        m_files.push_back(target);
+        return target;
+    }
+
+private:
+    std::string m_path;
+    bool m_made = false;
+    std::vector<std::string> m_files;
+};
+
+TEST(LanguageLibraryTest, APathWhoseTrailBytesAreBackslashesIsSplitByCharacters) {
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    ASSERT_NE(0, InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE));
+    // The katakana "so" is 0x83 0x5C: its trail byte is a backslash.
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+    ScratchFolder folder(std::string(temp) + "zt\x83\x5C" + std::to_string(GetCurrentProcessId()));
+    ASSERT_TRUE(folder.IsMade());
+    char abbreviation[16] = {};
+    ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation), 0);
+    const std::string language = std::string("HBZT5") + abbreviation + ".dll";
+    ASSERT_FALSE(folder.CopyIn(ProgramDirectory() + "HBZT5XYZ.dll", language.c_str()).empty());
+    // Any module will do as the own one: a resource-only library loaded as a module,
+    // whose name ends in the katakana too, so that the last 0x5C byte of its path is
+    // no separator.
+    const std::string own = folder.CopyIn(ProgramDirectory() + "HBZT5XY.dll", "own\x83\x5C.dll");
+    ASSERT_FALSE(own.empty());
+    HMODULE ownModule = LoadLibraryA(own.c_str());
+    ASSERT_NE(nullptr, ownModule);
+
+    HMODULE library = LoadLanguageResourceLibrary(ownModule);
+    EXPECT_NE(ownModule, library) << "the library beside the module is found";
+    if (library != ownModule) {
+        char text[32];
+        EXPECT_GT(LoadStringA(library, IDS_TEST_WHICH_LIBRARY, text, sizeof text), 0);
+        EXPECT_STREQ("three letters", text);
+        FreeLibrary(library);
+    }
+    FreeLibrary(ownModule);
 }
 
 TEST(LanguageLibraryTest, TheEnglishLibraryCarriesTheStringTable) {

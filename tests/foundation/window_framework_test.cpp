@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -286,6 +287,84 @@ TEST_F(WindowFrameworkTest, AWindowDestroyedInItsOwnHandlerIsDeletedAfterTheHand
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(nullptr, CSSWindow::FromHandlePermanent(hwnd));
+}
+
+/// A window that deletes itself once its window has gone, and whose creation fails in
+/// the way it is told. Its storage is a static buffer, so a second deletion (or a use
+/// after the first) is counted instead of corrupting the heap.
+class SelfDeletingWindow final : public CSSWindow {
+public:
+    enum Failure { kRefuseNcCreate, kRefuseCreate, kThrowOnCreate, kDestroyInCreate };
+    static inline int s_deletions = 0;
+
+    explicit SelfDeletingWindow(Failure failure) noexcept : m_failure(failure) {}
+
+    static void* operator new(size_t size) {
+        EXPECT_LE(size, sizeof s_storage);
+        return s_storage;
+    }
+    static void operator delete(void*) noexcept { ++s_deletions; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_NCCREATE:
+            if (m_failure == kRefuseNcCreate) {
+                return FALSE;
+            }
+            break;
+        case WM_CREATE:
+            if (m_failure == kRefuseCreate) {
+                return -1;
+            }
+            if (m_failure == kThrowOnCreate) {
+                ThrowResourceException();
+            }
+            if (m_failure == kDestroyInCreate) {
+                ::DestroyWindow(m_hWnd);
+                return 0;
+            }
+            break;
+        default:
+            break;
+        }
+        return CSSWindow::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override {
+        CSSWindow::PostNcDestroy();
+        delete this;
+    }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char s_storage[256];
+    Failure m_failure;
+};
+
+TEST_F(WindowFrameworkTest, AFailedCreationLeavesASelfDeletingObjectToItsCaller) {
+    struct Case {
+        const char* name;
+        SelfDeletingWindow::Failure failure;
+    };
+    for (const Case& c : {Case{"WM_NCCREATE refuses", SelfDeletingWindow::kRefuseNcCreate},
+                          Case{"WM_CREATE refuses", SelfDeletingWindow::kRefuseCreate},
+                          Case{"WM_CREATE throws", SelfDeletingWindow::kThrowOnCreate},
+                          Case{"WM_CREATE destroys the window", SelfDeletingWindow::kDestroyInCreate}}) {
+        SCOPED_TRACE(c.name);
+        SelfDeletingWindow::s_deletions = 0;
+        std::unique_ptr<SelfDeletingWindow> window(new SelfDeletingWindow(c.failure));
+        bool created = true;
+        try {
+            created = CreateTopLevel(*window) != FALSE;
+        } catch (const CSSResourceException&) {
+            created = false;
+            EXPECT_EQ(SelfDeletingWindow::kThrowOnCreate, c.failure);
+        }
+        EXPECT_FALSE(created);
+        EXPECT_EQ(0, SelfDeletingWindow::s_deletions) << "the caller still owns the object";
+        EXPECT_EQ(nullptr, window->GetSafeHwnd());
+        EXPECT_EQ(nullptr, CreationChainScope::Top());
+        window.reset();
+        EXPECT_EQ(1, SelfDeletingWindow::s_deletions) << "deleted once, by its owner";
+    }
 }
 
 TEST_F(WindowFrameworkTest, NineForeignWindowsShareEightTemporaryWrappers) {

@@ -321,6 +321,30 @@ TEST(BookTest, SecondCopyFromOneSourceMapsIntoItsOwnDestination) {
     }
 }
 
+TEST(BookTest, ABookThatGoesClearsItselfFromTheCopyContext) {
+    for (const bool sourceGoes : {true, false}) {
+        SCOPED_TRACE(sourceGoes ? "the source goes" : "the destination goes");
+        CSSBook* source = NewDefaultBook();
+        CSSBook* destination = NewDefaultBook();
+        destination->SetCopyContext(destination->GetSheet(0), source->GetSheet(0));
+        CSSBook* going = sourceGoes ? source : destination;
+        CSSBook* staying = sourceGoes ? destination : source;
+        going->AddRef();
+        going->Release(false);
+        const struct CopyContext& context = GetCopyContext();
+        EXPECT_EQ(nullptr, context.sourceBook);
+        EXPECT_EQ(nullptr, context.sourceSheet);
+        EXPECT_EQ(nullptr, context.targetBook);
+        EXPECT_EQ(nullptr, context.targetSheet);
+        EXPECT_EQ(1, context.sameBookCount);
+        EXPECT_EQ(1, context.sameSheetCount);
+        // Ending the copy touches no book that is gone.
+        staying->ClearCopyMaps();
+        staying->AddRef();
+        staying->Release(false);
+    }
+}
+
 TEST(BookTest, RecalculationQueueKeepsOrderAndForgetsDeletedBooks) {
     auto* a = new CSSBook();
     CSSBook b;
