@@ -19,6 +19,8 @@
 #include "formula/calc_chain.h"
 
 #include "formula/eval_context.h"
+#include "formula/formula_value.h"
+#include "foundation/cell_ranges.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
@@ -72,6 +74,82 @@ bool HasRelativePart(uint16_t rowWord) {
 
 bool IsPendingFormulaCell(const ValueCell& cell) {
     return (cell.GetAttributes() & (kCellIsFormula | kCellInChain)) == kCellIsFormula;
+}
+
+//===-- The chain's marks while the chain is followed ---------------------===//
+
+namespace {
+
+/// A cell of the chain that the running pass has not taken up. A cell that a
+/// failed build left on the stack is in no chain and never pending in a pass.
+constexpr uint16_t kCellPendingInPass = kCellIsFormula | kCellInChain | kCellOnStack;
+
+FormulaCell* FirstCellPendingInArea(const CSSSheet& sheet, CSSRange area) {
+    area.Normalize();
+    const int lastRow = std::min<int>(area.lastRow, sheet.GetSize() - 1);
+    for (int rowIndex = std::max<int>(area.firstRow, 0); rowIndex <= lastRow; ++rowIndex) {
+        const CSSRow* row = sheet.RowAt(rowIndex);
+        if (row == nullptr) {
+            continue;
+        }
+        const int lastColumn = std::min<int>(area.lastCol, row->GetSize() - 1);
+        for (int column = std::max<int>(area.firstCol, 0); column <= lastColumn; ++column) {
+            ValueCell* found = row->CellAt(column);
+            if (found != nullptr && IsPendingInPass(*found)) {
+                return static_cast<FormulaCell*>(found);
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void MarkChainPendingInPass(CSSBook& book) {
+    for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
+        cell->SetAttributes(static_cast<uint16_t>(cell->GetAttributes() | kCellOnStack));
+    }
+}
+
+bool IsPendingInPass(const ValueCell& cell) {
+    return (cell.GetAttributes() & kCellPendingInPass) == kCellPendingInPass;
+}
+
+void TakeUpInPass(FormulaCell& cell) {
+    cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellOnStack));
+}
+
+FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& reference) {
+    CSSBook* referenceBook = nullptr;
+    CSSRange3D span;
+    if (reference.GetRef3D(referenceBook, span)) {
+        if (referenceBook != &book) {
+            return nullptr;
+        }
+        const CSSRange area(span.firstRow, span.firstCol, span.lastRow, span.lastCol);
+        const int lastSheet = std::min<int>(std::max(span.firstSheet, span.lastSheet), book.GetSheetCount() - 1);
+        for (int index = std::max<int>(std::min(span.firstSheet, span.lastSheet), 0); index <= lastSheet;
+             ++index) {
+            const CSSSheet* sheet = book.GetSheet(index);
+            if (FormulaCell* found = sheet != nullptr ? FirstCellPendingInArea(*sheet, area) : nullptr) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    CSSSheet* sheet = nullptr;
+    uint32_t count = 0;
+    const CSSRange* areas = nullptr;
+    CSSRange buffer;
+    if (!reference.GetAreas(sheet, count, areas, buffer) || sheet == nullptr || sheet->GetBook() != &book) {
+        return nullptr;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        if (FormulaCell* found = FirstCellPendingInArea(*sheet, areas[index])) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 CalcChainBuilder::CalcChainBuilder(CSSBook& book) : m_chainBook(book) {

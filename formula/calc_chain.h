@@ -24,6 +24,7 @@
 class CSSBook;
 class CSSSheet;
 class ExternLink;
+class FormulaValue;
 class PooledRecord;
 
 /// Attribute-word marks of a formula cell that belong to the chain builder.
@@ -33,6 +34,24 @@ static_assert((kCellInChain | kCellOnStack) == kCellChainMarks, "the builder own
 
 /// True for a formula cell not yet placed in the chain of the current build.
 bool IsPendingFormulaCell(const ValueCell& cell);
+
+//===-- The chain's marks while the chain is followed ---------------------===//
+//
+// Once the chain is built no cell of it is on the builder's stack, and a pass of
+// the recalculation driver lends that mark to the chain's cells it has not yet
+// taken up: a cell that a reference made at run time reaches (INDIRECT, OFFSET),
+// which the builder could not see, can be told to come before its reader.
+
+/// Marks every cell of `book`'s chain as not yet taken up by the pass that starts.
+void MarkChainPendingInPass(CSSBook& book);
+/// True for a cell of the chain that the running pass has not taken up.
+bool IsPendingInPass(const ValueCell& cell);
+/// The running pass takes `cell` up: from now on it is calculated, or being so.
+void TakeUpInPass(FormulaCell& cell);
+/// The first cell of `book`'s chain pending in the running pass that `reference`
+/// reaches (a cell, an area, a list of areas or a span of sheets), by sheet, row
+/// and column; null when there is none, or the reference leads to another book.
+FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& reference);
 
 /// Orders the formula cells of one workbook into its calculation chain.
 ///

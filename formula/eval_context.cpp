@@ -9,6 +9,8 @@ namespace {
 
 /// The innermost evaluation context.
 EvalContext* g_innermost = nullptr;
+/// Who hears of references made at run time, or null.
+RunTimeReferenceListener* g_runTimeReferenceListener = nullptr;
 
 } // namespace
 
@@ -85,6 +87,18 @@ CellRef EvalContext::EvaluationCell() const {
         return CellRef(static_cast<int16_t>(cell->GetRow()), static_cast<int16_t>(cell->GetColumn()));
     }
     return CellRef(static_cast<int16_t>(row), static_cast<int16_t>(column));
+}
+
+RunTimeReferenceListener* SetRunTimeReferenceListener(RunTimeReferenceListener* listener) noexcept {
+    RunTimeReferenceListener* previous = g_runTimeReferenceListener;
+    g_runTimeReferenceListener = listener;
+    return previous;
+}
+
+void ReportRunTimeReference(const FormulaValue& reference) noexcept {
+    if (g_runTimeReferenceListener != nullptr) {
+        g_runTimeReferenceListener->ReferenceMade(reference);
+    }
 }
 
 CellRef GetContextCell() {

@@ -176,6 +176,25 @@ void SetNameDefinitionReader(NameDefinitionReader reader) noexcept;
 /// reader, else NameFormula); null when the name has none.
 CompiledFormula* ReadNameDefinition(PooledRecord& name);
 
+/// Hears of the references that functions make while they run: INDIRECT's from its
+/// text, OFFSET's by its displacement. The calculation chain orders cells by the
+/// references their tokens hold and cannot see these; the recalculation driver
+/// listens while it follows the chain, so that the cells such a reference reaches
+/// are calculated before the formula that reads them.
+class RunTimeReferenceListener {
+public:
+    virtual void ReferenceMade(const FormulaValue& reference) noexcept = 0;
+
+protected:
+    ~RunTimeReferenceListener() = default;
+};
+
+/// Makes `listener` (null for none) the one that hears of references made at run
+/// time; returns the one it replaces, for its owner to put back.
+RunTimeReferenceListener* SetRunTimeReferenceListener(RunTimeReferenceListener* listener) noexcept;
+/// What a function that made `reference` at run time calls before it returns it.
+void ReportRunTimeReference(const FormulaValue& reference) noexcept;
+
 /// The evaluation cell of the innermost context: the formula cell's own position, or
 /// the position the context was made for; (-1, -1) when nothing is being evaluated.
 /// Areas meet it by implicit intersection.

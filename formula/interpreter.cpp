@@ -556,6 +556,8 @@ bool Interpreter::Range() {
     CSSRange span;
     span.Union(a, b);
     left.SetAreaRef(sheet, span);
+    // The span holds cells that neither operand names.
+    ReportRunTimeReference(left);
     Pop();
     return true;
 }

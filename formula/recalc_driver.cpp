@@ -32,6 +32,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,29 +104,90 @@ bool ChainChanged(const CSSBook& book) {
     return (book.GetFlags() & kBookChainDirty) != 0;
 }
 
-/// One pass in chain order, storing each result as it comes.
-PassEnd RecalcChainOnce(CSSBook& book) {
-    EvalContextScope scope;
-    scope.PushForBook(&book);
-    for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
-        FormulaValue& slot = EvalContext::EvaluateCell(scope.Context(), *cell);
-        if (ChainChanged(book)) {
-            slot.Release();
-            return PassEnd::ChainChanged;
+/// Hears, while one cell of the chain is evaluated, of the first cell of the chain
+/// still pending in the pass that a reference made at run time reaches.
+class CellsReachedAhead final : public RunTimeReferenceListener {
+public:
+    explicit CellsReachedAhead(const CSSBook& book)
+        : m_book(book), m_previous(SetRunTimeReferenceListener(this)) {}
+    CellsReachedAhead(const CellsReachedAhead&) = delete;
+    CellsReachedAhead& operator=(const CellsReachedAhead&) = delete;
+    ~CellsReachedAhead() { SetRunTimeReferenceListener(m_previous); }
+
+    void ReferenceMade(const FormulaValue& reference) noexcept override {
+        if (m_found == nullptr)
+            m_found = FirstCellPendingInPass(m_book, reference);
+    }
+    /// The cell found since the last call, or null; forgets it.
+    FormulaCell* Take() noexcept { return std::exchange(m_found, nullptr); }
+
+private:
+    const CSSBook& m_book;
+    RunTimeReferenceListener* m_previous;
+    FormulaCell* m_found = nullptr;
+};
+
+/// One pass in chain order, handing each cell's result to `store` (the slot it is
+/// in, which store leaves blank). A formula that reached, through a reference made
+/// at run time, a cell that the pass has not taken up yet read a result of the
+/// last recalculation: its own result is dropped, that cell is calculated, and the
+/// formula again. The formulas waiting so are kept on a stack of their own, never
+/// the machine's, so a path of any length is followed; every push takes up a
+/// pending cell, so a pass evaluates each cell at most twice, and a cell taken up
+/// is never waited for again, which ends cycles made at run time.
+template <typename Store>
+PassEnd FollowChain(CSSBook& book, EvalContext& context, Store&& store) {
+    MarkChainPendingInPass(book);
+    CellsReachedAhead reached(book);
+    std::vector<FormulaCell*> waiting;
+    for (FormulaCell* next = book.GetCalcChain(); next; next = next->GetNext()) {
+        if (!IsPendingInPass(*next))
+            continue; // calculated ahead of its place
+        FormulaCell* cell = next;
+        TakeUpInPass(*cell);
+        for (;;) {
+            FormulaValue& slot = EvalContext::EvaluateCell(context, *cell);
+            FormulaCell* ahead = reached.Take();
+            if (ChainChanged(book)) {
+                slot.Release();
+                return PassEnd::ChainChanged;
+            }
+            if (ahead != nullptr) {
+                slot.Release();
+                waiting.push_back(cell);
+                cell = ahead;
+                TakeUpInPass(*cell);
+                continue;
+            }
+            store(*cell, slot);
+            if (waiting.empty())
+                break;
+            cell = waiting.back();
+            waiting.pop_back();
         }
-        if (StoreNumberDirectly(*cell, slot, book))
-            continue;
-        FormulaValue result;
-        TakePlainResult(slot, result);
-        cell->Assign(result);
     }
     return PassEnd::Complete;
 }
 
+/// One pass in chain order, storing each result as it comes.
+PassEnd RecalcChainOnce(CSSBook& book) {
+    EvalContextScope scope;
+    scope.PushForBook(&book);
+    return FollowChain(book, scope.Context(), [&book](FormulaCell& cell, FormulaValue& slot) {
+        if (StoreNumberDirectly(cell, slot, book))
+            return;
+        FormulaValue result;
+        TakePlainResult(slot, result);
+        cell.Assign(result);
+    });
+}
+
 /// Iteration passes over a circular chain until no numeric result changes by more
-/// than the book's maximum change, or the maximum of passes is made. The passes are
-/// counted in 32 bits: the book's count is 16 bits wide and a maximum of 65535 must
-/// still end.
+/// than the book's maximum change, or the maximum of passes is made. A change is
+/// measured only where a number replaces a number; a pass that gives a cell its
+/// first number (a formula entered since the last recalculation holds nothing yet)
+/// has measured nothing there and is not settled. The passes are counted in 32
+/// bits: the book's count is 16 bits wide and a maximum of 65535 must still end.
 PassEnd Iterate(CSSBook& book) {
     const uint32_t maxIterations = book.GetMaxIterations();
     const double maxChange = book.GetMaxChange();
@@ -133,22 +196,25 @@ PassEnd Iterate(CSSBook& book) {
     scope.PushForBook(&book);
     for (;;) {
         double largestChange = 0.0;
-        for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
+        bool firstNumber = false;
+        const PassEnd end = FollowChain(book, scope.Context(), [&](FormulaCell& cell, FormulaValue& slot) {
             FormulaValue result;
-            TakePlainResult(EvalContext::EvaluateCell(scope.Context(), *cell), result);
-            if (ChainChanged(book))
-                return PassEnd::ChainChanged;
-            if (result.IsNumber() && cell->Value().IsNumber()) {
-                const double change = std::fabs(result.GetNumber() - cell->Value().GetNumber());
+            TakePlainResult(slot, result);
+            if (result.IsNumber() && cell.Value().IsNumber()) {
+                const double change = std::fabs(result.GetNumber() - cell.Value().GetNumber());
                 if (change > largestChange)
                     largestChange = change;
+            } else if (result.IsNumber() && cell.Value().IsBlank()) {
+                firstNumber = true;
             }
-            cell->Assign(result);
-        }
+            cell.Assign(result);
+        });
+        if (end != PassEnd::Complete)
+            return end;
         book.SetLastChange(largestChange);
         ++count;
         book.SetIterationCount(static_cast<uint16_t>(count > UINT16_MAX ? UINT16_MAX : count));
-        if (count > maxIterations || !(largestChange > maxChange))
+        if (count > maxIterations || (!firstNumber && !(largestChange > maxChange)))
             return PassEnd::Complete;
     }
 }

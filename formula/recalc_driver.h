@@ -5,7 +5,9 @@
 // every formula cell of the chain once in chain order or, when the chain met a
 // circular reference and iteration is enabled, repeats whole passes until the
 // results settle, and tells the views and the host that a recalculation starts and
-// ends. The books that use the recalculated one and follow it in the list of open
+// ends. A formula that reaches a cell through a reference made at run time
+// (INDIRECT, OFFSET), which the chain cannot order, is calculated again once that
+// cell is, when the pass had not come to it yet. The books that use the recalculated one and follow it in the list of open
 // books become pending, so that a pass over the list in order leaves every book up
 // to date.
 //

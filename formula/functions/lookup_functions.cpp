@@ -203,6 +203,7 @@ public:
         else
             first->SetAreaRef(sheet, corner,
                               CellRef(int16_t(target.firstRow + height - 1), int16_t(target.firstColumn + width - 1)));
+        ReportRunTimeReference(*first);
     }
 };
 
@@ -328,7 +329,9 @@ public:
                 first->MoveFrom(result);
             result.Release();
         }
-        if (!isReference)
+        if (isReference)
+            ReportRunTimeReference(*first);
+        else
             first->SetError(kErrorRef);
     }
 

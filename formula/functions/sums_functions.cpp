@@ -3,6 +3,7 @@
 
 #include "formula/compiled_formula.h"
 #include "formula/error_values.h"
+#include "formula/eval_context.h"
 #include "formula/formula_value.h"
 #include "formula/functions/criteria.h"
 #include "formula/functions/summation.h"
@@ -122,7 +123,15 @@ bool TakeSumCorner(FormulaValue* first, uint32_t count, const CriteriaCall& call
     corner.column = sumRange.firstCol;
     const int rows = call.range.lastRow - call.range.firstRow + 1;
     const int columns = call.range.lastCol - call.range.firstCol + 1;
-    return rows + corner.row <= kRowCount && columns + corner.column <= kMaxCol + 1;
+    if (rows + corner.row > kRowCount || columns + corner.column > kMaxCol + 1) {
+        return false;
+    }
+    // The block read is the criteria range's size, which the argument need not be.
+    FormulaValue block;
+    block.SetAreaRef(corner.sheet, CellRef(int16_t(corner.row), int16_t(corner.column)),
+                     CellRef(int16_t(corner.row + rows - 1), int16_t(corner.column + columns - 1)));
+    ReportRunTimeReference(block);
+    return true;
 }
 
 class SumIfFunction final : public VarArityFunction {

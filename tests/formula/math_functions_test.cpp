@@ -19,6 +19,9 @@
 #include "model/model_value_services.h"
 #include "model/sheet.h"
 
+#include "formula_sheet_test.h"
+#include "peer_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +204,27 @@ TEST(NumberRules, CuttingToDigitsReadsTheScaledValueAtFifteenDigits) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.expected, RoundToDigitsToward(c.value, c.digits, c.direction)) << c.value;
+}
+
+// The cases Gnumeric and LibreOffice computed (tests/fixtures/functions/rounding.txt,
+// made by make_rounding.py beside it): cutting to digits and to multiples, and
+// rounding, over numbers whose fifteenth or sixteenth significant digit decides.
+class RoundingPeersTest : public formula_test::FormulaSheetTest {};
+
+TEST_F(RoundingPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<formula_test::PeerRow> rows = formula_test::ReadPeerRows("rounding.txt");
+    ASSERT_GT(rows.size(), 100u) << "the fixture is read";
+    for (const formula_test::PeerRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty())
+            EXPECT_TRUE(formula_test::PeersAgree(row.gnumeric, row.libreOffice))
+                << "peers that disagree need this system's rule";
+        else
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+        const std::string actual = Compute(row.formula, row.cell, 17);
+        EXPECT_TRUE(formula_test::SameValue(row.Expected(), actual))
+            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+    }
 }
 
 TEST_F(MathFunctionsTest, PrecisionAsDisplayedRoundsToTheFormatsDecimals) {

@@ -6,6 +6,9 @@
 #include "model/intl_settings.h"
 #include "model/scoped_language_library.h"
 
+#include "formula_sheet_test.h"
+#include "peer_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,3 +163,36 @@ TEST_F(OperatorTable, FormatApplyAddsNoBlanksOrParentheses) {
     EXPECT_FALSE(FindOperatorForToken(0x03)->FormatApply(lonely, false));
     EXPECT_EQ(lonely.pieces[0], "A1");
 }
+
+//===-- The operators evaluated, beside the peers --------------------------------===//
+
+namespace {
+
+// The cases Gnumeric and LibreOffice computed (tests/fixtures/functions/operators.txt,
+// made by make_operators.py beside it): every operator over operands of each kind,
+// equal, smaller and larger, and across kinds in the comparison order.
+class OperatorPeersTest : public formula_test::FormulaSheetTest {
+protected:
+    void SetUp() override {
+        FormulaSheetTest::SetUp();
+        FillCells(formula_test::kOperatorDataCells);
+    }
+};
+
+TEST_F(OperatorPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
+    const std::vector<formula_test::PeerRow> rows = formula_test::ReadPeerRows("operators.txt");
+    ASSERT_GT(rows.size(), 400u) << "the fixture is read";
+    for (const formula_test::PeerRow& row : rows) {
+        SCOPED_TRACE(row.cell + " " + row.formula);
+        if (row.own.empty())
+            EXPECT_TRUE(formula_test::PeersAgree(row.gnumeric, row.libreOffice))
+                << "peers that disagree need this system's rule";
+        else
+            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+        const std::string actual = Compute(row.formula, row.cell, 17);
+        EXPECT_TRUE(formula_test::SameValue(row.Expected(), actual))
+            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+    }
+}
+
+} // namespace

@@ -86,6 +86,10 @@ const Group kGroups[] = {
      Place::kRowPerCase, nullptr, "=", ""},
     {"sums", "sums.txt", Layout::kFormulaPeersOwnRule, '#', ZT_DATA(kSumsDataCells), Place::kFixedCell, "Z1", "=",
      "", "A13"},
+    {"operators", "operators.txt", Layout::kCellFormulaPeersOwnRule, '#', ZT_DATA(kOperatorDataCells),
+     Place::kTableCell, nullptr, "", ""},
+    {"rounding", "rounding.txt", Layout::kCellFormulaPeersOwnRule, '#', ZT_DATA(kRoundingDataCells),
+     Place::kTableCell, nullptr, "", ""},
 };
 
 /// One case of any table, in one form: what the peers agreed on (when they did),

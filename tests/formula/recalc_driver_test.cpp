@@ -312,6 +312,66 @@ TEST_F(RecalcDriverTest, ChainOrderGivesTheBruteForceFixpointAndFindsCycles) {
     }
 }
 
+TEST_F(RecalcDriverTest, CellsReachedThroughReferencesMadeAtRunTimeAreCalculatedFirst) {
+    // The chain orders cells by the references their tokens hold; INDIRECT and
+    // OFFSET make theirs while they run, and the cells they reach must still come
+    // first, however those are reached, so that one recalculation is enough.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> formulas; // cell, formula
+        double expected;      // A1 after the first recalculation, C1 being 5
+        double expectedAfter; // A1 after C1 became 6
+    } const cases[] = {
+        {"INDIRECT", {{"A1", "INDIRECT(\"B1\")"}, {"B1", "C1*2"}}, 10, 12},
+        {"OFFSET", {{"A1", "OFFSET(C1,0,-1)"}, {"B1", "C1*2"}}, 10, 12},
+        {"an area", {{"A1", "SUM(INDIRECT(\"B1:B3\"))"}, {"B2", "C1*2"}, {"B3", "B2+C1"}}, 25, 30},
+        {"another sheet", {{"A1", "INDIRECT(\"Sheet2!B1\")"}, {"Sheet2!B1", "Sheet1!C1*2"}}, 10, 12},
+        {"inside a name", {{"A1", "Ahead+1"}, {"B1", "C1*2"}}, 11, 13},
+        {"reached from a cell reached so", {{"A1", "INDIRECT(\"B1\")"}, {"B1", "INDIRECT(\"B2\")"}, {"B2", "C1*2"}},
+         10, 12},
+        {"SUMIF's sum block, the criteria range's size", {{"A1", "SUMIF(C1:C2,\">0\",B1)"}, {"B2", "C1*2"}, {"C2", "C1"}},
+         10, 12},
+        {"the range operator's span", {{"A1", "SUM(B1:Far)"}, {"B2", "C1*2"}}, 10, 12},
+        {"a cycle made at run time", {{"A1", "INDIRECT(\"B1\")+1"}, {"B1", "INDIRECT(\"A1\")+C1"}}, 6, 13},
+        {"the cell itself", {{"A1", "INDIRECT(\"A1\")+C1"}}, 5, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_book->Release(false);
+        m_book = NewBook();
+        ASSERT_EQ(0, m_book->SetDefinedName(0, 0, "Ahead", "INDIRECT(\"B1\")", false));
+        ASSERT_EQ(0, m_book->SetDefinedName(0, 0, "Far", "$B$3", false));
+        Number(0, 0, 2, 5);
+        for (const auto& [cell, formula] : c.formulas) {
+            // "B3" or "Sheet2!B3", columns up to Z.
+            std::string where(cell);
+            const bool second = where.rfind("Sheet2!", 0) == 0;
+            if (second)
+                where = where.substr(7);
+            Formula(second ? 1 : 0, std::stoi(where.substr(1)) - 1, where[0] - 'A', formula);
+        }
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(c.expected, NumberAt(0, 0, 0));
+        Number(0, 0, 2, 6);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(c.expectedAfter, NumberAt(0, 0, 0));
+    }
+}
+
+TEST_F(RecalcDriverTest, ALongPathOfReferencesMadeAtRunTimeRecalculatesInOnePass) {
+    // Each cell reads the one below it through INDIRECT, so storage order, which is
+    // the chain's, is the reverse of the order they must be calculated in.
+    constexpr int kCells = 16000;
+    for (int r = 0; r < kCells; ++r) {
+        const std::string below = r + 1 < kCells ? "INDIRECT(\"A" + std::to_string(r + 2) + "\")+1" : "B1";
+        Formula(0, r, 0, below);
+    }
+    Number(0, 0, 1, 7);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(7 + kCells - 1, NumberAt(0, 0, 0));
+    EXPECT_EQ(0, m_book->GetFlags() & (kBookCircular | kBookRecalcPending));
+}
+
 TEST_F(RecalcDriverTest, ALongChainOfDependentCellsRecalculates) {
     // Each cell reads the one after it in storage order, so the chain is one path of
     // 200,000 cells and storage order is its reverse.
@@ -370,6 +430,25 @@ TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) 
         EXPECT_DOUBLE_EQ(c.expected, NumberAt(0, 0, 0));
         EXPECT_EQ(c.passesPlusOne, m_book->GetIterationCount());
     }
+}
+
+TEST_F(RecalcDriverTest, APassThatGivesACellItsFirstNumberIsNotSettled) {
+    // A newly entered cycle starts blank: its first pass changes every cell from
+    // blank to a number, which no change is measured from. x -> x/2 + 1 then gives
+    // 1, 1.5, 1.75, ...; pass n > 1 changes by 2^(1-n), and 2^-10 in pass 11 is the
+    // first not above 0.001.
+    Formula(0, 0, 0, "A1/2+1");
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_NE(0, m_book->GetFlags() & kBookCircular);
+    EXPECT_DOUBLE_EQ(2 - 1.0 / 1024, NumberAt(0, 0, 0));
+    EXPECT_EQ(12, m_book->GetIterationCount());
+    // One new cell joining a settled cycle keeps the passes going as well.
+    Formula(0, 0, 1, "A1*0+1");
+    Formula(0, 0, 0, "A1/2+B1");
+    Sheet().GetCellAt(CellRef(0, 0))->Value().SetNumber(2);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_DOUBLE_EQ(2, NumberAt(0, 0, 0));
+    EXPECT_EQ(3, m_book->GetIterationCount());
 }
 
 TEST_F(RecalcDriverTest, OnlyNumbersReplacingNumbersCountAsChange) {
