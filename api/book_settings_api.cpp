@@ -52,8 +52,11 @@ int32_t GetName(HSS handle, const char* name, char* buffer, int size, bool local
         const CSSName* defined = name ? book.FindName(name) : nullptr;
         if (!defined)
             return Done(SSErrorNotFound);
+        bool fits = true;
         const char* text =
-            defined->Formula() ? FormulaTextOf(&book, nullptr, *defined->Formula(), 0, 0, !localised) : "";
+            defined->Formula() ? FormulaTextOf(&book, nullptr, *defined->Formula(), 0, 0, !localised, fits) : "";
+        if (!fits)
+            return Done(SSErrorBufTooShort);
         return CopyTextToBuffer(buffer, text, size);
     });
 }
@@ -151,7 +154,10 @@ int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, 
         const CellFormatRecord& format = sheet->CellFormatOf(sheet->GetCellAt(active), active);
         const auto* found = dynamic_cast<const ValidationRule*>(
             book.ValidationRules().RecordAt(format.GetValidationRuleIndex()));
-        const char* ruleText = found ? found->GetFormulaText(book, active.GetRow(), active.GetCol()) : "";
+        int fitCode = SSErrorNone;
+        const char* ruleText = found ? found->GetFormulaText(book, active.GetRow(), active.GetCol(), fitCode) : "";
+        if (fitCode != SSErrorNone)
+            return Done(fitCode);
         if (const int32_t code = CopyTextToBuffer(rule, ruleText, ruleSize))
             return code;
         return CopyTextToBuffer(message, found ? found->Message().GetText() : "", messageSize);

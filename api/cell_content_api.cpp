@@ -96,18 +96,21 @@ int32_t ReadAt(const CellAddress& address, Read&& read) {
 /// How a text getter reads its cell.
 enum class TextKind { Value, Formatted, Formula, FormulaLocal, Entry };
 
-const char* ReadText(CSSSheet& sheet, CellRef cell, TextKind kind) {
+/// The text of `kind` at `cell`; `code` 5 when it is a formula's text that is too
+/// long for the sheet's text buffer.
+const char* ReadText(CSSSheet& sheet, CellRef cell, TextKind kind, int& code) {
+    code = SSErrorNone;
     switch (kind) {
     case TextKind::Value:
         return sheet.GetCellText(cell, true);
     case TextKind::Formatted:
         return sheet.GetFormattedText(cell, true);
     case TextKind::Formula:
-        return sheet.GetFormulaText(cell, false);
+        return sheet.GetFormulaText(cell, false, code);
     case TextKind::FormulaLocal:
-        return sheet.GetFormulaText(cell, true);
+        return sheet.GetFormulaText(cell, true, code);
     case TextKind::Entry:
-        return sheet.GetEntryText(cell.GetRow(), cell.GetCol());
+        return sheet.GetEntryText(cell.GetRow(), cell.GetCol(), code);
     }
     return nullptr;
 }
@@ -121,7 +124,9 @@ int32_t GetText(TextKind kind, char* buffer, int32_t size, Address&& address) {
         if (const int32_t code = address(cell))
             return code;
         return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
-            return CopyTextToBuffer(buffer, ReadText(sheet, at, kind), size);
+            int code = SSErrorNone;
+            const char* text = ReadText(sheet, at, kind, code);
+            return code != SSErrorNone ? static_cast<int32_t>(code) : CopyTextToBuffer(buffer, text, size);
         });
     });
 }

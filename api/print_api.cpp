@@ -178,7 +178,9 @@ int32_t GetPrintName(HSS hss, const char* name, char* buffer, int size) {
         const CSSName* found = book.FindName(name);
         if (found == nullptr)
             return SSErrorNotFound;
-        return CopyTextToBuffer(buffer, found->GetFormulaText(book, 0, 0), size);
+        int code = SSErrorNone;
+        const char* text = found->GetFormulaText(book, 0, 0, code);
+        return code != SSErrorNone ? code : CopyTextToBuffer(buffer, text, size);
     });
 }
 

@@ -26,12 +26,13 @@ constexpr ValueEngineServices kEngine = {GetContextCell, LocalLogicalName};
 /// A book-level formula (a validation rule's or a defined name's) in local form,
 /// measured from the cell it stands for; a position outside the sheet gives the
 /// empty text.
-const char* BookFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
+const char* BookFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula, bool& fits) {
+    fits = true;
     if (row < 0 || row > kRowWordRowMask || column < 0 || column > 0xFF) {
         return "";
     }
     return FormulaTextOf(&book, nullptr, formula, static_cast<uint16_t>(row), static_cast<uint16_t>(column),
-                         false);
+                         false, fits);
 }
 
 /// The areas on `sheet` of what `name` evaluates to there: a cell, an area or a list
@@ -90,12 +91,13 @@ void EvaluateRuleAtCell(CSSSheet& sheet, int row, int column, const CompiledForm
 }
 
 // Cell formulas hold absolute references, and the 3-D ones offsets from the origin.
-void WriteCellFormula(CSSSheet& sheet, const FormulaCell& cell, int row, int column, bool localised,
+bool WriteCellFormula(CSSSheet& sheet, const FormulaCell& cell, int row, int column, bool localised,
                       char* buffer, size_t size) {
     FormulaToText writer(sheet.GetBook(), &sheet, &sheet.ExternLinks(), cell.Formula(),
                          static_cast<uint16_t>(row), static_cast<uint16_t>(column), 0, 0);
     writer.SetEnglish(!localised);
     writer.Write(buffer, size);
+    return !writer.TextDidNotFit();
 }
 
 } // namespace

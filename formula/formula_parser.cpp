@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,16 @@ bool CopyPiece(const char* start, const char* end, char* out) {
         return false;
     std::memcpy(out, start, length);
     out[length] = '\0';
+    return true;
+}
+
+/// Appends `bytes` bytes at `from` to a sheet prefix of kMaxTextBytes + 1 bytes of
+/// which `length` are used; false, appending nothing, when they would not fit.
+bool AppendToPrefix(char* prefix, size_t& length, const char* from, size_t bytes) {
+    if (length + bytes > FormulaParser::kMaxTextBytes)
+        return false;
+    std::memcpy(prefix + length, from, bytes);
+    length += bytes;
     return true;
 }
 
@@ -314,37 +325,52 @@ bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
     return false;
 }
 
-bool FormulaParser::ReadPrefix(char* prefix, const char*& afterBang) const {
-    const char* p = m_input;
-    if (*p == '\'') {
-        // A quoted prefix: a doubled apostrophe stands for one.
-        size_t length = 0;
-        for (++p;;) {
-            if (*p == '\0')
-                return false;
-            if (*p == '\'') {
-                if (p[1] != '\'')
-                    break;
-                ++p;
-            }
-            const char* next = CSSCharNext(p);
-            const size_t bytes = static_cast<size_t>(next - p);
-            if (length + bytes > kMaxTextBytes)
-                return false;
-            std::memcpy(prefix + length, p, bytes);
-            length += bytes;
-            p = next;
-        }
-        prefix[length] = '\0';
-        if (p[1] != '!')
-            return false;
-        afterBang = p + 2;
-        return true;
+bool FormulaParser::ReadPrefixPiece(const char*& p, char* prefix, size_t& length) const {
+    if (*p != '\'') {
+        // Bare: up to the final "!", or up to a ":" before a quoted last sheet. Any
+        // other ":" stays in the piece, as in a book's path ([C:\Books\Plan.zt]).
+        const char* start = p;
+        while (*p != '\0' && *p != '!' && !(*p == ':' && p[1] == '\'') &&
+               static_cast<size_t>(p - start) <= kMaxTextBytes)
+            CSSCharInc(p);
+        return p != start && AppendToPrefix(prefix, length, start, static_cast<size_t>(p - start));
     }
-    while (*p != '\0' && *p != '!' && static_cast<size_t>(p - m_input) <= kMaxTextBytes)
-        CSSCharInc(p);
-    if (*p != '!' || p == m_input || !CopyPiece(m_input, p, prefix))
+    // Quoted: a doubled apostrophe stands for one.
+    for (++p;;) {
+        if (*p == '\0')
+            return false;
+        if (*p == '\'') {
+            if (p[1] != '\'')
+                break;
+            ++p;
+        }
+        const char* next = CSSCharNext(p);
+        if (!AppendToPrefix(prefix, length, p, static_cast<size_t>(next - p)))
+            return false;
+        p = next;
+    }
+    ++p;
+    return true;
+}
+
+bool FormulaParser::ReadPrefix(char* prefix, const char*& afterBang) const {
+    // The formula text quotes the whole prefix ('Sheet1:My Sheet'!A1); one typed with
+    // a sheet quoted on its own (Sheet1:'My Sheet'!A1) names the same sheets.
+    const char* p = m_input;
+    size_t length = 0;
+    if (!ReadPrefixPiece(p, prefix, length))
         return false;
+    if (*p == ':') {
+        if (!AppendToPrefix(prefix, length, p, 1))
+            return false;
+        ++p;
+        // An empty last sheet (Sheet1:!A1) is read, for the workbook to find missing.
+        if (*p != '!' && !ReadPrefixPiece(p, prefix, length))
+            return false;
+    }
+    if (*p != '!')
+        return false;
+    prefix[length] = '\0';
     afterBang = p + 1;
     return true;
 }
@@ -371,8 +397,17 @@ bool FormulaParser::LexPrefixedReference() {
             return Fail(kParseGeneralError);
         return false;
     }
-    const int firstIndex = first ? first->GetIndex() : -1;
-    const int lastIndex = last ? last->GetIndex() : firstIndex;
+    // A range whose last sheet does not exist is refused, as an unknown single
+    // sheet is, rather than cut to its first sheet.
+    if (first && !last)
+        return Fail(kParseGeneralError);
+    int firstIndex = first ? first->GetIndex() : -1;
+    int lastIndex = last ? last->GetIndex() : firstIndex;
+    // A range typed backwards (Sheet4:Sheet1) is stored in order, so that the sheet
+    // moves and the shifts, which take the first field as the lower one, see the
+    // sheets it covers.
+    if (lastIndex < firstIndex)
+        std::swap(firstIndex, lastIndex);
     int linkIndex = 0;
     ExternLink* link = nullptr;
     if (isExternal) {

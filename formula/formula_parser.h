@@ -143,7 +143,12 @@ private:
     bool LastOperandIsReference() const;
     bool LexCellReference();
     bool LexName(const char* end);
+    /// The sheet prefix at the input, up to its final "!", as the workbook reads it
+    /// (apostrophes removed); false when none stands there.
     bool ReadPrefix(char* prefix, const char*& afterBang) const;
+    /// One sheet of a prefix, quoted or bare, appended to `prefix` (kMaxTextBytes + 1
+    /// bytes, `length` used); false when it is missing, unterminated or too long.
+    bool ReadPrefixPiece(const char*& p, char* prefix, size_t& length) const;
     bool IsArgumentSeparatorAt(const char* p, size_t& length) const;
 
     // Grammar.

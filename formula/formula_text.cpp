@@ -2,9 +2,11 @@
 //
 // Text the writer produces must read back as the same formula: strings double
 // their quotation marks, sheet and book names that would not read as names are
-// put between apostrophes, and the intersection operator is the blank the parser
-// reads. A token the writer cannot spell, or a text that would not fit the caller's
-// buffer, gives a failure text in place of the whole formula, never a cut one.
+// put between apostrophes (as are those the parser would take for a cell or a
+// logical constant), and the intersection operator is the blank the parser reads. A
+// token the writer cannot spell gives a failure text in place of the whole formula;
+// a text that would not fit the caller's buffer gives the empty text, never a cut
+// one, and the writer says so.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/formula_text.h"
@@ -78,9 +80,24 @@ bool IsNameByte(unsigned char c) {
            c == '.' || c >= 0x80;
 }
 
+/// Whether `name` is the English or the local name of TRUE or FALSE, which the
+/// parser reads as a logical constant before it looks for a sheet. Looked up as the
+/// parser looks it up, in either language, since the text may be read in either.
+bool ReadsAsLogical(const std::string& name) {
+    for (bool english : {true, false}) {
+        const WorksheetFunction* function = BuiltinFunctions().FindByName(name.c_str(), english);
+        if (function != nullptr &&
+            (function->Number() == kFunctionTrue || function->Number() == kFunctionFalse)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Whether a sheet name (or a link's display text, with its "[book]") must stand
 /// between apostrophes to read back as one: when it is empty, begins with a digit,
-/// holds any other character than a name's, or reads as a cell reference.
+/// holds any other character than a name's, reads as a cell reference or as a
+/// logical constant.
 bool NeedsQuotes(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
         return true;
@@ -92,7 +109,7 @@ bool NeedsQuotes(const std::string& name) {
     }
     const char* p = name.c_str();
     int flags = 0, row = 0, column = 0;
-    return ParseCellRef(p, flags, row, column) && *p == '\0';
+    return (ParseCellRef(p, flags, row, column) && *p == '\0') || ReadsAsLogical(name);
 }
 
 /// The prefix of a reference through sheets: the parts joined by ":", quoted as one
@@ -129,7 +146,7 @@ std::string SheetNameAt(const CSSBook* book, int index, bool& found) {
 
 bool FormulaToText::Splice(size_t at, size_t removed, const char* text, size_t length) {
     if (m_used - removed + length > m_size) {
-        return false;
+        return OutOfRoom();
     }
     std::memmove(m_buffer + at + length, m_buffer + at + removed, m_used - at - removed);
     std::memcpy(m_buffer + at, text, length);
@@ -138,8 +155,11 @@ bool FormulaToText::Splice(size_t at, size_t removed, const char* text, size_t l
 }
 
 bool FormulaToText::PushPiece(const char* text, size_t length) {
-    if (m_count >= kMaxPieces || m_used + length + 1 > m_size) {
+    if (m_count >= kMaxPieces) {
         return false;
+    }
+    if (m_used + length + 1 > m_size) {
+        return OutOfRoom();
     }
     m_pieces[m_count++] = m_used;
     std::memcpy(m_buffer + m_used, text, length);
@@ -187,7 +207,7 @@ bool FormulaToText::FormatFunctionCall(const WorksheetFunction& function, int co
     // in front, ")" behind, and each separator beyond the terminator it replaces.
     const size_t growth = name.size() + 1 + static_cast<size_t>(count - 1) * (separatorLength - 1);
     if (m_used + growth > m_size) {
-        return false;
+        return OutOfRoom();
     }
     AppendToTop(")");
     // From the top down, so the lower pieces' starts stay where they are; a
@@ -320,7 +340,7 @@ bool FormulaToText::WriteDefinition(const CompiledFormula& definition, const cha
     nested.m_nesting = m_nesting + 1;
     std::vector<char> text(m_size > m_used ? m_size - m_used : 1);
     if (!nested.Write(text.data(), text.size())) {
-        return false;
+        return nested.TextDidNotFit() ? OutOfRoom() : false;
     }
     std::string piece = prefix;
     piece += text.data();
@@ -517,6 +537,12 @@ FormulaToText::Outcome FormulaToText::WriteToken(uint16_t& functionNumber) {
 }
 
 void FormulaToText::WriteFailure(Outcome outcome, uint32_t number) {
+    if (m_outOfRoom) {
+        // A text that does not fit is no fault of the formula's: its callers say so,
+        // and no failure text names a token that is well formed.
+        m_buffer[0] = '\0';
+        return;
+    }
     const std::string text = FailureText(outcome == Outcome::FunctionText, number);
     const size_t length = text.size() < m_size ? text.size() : 0;
     std::memcpy(m_buffer, text.data(), length);
@@ -531,6 +557,7 @@ bool FormulaToText::Write(char* buffer, size_t size) {
     m_size = size;
     m_used = 0;
     m_count = 0;
+    m_outOfRoom = false;
     m_currentLink = nullptr;
     buffer[0] = '\0';
     while (!AtEnd()) {
@@ -552,11 +579,18 @@ bool FormulaToText::Write(char* buffer, size_t size) {
 }
 
 const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
-                          uint16_t column, bool english) {
+                          uint16_t column, bool english, bool& fits) {
     static char text[kFormulaTextBufferSize];
     FormulaToText writer(book, sheet, book ? &book->ExternLinks() : nullptr, formula, row, column, row,
                          column);
     writer.SetEnglish(english);
     writer.Write(text, sizeof text);
+    fits = !writer.TextDidNotFit();
     return text;
+}
+
+const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
+                          uint16_t column, bool english) {
+    bool fits = true;
+    return FormulaTextOf(book, sheet, formula, row, column, english, fits);
 }

@@ -9,8 +9,8 @@
 // The writer keeps a stack of text pieces laid out one after another in the
 // caller's buffer: an operand writes a piece, an operator or a call merges pieces,
 // and the one piece left at the start of the buffer is the text. It never writes
-// past the buffer: a text that would not fit is replaced by the unparsable-token
-// text, never cut.
+// past the buffer: a text that would not fit is the empty text, never a cut one, and
+// the writer says that it did not fit.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -30,7 +30,7 @@ class WorksheetFunction;
 /// the caller's buffer with the text, or with "#FUNC n!" (a call that cannot be
 /// written, n the function number in hexadecimal), or with "#UNPRS n!" (any other
 /// token that cannot be written, n its code byte; also when the pieces would not fit
-/// the buffer or the piece stack).
+/// the piece stack), or with the empty text when the text does not fit the buffer.
 class FormulaToText : public FormulaTokenWalker, private OperatorTextTarget {
 public:
     /// Pending pieces the writer can hold.
@@ -47,8 +47,11 @@ public:
 
     /// Writes the text into `buffer` of `size` bytes, terminator included. True when
     /// the buffer holds the formula's text; false when it holds a failure text (or,
-    /// when even that does not fit, the empty text). Nothing is written when size is 0.
+    /// when even that does not fit, the empty text) or the empty text of a text that
+    /// does not fit. Nothing is written when size is 0.
     bool Write(char* buffer, size_t size);
+    /// True after a Write whose text was longer than its buffer.
+    bool TextDidNotFit() const { return m_outOfRoom; }
 
     /// Makes the `count` topmost pieces one call of `function`: its name, "(", the
     /// pieces joined by the argument separator, ")"; with count 0 a new piece
@@ -64,6 +67,11 @@ private:
     bool JoinTopTwo(const char* text) override;
 
     Outcome WriteToken(uint16_t& functionNumber);
+    /// Records that the text ran out of room; false, for the writer that failed.
+    bool OutOfRoom() {
+        m_outOfRoom = true;
+        return false;
+    }
     bool PushPiece(const char* text, size_t length);
     bool PushPiece(const char* text);
     bool Splice(size_t at, size_t removed, const char* text, size_t length);
@@ -84,6 +92,7 @@ private:
     int m_count = 0;
     bool m_english = false;
     int m_nesting = 0;
+    bool m_outOfRoom = false;
 };
 
 /// The text of `formula` in the process-wide text buffer of kFormulaTextBufferSize
@@ -91,6 +100,10 @@ private:
 /// (null for a book-level one) at row and column, measured from that cell.
 const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
                           uint16_t column, bool english);
+/// The same, with `fits` false when the text is longer than the buffer, which then
+/// holds the empty text.
+const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
+                          uint16_t column, bool english, bool& fits);
 
 /// Bytes of the shared formula-text buffer.
 constexpr size_t kFormulaTextBufferSize = 2048;

@@ -351,12 +351,22 @@ void SetValidationTextWriter(ValidationTextWriter writer) noexcept {
     g_validationTextWriter = writer;
 }
 
-const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
-    return g_validationTextWriter ? g_validationTextWriter(book, row, column, formula) : "";
+const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula,
+                                  bool& fits) {
+    fits = true;
+    return g_validationTextWriter ? g_validationTextWriter(book, row, column, formula, fits) : "";
 }
 
 const char* ValidationRule::GetFormulaText(CSSBook& book, int row, int column) const {
-    return m_formula ? ValidationFormulaText(book, row, column, *m_formula) : "";
+    int code = SSErrorNone;
+    return GetFormulaText(book, row, column, code);
+}
+
+const char* ValidationRule::GetFormulaText(CSSBook& book, int row, int column, int& code) const {
+    bool fits = true;
+    const char* text = m_formula ? ValidationFormulaText(book, row, column, *m_formula, fits) : "";
+    code = fits ? SSErrorNone : SSErrorBufTooShort;
+    return text;
 }
 
 //===-- CompactBookTables --------------------------------------------------===//

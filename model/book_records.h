@@ -191,6 +191,9 @@ public:
     int Set(CSSBook& book, int row, int column, const char* formulaText, const char* messageText);
     /// The rule's formula as text relative to (row, column); empty without a formula.
     const char* GetFormulaText(CSSBook& book, int row, int column) const;
+    /// The same, with `code` 0, or 5 when the text is longer than the writer's shared
+    /// buffer (the text is then empty).
+    const char* GetFormulaText(CSSBook& book, int row, int column, int& code) const;
 
     CompiledFormula* Formula() const { return m_formula; }
     /// Takes over `formula` (a GeneralPool buffer), freeing the old one.
@@ -269,9 +272,12 @@ void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept;
 /// else replaced). Returns 0 or the parser's code.
 int CompileValidationFormula(CSSBook& book, int row, int column, const char* text, CompiledFormula*& formula);
 /// `formula` as text relative to (row, column), in the formula-text writer's shared
-/// buffer; the empty text until the engine installs the writer.
-const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula);
+/// buffer; the empty text until the engine installs the writer. `fits` is false when
+/// the text is longer than that buffer (the text is then empty).
+const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula,
+                                  bool& fits);
 /// The formula-text writer as the model reaches it: the engine sits above the model
 /// and installs its writer at start-up. Null removes it.
-using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula);
+using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
+                                             bool& fits);
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept;

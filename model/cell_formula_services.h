@@ -34,8 +34,9 @@ using CellFormulaCalculator = void (*)(CSSSheet& sheet, FormulaCell& cell, Formu
 using ValidationRuleEvaluator = void (*)(CSSSheet& sheet, int row, int column, const CompiledFormula& formula,
                                          FormulaValue& result);
 /// Writes the formula of `cell`, standing at (row, column) of `sheet`, as text into
-/// `buffer` of `size` bytes (localised or English), never past its end.
-using CellFormulaTextWriter = void (*)(CSSSheet& sheet, const FormulaCell& cell, int row, int column,
+/// `buffer` of `size` bytes (localised or English), never past its end. False when
+/// the text is longer than the buffer, which then holds the empty text.
+using CellFormulaTextWriter = bool (*)(CSSSheet& sheet, const FormulaCell& cell, int row, int column,
                                        bool localised, char* buffer, size_t size);
 
 /// Installs the parser's part (null puts the refusal back).

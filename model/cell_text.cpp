@@ -10,6 +10,7 @@
 
 #include "model/sheet.h"
 
+#include "foundation/error_codes.h"
 #include "foundation/mbcs_strings.h"
 #include "formula/formula_value.h"
 #include "model/book.h"
@@ -87,25 +88,37 @@ const char* CSSSheet::GetFormattedText(CellRef cell, bool recalc) {
     return TheFormatRenderState().output;
 }
 
-void CSSSheet::WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised) {
+int CSSSheet::WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised) {
     if (!buffer || size == 0)
-        return;
+        return SSErrorNone;
     buffer[0] = '\0';
     const ValueCell* target = GetCellAt(cell);
     const CellFormulaTextWriter write = InstalledCellFormulaTextWriter();
     if (!target || !target->IsFormula() || !write)
-        return;
-    write(*this, static_cast<const FormulaCell&>(*target), cell.GetRow(), cell.GetCol(), localised, buffer,
-          size);
+        return SSErrorNone;
+    const bool fits = write(*this, static_cast<const FormulaCell&>(*target), cell.GetRow(), cell.GetCol(),
+                            localised, buffer, size);
+    return fits ? SSErrorNone : SSErrorBufTooShort;
 }
 
 const char* CSSSheet::GetFormulaText(CellRef cell, bool localised) {
+    int code = SSErrorNone;
+    return GetFormulaText(cell, localised, code);
+}
+
+const char* CSSSheet::GetFormulaText(CellRef cell, bool localised, int& code) {
     char* out = EmptiedCellTextBuffer();
-    WriteCellFormulaText(cell, out, kCellTextBufferSize, localised);
+    code = WriteCellFormulaText(cell, out, kCellTextBufferSize, localised);
     return out;
 }
 
 const char* CSSSheet::GetEntryText(int row, int column) {
+    int code = SSErrorNone;
+    return GetEntryText(row, column, code);
+}
+
+const char* CSSSheet::GetEntryText(int row, int column, int& code) {
+    code = SSErrorNone;
     char* out = EmptiedCellTextBuffer();
     // Checked before packing: a row beyond 16 bits would wrap onto another cell.
     if (row < 0 || row > kMaxRow || column < 0 || column > kMaxCol)
@@ -119,7 +132,9 @@ const char* CSSSheet::GetEntryText(int row, int column) {
         return out;
     if (cell->IsFormula()) {
         out[0] = '=';
-        WriteCellFormulaText(address, out + 1, kCellTextBufferSize - 1, true);
+        code = WriteCellFormulaText(address, out + 1, kCellTextBufferSize - 1, true);
+        if (code != SSErrorNone)
+            out[0] = '\0'; // no entry text at all rather than a bare "="
         return out;
     }
     const FormulaValue& value = cell->Value();

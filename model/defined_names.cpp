@@ -353,7 +353,15 @@ int CSSName::SetFormulaTokens(const uint8_t* tokens, size_t length) {
 }
 
 const char* CSSName::GetFormulaText(CSSBook& book, int row, int column) const {
-    return m_formula ? NameFormulaText(book, row, column, *m_formula) : "";
+    int code = SSErrorNone;
+    return GetFormulaText(book, row, column, code);
+}
+
+const char* CSSName::GetFormulaText(CSSBook& book, int row, int column, int& code) const {
+    bool fits = true;
+    const char* text = m_formula ? NameFormulaText(book, row, column, *m_formula, fits) : "";
+    code = fits ? SSErrorNone : SSErrorBufTooShort;
+    return text;
 }
 
 void CSSName::GetRanges(const CSSSheet& sheet, CSSRangeList& list) const {

@@ -136,6 +136,9 @@ public:
     /// The definition written as text relative to (row, column), the cell a view
     /// shows as active; empty without one.
     const char* GetFormulaText(CSSBook& book, int row, int column) const;
+    /// The same, with `code` 0, or 5 when the text is longer than the writer's shared
+    /// buffer (the text is then empty).
+    const char* GetFormulaText(CSSBook& book, int row, int column, int& code) const;
     CompiledFormula* Formula() const { return m_formula; }
 
     /// Fills `list` with the areas on `sheet` that the definition refers to, its
@@ -180,9 +183,13 @@ void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompile
 /// Provided by the formula-text writer: `formula` as text relative to (row, column),
 /// in the writer's shared text buffer; the empty text until the engine installs it.
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula);
+/// The same, with `fits` false when the text is longer than that buffer (the text is
+/// then empty).
+const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula, bool& fits);
 /// The formula-text writer as names reach it: the engine sits above the model and
 /// installs it at start-up. Null removes it.
-using NameTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula);
+using NameTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
+                                       bool& fits);
 void SetNameTextWriter(NameTextWriter writer) noexcept;
 /// The interpreter as CSSName::GetRanges reaches it: evaluates `name` in the context
 /// of `sheet` and appends the areas of the result that lie on that sheet to `list`.

@@ -47,5 +47,11 @@ void SetNameTextWriter(NameTextWriter writer) noexcept {
 }
 
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
-    return g_nameTextWriter ? g_nameTextWriter(book, row, column, formula) : "";
+    bool fits = true;
+    return NameFormulaText(book, row, column, formula, fits);
+}
+
+const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula, bool& fits) {
+    fits = true;
+    return g_nameTextWriter ? g_nameTextWriter(book, row, column, formula, fits) : "";
 }

@@ -272,11 +272,18 @@ public:
     /// The formula of a formula cell without "=", in the shared text buffer; empty for
     /// any other cell.
     const char* GetFormulaText(CellRef cell, bool localised);
+    /// The same, with `code` 0, or 5 when the formula's text is longer than the
+    /// shared buffer (which then holds the empty text).
+    const char* GetFormulaText(CellRef cell, bool localised, int& code);
     /// Writes the formula of a formula cell without "=" into `buffer` of `size` bytes
-    /// (the empty text for any other cell); nothing when size is 0.
-    void WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised);
+    /// (the empty text for any other cell); nothing when size is 0. 0, or 5 when the
+    /// formula's text does not fit (the buffer then holds the empty text).
+    int WriteCellFormulaText(CellRef cell, char* buffer, size_t size, bool localised);
     /// The text that edits the cell, in the shared text buffer.
     const char* GetEntryText(int row, int column);
+    /// The same, with `code` 0, or 5 when the cell's formula is too long for the
+    /// shared buffer (which then holds the empty text).
+    const char* GetEntryText(int row, int column, int& code);
     /// Stores a copy of the value of the cell at (row, col) in `value`; a missing cell
     /// gives blank. May throw CSSMemoryException while copying a pooled text.
     void GetCellValue(FormulaValue& value, int16_t row, int16_t col) const;

@@ -83,6 +83,53 @@ TEST_F(BookSettingsApiTest, DefinedNameRefusalsAndBuffers) {
     EXPECT_EQ(SSGetDefinedName(hss, longest.c_str(), text, 0), 5);
 }
 
+// A sheet rename can make a formula's text longer than the 2048-byte text buffer: the
+// getters then say that the text does not fit, not that the formula cannot be written.
+TEST_F(BookSettingsApiTest, AFormulaTextThatOutgrowsTheTextBufferDoesNotFit) {
+    const auto forty = [](const std::string& sheet) {
+        std::string formula = sheet + "!A1";
+        for (int k = 1; k < 40; ++k)
+            formula += "+" + sheet + "!A1";
+        return formula;
+    };
+    ASSERT_EQ(SSSetFormulaRC(hss, 1, 2, forty("Sheet1").c_str()), 0);
+    ASSERT_EQ(SSSetDefinedName(hss, "Long", forty("Sheet1").c_str()), 0);
+    ASSERT_EQ(SSSetPrintArea(hss, forty("Sheet1").c_str()), 0);
+    ASSERT_EQ(SSSetValidationRule(hss, (forty("Sheet1") + ">0").c_str(), "m"), 0);
+    std::vector<char> text(8192);
+    std::vector<char> message(64);
+    const int size = static_cast<int>(text.size());
+
+    // Forty references to a sheet of 60 letters take 40 x 64 bytes.
+    ASSERT_EQ(SSSetSheetName(hss, 1, std::string(60, 'S').c_str()), 0);
+    const std::vector<std::pair<const char*, std::function<int()>>> getters = {
+        {"SSGetFormulaRC", [&] { return SSGetFormulaRC(hss, 1, 2, text.data(), size); }},
+        {"SSGetFormulaLocalRC", [&] { return SSGetFormulaLocalRC(hss, 1, 2, text.data(), size); }},
+        {"SSGetEntryRC", [&] { return SSGetEntryRC(hss, 1, 2, text.data(), size); }},
+        {"SSGetDefinedName", [&] { return SSGetDefinedName(hss, "Long", text.data(), size); }},
+        {"SSGetDefinedNameLocal", [&] { return SSGetDefinedNameLocal(hss, "Long", text.data(), size); }},
+        {"SSGetPrintArea", [&] { return SSGetPrintArea(hss, text.data(), size); }},
+        {"SSGetValidationRule",
+         [&] {
+             text[0] = '\0'; // the rule getter leaves a buffer it could not fill
+             return SSGetValidationRule(hss, text.data(), size, message.data(), 64);
+         }},
+    };
+    for (const auto& [name, get] : getters) {
+        text[0] = 'x';
+        EXPECT_EQ(get(), SSErrorBufTooShort) << name;
+        EXPECT_STREQ(text.data(), "") << name;
+    }
+    // Short again, the texts are back.
+    ASSERT_EQ(SSSetSheetName(hss, 1, "Data"), 0);
+    EXPECT_EQ(SSGetEntryRC(hss, 1, 2, text.data(), size), 0);
+    EXPECT_EQ(text.data(), "=" + forty("Data"));
+    EXPECT_EQ(SSGetDefinedName(hss, "Long", text.data(), size), 0);
+    EXPECT_EQ(text.data(), forty("Data"));
+    EXPECT_EQ(SSGetValidationRule(hss, text.data(), size, message.data(), 64), 0);
+    EXPECT_EQ(text.data(), forty("Data") + ">0");
+}
+
 TEST_F(BookSettingsApiTest, ValidationRuleAppliesToTheSelectionAndReadsBack) {
     ASSERT_EQ(view->SetSelection(CellRef(1, 1), CellRef(2, 2), CellRef(1, 1), TRUE), 0); // B2:C3
     EXPECT_EQ(SSSetValidationRule(hss, "B2>0", "Must be positive"), 0);

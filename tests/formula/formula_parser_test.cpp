@@ -223,6 +223,33 @@ TEST_F(FormulaParserTest, ReferencesToOtherSheetsAreRefusedWithoutALinkTable) {
     EXPECT_EQ(4, parser.Run("'Sheet2'!A1", length, 0));
 }
 
+TEST_F(FormulaParserTest, ASheetRangeIsStoredInOrderAndBothOfItsSheetsMustExist) {
+    // Sheet3:Sheet1 and Sheet1:Sheet3 are the same sheets, stored as sheets 0 to 2.
+    EXPECT_EQ(ToHex(CellTokens("Sheet1:Sheet3!A1")), ToHex(CellTokens("Sheet3:Sheet1!A1")));
+    const Bytes reversed = CellTokens("Sheet3:Sheet1!A1");
+    ASSERT_EQ(18u, reversed.size());
+    EXPECT_EQ("00 00 02 00", ToHex(Bytes(reversed.begin() + 11, reversed.begin() + 15)));
+    // A missing last sheet is refused as a missing single sheet is, never cut to the
+    // first; so in a name's definition, without making a name of the first sheet.
+    for (const char* text : {"Sheet1:Sheet9!A1", "SUM(Sheet1:Shet3!A1)", "Sheet1:'Sheet9'!A1",
+                             "'Sheet1:Sheet9'!A1", "Sheet1:!A1"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(CellTokens(text).empty());
+        ExternLinkTable links(book.ExternLinks());
+        FormulaParser name(&book, nullptr, &links, 0, 0, 0, 0, true, true);
+        uint16_t length = 0;
+        EXPECT_EQ(4, name.Run(text, length, 1));
+    }
+    EXPECT_EQ(1, book.GetNameCount()) << "no name was made on the way";
+    // Either sheet may be quoted on its own, as the whole prefix may.
+    ASSERT_EQ(0, book.GetSheet(2)->SetName("My Sheet", false, false));
+    const Bytes quotedWhole = CellTokens("'Sheet1:My Sheet'!A1");
+    ASSERT_FALSE(quotedWhole.empty());
+    for (const char* text : {"Sheet1:'My Sheet'!A1", "'Sheet1':'My Sheet'!A1", "'My Sheet':Sheet1!A1"}) {
+        EXPECT_EQ(ToHex(quotedWhole), ToHex(CellTokens(text))) << text;
+    }
+}
+
 // ---- Shapes of expressions and calls ------------------------------------------------
 
 TEST_F(FormulaParserTest, ExpressionsAndCallsTakeTheirShapes) {

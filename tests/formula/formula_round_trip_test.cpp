@@ -105,3 +105,18 @@ TEST_F(FormulaRoundTrip, EveryFormulaReadsBackAsTheSameTokens) {
         }
     }
 }
+
+// The parser reads TRUE and FALSE as constants before it looks for a sheet, so sheets
+// of those names must come back quoted to read back as sheets.
+TEST_F(FormulaRoundTrip, SheetsNamedLikeLogicalConstantsReadBack) {
+    for (const char* name : {"TRUE", "False"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(0, book.GetSheet(1)->SetName(name, false, false));
+        const Bytes tokens = Compile("'" + std::string(name) + "'!A1+1", true, 0);
+        ASSERT_FALSE(tokens.empty());
+        const std::string english = Text(tokens, true);
+        EXPECT_EQ("'" + std::string(name) + "'!A1+1", english);
+        EXPECT_EQ(tokens, Compile(english, true, 0));
+        EXPECT_EQ(tokens, Compile(Text(tokens, false), false, 0));
+    }
+}

@@ -134,6 +134,7 @@ protected:
         writer.SetEnglish(english);
         std::vector<char> buffer(size + 16, '\x7f');
         writer.Write(buffer.data(), size);
+        m_didNotFit = writer.TextDidNotFit();
         for (size_t k = size; k < buffer.size(); ++k) {
             EXPECT_EQ('\x7f', buffer[k]) << "written past a buffer of " << size << " bytes";
         }
@@ -145,6 +146,7 @@ protected:
     }
 
     CSSBook* m_book = nullptr;
+    bool m_didNotFit = false; ///< whether the last Text did not fit its buffer
 };
 
 //===-- Operands, operators and calls in English form -------------------------===//
@@ -203,6 +205,8 @@ TEST_F(FormulaTextTest, SheetNamesAreQuotedWhenTheyWouldNotReadBackAsOne) {
         {"My Sheet", "'My Sheet'!A1"},   {"Bob's", "'Bob''s'!A1"},
         {"2024", "'2024'!A1"},           {"AB12", "'AB12'!A1"}, // reads as a cell
         {"Data_2.old", "Data_2.old!A1"},
+        {"TRUE", "'TRUE'!A1"},           {"false", "'false'!A1"}, // read as constants
+        {"TRUE1", "TRUE1!A1"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(0, m_book->GetSheet(1)->SetName(c.name, false, false)) << c.name;
@@ -210,6 +214,11 @@ TEST_F(FormulaTextTest, SheetNamesAreQuotedWhenTheyWouldNotReadBackAsOne) {
     }
     ASSERT_EQ(0, m_book->GetSheet(1)->SetName("My Sheet", false, false));
     EXPECT_EQ("'Sheet1:My Sheet'!A1", Text(Ref3dSpan(0, 1, 0, 0)));
+    // The local name of TRUE reads as the constant in local text, and so in English.
+    ASSERT_EQ(0, m_book->GetSheet(1)->SetName("Wahr", false, false));
+    ScopedLocalForm local(";", ',');
+    EXPECT_EQ("'Wahr'!A1", Text(Ref3dSpan(1, 1, 0, 0), false));
+    EXPECT_EQ("'Wahr'!A1", Text(Ref3dSpan(1, 1, 0, 0), true));
 }
 
 TEST_F(FormulaTextTest, AMissingSheetOrNameWritesItsErrorValue) {
@@ -268,16 +277,21 @@ TEST_F(FormulaTextTest, ATextThatDoesNotFitIsNeverCut) {
     const Bytes tokens = Cat({Sum({Ref(0, 0), Str("a \"b\""), Num(2.5)}), Ref3dSpan(0, 2, 3, 3), Op(ptgAdd)});
     const std::string full = Text(tokens);
     ASSERT_EQ("SUM(A1,\"a \"\"b\"\"\",2.5)+Sheet1:Sheet3!D4", full);
-    // Every size either holds the whole text or the failure text of the token at
-    // which the room ran out (or, with less room than even that, nothing).
-    for (size_t size = 0; size <= full.size() + 1; ++size) {
+    // Every size either holds the whole text or, said to be too small, nothing: no
+    // failure text names a token that is well formed.
+    for (size_t size = 1; size <= full.size() + 1; ++size) {
         const std::string text = Text(tokens, true, 0, 0, size);
         if (size > full.size()) {
             EXPECT_EQ(full, text) << size;
+            EXPECT_FALSE(m_didNotFit) << size;
         } else {
-            EXPECT_TRUE(text.empty() || text.rfind("#UNPRS ", 0) == 0) << size << ": " << text;
+            EXPECT_EQ("", text) << size;
+            EXPECT_TRUE(m_didNotFit) << size;
         }
     }
+    // A text that does not fit is told from one that cannot be written.
+    EXPECT_EQ("#UNPRS 20!", Text(Cat({Int(1), {ptgArray}, Bytes(7, 0), Op(ptgAdd)})));
+    EXPECT_FALSE(m_didNotFit);
 }
 
 //===-- Local form ---------------------------------------------------------------===//
@@ -307,7 +321,8 @@ TEST_F(FormulaTextTest, ATwoByteSeparatorMovesTheLaterArgumentsUp) {
     const std::string full = Text(tokens, false);
     for (size_t size = 1; size <= full.size(); ++size) {
         const std::string text = Text(tokens, false, 0, 0, size);
-        EXPECT_TRUE(text.empty() || text == "#UNPRS 42!") << size << ": " << text;
+        EXPECT_EQ("", text) << size;
+        EXPECT_TRUE(m_didNotFit) << size;
     }
 }
 

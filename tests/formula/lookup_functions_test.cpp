@@ -240,6 +240,8 @@ TEST_F(LookupFunctionsTest, IndirectGivesOnlyReferencesTheSheetHolds) {
         {"=INDIRECT(\"A16385\")", "#REF!"},
         {"=INDIRECT(\"A99999999999\")", "#REF!"},
         {"=INDIRECT(\"Sheet9!A1\")", "#REF!"},
+        {"=INDIRECT(\"Sheet1:Sheet9!A2\")", "#REF!"}, // not cut to Sheet1!A2
+        {"=SUM(INDIRECT(\"Sheet2:Sheet1!A2\"))", "11"},
         {"=INDIRECT(\"Nowhere\")", "#REF!"},
         {"=INDIRECT(\"5\")", "#REF!"},
         {"=INDIRECT(\"1+\")", "#REF!"},

@@ -605,6 +605,30 @@ TEST_F(RefAdjustTest, DeletingSheetsLosesReferencesToThemAndNarrowsSpans) {
     EXPECT_EQ(std::make_pair(2, 2), SheetsOf(*NameFormula(*m_book->NameAt(1))));
 }
 
+// A span typed backwards is the same span from the moment it is entered: the sheet
+// moves and the shifts see the sheets it covers, whether or not a recalculation ran.
+TEST_F(RefAdjustTest, ASpanTypedBackwardsIsAdjustedAsTheSameSpanInOrder) {
+    MakeBook(5);
+    ASSERT_TRUE(Enter("A1", "=SUM(Sheet4:Sheet1!A5)"));
+    ASSERT_TRUE(Enter("A2", "=SUM(Sheet4:Sheet3!A5)"));
+    ASSERT_TRUE(Enter("A3", "=SUM(Sheet3:Sheet2!A5)"));
+    EXPECT_EQ("=SUM(Sheet1:Sheet4!A5)", Text("A1"));
+    EXPECT_EQ(std::make_pair(2, 3), SheetsOf(FormulaAt("A2")));
+
+    ASSERT_EQ(0, m_book->DeleteSheets(2, 1)); // Sheet3
+    EXPECT_EQ("=SUM(Sheet1:Sheet4!A5)", Text("A1"));
+    EXPECT_EQ("=SUM(Sheet4!A5)", Text("A2"));
+    EXPECT_EQ("=SUM(Sheet2!A5)", Text("A3"));
+    ASSERT_EQ(0, m_book->InsertSheets(1, 1));
+    EXPECT_EQ(std::make_pair(0, 3), SheetsOf(FormulaAt("A1")));
+
+    // A row inserted on the first sheet alone leaves a span over four sheets.
+    Select({0});
+    Run(InsertRows(2, 3));
+    EXPECT_EQ(std::make_pair(0, 3), SheetsOf(FormulaAt("A1")));
+    EXPECT_EQ("=SUM(Sheet1:Sheet4!A5)", Text("A1"));
+}
+
 TEST_F(RefAdjustTest, DeletingEverySheetAReferenceNamesLosesItAtTheFirstSheet) {
     ASSERT_TRUE(Enter("A1", "=SUM(Sheet1:Sheet2!A1)", 2));
     ASSERT_TRUE(Enter("A2", "=Sheet3!A1", 2));
