@@ -109,10 +109,10 @@ public:
     bool AtEnd() const { return *m_p == '\0'; }
     const char* Position() const { return m_p; }
 
-    /// Skips blanks; returns how many there were.
+    /// Skips blanks (no-break spaces too); returns how many there were.
     int SkipBlanks() {
         int count = 0;
-        for (; Peek() == ' '; Next())
+        for (; CSSCharIsBlank(Peek()); Next())
             ++count;
         return count;
     }
