@@ -1199,6 +1199,9 @@ BOOL IsDbcsCodePage() {
 char MbcsNoBreakSpace() {
     return g_cp.noBreakSpace;
 }
+bool CSSCharIsBlank(MbcsChar c) {
+    return c == ' ' || c == static_cast<unsigned char>(g_cp.noBreakSpace);
+}
 BOOL GetCompositeOption() {
     return g_cp.composite;
 }

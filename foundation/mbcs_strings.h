@@ -436,6 +436,10 @@ UINT MbcsCodePage();
 BOOL IsDbcsCodePage();
 /// The no-break space in the code page (a space when it has none).
 char MbcsNoBreakSpace();
+/// True for a space and for the code page's no-break space: the number formatter
+/// writes every blank as the latter, and what it writes must read back. `c` is a
+/// whole character (CSSCharGet), so a trail byte never counts as a blank.
+bool CSSCharIsBlank(MbcsChar c);
 /// Sets the composite option; returns the previous setting. Text wrapping turns it off
 /// while it measures and restores it afterwards.
 BOOL SetCompositeOption(BOOL on);

@@ -50,10 +50,10 @@ const NumberFormatRecord* EntryFormatFor(const CSSBook& book, uint32_t kind, dou
     return nullptr;
 }
 
-/// Writes a number through a date or time format into `out` of `size` bytes; false
-/// when the format does not take it.
+/// Writes a number through a date or time format into `out` of `size` bytes, with
+/// plain blanks since the text is typed back; false when the format does not take it.
 bool WriteThroughFormat(const NumberFormatRecord& format, const FormulaValue& value, char* out, size_t size) {
-    if (!format.FormatValue(value))
+    if (!format.FormatValue(value, FormatBlanks::Plain))
         return false;
     CSSStrCopyFit(out, TheFormatRenderState().output, size);
     return true;

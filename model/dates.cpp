@@ -528,9 +528,11 @@ public:
     }
 
 private:
+    /// Skips blanks, no-break spaces (which formatted dates and times are written
+    /// with) and tabs, a whole character at a time.
     void SkipBlanks() {
-        while (*m_p == ' ' || *m_p == '\t')
-            ++m_p;
+        while (*m_p == '\t' || (*m_p != '\0' && CSSCharIsBlank(CSSCharGet(m_p))))
+            m_p = CSSCharNext(m_p);
     }
 
     bool ReadStep(Step step) {

@@ -109,12 +109,18 @@ public:
     bool AtEnd() const { return *m_p == '\0'; }
     const char* Position() const { return m_p; }
 
-    /// Skips blanks; returns how many there were.
+    /// Skips the blanks of an entry, no-break spaces too (formatted values are written
+    /// with them); returns how many there were.
     int SkipBlanks() {
         int count = 0;
-        for (; Peek() == ' '; Next())
+        for (; CSSCharIsBlank(Peek()); Next())
             ++count;
         return count;
+    }
+    /// Skips spaces only.
+    void SkipSpaces() {
+        while (Peek() == ' ')
+            Next();
     }
 
     /// When `word` (not empty) stands here, compared by half-width characters, steps
@@ -295,7 +301,9 @@ bool ScanNumberText(const char*& text, double& number, int mode, bool integersOn
     TextCursor in(text);
     NumberText canonical;
 
-    in.SkipBlanks();
+    // Spaces only: the formula parser and the format grammar read their numbers here,
+    // and neither grammar knows a no-break space; entries skip theirs before.
+    in.SkipSpaces();
     if (symbols.IsSign(in.Peek())) {
         canonical.Append(in.Peek() == symbols.minus ? '-' : '+');
         in.Next();

@@ -237,6 +237,12 @@ void LoadLocalFormatSymbols();
 /// ends at `end`; 0 when the list is damaged there (or `p` is at its end).
 size_t FormatTokenSize(const uint8_t* p, const uint8_t* end);
 
+/// How a rendering writes the blanks of a number, date or time: as the code page's
+/// no-break space, so that a painted value never breaks across lines, or as plain
+/// blanks, for a text that is compared, read or typed back (a formula's result, the
+/// text that edits a cell).
+enum class FormatBlanks { NoBreak, Plain };
+
 /// One section of a number format. A reset section is all zero with kind 9,
 /// operator 7 and no token list. The section owns its token list.
 class FormatSection {
@@ -276,7 +282,7 @@ public:
 
     /// Renders `value` through this section into the process-wide render state.
     /// Defined with the renderer.
-    bool Render(const FormulaValue& value) const;
+    bool Render(const FormulaValue& value, FormatBlanks blanks = FormatBlanks::NoBreak) const;
 
     uint32_t kind = kFormatKindEmpty;
     uint32_t conditionOperator = FormatOpNone;
@@ -331,7 +337,7 @@ public:
 
     /// Renders `value` into the process-wide render state; false only when a date or
     /// time section gets a serial outside its range. Defined with the renderer.
-    bool FormatValue(const FormulaValue& value) const;
+    bool FormatValue(const FormulaValue& value, FormatBlanks blanks = FormatBlanks::NoBreak) const;
 
     /// Sets (or clears) the locale-format flag in all four sections.
     void SetLocaleFormat(bool on);

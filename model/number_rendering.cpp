@@ -209,8 +209,9 @@ constexpr uint8_t kNamedColours[8][3] = {
 /// Renders one section's tokens for one value.
 class SectionRenderer {
 public:
-    SectionRenderer(const FormatSection& section, const FormulaValue& value)
-        : m_section(section), m_value(value), m_state(g_renderState), m_out(g_renderState) {}
+    SectionRenderer(const FormatSection& section, const FormulaValue& value, FormatBlanks blanks)
+        : m_section(section), m_value(value), m_blanks(blanks), m_state(g_renderState), m_out(g_renderState) {
+    }
 
     bool Render();
 
@@ -235,6 +236,7 @@ private:
 
     const FormatSection& m_section;
     const FormulaValue& m_value;
+    const FormatBlanks m_blanks;
     FormatRenderState& m_state;
     OutputWriter m_out;
     char m_text[FormulaValue::kFormatBufferSize] = {};
@@ -280,7 +282,7 @@ bool SectionRenderer::Render() {
     }
     RenderTokens();
     m_out.Terminate();
-    if (kind != ZtStringType && !(kind == ZtGeneralType && !m_isNumber))
+    if (m_blanks == FormatBlanks::NoBreak && kind != ZtStringType && !(kind == ZtGeneralType && !m_isNumber))
         ReplaceBlanks();
     return true;
 }
@@ -1013,11 +1015,11 @@ bool InsertFillCharacter() {
 // The record's and the section's rendering
 //===----------------------------------------------------------------------===//
 
-bool FormatSection::Render(const FormulaValue& value) const {
-    return SectionRenderer(*this, value).Render();
+bool FormatSection::Render(const FormulaValue& value, FormatBlanks blanks) const {
+    return SectionRenderer(*this, value, blanks).Render();
 }
 
-bool NumberFormatRecord::FormatValue(const FormulaValue& value) const {
+bool NumberFormatRecord::FormatValue(const FormulaValue& value, FormatBlanks blanks) const {
     ResetFormatRenderState();
     const int last = [&] {
         int count = 0;
@@ -1032,16 +1034,16 @@ bool NumberFormatRecord::FormatValue(const FormulaValue& value) const {
             if (section.kind == ZtStringType)
                 break;
             if (section.MatchesCondition(number))
-                return section.Render(value);
+                return section.Render(value, blanks);
         }
         return true; // no section takes the number: empty output
     }
     for (int i = 0; i < last; ++i)
         if (Section(i).kind == ZtStringType)
-            return Section(i).Render(value);
+            return Section(i).Render(value, blanks);
     for (int i = 0; i < last; ++i)
         if (Section(i).kind == ZtGeneralType && (i == kSectionCount - 1 || Section(i + 1).IsEmpty()))
-            return Section(i).Render(value);
+            return Section(i).Render(value, blanks);
     char text[FormulaValue::kFormatBufferSize];
     value.FormatText(text);
     OutputWriter out(g_renderState);

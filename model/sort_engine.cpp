@@ -2,8 +2,9 @@
 //
 // A sort moves the cell objects themselves, so values, formulas and cell formats
 // travel with their rows; sizes, row and column formats, heading texts and drawing
-// objects stay where they are. The order is total (equal keys fall back to the
-// former position), so the sort is stable whatever algorithm runs it.
+// objects stay where they are. The order is total (missing and blank key cells
+// first, then the values' own order between and within kinds; equal keys fall back
+// to the former position), so the sort is stable whatever algorithm runs it.
 //
 // Everything that can fail (the rows and their slots, the scratch arrays) is
 // allocated before the first cell moves, so a failure leaves the cells in place.
@@ -52,9 +53,14 @@ private:
                         : m_sheet.CellAt(m_range.firstRow + keyLine, m_range.firstCol + position);
     }
 
+    /// A blank key cell (one that holds only a format) counts as a missing one. The
+    /// value comparison counts a blank equal to 0 and equal to "", which formulas
+    /// want but which is no order: "" < blank < 0 < "" would leave the sort undefined.
+    static bool HasKey(const ValueCell* cell) { return cell != nullptr && !cell->Value().IsBlank(); }
+
     static int CompareCells(const ValueCell* a, const ValueCell* b) {
-        if (a == nullptr || b == nullptr)
-            return a == b ? 0 : (a == nullptr ? -1 : 1);
+        if (!HasKey(a) || !HasKey(b))
+            return HasKey(a) == HasKey(b) ? 0 : (HasKey(a) ? 1 : -1);
         return a->Value().Compare(b->Value());
     }
 

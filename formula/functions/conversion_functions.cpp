@@ -25,8 +25,9 @@ void Fail(FormulaValue* first, uint32_t count, int32_t error) {
     first->SetError(error);
 }
 
-/// Parses `code` and renders `value` with it into the first slot. A result past the
-/// longest text is #VALUE!: a cut number would read as a different number.
+/// Parses `code` and renders `value` with it into the first slot, its blanks plain,
+/// so that the result equals the same text typed. A result past the longest text is
+/// #VALUE!: a cut number would read as a different number.
 void Render(FormulaValue* first, uint32_t count, const char* code, int mode, const FormulaValue& value) {
     NumberFormatRecord format;
     try {
@@ -37,7 +38,8 @@ void Render(FormulaValue* first, uint32_t count, const char* code, int mode, con
     }
     ResetFormatRenderState();
     const FormatRenderState& state = TheFormatRenderState();
-    if (!format.FormatValue(value) || state.truncated || state.outputLength > FormulaValue::kMaxTextLength)
+    if (!format.FormatValue(value, FormatBlanks::Plain) || state.truncated ||
+        state.outputLength > FormulaValue::kMaxTextLength)
         return Fail(first, count, kErrorValue);
     const std::string text(state.output, state.outputLength);
     for (uint32_t i = count; i-- > 1;)

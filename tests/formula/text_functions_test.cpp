@@ -15,7 +15,9 @@
 #include "formula/formula_value.h"
 #include "formula/worksheet_function.h"
 #include "formula/functions/conversion_functions.h"
+#include "model/dates.h"
 #include "model/intl_settings.h"
+#include "model/number_format.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
@@ -207,6 +209,30 @@ TEST_F(TextFunctionsTest, ConversionsRenderThroughNumberFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.second, Compute(c.first)) << c.first;
+}
+
+TEST_F(TextFunctionsTest, TextWritesTheFormatsBlanksAsTypedBlanks) {
+    // A result equals the same text typed: the painter's no-break space is no part of
+    // it. Where the code page has none, its no-break space is the blank itself.
+    EXPECT_EQ("5 x", Compute("=TEXT(5,\"0 \\x\")"));
+    EXPECT_EQ("TRUE", Compute("=EXACT(TEXT(5,\"0 \\x\"),\"5 x\")"));
+    if (LANGIDFROMLCID(GetUserDefaultLCID()) != MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))
+        GTEST_SKIP() << "the table's formats and words are en_US";
+    // Gnumeric's results (tests/fixtures/functions/make_text_blanks.py), with the
+    // month and day names, AM/PM words and separators that start-up loads.
+    const IntlSettings settings = g_intlSettings;
+    ReloadIntlSettings();
+    LoadLocalFormatSymbols();
+    LoadDateWords();
+    const std::vector<PeerRow> rows = ReadPeerRows("text_blanks.txt");
+    EXPECT_GE(rows.size(), 8u) << "the fixture is read";
+    for (const PeerRow& row : rows) {
+        const std::string result = Compute(row.formula, row.cell);
+        EXPECT_TRUE(SameValue(row.gnumeric, result)) << row.formula << " gives " << result;
+    }
+    g_intlSettings = settings;
+    LoadLocalFormatSymbols();
+    LoadDateWords();
 }
 
 TEST_F(TextFunctionsTest, DollarFillsTheRegionalCurrencyTemplate) {

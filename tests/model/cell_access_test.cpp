@@ -3,11 +3,15 @@
 // the Ctrl+arrow edge, and writes that run out of memory.
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "foundation/mbcs_strings.h"
 #include "foundation/error_codes.h"
 #include "model/book.h"
 #include "model/book_records.h"
+#include "model/builtin_formats.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/dates.h"
+#include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/number_rendering.h"
 #include "model/rows.h"
@@ -17,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -194,7 +200,7 @@ TEST_F(CellWriteTest, DateNumbersAreEnteredInTheBooksDateAndTimeFormats) {
         if (c.entryFormat) {
             FormulaValue value;
             value.SetNumber(c.number);
-            ASSERT_TRUE(c.entryFormat->FormatValue(value));
+            ASSERT_TRUE(c.entryFormat->FormatValue(value, FormatBlanks::Plain)) << "blanks as typed";
             expected = TheFormatRenderState().output;
         } else {
             expected = Sheet().GetCellText(CellRef(0, 0), false);
@@ -204,6 +210,55 @@ TEST_F(CellWriteTest, DateNumbersAreEnteredInTheBooksDateAndTimeFormats) {
     // 65536 would pack as row 0.
     EXPECT_STREQ("", Sheet().GetEntryText(65536, 0));
     EXPECT_STREQ("", Sheet().GetEntryText(0, -1));
+}
+
+/// A book made under the user's locale as start-up loads it: its regional settings,
+/// format symbols and date words, from which the book's formats are built.
+class LocaleCellWriteTest : public CellWriteTest {
+protected:
+    static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
+    void SetUp() override {
+        ReloadIntlSettings();
+        LoadLocalFormatSymbols();
+        LoadDateWords();
+        CellWriteTest::SetUp();
+    }
+};
+
+TEST_F(LocaleCellWriteTest, TheEntryTextOfEveryBuiltinFormatTypesBackToTheSameValue) {
+    // What the edit line shows is typed back as it stands: through each built-in
+    // number format of the kinds a number can take, the entry text entered again gives
+    // the same number (times to their whole seconds, which is all the text shows).
+    const double kWholeSecond = 1.0 / 86400;
+    const double numbers[] = {
+        0, 1, -1, 1234.5, -0.125, 0.3333333333333, 1e-7, 123456789012345.0, 2.5e20, // numbers
+        46381, 46381.25, 46381 + 45296 * kWholeSecond,                              // dates
+        0.5, 0.75 + 15 * kWholeSecond,                                              // times
+    };
+    const uint32_t kinds[] = {ZtGeneralType,  ZtNumberType,  ZtCurrencyType, ZtDateType,
+                              ZtDateTimeType, ZtPercentType, ZtFractionType, ZtScientificType};
+    const CellRef a1(0, 0);
+    int formats = 0;
+    for (uint16_t id = 0; id < kBuiltinFormatCount; ++id) {
+        const auto* record = static_cast<const NumberFormatRecord*>(m_book->NumberFormats().RecordAt(id));
+        if (record == nullptr ||
+            std::find(std::begin(kinds), std::end(kinds), record->Section(0).kind) == std::end(kinds))
+            continue;
+        ++formats;
+        const uint16_t format = FormatWithNumberFormat(id);
+        for (double number : numbers) {
+            ASSERT_EQ(0, Sheet().SetCellNumber(a1, number));
+            Sheet().GetCellAt(a1)->SetFormatIndex(format);
+            const std::string text = Sheet().GetEntryText(0, 0);
+            SCOPED_TRACE("format " + std::to_string(id) + " (" + record->ToText(FormatTextCanonical) + "), " +
+                         std::to_string(number) + " as \"" + text + "\"");
+            ASSERT_EQ(0, Sheet().EnterEntry(nullptr, a1, text.c_str()));
+            const FormulaValue& typed = Sheet().GetCellAt(a1)->Value();
+            ASSERT_TRUE(typed.IsNumber()) << "the entry text reads as text";
+            EXPECT_NEAR(number, typed.GetNumber(), std::fabs(number) * 1e-15 + kWholeSecond / 1000);
+        }
+    }
+    EXPECT_GE(formats, 30) << "the built-in formats are read";
 }
 
 TEST_F(CellWriteTest, TheUsedRangeSpansTheCellsOfTheSheet) {

@@ -420,6 +420,56 @@ TEST_F(EntryParsingTest, EnglishFractionsDatesAndTimes) {
     CheckEntries(cases);
 }
 
+TEST_F(EntryParsingTest, TheCodePagesNoBreakSpaceReadsAsABlank) {
+    // The number formatter writes every blank as the code page's no-break space, so a
+    // formatted date or time must read back. Code page 1252 has one at 0xA0; in code
+    // page 932 that byte is a character of its own (and the trail byte of others),
+    // and its no-break space is the plain blank.
+    if (IsEnglishUs() || IsGerman()) {
+        ASSERT_EQ('\xA0', MbcsNoBreakSpace());
+        const EntryCase cases[] = {
+            {"\xA0"
+             "5\xA0",
+             N, 5},
+            {"1\xA0"
+             "3/4",
+             N, 1.75, 13},
+            {"12:30\xA0", N, 0.5208333333333334, 20},
+            {IsGerman() ? "4.3.1999\xA0"
+                          "12:30"
+                        : "3/4/99\xA0"
+                          "12:30",
+             N, Serial(1999, 3, 4, 12, 30), 22},
+            {"\xA0TRUE", T}, // a logical is its name alone
+        };
+        CheckEntries(cases);
+        if (IsEnglishUs()) {
+            const EntryCase english[] = {{"12:30:00\xA0PM", N, 0.5208333333333334, 19}};
+            CheckEntries(english);
+        }
+    } else if (IsJapanese()) {
+        ASSERT_EQ(' ', MbcsNoBreakSpace());
+        const EntryCase cases[] = {
+            {"5\xA0", T},
+            {"\xA0"
+             "5",
+             T},
+            {"1\xA0"
+             "3/4",
+             T},
+            {"12:30\xA0", T},
+            {"12:30\x81\xA0", T}, // 0xA0 as the trail byte of a double-byte character
+            {"1\x81\xA0"
+             "3/4",
+             T},
+            {"12:30 ", N, 0.5208333333333334, 20},
+        };
+        CheckEntries(cases);
+    } else {
+        GTEST_SKIP() << "en_US, de_DE and ja_JP only";
+    }
+}
+
 TEST_F(EntryParsingTest, CanonicalModeIgnoresTheLocalesSymbols) {
     // Canonical symbols whatever the locale; the currency symbol is always the locale's.
     const int year = CachedToday().year;

@@ -245,7 +245,8 @@ TEST_F(NumberRenderingTest, ValuesThroughFormats) {
 }
 
 // Blanks of a number's rendering become no-break spaces, so that the painter keeps
-// the number on one line; a text keeps its own blanks.
+// the number on one line; a text keeps its own blanks, and so does a rendering asked
+// for with plain blanks.
 TEST_F(NumberRenderingTest, BlanksOfNumbersDoNotBreak) {
     if (!IsTestLocale())
         GTEST_SKIP() << "en_US, de_DE and ja_JP only";
@@ -260,6 +261,13 @@ TEST_F(NumberRenderingTest, BlanksOfNumbersDoNotBreak) {
     EXPECT_STREQ(TheFormatRenderState().output, "a b");
     Render(text, "General");
     EXPECT_STREQ(TheFormatRenderState().output, "a b");
+    // A rendering that is typed or compared back keeps plain blanks.
+    NumberFormatRecord fraction;
+    ASSERT_TRUE(fraction.Parse("# ?/?", nullptr, FormatTextCanonical));
+    FormulaValue number;
+    number.SetNumber(1.25);
+    ASSERT_TRUE(fraction.FormatValue(number, FormatBlanks::Plain));
+    EXPECT_STREQ(TheFormatRenderState().output, "1 1/4");
 }
 
 // Texts, logicals and errors take the text section, else a closing General section,

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -40,7 +42,8 @@ protected:
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
     /// Writes `grid` from A1: digits a number, TRUE/FALSE a logical, "#" and a file
-    /// error byte an error, "" no cell, anything else a text.
+    /// error byte an error, "" no cell, "blank" a cell without a value (as a cell that
+    /// holds only a format), "<empty>" the empty text, anything else a text.
     void Fill(const Grid& grid) {
         for (size_t r = 0; r < grid.size(); ++r)
             for (size_t c = 0; c < grid[r].size(); ++c)
@@ -51,7 +54,11 @@ protected:
         if (text.empty())
             return;
         ValueCell* cell = Sheet().GetConstantCell(row, column);
-        if (text == "TRUE" || text == "FALSE")
+        if (text == "blank")
+            return;
+        if (text == "<empty>")
+            cell->SetText("");
+        else if (text == "TRUE" || text == "FALSE")
             cell->SetLogical(text == "TRUE");
         else if (text[0] == '#')
             cell->SetError(uint8_t(std::stoi(text.substr(1))));
@@ -79,7 +86,7 @@ protected:
         if (v.IsError())
             return "#" + std::to_string(v.ErrorToCode());
         if (v.IsText())
-            return v.TextPtr();
+            return v.TextPtr()[0] ? v.TextPtr() : "<empty>";
         if (v.IsBlank())
             return "blank";
         char buffer[32];
@@ -123,6 +130,20 @@ TEST_F(SortEngineTest, RowsSortStablyInTheValueOrder) {
     EXPECT_EQ((Grid{{"#7", "r5"}, {"TRUE", "r3"}, {"FALSE", "r9"}, {"b", "r2"}, {"A", "r6"}, {"3", "r1"}, {"3", "r7"},
                     {"1", "r4"}, {"", "r8"}}),
               Read(9, 2));
+}
+
+TEST_F(SortEngineTest, BlankCellsSortAsMissingKeys) {
+    // A blank counts as 0 against a number and as "" against a text when formulas
+    // compare, which is no order: the sort takes a blank key cell for a missing one.
+    Fill({{"1", "r1"}, {"blank", "r2"}, {"<empty>", "r3"}, {"", "r4"}, {"blank", "r5"}, {"0", "r6"}, {"a", "r7"}});
+    ASSERT_EQ(0, Sort("A1", "B7", true, {1}));
+    EXPECT_EQ((Grid{{"blank", "r2"}, {"", "r4"}, {"blank", "r5"}, {"0", "r6"}, {"1", "r1"}, {"<empty>", "r3"},
+                    {"a", "r7"}}),
+              Read(7, 2));
+    ASSERT_EQ(0, Sort("A1", "B7", true, {-1}));
+    EXPECT_EQ((Grid{{"a", "r7"}, {"<empty>", "r3"}, {"1", "r1"}, {"0", "r6"}, {"blank", "r2"}, {"", "r4"},
+                    {"blank", "r5"}}),
+              Read(7, 2));
 }
 
 TEST_F(SortEngineTest, LaterKeysDecideOnlyAmongRowsEqualInTheEarlierOnes) {
@@ -276,6 +297,76 @@ TEST_F(SortEngineTest, RandomSortsEqualAStableSortOfAPlainCopy) {
         });
         ASSERT_EQ(0, Sort("A1", "D30", true, keys));
         ASSERT_EQ(expected, Read(kRows, kColumns)) << "round " << round;
+    }
+}
+
+/// A key cell as the plain model of the sort sees it: its kind's place in the order
+/// (a missing or blank cell first) and what orders it within its kind.
+struct ModelKey {
+    int rank = 0; ///< 0 missing or blank, 1 number, 2 text, 3 logical, 4 error
+    double number = 0;
+    std::string text;
+
+    static ModelKey Of(const std::string& cell) {
+        if (cell.empty() || cell == "blank")
+            return {};
+        if (cell == "FALSE" || cell == "TRUE")
+            return {3, cell == "TRUE" ? 1.0 : 0.0, {}};
+        if (cell[0] == '#')
+            return {4, std::stod(cell.substr(1)), {}};
+        if (cell.find_first_not_of("-.0123456789") == std::string::npos)
+            return {1, std::stod(cell), {}};
+        return {2, 0, cell == "<empty>" ? std::string() : cell};
+    }
+
+    /// Negative, 0 or positive, ascending.
+    friend int Order(const ModelKey& a, const ModelKey& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        if (a.rank == 2) // texts in the locale's order, case ignored
+            return lstrcmpiA(a.text.c_str(), b.text.c_str());
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    }
+};
+
+TEST_F(SortEngineTest, RandomSortsOfEveryKindEqualAStableSortOfAPlainModel) {
+    // Missing and blank key cells, empty texts, numbers, texts (one long enough to be
+    // pooled), logicals and errors (file bytes of #DIV/0!, #REF! and #N/A), few of
+    // each, so that most rows tie in some key; the last column tells the rows apart.
+    const char* const pool[] = {"",      "blank", "<empty>", "0",     "1",          "-2.5",
+                                "a",     "A",     "b",       "ab",    "a longer text, pooled", "TRUE",
+                                "FALSE", "#7",    "#23",     "#42"};
+    std::mt19937 random(25);
+    constexpr int kColumns = 3;
+    const int sizes[] = {1, 2, 3, 7, 64, 500, 1000, 2500, 5000};
+    for (int round = 0; round < 24; ++round) {
+        const int rows = round < int(std::size(sizes)) ? sizes[round] : 1 + int(random() % 5000);
+        Sheet().RemoveAll();
+        Grid grid(size_t(rows), std::vector<std::string>(size_t{kColumns}));
+        for (auto& row : grid) {
+            for (int c = 0; c < kColumns - 1; ++c)
+                row[size_t(c)] = pool[random() % std::size(pool)];
+        }
+        for (size_t r = 0; r < grid.size(); ++r)
+            grid[r][kColumns - 1] = "row" + std::to_string(r);
+        Fill(grid);
+        std::vector<int32_t> keys(1 + random() % 2);
+        for (int32_t& key : keys)
+            key = int32_t(1 + random() % (kColumns - 1)) * (random() % 2 ? -1 : 1);
+
+        Grid expected = grid;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            for (int32_t key : keys) {
+                const size_t c = size_t(std::abs(key) - 1);
+                const int order = Order(ModelKey::Of(a[c]), ModelKey::Of(b[c]));
+                if (order != 0)
+                    return key < 0 ? order > 0 : order < 0;
+            }
+            return false;
+        });
+        const CellRef last(int16_t(rows - 1), int16_t(kColumns - 1));
+        ASSERT_EQ(0, Sheet().SortRange(CellRef(0, 0), last, true, keys.data(), int(keys.size())));
+        ASSERT_EQ(expected, Read(rows, kColumns)) << "round " << round << ", " << rows << " rows";
     }
 }
 

@@ -6,9 +6,12 @@
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
 #include "foundation/error_codes.h"
+#include "foundation/mbcs_strings.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
+#include "model/dates.h"
 #include "model/find_replace.h"
+#include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/number_format.h"
 #include "support/thread_dialogs.h"
@@ -302,6 +305,44 @@ TEST_F(ViewFindTest, ReplaceRewritesTheFirstOccurrenceInEachCellOnce) {
             EXPECT_EQ(entry, Entry(cell)) << cell;
     }
     EXPECT_TRUE(Sheet().GetCellAt(At("A1"))->Value().IsNumber()) << "the new text is entered as typed";
+}
+
+/// The book made under the code page, regional settings, format symbols and date
+/// words that start-up loads, for texts of dates and times; the settings other
+/// suites left are back afterwards.
+class ViewFindLocaleTest : public ViewFindTest {
+protected:
+    static void SetUpTestSuite() {
+        ViewFindTest::SetUpTestSuite();
+        InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); // the code page's no-break space
+    }
+    void SetUp() override {
+        m_saved = g_intlSettings;
+        ReloadIntlSettings();
+        LoadLocalFormatSymbols();
+        LoadDateWords();
+        ViewFindTest::SetUp();
+    }
+    void TearDown() override {
+        ViewFindTest::TearDown();
+        g_intlSettings = m_saved;
+        LoadLocalFormatSymbols();
+        LoadDateWords();
+    }
+
+    IntlSettings m_saved;
+};
+
+TEST_F(ViewFindLocaleTest, ATimeRewrittenByReplaceIsEnteredAsATime) {
+    // Replace rewrites the entry text and enters it: its blanks must read as blanks.
+    Put("A1", "12:30:00 PM");
+    int32_t found = -1, replaced = -1;
+    ASSERT_EQ(0, Replace("12:30", "11:30", 0, found, replaced));
+    EXPECT_EQ(1, replaced);
+    const FormulaValue& value = Sheet().GetCellAt(At("A1"))->Value();
+    ASSERT_TRUE(value.IsNumber()) << "entered as a text";
+    EXPECT_NEAR((23 * 60 + 30) / 1440.0, value.GetNumber(), 1e-12);
+    EXPECT_EQ("11:30:00 PM", Entry("A1"));
 }
 
 TEST_F(ViewFindTest, TheHostSeesEachNewTextAndAnswersForItsCell) {
