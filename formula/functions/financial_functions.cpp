@@ -88,33 +88,24 @@ void Finish(FormulaValue* first, uint32_t count, const Outcome& outcome) {
 
 //===-- Growth ------------------------------------------------------------------===//
 
-/// The natural logarithm of the largest double: a growth whose logarithm is larger
-/// (or, as a reciprocal, smaller than its negative) is beyond the range of a double.
-const double kLargestExponent = std::log(std::numeric_limits<double>::max());
-
-/// What one unit becomes at `rate` over a count of periods: the factor (1 + rate)^n,
-/// its gain factor - 1 and its natural logarithm n x ln(1 + rate).
-struct Growth {
-    double factor = 1;
-    double gain = 0;
-    double exponent = 0;
-
-    /// True when the factor or its reciprocal is beyond the range of a double, as a
-    /// payment (which divides by both) cannot be.
-    bool EitherWayOutOfRange() const { return !(std::fabs(exponent) <= kLargestExponent); }
-};
-
 /// A number kept as the unevaluated sum of two doubles, the low one below half a unit
-/// in the last place of the high one: twice a double's digits, so that a power taken
-/// by repeated products keeps every digit of the double it is rounded to.
+/// in the last place of the high one: twice a double's digits. The growth of money
+/// and the sums that balance it are taken in these (each operation of a double
+/// rounds as IEEE arithmetic does; nothing here is built with fast-math).
 struct DoubleDouble {
     double hi = 0;
     double lo = 0;
+
+    /// The double nearest the number.
+    double Value() const { return hi; }
 };
 
-/// a + b exactly (Knuth's two-sum).
+/// a + b exactly (Knuth's two-sum); an infinite sum alone, since its remainder would be
+/// no number.
 DoubleDouble SumOf(double a, double b) {
     const double sum = a + b;
+    if (!std::isfinite(sum))
+        return {sum, 0};
     const double bInSum = sum - a;
     const double aInSum = sum - bInSum;
     return {sum, (a - aInSum) + (b - bInSum)};
@@ -128,7 +119,8 @@ constexpr double kLargestSplittable = 0x1p995;
 /// splittable range, or where the product overflows, the rounded product alone.
 DoubleDouble ProductOf(double a, double b) {
     const double product = a * b;
-    if (!(std::fabs(a) <= kLargestSplittable && std::fabs(b) <= kLargestSplittable) || !std::isfinite(product))
+    if (!(std::fabs(a) <= kLargestSplittable && std::fabs(b) <= kLargestSplittable) ||
+        !std::isfinite(product))
         return {product, 0};
     constexpr double kSplitter = 134217729.0; // 2^27 + 1
     const double aScaled = kSplitter * a;
@@ -140,12 +132,25 @@ DoubleDouble ProductOf(double a, double b) {
     return {product, ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
 }
 
-/// x x y to about twice a double's digits.
+DoubleDouble Add(const DoubleDouble& x, const DoubleDouble& y) {
+    const DoubleDouble high = SumOf(x.hi, y.hi);
+    return SumOf(high.hi, high.lo + (x.lo + y.lo));
+}
+
 DoubleDouble Multiply(const DoubleDouble& x, const DoubleDouble& y) {
     const DoubleDouble high = ProductOf(x.hi, y.hi);
     if (!std::isfinite(high.hi))
         return high;
     return SumOf(high.hi, high.lo + (x.hi * y.lo + x.lo * y.hi));
+}
+
+/// x / y: the quotient of the high parts, corrected by what it leaves over.
+DoubleDouble Divide(const DoubleDouble& x, const DoubleDouble& y) {
+    const double quotient = x.hi / y.hi;
+    const DoubleDouble back = Multiply({quotient, 0}, y);
+    if (!std::isfinite(quotient) || !std::isfinite(back.hi))
+        return {quotient, 0};
+    return SumOf(quotient, ((x.hi - back.hi) - back.lo + x.lo) / y.hi);
 }
 
 /// base^count for a whole count of 0 or more, by squaring: a count up to the largest
@@ -164,22 +169,40 @@ DoubleDouble WholePower(const DoubleDouble& base, double count) {
     return result;
 }
 
-/// The growth at `rate` over `periods`, to the precision of a double wherever it is
-/// one. A power of the rounded 1 + rate would lose what the rounding left out (about
-/// 1e-14 of a monthly rate, multiplied by the count of periods), the runtime's power
-/// function loses digits of its own, and a gain taken by subtracting 1 from a factor
-/// near 1 the factor's leading digits: so 1 + rate is kept exactly, its power over
-/// the whole periods taken at twice a double's precision, and the power over the
-/// fraction of a period (near 1) through its logarithm. At a rate of -1 or below
-/// there is no logarithm: the power is taken as it is (of a negative base only over
-/// a whole count of periods; otherwise it is no number, which no calculator gives).
+/// The natural logarithm of the largest double: a growth whose logarithm is larger
+/// (or, as a reciprocal, smaller than its negative) is beyond the range of a double.
+const double kLargestExponent = std::log(std::numeric_limits<double>::max());
+
+/// What one unit becomes at `rate` over a count of periods: the factor (1 + rate)^n,
+/// its gain factor - 1 and its natural logarithm n x ln(1 + rate).
+struct Growth {
+    DoubleDouble factor{1, 0};
+    DoubleDouble gain;
+    double exponent = 0;
+
+    /// True when the factor or its reciprocal is beyond the range of a double, as a
+    /// payment (which divides by both) cannot be.
+    bool EitherWayOutOfRange() const { return !(std::fabs(exponent) <= kLargestExponent); }
+};
+
+/// The growth at `rate` over `periods`, to the precision of a double and beyond
+/// wherever it is one. A power of the rounded 1 + rate would lose what the rounding
+/// left out (about 1e-14 of a monthly rate, multiplied by the count of periods), the
+/// runtime's power function loses digits of its own, and a gain taken by
+/// subtracting 1 from a factor near 1 the factor's leading digits: so 1 + rate is
+/// kept exactly, its power over the whole periods is taken at twice a double's
+/// precision, and the power over the fraction of a period (near 1) through its
+/// logarithm. At a rate of -1 or below there is no logarithm: the power is taken as
+/// it is (of a negative base only over a whole count of periods; otherwise it is no
+/// number, which no calculator gives).
 Growth GrowthOf(double rate, double periods) {
     Growth growth;
     const double base = 1 + rate;
     if (!(base > 0)) {
-        growth.factor = std::pow(base, periods);
-        growth.gain = growth.factor - 1;
-        growth.exponent = std::log(std::fabs(growth.factor));
+        const double power = std::pow(base, periods);
+        growth.factor = {power, 0};
+        growth.gain = SumOf(power, -1);
+        growth.exponent = std::log(std::fabs(power));
         return growth;
     }
     growth.exponent = periods * std::log1p(rate);
@@ -188,15 +211,16 @@ Growth GrowthOf(double rate, double periods) {
     DoubleDouble power = WholePower(SumOf(1, rate), whole);
     if (count != whole)
         power = Multiply(power, SumOf(1, std::expm1((count - whole) * std::log1p(rate))));
-    // power.hi - 1 is exact for a power from 0.5 up, and below that nothing cancels.
-    const double factor = power.hi + power.lo;
-    const double gain = (power.hi - 1) + power.lo;
+    const DoubleDouble powerGain = Add(SumOf(power.hi, -1), {power.lo, 0});
     if (periods >= 0) {
-        growth.factor = factor;
-        growth.gain = gain;
+        growth.factor = power;
+        growth.gain = powerGain;
+    } else if (std::isinf(power.hi)) {
+        growth.factor = {0, 0};
+        growth.gain = {-1, 0};
     } else {
-        growth.factor = 1 / factor;
-        growth.gain = std::isinf(factor) ? -1 : -gain / factor;
+        growth.factor = Divide({1, 0}, power);
+        growth.gain = Divide({-powerGain.hi, -powerGain.lo}, power);
     }
     return growth;
 }
@@ -213,16 +237,19 @@ Outcome TvmFutureValue(double rate, double periods, double payment, double prese
     if (rate == 0)
         return AsNumber(-(periods * payment + present));
     const Growth growth = GrowthOf(rate, periods);
-    return AsNumber(-(present * growth.factor + (growth.gain / rate) * EffectivePayment(rate, payment, atStart)));
+    return AsNumber(-(present * growth.factor.Value() +
+                      (growth.gain.Value() / rate) * EffectivePayment(rate, payment, atStart)));
 }
 
 Outcome TvmPresentValue(double rate, double periods, double payment, double future, bool atStart) {
     if (rate == 0)
         return AsNumber(-(payment * periods + future));
     const Growth growth = GrowthOf(rate, periods);
-    if (growth.factor == 0)
+    const double factor = growth.factor.Value();
+    if (factor == 0)
         return AsError(kErrorDiv0);
-    return AsNumber(-(((growth.gain * EffectivePayment(rate, payment, atStart)) / rate + future) / growth.factor));
+    return AsNumber(
+        -(((growth.gain.Value() * EffectivePayment(rate, payment, atStart)) / rate + future) / factor));
 }
 
 Outcome TvmPayment(double rate, double periods, double present, double future, bool atStart) {
@@ -235,9 +262,9 @@ Outcome TvmPayment(double rate, double periods, double present, double future, b
     const Growth growth = GrowthOf(rate, periods);
     if (growth.EitherWayOutOfRange())
         return AsError(kErrorNum);
-    const double balance = present + future / growth.factor;
+    const double balance = present + future / growth.factor.Value();
     // 1 - (1 + rate)^-periods, without the cancellation of subtracting it from 1.
-    const double repaidShare = growth.gain / growth.factor;
+    const double repaidShare = growth.gain.Value() / growth.factor.Value();
     double payment = -(rate / repaidShare) * balance;
     if (atStart)
         payment /= 1 + rate;
@@ -274,7 +301,8 @@ double BalanceAfter(double rate, double paid, double periods, double present, do
     const Growth all = GrowthOf(rate, periods);
     const Growth done = GrowthOf(rate, paid);
     const Growth rest = GrowthOf(rate, periods - paid);
-    return (present * done.factor * rest.gain - future * done.gain) / all.gain;
+    return (present * done.factor.Value() * rest.gain.Value() - future * done.gain.Value()) /
+           all.gain.Value();
 }
 
 Outcome TvmInterestPart(double rate, double period, double periods, double present, double future,
@@ -316,17 +344,23 @@ struct CurvePoint {
 };
 
 /// The balance after `periods` whose root RATE seeks; false when it is not finite.
+/// At a root its terms cancel; they are taken and added at twice a double's digits,
+/// so that what is left of them is the balance and not their rounding, which would
+/// hide a small rate's last digits.
 bool TvmBalance(double rate, double periods, double payment, double present, double future, bool atStart,
                 CurvePoint& point) {
-    double grown = present;
-    double paid = payment * periods;
+    DoubleDouble grown{present, 0};
+    DoubleDouble paid = ProductOf(payment, periods);
     if (rate != 0) {
         const Growth growth = GrowthOf(rate, periods);
-        grown = growth.factor * present;
-        paid = (growth.gain / rate) * EffectivePayment(rate, payment, atStart);
+        grown = Multiply(growth.factor, {present, 0});
+        // A payment at the start earns one period more: times 1 + rate, kept exact.
+        const DoubleDouble effectivePayment =
+            atStart ? Multiply({payment, 0}, SumOf(1, rate)) : DoubleDouble{payment, 0};
+        paid = Multiply(Divide(growth.gain, {rate, 0}), effectivePayment);
     }
-    point.value = grown + paid + future;
-    point.size = std::fabs(grown) + std::fabs(paid) + std::fabs(future);
+    point.value = Add(Add(grown, paid), {future, 0}).Value();
+    point.size = std::fabs(grown.Value()) + std::fabs(paid.Value()) + std::fabs(future);
     return std::isfinite(point.value) && std::isfinite(point.size);
 }
 
@@ -414,8 +448,8 @@ Outcome SecantRoot(double guess, const RateCurve& g) {
         // g fails there, which ends the search.
         if (!std::isfinite(b) || !g(b, gb))
             return AsError(kErrorNum);
-        const bool settled = gb.value == 0 || std::fabs(step) < 1e-16 ||
-                             (gb.value == ga.value && std::fabs(step) < 1e-7);
+        const bool settled =
+            gb.value == 0 || std::fabs(step) < 1e-16 || (gb.value == ga.value && std::fabs(step) < 1e-7);
         if (settled && IsZeroToItsPrecision(gb))
             return AsNumber(b);
     }
@@ -476,24 +510,28 @@ protected:
             result.SetError(kErrorNum);
             return;
         }
-        Store(result, SecantRoot(m_guess, [this](double rate, CurvePoint& sum) { return DiscountedSum(rate, sum); }));
+        Store(result,
+              SecantRoot(m_guess, [this](double rate, CurvePoint& sum) { return DiscountedSum(rate, sum); }));
     }
 
 private:
     /// The sum of the flows, the first undiscounted; false when a divisor is 0 (a
-    /// rate of -1) or the sum is not finite.
+    /// rate of -1) or the sum is not finite. The divisors are the exact powers of
+    /// 1 + rate and the sum is kept at twice a double's digits, as RATE's balance is.
     bool DiscountedSum(double rate, CurvePoint& sum) const {
-        const double factor = 1 + rate;
-        double divisor = 1;
+        const DoubleDouble factor = SumOf(1, rate);
+        DoubleDouble divisor{1, 0};
+        DoubleDouble total;
         sum = CurvePoint();
         for (size_t i = 0; i < m_flows.size(); ++i) {
-            if (divisor == 0)
+            if (divisor.Value() == 0)
                 return false;
-            const double discounted = m_flows[i] / divisor;
-            sum.value += discounted;
-            sum.size += std::fabs(discounted);
-            divisor *= factor;
+            const DoubleDouble discounted = Divide({m_flows[i], 0}, divisor);
+            total = Add(total, discounted);
+            sum.size += std::fabs(discounted.Value());
+            divisor = Multiply(divisor, factor);
         }
+        sum.value = total.Value();
         return std::isfinite(sum.value) && std::isfinite(sum.size);
     }
 

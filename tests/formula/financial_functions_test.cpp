@@ -173,7 +173,7 @@ TEST_F(FinancialFunctionsTest, APaymentWhoseGrowthLeavesTheRangeOfADoubleIsNoNum
         {"PMT(-0.9,1000,1)", "#NUM!"}, // 0.1^1000 is one, but not its reciprocal
         {"IPMT(1000,2,200,1)", "#NUM!"},
         {"PPMT(1000,1,200,1)", "#NUM!"},
-        {"FV(-0.5,2000,-1)", "2"},     // a growth that is all but 0 leaves the annuity alone
+        {"FV(-0.5,2000,-1)", "2"}, // a growth that is all but 0 leaves the annuity alone
     });
 }
 
@@ -232,11 +232,11 @@ TEST_F(FinancialFunctionsTest, RateAndIrrSettleOnlyWhereTheirSumIsZero) {
     // Each of these once ended on a first or late step below 1e-16 at a rate where the
     // balance was far from 0.
     Expect({
-        {"RATE(1000,60,-7,-0.5)", "#NUM!"},           // 0.05, where the balance is -1.8E+24
-        {"RATE(60,10,-1)", "#NUM!"},                  // -1.4657, where it is 6.8 from 0
-        {"RATE(12,31,171,0,TRUE)", "#NUM!"},          // -1, where no term is left
-        {"IRR(A1:A2,-0.9999999999999999)", "0.1"},    // -0.5 after the first step; the search goes on
-        {"RATE(10,-100,1000)", "0"},                  // a root of 0 is still found
+        {"RATE(1000,60,-7,-0.5)", "#NUM!"},        // 0.05, where the balance is -1.8E+24
+        {"RATE(60,10,-1)", "#NUM!"},               // -1.4657, where it is 6.8 from 0
+        {"RATE(12,31,171,0,TRUE)", "#NUM!"},       // -1, where no term is left
+        {"IRR(A1:A2,-0.9999999999999999)", "0.1"}, // -0.5 after the first step; the search goes on
+        {"RATE(10,-100,1000)", "0"},               // a root of 0 is still found
         {"RATE(36,-30,1000)", "0.00422066754538319197"},
     });
 }
