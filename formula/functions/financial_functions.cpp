@@ -11,6 +11,12 @@
 // the straight-line switch search of VDB after a fixed number of periods, so no
 // argument can make a recalculation hang.
 //
+// The time-value formulas are evaluated in forms that keep the digits a double can
+// hold: the growth (1 + rate)^n and its gain over 1 come from one helper that
+// neither rounds 1 + rate nor subtracts nearly equal numbers, and a loan's balance
+// late in its term is taken from the payments still to come rather than as the
+// small difference of two large sums.
+//
 //===----------------------------------------------------------------------===//
 #include "formula/functions/financial_functions.h"
 
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -79,6 +86,145 @@ void Finish(FormulaValue* first, uint32_t count, const Outcome& outcome) {
     Store(*first, outcome);
 }
 
+//===-- Growth ------------------------------------------------------------------===//
+
+/// A number kept as the unevaluated sum of two doubles, the low one below half a unit
+/// in the last place of the high one: twice a double's digits. The growth of money
+/// and the sums that balance it are taken in these (each operation of a double
+/// rounds as IEEE arithmetic does; nothing here is built with fast-math).
+struct DoubleDouble {
+    double hi = 0;
+    double lo = 0;
+
+    /// The double nearest the number.
+    double Value() const { return hi; }
+};
+
+/// a + b exactly (Knuth's two-sum); an infinite sum alone, since its remainder would be
+/// no number.
+DoubleDouble SumOf(double a, double b) {
+    const double sum = a + b;
+    if (!std::isfinite(sum))
+        return {sum, 0};
+    const double bInSum = sum - a;
+    const double aInSum = sum - bInSum;
+    return {sum, (a - aInSum) + (b - bInSum)};
+}
+
+/// The magnitude above which splitting a double in halves would overflow.
+constexpr double kLargestSplittable = 0x1p995;
+
+/// a x b exactly (Dekker's product: each factor split into halves of 26 bits, whose
+/// products are exact; the runtime's fused multiply-add is not exact). Beyond the
+/// splittable range, or where the product overflows, the rounded product alone.
+DoubleDouble ProductOf(double a, double b) {
+    const double product = a * b;
+    if (!(std::fabs(a) <= kLargestSplittable && std::fabs(b) <= kLargestSplittable) ||
+        !std::isfinite(product))
+        return {product, 0};
+    constexpr double kSplitter = 134217729.0; // 2^27 + 1
+    const double aScaled = kSplitter * a;
+    const double aHigh = aScaled - (aScaled - a);
+    const double aLow = a - aHigh;
+    const double bScaled = kSplitter * b;
+    const double bHigh = bScaled - (bScaled - b);
+    const double bLow = b - bHigh;
+    return {product, ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+}
+
+DoubleDouble Add(const DoubleDouble& x, const DoubleDouble& y) {
+    const DoubleDouble high = SumOf(x.hi, y.hi);
+    return SumOf(high.hi, high.lo + (x.lo + y.lo));
+}
+
+DoubleDouble Multiply(const DoubleDouble& x, const DoubleDouble& y) {
+    const DoubleDouble high = ProductOf(x.hi, y.hi);
+    if (!std::isfinite(high.hi))
+        return high;
+    return SumOf(high.hi, high.lo + (x.hi * y.lo + x.lo * y.hi));
+}
+
+/// x / y: the quotient of the high parts, corrected by what it leaves over.
+DoubleDouble Divide(const DoubleDouble& x, const DoubleDouble& y) {
+    const double quotient = x.hi / y.hi;
+    const DoubleDouble back = Multiply({quotient, 0}, y);
+    if (!std::isfinite(quotient) || !std::isfinite(back.hi))
+        return {quotient, 0};
+    return SumOf(quotient, ((x.hi - back.hi) - back.lo + x.lo) / y.hi);
+}
+
+/// base^count for a whole count of 0 or more, by squaring: a count up to the largest
+/// double takes at most 1024 halvings.
+DoubleDouble WholePower(const DoubleDouble& base, double count) {
+    DoubleDouble result{1, 0};
+    DoubleDouble square = base;
+    while (count > 0) {
+        const double half = std::floor(count / 2);
+        if (count != 2 * half)
+            result = Multiply(result, square);
+        count = half;
+        if (count > 0)
+            square = Multiply(square, square);
+    }
+    return result;
+}
+
+/// The natural logarithm of the largest double: a growth whose logarithm is larger
+/// (or, as a reciprocal, smaller than its negative) is beyond the range of a double.
+const double kLargestExponent = std::log(std::numeric_limits<double>::max());
+
+/// What one unit becomes at `rate` over a count of periods: the factor (1 + rate)^n,
+/// its gain factor - 1 and its natural logarithm n x ln(1 + rate).
+struct Growth {
+    DoubleDouble factor{1, 0};
+    DoubleDouble gain;
+    double exponent = 0;
+
+    /// True when the factor or its reciprocal is beyond the range of a double, as a
+    /// payment (which divides by both) cannot be.
+    bool EitherWayOutOfRange() const { return !(std::fabs(exponent) <= kLargestExponent); }
+};
+
+/// The growth at `rate` over `periods`, to the precision of a double and beyond
+/// wherever it is one. A power of the rounded 1 + rate would lose what the rounding
+/// left out (about 1e-14 of a monthly rate, multiplied by the count of periods), the
+/// runtime's power function loses digits of its own, and a gain taken by
+/// subtracting 1 from a factor near 1 the factor's leading digits: so 1 + rate is
+/// kept exactly, its power over the whole periods is taken at twice a double's
+/// precision, and the power over the fraction of a period (near 1) through its
+/// logarithm. At a rate of -1 or below there is no logarithm: the power is taken as
+/// it is (of a negative base only over a whole count of periods; otherwise it is no
+/// number, which no calculator gives).
+Growth GrowthOf(double rate, double periods) {
+    Growth growth;
+    const double base = 1 + rate;
+    if (!(base > 0)) {
+        const double power = std::pow(base, periods);
+        growth.factor = {power, 0};
+        growth.gain = SumOf(power, -1);
+        growth.exponent = std::log(std::fabs(power));
+        return growth;
+    }
+    growth.exponent = periods * std::log1p(rate);
+    const double count = std::fabs(periods);
+    const double whole = std::floor(count);
+    DoubleDouble power = WholePower(SumOf(1, rate), whole);
+    if (count != whole)
+        power = Multiply(power, SumOf(1, std::expm1((count - whole) * std::log1p(rate))));
+    const DoubleDouble powerGain = Add(SumOf(power.hi, -1), {power.lo, 0});
+    if (periods >= 0) {
+        growth.factor = power;
+        growth.gain = powerGain;
+    } else if (std::isinf(power.hi)) {
+        growth.factor = {0, 0};
+        growth.gain = {-1, 0};
+    } else {
+        growth.factor = Divide({1, 0}, power);
+        growth.gain = Divide({-powerGain.hi, -powerGain.lo}, power);
+    }
+    return growth;
+}
+
 //===-- Time value of money -------------------------------------------------===//
 
 /// A payment as it counts at the period's end: paid at the start (type 1) it has
@@ -90,17 +236,20 @@ double EffectivePayment(double rate, double payment, bool atStart) {
 Outcome TvmFutureValue(double rate, double periods, double payment, double present, bool atStart) {
     if (rate == 0)
         return AsNumber(-(periods * payment + present));
-    const double growth = std::pow(1 + rate, periods);
-    return AsNumber(-(present * growth + ((growth - 1) / rate) * EffectivePayment(rate, payment, atStart)));
+    const Growth growth = GrowthOf(rate, periods);
+    return AsNumber(-(present * growth.factor.Value() +
+                      (growth.gain.Value() / rate) * EffectivePayment(rate, payment, atStart)));
 }
 
 Outcome TvmPresentValue(double rate, double periods, double payment, double future, bool atStart) {
     if (rate == 0)
         return AsNumber(-(payment * periods + future));
-    const double growth = std::pow(1 + rate, periods);
-    if (growth == 0)
+    const Growth growth = GrowthOf(rate, periods);
+    const double factor = growth.factor.Value();
+    if (factor == 0)
         return AsError(kErrorDiv0);
-    return AsNumber(-((((growth - 1) * EffectivePayment(rate, payment, atStart)) / rate + future) / growth));
+    return AsNumber(
+        -(((growth.gain.Value() * EffectivePayment(rate, payment, atStart)) / rate + future) / factor));
 }
 
 Outcome TvmPayment(double rate, double periods, double present, double future, bool atStart) {
@@ -108,11 +257,17 @@ Outcome TvmPayment(double rate, double periods, double present, double future, b
         return AsError(kErrorDiv0);
     if (rate == 0)
         return AsNumber(-(present + future) / periods);
-    const double factor = 1 + rate;
-    const double balance = present + future / std::pow(factor, periods);
-    double payment = -(rate / (1 - std::pow(factor, -periods))) * balance;
+    // The payment divides by the growth and by its reciprocal; one beyond the range
+    // of a double (1001^200) leaves no digit of the payment to trust.
+    const Growth growth = GrowthOf(rate, periods);
+    if (growth.EitherWayOutOfRange())
+        return AsError(kErrorNum);
+    const double balance = present + future / growth.factor.Value();
+    // 1 - (1 + rate)^-periods, without the cancellation of subtracting it from 1.
+    const double repaidShare = growth.gain.Value() / growth.factor.Value();
+    double payment = -(rate / repaidShare) * balance;
     if (atStart)
-        payment /= factor;
+        payment /= 1 + rate;
     return AsNumber(payment);
 }
 
@@ -127,27 +282,47 @@ Outcome TvmPeriods(double rate, double payment, double present, double future, b
     if (!(1 + rate > 0))
         return AsError(kErrorNum);
     const double annuity = EffectivePayment(rate, payment, atStart) / rate;
-    const double ratio = (annuity - future) / (present + annuity);
-    if (!(ratio > 0))
+    // The ratio (annuity - future) / (present + annuity) is near 1 for a small rate;
+    // its logarithm is taken from its excess over 1, which keeps the digits that
+    // forming the ratio would cancel.
+    const double excess = -(future + present) / (present + annuity);
+    if (!(excess > -1))
         return AsError(kErrorNum);
-    return AsNumber(std::log(ratio) / std::log(1 + rate));
+    return AsNumber(std::log1p(excess) / std::log1p(rate));
+}
+
+/// What is owed after `paid` of the `periods` payments that take `present` to
+/// `future`: the balance the future value of those payments (negated) is. It is
+/// (present x (g(periods) - g(paid)) - future x (g(paid) - 1)) / (g(periods) - 1),
+/// with g(t) the growth over t periods: the same as adding the grown present value
+/// and the grown payments, but without subtracting the two nearly equal sums late in
+/// a loan, which would leave only the digits of their difference.
+double BalanceAfter(double rate, double paid, double periods, double present, double future) {
+    const Growth all = GrowthOf(rate, periods);
+    const Growth done = GrowthOf(rate, paid);
+    const Growth rest = GrowthOf(rate, periods - paid);
+    return (present * done.factor.Value() * rest.gain.Value() - future * done.gain.Value()) /
+           all.gain.Value();
 }
 
 Outcome TvmInterestPart(double rate, double period, double periods, double present, double future,
                         bool atStart) {
-    if (period < 1 || periods <= 0)
+    // A period before the first or after the last holds no payment.
+    if (period < 1 || periods <= 0 || period > periods)
         return AsError(kErrorNum);
     if (atStart && period < 2)
         return AsNumber(0);
     const Outcome payment = TvmPayment(rate, periods, present, future, atStart);
     if (payment.error != 0)
         return payment;
-    Outcome balance = TvmFutureValue(rate, period - 1, payment.number, present, atStart);
-    if (balance.error != 0)
-        return balance;
+    if (rate == 0)
+        return AsNumber(0);
+    // The interest on what the period starts owing; a payment at the start has
+    // already reduced it, so that balance is one period's interest less.
+    double owed = BalanceAfter(rate, period - 1, periods, present, future);
     if (atStart)
-        balance.number /= 1 + rate;
-    return AsNumber(rate * balance.number);
+        owed /= 1 + rate;
+    return AsNumber(-rate * owed);
 }
 
 Outcome TvmPrincipalPart(double rate, double period, double periods, double present, double future,
@@ -161,16 +336,32 @@ Outcome TvmPrincipalPart(double rate, double period, double periods, double pres
     return AsNumber(payment.number - interest.number);
 }
 
+/// A curve's value at a rate and the sum of the magnitudes of the terms that make
+/// it: the value is 0 only as far as the rounding of those terms can tell.
+struct CurvePoint {
+    double value = 0;
+    double size = 0;
+};
+
 /// The balance after `periods` whose root RATE seeks; false when it is not finite.
+/// At a root its terms cancel; they are taken and added at twice a double's digits,
+/// so that what is left of them is the balance and not their rounding, which would
+/// hide a small rate's last digits.
 bool TvmBalance(double rate, double periods, double payment, double present, double future, bool atStart,
-                double& balance) {
-    if (rate == 0) {
-        balance = payment * periods + present + future;
-    } else {
-        const double growth = std::pow(1 + rate, periods);
-        balance = growth * present + ((growth - 1) / rate) * EffectivePayment(rate, payment, atStart) + future;
+                CurvePoint& point) {
+    DoubleDouble grown{present, 0};
+    DoubleDouble paid = ProductOf(payment, periods);
+    if (rate != 0) {
+        const Growth growth = GrowthOf(rate, periods);
+        grown = Multiply(growth.factor, {present, 0});
+        // A payment at the start earns one period more: times 1 + rate, kept exact.
+        const DoubleDouble effectivePayment =
+            atStart ? Multiply({payment, 0}, SumOf(1, rate)) : DoubleDouble{payment, 0};
+        paid = Multiply(Divide(growth.gain, {rate, 0}), effectivePayment);
     }
-    return std::isfinite(balance);
+    point.value = Add(Add(grown, paid), {future, 0}).Value();
+    point.size = std::fabs(grown.Value()) + std::fabs(paid.Value()) + std::fabs(future);
+    return std::isfinite(point.value) && std::isfinite(point.size);
 }
 
 /// The signature of the time-value functions that take the rate, two or three
@@ -218,23 +409,38 @@ private:
 constexpr int kMaxSecantSteps = 100;
 
 /// A function of the rate; false when it has no finite value there.
-using RateCurve = std::function<bool(double rate, double& value)>;
+using RateCurve = std::function<bool(double rate, CurvePoint& point)>;
+
+/// How near 0, relative to the size of its terms, a curve's value must come to be
+/// taken as 0: some ten thousand times the rounding of one double, which is more
+/// than the rounding of thousands of terms leaves at a root (found roots come to
+/// within a few roundings) and far below the balance at a rate that is no root.
+constexpr double kRootPrecision = 1e-12;
+
+/// True where `point` is 0 as far as the rounding of its terms can tell. A point
+/// with no terms left (a rate of -1 takes every term to 0) is no root.
+bool IsZeroToItsPrecision(const CurvePoint& point) {
+    return point.size > 0 && std::fabs(point.value) <= kRootPrecision * point.size;
+}
 
 /// The rate where `g` is 0, searched by secant steps from `guess` and half of it;
-/// #NUM! when `g` fails or no step limit's worth of steps settles.
+/// #NUM! when `g` fails or no step limit's worth of steps settles at a zero. A step
+/// that settles (to below 1e-16, or one along which the value no longer changes)
+/// ends the search only at a zero: with values huge at both starting points the
+/// first step is tiny wherever it lands.
 Outcome SecantRoot(double guess, const RateCurve& g) {
     double a = guess;
     double b = guess * 0.5;
-    double ga = 0;
-    double gb = 0;
+    CurvePoint ga;
+    CurvePoint gb;
     if (!g(a, ga) || !g(b, gb))
         return AsError(kErrorNum);
-    if (std::fabs(gb) > std::fabs(ga)) {
+    if (std::fabs(gb.value) > std::fabs(ga.value)) {
         std::swap(a, b);
         std::swap(ga, gb);
     }
     for (int i = 0; i < kMaxSecantSteps; ++i) {
-        const double step = (a - b) * gb / (gb - ga);
+        const double step = (a - b) * gb.value / (gb.value - ga.value);
         a = b;
         ga = gb;
         b += step;
@@ -242,7 +448,9 @@ Outcome SecantRoot(double guess, const RateCurve& g) {
         // g fails there, which ends the search.
         if (!std::isfinite(b) || !g(b, gb))
             return AsError(kErrorNum);
-        if (gb == 0 || std::fabs(step) < 1e-16 || (gb == ga && std::fabs(step) < 1e-7))
+        const bool settled =
+            gb.value == 0 || std::fabs(step) < 1e-16 || (gb.value == ga.value && std::fabs(step) < 1e-7);
+        if (settled && IsZeroToItsPrecision(gb))
             return AsNumber(b);
     }
     return AsError(kErrorNum);
@@ -264,7 +472,7 @@ public:
         const double periods = a[0], payment = a[1], present = a[2], future = a[3];
         const bool atStart = a[4] != 0;
         const double guess = count >= 6 && a[5] != 0 ? a[5] : kDefaultGuess;
-        Finish(first, count, SecantRoot(guess, [&](double rate, double& balance) {
+        Finish(first, count, SecantRoot(guess, [&](double rate, CurvePoint& balance) {
                    return TvmBalance(rate, periods, payment, present, future, atStart, balance);
                }));
     }
@@ -302,23 +510,29 @@ protected:
             result.SetError(kErrorNum);
             return;
         }
-        Store(result, SecantRoot(m_guess, [this](double rate, double& sum) { return DiscountedSum(rate, sum); }));
+        Store(result,
+              SecantRoot(m_guess, [this](double rate, CurvePoint& sum) { return DiscountedSum(rate, sum); }));
     }
 
 private:
     /// The sum of the flows, the first undiscounted; false when a divisor is 0 (a
-    /// rate of -1) or the sum is not finite.
-    bool DiscountedSum(double rate, double& sum) const {
-        const double factor = 1 + rate;
-        double divisor = 1;
-        sum = 0;
+    /// rate of -1) or the sum is not finite. The divisors are the exact powers of
+    /// 1 + rate and the sum is kept at twice a double's digits, as RATE's balance is.
+    bool DiscountedSum(double rate, CurvePoint& sum) const {
+        const DoubleDouble factor = SumOf(1, rate);
+        DoubleDouble divisor{1, 0};
+        DoubleDouble total;
+        sum = CurvePoint();
         for (size_t i = 0; i < m_flows.size(); ++i) {
-            if (divisor == 0)
+            if (divisor.Value() == 0)
                 return false;
-            sum += m_flows[i] / divisor;
-            divisor *= factor;
+            const DoubleDouble discounted = Divide({m_flows[i], 0}, divisor);
+            total = Add(total, discounted);
+            sum.size += std::fabs(discounted.Value());
+            divisor = Multiply(divisor, factor);
         }
-        return std::isfinite(sum);
+        sum.value = total.Value();
+        return std::isfinite(sum.value) && std::isfinite(sum.size);
     }
 
     double m_guess = kDefaultGuess;

@@ -148,6 +148,47 @@ TEST_F(FinancialFunctionsTest, TimeValueOfMoney) {
     });
 }
 
+TEST_F(FinancialFunctionsTest, TimeValuesKeepFifteenDigitsWhereTheRateRoundsOrTheSumsCancel) {
+    // The exact values of the formulas over the typed doubles. A monthly rate loses
+    // digits in 1 + rate, a rate near 0 in (1 + rate)^n - 1 and in the ratio whose
+    // logarithm NPER takes, and the balance late in a loan is the small difference
+    // of two large sums.
+    Expect({
+        {"PMT(0.08/12,10,10000)", "-1037.03208935915217805"},
+        {"PMT(1E-8,360,100000)", "-277.77827916696666435"},
+        {"PMT(1E-10,10,1000)", "-100.000000055"},
+        {"FV(0.05/12,360,-1000,0,1)", "835726.379675477852424"},
+        {"PV(1E-10,10,-100)", "999.99999945000000022"},
+        {"NPER(1E-10,-100,1000)", "10.0000000055000000036"},
+        {"IPMT(0.08/12,5,10,10000)", "-40.5303393026546631808"},
+        {"IPMT(0.05/12,360,360,200000)", "-4.4549512283165060014"},
+        {"PPMT(0.05/12,180,360,200000,0,1)", "-503.737449934186961111"},
+    });
+}
+
+TEST_F(FinancialFunctionsTest, APaymentWhoseGrowthLeavesTheRangeOfADoubleIsNoNumber) {
+    Expect({
+        {"PMT(1000,100,1)", "-1000"},  // 1001^100 is still a double
+        {"PMT(1000,200,1)", "#NUM!"},  // 1001^200 is not
+        {"PMT(-0.9,1000,1)", "#NUM!"}, // 0.1^1000 is one, but not its reciprocal
+        {"IPMT(1000,2,200,1)", "#NUM!"},
+        {"PPMT(1000,1,200,1)", "#NUM!"},
+        {"FV(-0.5,2000,-1)", "2"}, // a growth that is all but 0 leaves the annuity alone
+    });
+}
+
+TEST_F(FinancialFunctionsTest, APeriodOutsideTheTermHoldsNoPayment) {
+    Expect({
+        {"PPMT(0.1,3,3,1000)", "-365.558912386707"},
+        {"IPMT(0.1,3,3,1000)", "-36.5558912386707"},
+        {"PPMT(0.1,5,3,1000)", "#NUM!"},
+        {"PPMT(0.1,3.5,3,1000)", "#NUM!"},
+        {"PPMT(0.1,4,3,1000,0,1)", "#NUM!"},
+        {"IPMT(0.1,4,3,1000)", "#NUM!"},
+        {"IPMT(0.1,11,10,1000)", "#NUM!"},
+    });
+}
+
 TEST_F(FinancialFunctionsTest, TimeValueArgumentsAreConvertedAndTheLeftmostErrorWins) {
     Expect({
         {"PMT(D4,10,1000)", "-100"},        // a never-filled cell is 0
@@ -184,6 +225,19 @@ TEST_F(FinancialFunctionsTest, RateFindsTheRootOfTheBalance) {
         {"RATE(2,0,-100,121)", "0.1", 1e-12},
         {"RATE(10,100,100)", "#NUM!"}, // every flow positive: no root
         {"RATE(10,-100,1000,0,0,\"x\")", "#VALUE!"},
+    });
+}
+
+TEST_F(FinancialFunctionsTest, RateAndIrrSettleOnlyWhereTheirSumIsZero) {
+    // Each of these once ended on a first or late step below 1e-16 at a rate where the
+    // balance was far from 0.
+    Expect({
+        {"RATE(1000,60,-7,-0.5)", "#NUM!"},        // 0.05, where the balance is -1.8E+24
+        {"RATE(60,10,-1)", "#NUM!"},               // -1.4657, where it is 6.8 from 0
+        {"RATE(12,31,171,0,TRUE)", "#NUM!"},       // -1, where no term is left
+        {"IRR(A1:A2,-0.9999999999999999)", "0.1"}, // -0.5 after the first step; the search goes on
+        {"RATE(10,-100,1000)", "0"},               // a root of 0 is still found
+        {"RATE(36,-30,1000)", "0.00422066754538319197"},
     });
 }
 
