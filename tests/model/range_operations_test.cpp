@@ -974,7 +974,7 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     GraphicObject* object = nullptr;
     EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(kObjRectangle, object)); // no kinds yet
     TestObjectMaker maker;
-    for (int type : {0, 6, 10, 103, 100})
+    for (int type : {0, 6, 10, 100, 104})
         EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(type, object)) << type;
     EXPECT_TRUE(TestObjectMaker::made.empty());
     EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(kObjOval, object)); // a type without a kind here
@@ -995,6 +995,11 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     EXPECT_EQ(0, sheet.RemoveObject(chart));
     EXPECT_EQ(ObjectIds(sheet), (std::vector<uint16_t>{3, 1}));
     EXPECT_EQ(SSErrorObjectNotFound, sheet.RemoveObject(chart));
+    // The file readers make charts by the chart's own type.
+    ASSERT_EQ(0, sheet.CreateObject(kObjChart, chart));
+    EXPECT_EQ(TestObjectMaker::made.back(), kObjChart);
+    EXPECT_EQ(ObjectIds(sheet).size(), 3u);
+    EXPECT_EQ(0, sheet.RemoveObject(chart));
     GraphicObject* elsewhere = nullptr;
     ASSERT_EQ(0, group.Sheet(1).CreateObject(kObjRectangle, elsewhere));
     EXPECT_EQ(SSErrorObjectNotFound, sheet.BringObjectToFront(elsewhere));
