@@ -192,6 +192,11 @@ int32_t SSCheckSheet(const ApiView& view, int32_t& sheet) {
     return SSErrorNone;
 }
 
+int32_t SSCheckSheetUnprotected(const ApiView& view) {
+    const CSSSheet* sheet = view.GetSheet();
+    return sheet != nullptr && sheet->IsProtected() ? SSErrorLockedDocCannotBeModified : SSErrorNone;
+}
+
 int32_t SSCheckRowCol(int32_t& row, int32_t& col) {
     if (row == INT32_MIN || col == INT32_MIN)
         return SSErrorBadRC;

@@ -60,6 +60,10 @@ int32_t SSCheckRange(int32_t& firstRow, int32_t& firstCol, int32_t& lastRow, int
 int32_t SSCheckRowRange(int32_t& firstRow, int32_t& lastRow);
 /// SSCheckRange for columns alone.
 int32_t SSCheckColRange(int32_t& firstCol, int32_t& lastCol);
+/// 30 when the sheet the view shows is protected, else 0 (also when it shows none).
+/// The one test of every command that changes cell formats: a protected sheet keeps
+/// the formats of its locked and unlocked cells alike.
+int32_t SSCheckSheetUnprotected(const ApiView& view);
 /// A 0-based sheet index as the caller numbers sheets.
 constexpr int32_t SSToOneBased(int32_t index) { return index + 1; }
 

@@ -1,7 +1,9 @@
 //===- api/cell_format_api.cpp - Reading and changing cell formats --------===//
 //
 // Every function checks its handle first, then its values, and only then reaches
-// the view, so a refused call changes nothing. Setters describe only what they set
+// the view, so a refused call changes nothing. A setter then refuses a protected
+// sheet (30), whatever it sets: one rule for every format command, the quick number
+// formats and the validation rules included. Setters describe only what they set
 // and hand the description to the view, which applies it to the selection of every
 // selected sheet; getters read the view's active format. The view and its workbook
 // stay pinned for the call: applying a format marks the workbook modified, which
@@ -111,13 +113,27 @@ const NumberFormatRecord* NumberFormatOf(const CSSBook& book, const CellFormatRe
 
 //===-- Shared shapes of the functions ----------------------------------------===//
 
+/// Runs `change()`, a setter's change of the selection, unless the view's sheet is
+/// protected.
+template <class Change>
+int32_t ChangeUnlessProtected(const ApiView& view, Change&& change) {
+    if (const int32_t code = SSCheckSheetUnprotected(view))
+        return code;
+    return change();
+}
+
+/// Applies `desc` to the selection, unless the view's sheet is protected.
+int32_t ApplyToSelection(const ApiView& view, ApiFormatView& commands, const CellFormatDesc& desc) {
+    return ChangeUnlessProtected(view, [&] { return commands.ApplyFormatToSelection(desc); });
+}
+
 /// Applies a description made by `describe(desc)` to the selection.
 template <class Describe>
 int32_t ApplyDescription(HSS hss, Describe&& describe) {
     return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         CellFormatDesc desc(view.GetBook(), false);
         describe(desc);
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -143,7 +159,7 @@ int32_t SetNumberFormatFrom(HSS hss, const char* text, BOOL canonical) {
         if (const int32_t code = commands.SetNumberFormatText(desc.numberFormat, text, canonical))
             return code;
         desc.SetDefined(ZtCellNumberFormat, true);
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -162,7 +178,9 @@ int32_t GetNumberFormatAs(HSS hss, char* buffer, int32_t size, BOOL canonical) {
 /// A one-call number format: the view's command.
 template <class Command>
 int32_t QuickFormat(HSS hss, Command command) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) { return (commands.*command)(); });
+    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) {
+        return ChangeUnlessProtected(view, [&] { return (commands.*command)(); });
+    });
 }
 
 } // namespace
@@ -186,7 +204,7 @@ int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL itali
         for (uint32_t bit : {ZtCellFontName, ZtCellFontSize, ZtCellFontBold, ZtCellFontItalic,
                              ZtCellFontUnderline, ZtCellFontStrikeout, ZtCellFontColor})
             desc.SetDefined(bit, true);
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -224,7 +242,7 @@ int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charS
         desc.underline = underline != FALSE;
         desc.strikeout = strikeout != FALSE;
         desc.fontColor = color;
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -280,7 +298,7 @@ int32_t SSSetAlignment(HSS hss, int32_t horizontal, BOOL wordWrap, int32_t verti
         desc.SetDefined(ZtCellAlignHorizontal, true);
         desc.SetDefined(ZtCellWordWrap, true);
         desc.SetDefined(ZtCellAlignVertical, true);
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -304,7 +322,7 @@ int32_t SSSetAlignmentProperty(HSS hss, int32_t mask, int32_t horizontal, BOOL w
             desc.verticalAlignment = static_cast<uint32_t>(vertical - 1);
             desc.SetDefined(ZtCellAlignVertical, true);
         }
-        return commands.ApplyFormatToSelection(desc);
+        return ApplyToSelection(view, commands, desc);
     });
 }
 
@@ -391,10 +409,11 @@ int32_t SSGetProtection(HSS hss, BOOL* locked, BOOL* hidden) {
 }
 
 int32_t SSSetPattern(HSS hss, int32_t pattern, COLORREF foreground, COLORREF background) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (pattern < 0 || pattern > kMaxPattern)
             return SSErrorBadArgument;
-        return commands.SetPattern(pattern, foreground, background);
+        return ChangeUnlessProtected(view,
+                                     [&] { return commands.SetPattern(pattern, foreground, background); });
     });
 }
 
@@ -417,12 +436,14 @@ int32_t SSGetPattern(HSS hss, int32_t* pattern, COLORREF* foreground, COLORREF* 
 int32_t SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
                     BOOL shade, COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor,
                     COLORREF topColor, COLORREF bottomColor) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         for (int32_t style : {outline, left, right, top, bottom})
             if (!FitsBorderStyle(style))
                 return SSErrorBadArgument;
-        return commands.SetBorder(outline, left, right, top, bottom, shade, outlineColor, leftColor,
-                                  rightColor, topColor, bottomColor);
+        return ChangeUnlessProtected(view, [&] {
+            return commands.SetBorder(outline, left, right, top, bottom, shade, outlineColor, leftColor,
+                                      rightColor, topColor, bottomColor);
+        });
     });
 }
 
@@ -447,10 +468,10 @@ int32_t SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, int32_
 }
 
 int32_t SSSetLineStyle(HSS hss, int32_t style, COLORREF color, int32_t weight) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (!FitsLineByte(style) || !FitsLineByte(weight))
             return SSErrorBadArgument;
-        return commands.SetLineStyle(style, color, weight, 7);
+        return ChangeUnlessProtected(view, [&] { return commands.SetLineStyle(style, color, weight, 7); });
     });
 }
 

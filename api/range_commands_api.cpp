@@ -80,6 +80,12 @@ int32_t CheckClearType(int32_t clearType) {
     return clearType >= ZtClearDlg && clearType <= ZtClearValues ? SSErrorNone : SSErrorBadArgument;
 }
 
+/// Whether a clear of `clearType` removes formats. Such a clear leaves default cells
+/// where a row or column has a format of its own, or that format would show through.
+bool ClearsFormats(int32_t clearType) {
+    return clearType == ZtClearAll || clearType == ZtClearFormats;
+}
+
 /// The views of two handles, each given a default workbook when it has none.
 int32_t BothViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
     if (const int32_t code = SSViewFromHandle(first, firstView))
@@ -189,7 +195,7 @@ int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clea
         if (const int32_t code = commands.ClearRange(type))
             return code;
         SheetGroupIter group(view.GetModelView());
-        return SheetGroup::ClearRange(group, range.Range(), false, true, type, false);
+        return SheetGroup::ClearRange(group, range.Range(), false, true, type, ClearsFormats(type));
     });
 }
 

@@ -29,6 +29,18 @@ LaunchCheck CheckOneRange(const DialogLaunchState& state) {
     return kOpen;
 }
 
+/// The sort refuses a protected sheet before it looks at the selection, and any
+/// selection but one range with 14: it has no message for an empty one.
+LaunchCheck CheckSortLaunch(const DialogLaunchState& state) {
+    if (state.sheetProtected) {
+        return kProtected;
+    }
+    if (state.selectedRanges != 1) {
+        return Refuse(SSErrorOnlyOneRange, SSErrorOnlyOneRange);
+    }
+    return kOpen;
+}
+
 LaunchCheck CheckTabbed(const DialogLaunchState& state, DWORD pages) {
     if (state.sheetProtected) {
         return kProtectedTabbed;
@@ -62,15 +74,16 @@ LaunchCheck CheckDialogLaunch(DialogLauncher launcher, const DialogLaunchState& 
     case DialogLauncher::Insert:
     case DialogLauncher::Delete:
         return CheckOneRange(state);
-    case DialogLauncher::Replace:
-    case DialogLauncher::Sort: {
-        // The sort works on one range as well; both change cells, so protection counts.
+    case DialogLauncher::Replace: {
+        // Replace works on one range as well; it changes cells, so protection counts.
         LaunchCheck check = CheckOneRange(state);
         if (check.proceed && state.sheetProtected) {
             check = kProtected;
         }
         return check;
     }
+    case DialogLauncher::Sort:
+        return CheckSortLaunch(state);
     case DialogLauncher::FormatCells:
         return CheckTabbed(state, kFormatCellsPages);
     case DialogLauncher::FormatObject: {

@@ -332,6 +332,10 @@ int ValidationRule::Set(CSSBook& book, int row, int column, const char* formulaT
             SetFormula(nullptr);
         else
             code = CompileValidationFormula(book, row, column, formulaText, m_formula);
+        // The parser says only that the text does not parse; the caller learns that
+        // it was the rule's text.
+        if (code == SSErrorBadFormula)
+            code = SSErrorBadValidationRule;
     }
     if (code == SSErrorNone && messageText) {
         try {

@@ -187,7 +187,8 @@ public:
 
     /// Compiles a non-empty formula text relative to (row, column) into the rule; an
     /// empty text frees the formula, null leaves it. On success a message text
-    /// replaces the message (3 when that runs out of memory). Returns the parser's code.
+    /// replaces the message (3 when that runs out of memory). Returns 0, 40 for a text
+    /// that does not parse, or the parser's other codes.
     int Set(CSSBook& book, int row, int column, const char* formulaText, const char* messageText);
     /// The rule's formula as text relative to (row, column); empty without a formula.
     const char* GetFormulaText(CSSBook& book, int row, int column) const;

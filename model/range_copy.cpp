@@ -222,6 +222,31 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
     ClearRangeCells(dest, false, ClearTypeForPaste(pasteWhat), formulasOrValues);
 
     const int destColumns = ColumnCount(dest);
+    // Whole rows and columns take their sizes and formats before the cells come, so
+    // that a formats paste knows what each position shows without a cell of its own.
+    if (pasteWhat == ZtPasteAll || pasteWhat == ZtPasteFormats) {
+        if (sourceRange.IsWholeRows() && dest.IsWholeRows()) {
+            m_rowSizes.CopyRange(dest.firstRow, RowCount(dest), sourceRange.firstRow, sourceRows,
+                                 from.RowSizes());
+            if (pasteWhat == ZtPasteAll) {
+                int first = 0;
+                const StringList& texts = from.RowTexts(first);
+                m_rowTexts.FillCyclic(dest.firstRow, dest.lastRow, texts, first, sourceRows);
+            }
+            relayout = true;
+        }
+        if (sourceRange.IsWholeColumns() && dest.IsWholeColumns()) {
+            m_columnSizes.CopyRange(dest.firstCol, destColumns, sourceRange.firstCol, sourceColumns,
+                                    from.ColumnSizes());
+            if (pasteWhat == ZtPasteAll) {
+                int first = 0;
+                const StringList& texts = from.ColumnTexts(first);
+                m_columnTexts.FillCyclic(dest.firstCol, dest.lastCol, texts, first, sourceColumns);
+            }
+            relayout = true;
+        }
+    }
+
     for (int i = 0; i < RowCount(dest); ++i) {
         const int sourceRow = sourceRange.firstRow + i % sourceRows;
         if (!from.HasRow(sourceRow))
@@ -256,8 +281,12 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
             } else {
                 // Formats only: a formula standing at the destination keeps its formula.
                 const uint16_t format = MapCellFormat(*m_book, sourceBook, cell->GetFormatIndex());
+                ValueCell* target = CellAt(destRow, destColumn);
+                // A blank cell that only repeats what its row and column show is not
+                // made: it would count as used, for the last row and for a sort.
+                if (!target && RowColFormatIs(destRow, destColumn, format))
+                    continue;
                 CSSRow* row = GetRow(destRow);
-                ValueCell* target = row->CellAt(destColumn);
                 if (!target) {
                     std::unique_ptr<ValueCell> made(new ValueCell(kDefaultCellFormat));
                     row->EnsureSize(destColumn + 1);
@@ -270,29 +299,6 @@ int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRan
         CompactAt(destRow);
     }
     FreeExtra();
-
-    if (pasteWhat == ZtPasteAll || pasteWhat == ZtPasteFormats) {
-        if (sourceRange.IsWholeRows() && dest.IsWholeRows()) {
-            m_rowSizes.CopyRange(dest.firstRow, RowCount(dest), sourceRange.firstRow, sourceRows,
-                                 from.RowSizes());
-            if (pasteWhat == ZtPasteAll) {
-                int first = 0;
-                const StringList& texts = from.RowTexts(first);
-                m_rowTexts.FillCyclic(dest.firstRow, dest.lastRow, texts, first, sourceRows);
-            }
-            relayout = true;
-        }
-        if (sourceRange.IsWholeColumns() && dest.IsWholeColumns()) {
-            m_columnSizes.CopyRange(dest.firstCol, destColumns, sourceRange.firstCol, sourceColumns,
-                                    from.ColumnSizes());
-            if (pasteWhat == ZtPasteAll) {
-                int first = 0;
-                const StringList& texts = from.ColumnTexts(first);
-                m_columnTexts.FillCyclic(dest.firstCol, dest.lastCol, texts, first, sourceColumns);
-            }
-            relayout = true;
-        }
-    }
 
     if (pasteWhat == ZtPasteAll) {
         if (sourceRange.IsWholeSheet() && dest.IsWholeSheet() && &source != this &&

@@ -190,15 +190,31 @@ uint16_t* CSSSheet::HeadingFormatSlot(Heading which) {
 
 //===-- The format at a position ----------------------------------------------===//
 
+namespace {
+
+/// The index that valid row and column formats give a position when they need no
+/// merge: the row's when the column's is 15, the column's when the row's is 15 or
+/// both are equal. False when each has a format of its own.
+bool UnmergedRowColFormat(uint16_t rowFormat, uint16_t columnFormat, uint16_t& format) {
+    if (columnFormat == kDefaultCellFormat)
+        format = rowFormat;
+    else if (rowFormat == kDefaultCellFormat || rowFormat == columnFormat)
+        format = columnFormat;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 uint16_t CSSSheet::MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) const {
     if (!m_book)
         return kDefaultCellFormat;
     rowFormat = ValidCellFormat(*m_book, rowFormat);
     columnFormat = ValidCellFormat(*m_book, columnFormat);
-    if (columnFormat == kDefaultCellFormat)
-        return rowFormat;
-    if (rowFormat == kDefaultCellFormat || rowFormat == columnFormat)
-        return columnFormat;
+    uint16_t unmerged = kDefaultCellFormat;
+    if (UnmergedRowColFormat(rowFormat, columnFormat, unmerged))
+        return unmerged;
     std::unique_ptr<CellFormatRecord> merged(
         static_cast<CellFormatRecord*>(CellFormatRecordOf(*m_book, columnFormat).Create()));
     merged->Merge(CellFormatRecordOf(*m_book, rowFormat));
@@ -210,6 +226,15 @@ uint16_t CSSSheet::MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) 
 
 uint16_t CSSSheet::GetRowColFormat(int row, int column) const {
     return MergeRowColFormat(SegmentFormat(m_rowSizes, row), SegmentFormat(m_columnSizes, column));
+}
+
+bool CSSSheet::RowColFormatIs(int row, int column, uint16_t format) const {
+    if (!m_book)
+        return format == kDefaultCellFormat;
+    uint16_t shown = kDefaultCellFormat;
+    return UnmergedRowColFormat(ValidCellFormat(*m_book, SegmentFormat(m_rowSizes, row)),
+                                ValidCellFormat(*m_book, SegmentFormat(m_columnSizes, column)), shown) &&
+           shown == format;
 }
 
 const CellFormatRecord& CSSSheet::GetCellFormat(CellRef cell) const {

@@ -130,6 +130,10 @@ public:
     /// The cell-format index that row `row` and column `column` prescribe for a new
     /// cell there (MergeRowColFormat of their formats). Throws CSSMemoryException.
     uint16_t GetRowColFormat(int row, int column) const;
+    /// Whether row `row` and column `column` give the position cell format `format`
+    /// without a cell there and without a merge (one of them has format 15, or both
+    /// have the same format). Interns nothing.
+    bool RowColFormatIs(int row, int column, uint16_t format) const;
 
     //===-- Range formats (range_formats.cpp) ------------------------------===//
 
@@ -526,9 +530,10 @@ public:
     /// destination refuses with 29. The source is read in full before the destination
     /// changes, so overlapping ranges copy as they stood. Pasted formulas (all or
     /// formulas only) refer to the cells of their own tile. Formats and validation rules
-    /// of another book are copied into this book's tables. `pasteOperation` is not
-    /// used. 0; 2 for a corner off the sheet or an unknown paste selection; 29; 3 when
-    /// memory ran out (what was copied so far stays).
+    /// of another book are copied into this book's tables. A formats paste makes no
+    /// blank cell where the destination's row and column give that format already.
+    /// `pasteOperation` is not used. 0; 2 for a corner off the sheet or an unknown paste
+    /// selection; 29; 3 when memory ran out (what was copied so far stays).
     int CopyRange(CellRef destFirst, CellRef destLast, CSSSheet& source, CellRef sourceFirst,
                   CellRef sourceLast, CSSSheet* cutSource, bool checkProtection, bool expandSingleCell,
                   int pasteWhat, int pasteOperation);

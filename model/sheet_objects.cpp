@@ -21,7 +21,8 @@ namespace {
 GraphicObjectMaker g_maker = nullptr;
 
 /// The object type of the create call to the internal type of the kinds: a chart is
-/// type 5 to callers and kObjChart inside.
+/// type 5 to callers and kObjChart inside, and the file readers make charts by their
+/// internal type.
 int32_t InternalObjectType(int type) {
     return type == 5 ? kObjChart : type;
 }
@@ -77,6 +78,7 @@ bool IsSheetObjectType(int type) {
     case 9:
     case 101:
     case 102:
+    case kObjChart:
         return true;
     default:
         return false;

@@ -24,5 +24,6 @@ void InstallGraphicObjectMaker(GraphicObjectMaker maker) noexcept;
 GraphicObjectMaker InstalledGraphicObjectMaker() noexcept;
 
 /// Whether `type` is one a sheet accepts: 1 line, 2 rectangle, 3 oval, 4 arc, 5 chart,
-/// 7 button, 8 picture, 9 polygon, 101 drop-down list, 102 check box.
+/// 7 button, 8 picture, 9 polygon, 101 drop-down list, 102 check box, and 103, the
+/// chart's own type, which the file readers make charts by.
 bool IsSheetObjectType(int type);

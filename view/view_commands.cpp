@@ -120,7 +120,11 @@ int32_t CSSView::StartFormatPaint() {
 
 namespace {
 
+/// Adds a break before `position`. A page always starts at the first row (column):
+/// a break before it is none, and none is kept.
 int32_t InsertBreak(PageBreakList& breaks, int16_t position) {
+    if (position <= 0)
+        return SSErrorNone;
     try {
         breaks.Insert(position);
     } catch (const CSSException&) {

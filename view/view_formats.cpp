@@ -13,6 +13,7 @@
 
 #include "view/sheet_view.h"
 
+#include "api/api_conventions.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
@@ -580,8 +581,8 @@ int32_t CSSView::ApplyFormatToSelection(const CellFormatDesc& desc) {
 int32_t CSSView::ApplyNumberFormatIndex(uint16_t index) {
     if (m_book == nullptr || m_sheet == nullptr)
         return SSErrorNoTable;
-    if (m_sheet->IsProtected())
-        return SSErrorLockedDocCannotBeModified;
+    if (const int32_t code = SSCheckSheetUnprotected(*this))
+        return code;
     if (m_book->NumberFormats().RecordAt(index) == nullptr)
         return SSErrorBadArgument;
     return ChangeSelectedSheets(
@@ -810,8 +811,8 @@ int32_t CSSView::SetValidationRule(const char* ruleText, const char* messageText
         return SSErrorNoTable;
     // Refused before a rule is made, so that a protected sheet leaves even the
     // rule table as it was.
-    if (m_sheet->IsProtected())
-        return SSErrorLockedDocCannotBeModified;
+    if (const int32_t code = SSCheckSheetUnprotected(*this))
+        return code;
     const CellRef active = m_selection.GetActiveCell();
     auto rule = std::make_unique<ValidationRule>();
     if (const int code = rule->Set(*m_book, active.GetRow(), active.GetCol(), ruleText, messageText))
@@ -829,8 +830,8 @@ int32_t CSSView::SetValidationRule(const char* ruleText, const char* messageText
 int32_t CSSView::ApplyValidationIndex(uint16_t index) {
     if (m_book == nullptr || m_sheet == nullptr)
         return SSErrorNoTable;
-    if (m_sheet->IsProtected())
-        return SSErrorLockedDocCannotBeModified;
+    if (const int32_t code = SSCheckSheetUnprotected(*this))
+        return code;
     if (m_book->ValidationRules().RecordAt(index) == nullptr)
         return SSErrorBadArgument;
     return ChangeSelectedSheets(

@@ -159,7 +159,8 @@ TEST_F(BookSettingsApiTest, ValidationRuleRefusals) {
     const std::string longest(255, 'm');
     const std::string tooLong(256, 'm');
     EXPECT_EQ(SSSetValidationRule(hss, "A1>0", tooLong.c_str()), 25) << "refused, never cut";
-    EXPECT_EQ(SSSetValidationRule(hss, "A1>", "x"), 4) << "the compiler's code";
+    for (const char* unparsed : {"A1>", "SUM(", "1 2", "NoSuchSheet!A1"})
+        EXPECT_EQ(SSSetValidationRule(hss, unparsed, "x"), SSErrorBadValidationRule) << unparsed;
     EXPECT_EQ(book->ValidationRules().GetSize(), rulesBefore);
     ASSERT_EQ(SSSetEnableProtection(hss, TRUE), 0);
     EXPECT_EQ(SSSetValidationRule(hss, "A1>0", longest.c_str()), 30);

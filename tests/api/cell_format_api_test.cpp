@@ -280,6 +280,59 @@ TEST_F(CellFormatApiTest, QuickNumberFormatsReadBackAsTheirCanonicalTexts) {
     EXPECT_EQ(CellRecord(1, 0).GetNumberFormatIndex(), cases[9].id);
 }
 
+//===-- Protection ---------------------------------------------------------------===//
+
+// Every command that changes formats refuses a protected sheet with 30, locked cells
+// or not, as the quick number formats do; a clear goes by the cells' locks (29).
+TEST_F(CellFormatApiTest, EveryFormatSetterRefusesAProtectedSheet) {
+    ASSERT_EQ(Sheet().SetCellNumber(CellRef(0, 0), 5), 0);
+    Select(0, 0, 1, 1);
+    const auto state = [this] {
+        const ValueCell* cell = Sheet().CellAt(0, 0);
+        return Fingerprint() + "/" + std::to_string(cell ? cell->GetFormatIndex() : -1) + "/" +
+               std::to_string(Book().ValidationRules().GetSize()) + "/" +
+               std::to_string(Sheet().CellAt(1, 1) != nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<int32_t(HSS)> call;
+    } setters[] = {
+        {"font", [](HSS h) { return SSSetFont(h, "Arial", 12, TRUE, 0, 0, 0, 0); }},
+        {"font property", [](HSS h) { return SSSetFontProperty(h, 4, nullptr, 0, 0, TRUE, 0, 0, 0, 0); }},
+        {"alignment", [](HSS h) { return SSSetAlignment(h, 4, FALSE, 3, 0); }},
+        {"alignment property", [](HSS h) { return SSSetAlignmentProperty(h, 1, 4, 0, 0); }},
+        {"number format", [](HSS h) { return SSSetNumberFormat(h, "0.00"); }},
+        {"local number format", [](HSS h) { return SSSetNumberFormatLocal(h, "0"); }},
+        {"quick format", SSFormatPercent},
+        {"protection", [](HSS h) { return SSSetProtection(h, FALSE, FALSE); }},
+        {"pattern", [](HSS h) { return SSSetPattern(h, 1, RGB(255, 0, 0), 0); }},
+        {"border", [](HSS h) { return SSSetBorder(h, 1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0); }},
+        {"line style", [](HSS h) { return SSSetLineStyle(h, 1, 0, 1); }},
+        {"validation rule", [](HSS h) { return SSSetValidationRule(h, "A1>0", "positive"); }},
+    };
+    const auto expectEverySetterRefused = [&](const char* sheetKind) {
+        const std::string before = state();
+        for (const auto& s : setters) {
+            EXPECT_EQ(s.call(m_hss), SSErrorLockedDocCannotBeModified) << sheetKind << ": " << s.what;
+            EXPECT_EQ(state(), before) << sheetKind << ": " << s.what;
+        }
+    };
+
+    Sheet().SetEnableProtection(true);
+    expectEverySetterRefused("locked cells");
+    for (int type : {ZtClearAll, ZtClearFormats, ZtClearValues})
+        EXPECT_EQ(SSClearRange(m_hss, 1, 1, 2, 2, type), SSErrorLockedCellsCannotBeModified) << type;
+    EXPECT_NE(Sheet().CellAt(0, 0), nullptr);
+
+    Sheet().SetEnableProtection(false);
+    ASSERT_EQ(SSSetProtection(m_hss, FALSE, FALSE), 0);
+    Sheet().SetEnableProtection(true);
+    expectEverySetterRefused("unlocked cells");
+    EXPECT_EQ(SSClearRange(m_hss, 1, 1, 2, 2, ZtClearValues), 0) << "unlocked cells may be cleared";
+    EXPECT_FALSE(CellRecord(0, 0).IsLocked());
+    EXPECT_EQ(SSSetFont(m_hss, nullptr, 12, 0, 0, 0, 0, 0), SSErrorBadArgument) << "values are judged first";
+}
+
 TEST_F(CellFormatApiTest, NumberFormatTextsPickBuiltInsOrParse) {
     Select(0, 0, 0, 0);
     ASSERT_EQ(SSSetNumberFormat(m_hss, "$#,##0_);($#,##0)"), 0);

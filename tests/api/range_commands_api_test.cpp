@@ -280,6 +280,43 @@ TEST_F(RangeCommandsTest, ClearTypesAreResolvedBeforeTheSheetsAreCleared) {
     EXPECT_EQ(NumberAt(handle, 1, 3, 1), 3);
 }
 
+// A clear of formats inside a bold row leaves cells of the default format, so that the
+// row's bold does not show through them; a clear of values leaves the row's look.
+TEST_F(RangeCommandsTest, ClearedFormatsInABoldRowShowTheDefaultFormat) {
+    const auto boldAt = [](HSS handle, int row, int col) {
+        const CellRef active(static_cast<int16_t>(row - 1), static_cast<int16_t>(col - 1));
+        ViewOf(handle)->SetActiveCell(active, -1);
+        char name[64] = "";
+        int charSet = 0, size = 0;
+        BOOL bold = -1, italic = 0, underline = 0, strikeout = 0, outline = 0, shadow = 0;
+        COLORREF color = 0;
+        EXPECT_EQ(SSGetFont(handle, name, sizeof name, &charSet, &size, &bold, &italic, &underline,
+                            &strikeout, &color, &outline, &shadow),
+                  0);
+        return bold != FALSE;
+    };
+    for (int type : {ZtClearFormats, ZtClearAll}) {
+        const HSS handle = NewBookView();
+        ASSERT_EQ(SSSetNumberRC(handle, 2, 2, 7), 0);
+        ASSERT_EQ(ViewOf(handle)->SetSelection(CellRef(1, 0), CellRef(1, kMaxCol), CellRef(1, 0), TRUE), 0);
+        ASSERT_EQ(SSSetFontProperty(handle, ZT_FONT_BOLD, nullptr, 0, 0, TRUE, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(boldAt(handle, 2, 2));
+        ASSERT_TRUE(boldAt(handle, 2, 3)) << "the row's format, no cell";
+        ASSERT_EQ(SSClearRange(handle, 2, 1, 2, 3, type), 0) << type;
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_FALSE(boldAt(handle, 2, col)) << "type " << type << ", column " << col;
+        EXPECT_TRUE(boldAt(handle, 2, 4)) << "type " << type << ": beside the range";
+    }
+    const HSS handle = NewBookView();
+    ASSERT_EQ(ViewOf(handle)->SetSelection(CellRef(1, 0), CellRef(1, kMaxCol), CellRef(1, 0), TRUE), 0);
+    ASSERT_EQ(SSSetFontProperty(handle, ZT_FONT_BOLD, nullptr, 0, 0, TRUE, 0, 0, 0, 0), 0);
+    ASSERT_EQ(SSClearRange(handle, 2, 1, 2, 3, ZtClearValues), 0);
+    EXPECT_TRUE(boldAt(handle, 2, 2));
+    int lastRow = -1;
+    ASSERT_EQ(SSGetLastRow(handle, &lastRow), 0);
+    EXPECT_EQ(lastRow, 0) << "a clear of values makes no cells";
+}
+
 //===-- Tab-separated text and the edit commands -----------------------------===//
 
 TEST_F(RangeCommandsTest, TabbedTextComesInANewBlockAndARefusalLeavesNone) {

@@ -213,6 +213,28 @@ TEST_F(SheetSettingsApiTest, PageBreaksAddFindAndRemove) {
     EXPECT_EQ(sheet->GetPrintSettings().RowBreaks().Count(), 0u);
 }
 
+// A page always starts at the first row and column: a break before either is none.
+TEST_F(SheetSettingsApiTest, NoBreakIsAddedBeforeTheFirstRowOrColumn) {
+    const struct {
+        int16_t row, column; // the active cell, 0-based
+        int nextRow, nextColumn;
+    } cases[] = {{0, 0, 0, 0}, {0, 3, 0, 4}, {5, 0, 6, 0}};
+    for (const auto& c : cases) {
+        view->SetActiveCell(CellRef(c.row, c.column), -1);
+        EXPECT_EQ(SSAddPageBreak(hss), 0);
+        int next = -1;
+        EXPECT_EQ(SSNextRowPageBreak(hss, 1, &next), 0);
+        EXPECT_EQ(next, c.nextRow) << c.row << "," << c.column;
+        EXPECT_EQ(SSNextColPageBreak(hss, 1, &next), 0);
+        EXPECT_EQ(next, c.nextColumn) << c.row << "," << c.column;
+        EXPECT_EQ(SSRemovePageBreak(hss), 0);
+    }
+    EXPECT_EQ(SSAddRowPageBreak(hss, 1), 0);
+    EXPECT_EQ(SSAddColPageBreak(hss, 1), 0);
+    EXPECT_EQ(sheet->GetPrintSettings().RowBreaks().Count(), 0u);
+    EXPECT_EQ(sheet->GetPrintSettings().ColumnBreaks().Count(), 0u);
+}
+
 TEST_F(SheetSettingsApiTest, ProtectionOfEverySelectedSheet) {
     CSSSheet* second = SelectSecondSheet();
     EXPECT_EQ(SSSetEnableProtection(hss, TRUE), 0);

@@ -178,6 +178,27 @@ TEST_F(DialogLaunchTest, ChecksFollowTheLauncher) {
          SSErrorLockedDocCannotBeModified,
          SSErrorLockedDocCannotBeModified,
          false},
+        // The sort looks at protection before the selection, and knows no message for
+        // an empty selection but 14.
+        {"sort, protected, no range",
+         DialogLauncher::Sort,
+         {true, 0, 0, true, 0},
+         SSErrorLockedDocCannotBeModified,
+         SSErrorLockedDocCannotBeModified,
+         false},
+        {"sort, protected, two ranges",
+         DialogLauncher::Sort,
+         {true, 2, 0, true, 0},
+         SSErrorLockedDocCannotBeModified,
+         SSErrorLockedDocCannotBeModified,
+         false},
+        {"sort, no range",
+         DialogLauncher::Sort,
+         {false, 0, 0, true, 0},
+         SSErrorOnlyOneRange,
+         SSErrorOnlyOneRange,
+         false},
+        {"sort", DialogLauncher::Sort, {false, 1, 0, true, 0}, SSErrorNone, SSErrorNone, true},
         {"go to, protected", DialogLauncher::Goto, {true, 2, 0, false, 0}, SSErrorNone, SSErrorNone, true},
     };
     for (const Case& c : cases) {

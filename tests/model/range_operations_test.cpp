@@ -70,6 +70,12 @@ int NumberFormatAt(const CSSSheet& sheet, int row, int column) {
     return record ? record->GetNumberFormatIndex() : -2;
 }
 
+/// The number format that a position shows, from its cell or from its row and column.
+int ShownNumberFormat(const CSSSheet& sheet, int row, int column) {
+    const CellRef at(static_cast<int16_t>(row), static_cast<int16_t>(column));
+    return sheet.CellFormatOf(sheet.CellAt(row, column), at).GetNumberFormatIndex();
+}
+
 int NumberFormatOf(const CSSBook& book, uint16_t format) {
     const auto* record = static_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(format));
     return record ? record->GetNumberFormatIndex() : -2;
@@ -472,12 +478,65 @@ TEST(RangeInsert, WholeRowsMoveDownWithTheirSizesAndTextsAndTakeTheFormatsAbove)
     EXPECT_EQ(sheet.RowTexts().GetAt(4), nullptr);
     for (int r = 4; r <= 6; ++r) {
         EXPECT_FALSE(Number(sheet, r, 0)) << r;
-        EXPECT_EQ(NumberFormatAt(sheet, r, 0), kPercent) << r; // the formats of the row above
+        // The formats of the row above; the row's own format gives them here.
+        EXPECT_EQ(ShownNumberFormat(sheet, r, 0), kPercent) << r;
+        EXPECT_EQ(sheet.CellAt(r, 0), nullptr) << r;
         EXPECT_EQ(sheet.RowSizes().Find(r)->format, 22) << r;
         EXPECT_EQ(sheet.RowSizes().GetSize(r), sheet.RowSizes().DefaultSize()) << r;
         EXPECT_TRUE(sheet.RowSizes().Find(r)->FollowsDefault()) << r;
     }
     EXPECT_EQ(sheet.RowSizes().GetSize(3), 400);
+}
+
+// The inserted cells look like those above them, and a position gets a cell of its
+// own only where its row and column would show another format: no cell is made that
+// only repeats what the row shows, so the last row and a sort do not see one.
+TEST(RangeInsert, InsertedRowsGetCellsOnlyWhereTheyLookUnlikeTheirRow) {
+    struct Case {
+        const char* name;
+        CSSRange range;
+        int shift;
+    } const cases[] = {
+        {"whole rows", CSSRange(2, 0, 3, kMaxCol), ZtShiftRows},
+        {"part of the rows", CSSRange(2, 0, 3, 4), ZtShiftVertical},
+    };
+    for (const Case& c : cases) {
+        // Row 2 holds numbers of the default format in A:C, a percent number in D.
+        Group group({0});
+        CSSSheet& sheet = group.Sheet(0);
+        for (int column = 0; column < 4; ++column)
+            ASSERT_EQ(0, sheet.SetCellNumber(At(1, column), column));
+        ASSERT_EQ(0, sheet.SetRangeNumberFormat(At(1, 3), At(1, 3), kPercent));
+        ASSERT_EQ(0, sheet.SetCellNumber(At(2, 0), 99));
+        SheetGroupIter iter(group.view);
+        ASSERT_EQ(0, SheetGroup::InsertRange(iter, c.range, c.shift, kFixupNormal)) << c.name;
+        for (int row = 2; row <= 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(sheet.CellAt(row, column), nullptr) << c.name << ": " << row << "," << column;
+            EXPECT_EQ(NumberFormatAt(sheet, row, 3), kPercent) << c.name << ": " << row;
+        }
+        EXPECT_EQ(Number(sheet, 4, 0), 99) << c.name;
+        EXPECT_EQ(Number(sheet, 1, 1), 1) << c.name;
+    }
+
+    // A percent row with a cell of the default format in it: the inserted row takes
+    // the percent and needs a default cell below that one, and nothing below the
+    // percent cells.
+    Group group({0});
+    CSSSheet& sheet = group.Sheet(0);
+    ASSERT_EQ(0, sheet.SetRangeNumberFormat(At(1, 0), At(1, kMaxCol), kPercent));
+    for (int column = 0; column < 3; ++column)
+        ASSERT_EQ(0, sheet.SetCellNumber(At(1, column), column));
+    ASSERT_EQ(0, sheet.ClearRange(1, 1, 1, 1, false, false, ZtClearFormats, true));
+    ASSERT_EQ(sheet.CellAt(1, 1)->GetFormatIndex(), kDefaultCellFormat);
+    SheetGroupIter iter(group.view);
+    ASSERT_EQ(0, SheetGroup::InsertRange(iter, CSSRange(2, 0, 2, kMaxCol), ZtShiftRows, kFixupNormal));
+    EXPECT_EQ(NumberFormatOf(*group.book, sheet.RowSizes().Find(2)->format), kPercent);
+    EXPECT_EQ(sheet.CellAt(2, 0), nullptr);
+    EXPECT_EQ(sheet.CellAt(2, 2), nullptr);
+    ASSERT_NE(sheet.CellAt(2, 1), nullptr);
+    EXPECT_EQ(sheet.CellAt(2, 1)->GetFormatIndex(), kDefaultCellFormat);
+    EXPECT_FALSE(Number(sheet, 2, 1));
 }
 
 TEST(RangeInsert, PartialRangesAndWholeColumnsMoveOnlyTheirCells) {
@@ -915,7 +974,7 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     GraphicObject* object = nullptr;
     EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(kObjRectangle, object)); // no kinds yet
     TestObjectMaker maker;
-    for (int type : {0, 6, 10, 103, 100})
+    for (int type : {0, 6, 10, 100, 104})
         EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(type, object)) << type;
     EXPECT_TRUE(TestObjectMaker::made.empty());
     EXPECT_EQ(SSErrorInvalidObjectType, sheet.CreateObject(kObjOval, object)); // a type without a kind here
@@ -936,6 +995,11 @@ TEST(SheetObjects, CreateRemoveAndReorder) {
     EXPECT_EQ(0, sheet.RemoveObject(chart));
     EXPECT_EQ(ObjectIds(sheet), (std::vector<uint16_t>{3, 1}));
     EXPECT_EQ(SSErrorObjectNotFound, sheet.RemoveObject(chart));
+    // The file readers make charts by the chart's own type.
+    ASSERT_EQ(0, sheet.CreateObject(kObjChart, chart));
+    EXPECT_EQ(TestObjectMaker::made.back(), kObjChart);
+    EXPECT_EQ(ObjectIds(sheet).size(), 3u);
+    EXPECT_EQ(0, sheet.RemoveObject(chart));
     GraphicObject* elsewhere = nullptr;
     ASSERT_EQ(0, group.Sheet(1).CreateObject(kObjRectangle, elsewhere));
     EXPECT_EQ(SSErrorObjectNotFound, sheet.BringObjectToFront(elsewhere));
