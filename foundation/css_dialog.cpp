@@ -166,14 +166,7 @@ BOOL CSSDialog::CreateModeless() {
                 hwnd = CreateFromTemplate(GetOwnModule());
             }
         }
-        if (call.HasPending()) {
-            if (hwnd != nullptr && IsWindow(hwnd)) {
-                ::DestroyWindow(hwnd);
-            }
-            if (m_hWnd == hwnd) {
-                Detach();
-            }
-        }
+        UndoThrownCreation(call, hwnd);
     }
     call.RethrowPending();
     return hwnd != nullptr && m_hWnd == hwnd;

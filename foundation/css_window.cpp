@@ -214,6 +214,18 @@ CSSWindow::CreationCallScope::~CreationCallScope() {
     }
 }
 
+void CSSWindow::UndoThrownCreation(const WindowCallScope& call, HWND hwnd) {
+    if (!call.HasPending()) {
+        return;
+    }
+    if (hwnd != nullptr && IsWindow(hwnd)) {
+        ::DestroyWindow(hwnd);
+    }
+    if (m_hWnd == hwnd) {
+        Detach();
+    }
+}
+
 CSSWindow::~CSSWindow() {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) {
         if (IsWindow(m_hWnd)) {
@@ -288,14 +300,7 @@ BOOL CSSWindow::CreateEx(DWORD exStyle, const char* className, const char* title
                 Attach(hwnd);
             }
         }
-        if (call.HasPending()) {
-            if (hwnd != nullptr && IsWindow(hwnd)) {
-                ::DestroyWindow(hwnd);
-            }
-            if (m_hWnd == hwnd) {
-                Detach();
-            }
-        }
+        UndoThrownCreation(call, hwnd);
     }
     call.RethrowPending();
     return hwnd != nullptr && m_hWnd == hwnd;

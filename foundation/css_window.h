@@ -63,6 +63,8 @@ struct MessageRecord {
     MessageRecord* previous = nullptr;
 };
 
+class WindowCallScope;
+
 /// A window of the system bound to its handle.
 ///
 /// Invariants: while the object is bound, the window map maps its handle to it and
@@ -172,6 +174,10 @@ protected:
         CSSWindow& m_window;
         bool m_outerCall;
     };
+    /// Ends a creation call in which a handler threw: the half-made window `hwnd` is
+    /// destroyed and the object unbound from it, so the caller gets the object back
+    /// as it was before the call. Does nothing when nothing was thrown.
+    void UndoThrownCreation(const WindowCallScope& call, HWND hwnd);
 
     HWND m_hWnd = nullptr;
     /// Free for the derived classes; 0 after construction.

@@ -20,6 +20,7 @@
 #include "model/sheet.h"
 
 #include "formula_token_builder.h"
+#include "peer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace formula_test {
 
@@ -126,6 +128,24 @@ protected:
             return "entry refused " + std::to_string(code);
         const ValueCell* stored = Sheet().GetCellAt(at);
         return stored ? Show(stored->Value(), digits) : "no cell";
+    }
+
+    /// Computes every row of the peers' table `name` in the cell it stood in and
+    /// expects the peers' agreed value to 15 digits, or this system's own value where
+    /// a row states the rule it follows instead; `atLeast` rows show the table was read.
+    void ExpectPeerTable(const std::string& name, size_t atLeast) {
+        const std::vector<PeerRow> rows = ReadPeerRows(name);
+        ASSERT_GT(rows.size(), atLeast) << "the fixture is read";
+        for (const PeerRow& row : rows) {
+            SCOPED_TRACE(row.cell + " " + row.formula);
+            if (row.own.empty())
+                EXPECT_TRUE(PeersAgree(row.gnumeric, row.libreOffice)) << "peers that disagree need this system's rule";
+            else
+                EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
+            const std::string actual = Compute(row.formula, row.cell, 17);
+            EXPECT_TRUE(SameValue(row.Expected(), actual))
+                << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+        }
     }
 
     /// Evaluates `tokens` as a formula standing at D12; a reference result gives the

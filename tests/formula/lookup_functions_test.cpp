@@ -401,18 +401,7 @@ protected:
 };
 
 TEST_F(LookupPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
-    const std::vector<PeerRow> rows = ReadPeerRows("lookup.txt");
-    ASSERT_GT(rows.size(), 200u) << "the fixture is read";
-    for (const PeerRow& row : rows) {
-        SCOPED_TRACE(row.cell + " " + row.formula);
-        if (row.own.empty())
-            EXPECT_TRUE(PeersAgree(row.gnumeric, row.libreOffice)) << "peers that disagree need this system's rule";
-        else
-            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
-        const std::string actual = Compute(row.formula, row.cell, 17);
-        EXPECT_TRUE(SameValue(row.Expected(), actual))
-            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
-    }
+    ExpectPeerTable("lookup.txt", 200);
 }
 
 } // namespace

@@ -212,19 +212,7 @@ TEST(NumberRules, CuttingToDigitsReadsTheScaledValueAtFifteenDigits) {
 class RoundingPeersTest : public formula_test::FormulaSheetTest {};
 
 TEST_F(RoundingPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
-    const std::vector<formula_test::PeerRow> rows = formula_test::ReadPeerRows("rounding.txt");
-    ASSERT_GT(rows.size(), 100u) << "the fixture is read";
-    for (const formula_test::PeerRow& row : rows) {
-        SCOPED_TRACE(row.cell + " " + row.formula);
-        if (row.own.empty())
-            EXPECT_TRUE(formula_test::PeersAgree(row.gnumeric, row.libreOffice))
-                << "peers that disagree need this system's rule";
-        else
-            EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
-        const std::string actual = Compute(row.formula, row.cell, 17);
-        EXPECT_TRUE(formula_test::SameValue(row.Expected(), actual))
-            << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
-    }
+    ExpectPeerTable("rounding.txt", 100);
 }
 
 TEST_F(MathFunctionsTest, PrecisionAsDisplayedRoundsToTheFormatsDecimals) {
