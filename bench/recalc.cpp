@@ -2,13 +2,37 @@
 // total in column B (B1 = A1, then Bn = Bn-1 + An) and arithmetic of the row in eight
 // more columns (C to J), about 147,000 formulas at 16384 rows. For 4096, 8192 and 16384
 // rows it prints the time of a full recalculation (the chain built and every formula
-// evaluated), the formulas per second, and the time of a recalculation after the first
-// number changed; the cost should grow linearly with the rows.
+// evaluated; median of three books), the formulas per second, and the time of a
+// recalculation after the first number changed (median of ten changes); the cost should
+// grow linearly with the rows.
 //
-// The 16384-row sheet is also written as a Gnumeric file and recalculated by
-// Gnumeric's ssconvert in the same run (median of three runs each, converted once to
-// Excel 95 so that the file holds values and only --recalc evaluates the formulas);
-// both programs' totals at the last row are compared before the ratio is printed.
+// Then the 16384-row sheet is measured beside two peers in the same run, and each ratio
+// is printed only when the peer's last row (the running total and the row's arithmetic,
+// B to J) agrees with Zentab's:
+// - HyperFormula, in its own process: building the sheet from the same cells (every
+//   formula parsed and evaluated) beside Zentab's entry of the cells and its full
+//   recalculation, and setCellContents of A1 with the recalculation it triggers beside
+//   Zentab's recalculation after changing A1. Medians of several runs.
+// - Gnumeric: ssconvert of the sheet saved as Excel 95 (which stores the values) with
+//   --recalc against without, in pairs; the median difference is its recalculation,
+//   beside Zentab's full recalculation (which builds the chain as well; Gnumeric has its
+//   dependencies from loading). A process of most of a second varies by more than the
+//   recalculation takes, so pairs are added until the median difference is at least ten
+//   times its spread, or the time set aside for it has run out (then no ratio).
+//
+// Every figure is a median with its spread: the standard error of the median, estimated
+// from the median absolute deviation as 1.4826 * 1.2533 * MAD / sqrt(runs), robust against
+// the odd run that a busy machine slows down. A ratio is printed only when both of its
+// figures are at least ten times their spreads.
+//
+// This program is a Windows program run by Wine; the peers are Unix programs. It starts
+// them itself, through start.exe /unix, so that whatever runs the bench programs gets the
+// peers' figures too and every ratio comes from the run that measured Zentab. What runs on
+// the Unix side is bench/recalc_peers.sh of the source tree (looked for in the folders
+// above the executable's, as a build folder sits in the tree): it installs HyperFormula
+// with npm outside the tree and runs recalc_hyperformula.js (Node) or recalc_gnumeric.py
+// (Python, which times ssconvert's CPU time). They print lines of figures and the last
+// row's values to a file that this program reads.
 // Files go to /tmp/zt_bench_recalc (Z:\tmp\zt_bench_recalc under Wine).
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
@@ -21,11 +45,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +64,14 @@ const char* const kRowFormulas[] = {
 };
 const char* const kUnixDir = "/tmp/zt_bench_recalc";
 const char* const kWineDir = "Z:\\tmp\\zt_bench_recalc";
+
+constexpr int kBuildRuns = 3;   // books built and fully recalculated, for each size
+constexpr int kChangeRuns = 10; // changes of A1 (even: A1 ends on 1, as the sheet was built)
+constexpr int kFirstPairs = 6;  // Gnumeric's pairs of runs before the spread is judged
+constexpr int kMorePairs = 4;   // and the pairs added each time it is too wide
+constexpr double kGnumericBudgetSeconds = 150;
+constexpr double kNoiseFactor = 10; // a figure must be this many times its spread
+constexpr double kTotalsTolerance = 1e-14; // relative: a few units in the last place of a peer's text
 
 std::string Replace(std::string text, const std::string& row) {
     for (size_t at = text.find("{r}"); at != std::string::npos; at = text.find("{r}", at))
@@ -58,39 +91,110 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-struct Figures {
-    double full = 0;
-    double afterChange = 0;
-    double lastTotal = 0;
+//===-- Medians and their spreads --------------------------------------------===//
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+/// The median of repeated measures and the standard error of that median.
+struct Measure {
+    double median = 0;
+    double spread = 0;
+    size_t runs = 0;
+
+    static Measure Of(const std::vector<double>& values) {
+        Measure measure;
+        measure.runs = values.size();
+        if (values.empty())
+            return measure;
+        measure.median = MedianOf(values);
+        std::vector<double> deviations;
+        for (const double value : values)
+            deviations.push_back(std::fabs(value - measure.median));
+        measure.spread = 1.4826 * 1.2533 * MedianOf(deviations) / std::sqrt(double(values.size()));
+        return measure;
+    }
+    bool IsSteady() const { return runs > 0 && std::fabs(median) >= kNoiseFactor * spread; }
 };
 
-bool MeasureZentab(int rows, Figures& figures) {
+/// "13.125 ms +- 0.021 (10 runs)".
+std::string Describe(const Measure& measure, const char* runs = "runs") {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f ms +- %.3f (%zu %s)", measure.median * 1000,
+                  measure.spread * 1000, measure.runs, runs);
+    return text;
+}
+
+/// Prints "<what>: <ratio>" when both figures are steady, or why there is no ratio.
+void PrintRatio(const char* what, const Measure& peer, const Measure& zentab) {
+    if (!peer.IsSteady() || !zentab.IsSteady()) {
+        std::printf("  %s: no ratio, a spread is more than a tenth of its figure\n", what);
+        return;
+    }
+    std::printf("  %s: %.2f\n", what, peer.median / zentab.median);
+}
+
+//===-- Zentab ----------------------------------------------------------------===//
+
+struct ZentabFigures {
+    std::vector<double> entry;       // the cells entered, for each book
+    std::vector<double> full;        // the first recalculation of each book
+    std::vector<double> afterChange; // each change of A1 in the last book
+    std::vector<double> lastRow;     // B to J of the last row, A1 = 1
+};
+
+bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
     auto* book = new CSSBook();
     book->AddRef();
     book->SetDefaults();
     book->EnsureBuiltinTables();
     CSSSheet& sheet = *book->GetSheet(0);
+    auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < rows; ++r) {
-        if (sheet.SetCellNumber(CellRef(static_cast<int16_t>(r), 0), r + 1) != 0)
+        if (sheet.SetCellNumber(CellRef(static_cast<int16_t>(r), 0), r + 1) != 0) {
+            book->Release(false);
             return false;
+        }
         for (int c = 1; c < kColumns; ++c)
             if (sheet.SetCellFormula(CellRef(static_cast<int16_t>(r), static_cast<int16_t>(c)),
-                                     FormulaAt(r, c).c_str(), false) != 0)
+                                     FormulaAt(r, c).c_str(), false) != 0) {
+                book->Release(false);
                 return false;
+            }
     }
-    auto start = std::chrono::steady_clock::now();
-    RecalcBook(*book, -1);
-    figures.full = Seconds(start);
-    sheet.SetCellNumber(CellRef(0, 0), 2);
+    figures.entry.push_back(Seconds(start));
     start = std::chrono::steady_clock::now();
     RecalcBook(*book, -1);
-    figures.afterChange = Seconds(start);
-    sheet.SetCellNumber(CellRef(0, 0), 1);
-    RecalcBook(*book, -1);
-    figures.lastTotal = sheet.GetCellAt(CellRef(static_cast<int16_t>(rows - 1), 1))->Value().GetNumber();
+    figures.full.push_back(Seconds(start));
+    if (measureChanges) {
+        for (int run = 0; run < kChangeRuns; ++run) {
+            sheet.SetCellNumber(CellRef(0, 0), run % 2 == 0 ? 2 : 1);
+            start = std::chrono::steady_clock::now();
+            RecalcBook(*book, -1);
+            figures.afterChange.push_back(Seconds(start));
+        }
+        figures.lastRow.clear();
+        for (int c = 1; c < kColumns; ++c)
+            figures.lastRow.push_back(sheet.GetCellAt(CellRef(static_cast<int16_t>(rows - 1),
+                                                              static_cast<int16_t>(c)))
+                                          ->Value()
+                                          .GetNumber());
+    }
     book->Release(false);
     return true;
 }
+
+bool MeasureZentab(int rows, ZentabFigures& figures) {
+    for (int run = 0; run < kBuildRuns; ++run)
+        if (!BuildAndMeasure(rows, figures, run == kBuildRuns - 1))
+            return false;
+    return true;
+}
+
+//===-- The sheet as the peers read it ----------------------------------------===//
 
 bool WriteGnumeric(int rows, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -110,49 +214,242 @@ bool WriteGnumeric(int rows, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-/// Runs the Gnumeric timings in a Unix shell (Wine starts it without waiting) and
-/// waits for its result line: three plain and three --recalc times in milliseconds
-/// and the last row's total as ssconvert computed it.
-bool MeasureGnumeric(int rows, std::array<double, 3>& plain, std::array<double, 3>& recalc, double& total) {
-    const std::string dir = kWineDir;
-    DeleteFileA((dir + "\\result.txt").c_str());
-    {
-        std::ofstream script(dir + "\\gnumeric.sh", std::ios::binary);
-        script << "cd " << kUnixDir << " || exit 1\n"
-               << "ssconvert -T Gnumeric_Excel:excel_biff7 sheet.gnumeric sheet.xls >/dev/null 2>&1\n"
-               << "t() { s=$(date +%s%N); ssconvert \"$@\" sheet.xls out.csv >/dev/null 2>&1; "
-                  "e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }\n"
-               << "p1=$(t); p2=$(t); p3=$(t); r1=$(t --recalc); r2=$(t --recalc); r3=$(t --recalc)\n"
-               << "v=$(sed -n '" << rows << "p' out.csv | cut -d, -f2)\n"
-               << "echo \"$p1 $p2 $p3 $r1 $r2 $r3 $v\" > result.tmp && mv result.tmp result.txt\n";
+/// One row a line, cells separated by tabs, formulas with their "=": what
+/// recalc_hyperformula.js builds its sheet from.
+bool WriteTabText(int rows, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int r = 0; r < rows; ++r) {
+        out << r + 1;
+        for (int c = 1; c < kColumns; ++c)
+            out << "\t=" << FormulaAt(r, c);
+        out << '\n';
     }
-    const std::string command = std::string("start.exe /unix /bin/sh ") + kUnixDir + "/gnumeric.sh";
+    return static_cast<bool>(out);
+}
+
+//===-- Running the peers on the Unix side -------------------------------------===//
+
+/// The Unix path of `windowsPath` (Wine's own conversion), or "" outside Wine.
+std::string UnixPathOf(const std::string& windowsPath) {
+    using Converter = char*(CDECL*)(LPCWSTR);
+    const auto convert = reinterpret_cast<Converter>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (convert == nullptr)
+        return "";
+    const std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* unixPath = convert(wide.c_str());
+    if (unixPath == nullptr)
+        return "";
+    std::string result(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+/// The Unix path of bench/recalc_peers.sh: the first folder above the executable's
+/// that holds it (a build folder sits in the source tree), or "" when there is none.
+std::string FindPeersScript() {
+    char module[MAX_PATH] = {};
+    if (GetModuleFileNameA(nullptr, module, MAX_PATH) == 0)
+        return "";
+    std::string folder = module;
+    for (size_t slash = folder.rfind('\\'); slash != std::string::npos; slash = folder.rfind('\\')) {
+        folder.resize(slash);
+        const std::string candidate = folder + "\\bench\\recalc_peers.sh";
+        if (GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return UnixPathOf(candidate);
+    }
+    return "";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs `sh <script> <arguments>` on the Unix side and answers what it printed; false
+/// (with its error output printed) when it failed. Wine's start.exe returns at once, so
+/// a wrapper writes the exit status to a file last, and that file says it is done.
+bool RunOnUnixSide(const std::string& script, const std::string& arguments, const std::string& name,
+                   std::string& output) {
+    const std::string dir = kWineDir;
+    const std::string done = dir + "\\" + name + ".done";
+    DeleteFileA(done.c_str());
+    {
+        std::ofstream wrapper(dir + "\\" + name + ".sh", std::ios::binary);
+        wrapper << "cd " << kUnixDir << " || exit 1\n"
+                << "sh '" << script << "' " << arguments << " >" << name << ".out 2>" << name << ".err\n"
+                << "echo $? >" << name << ".tmp && mv " << name << ".tmp " << name << ".done\n";
+    }
+    const std::string command = std::string("start.exe /unix /bin/sh ") + kUnixDir + "/" + name + ".sh";
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+                        &process)) {
+        std::printf("could not start %s\n", command.c_str());
         return false;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // The shell runs on after start.exe has returned: its result file says it is done.
     const auto start = std::chrono::steady_clock::now();
-    while (GetFileAttributesA((dir + "\\result.txt").c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (Seconds(start) > 900)
+    while (GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (Seconds(start) > 900) {
+            std::printf("%s did not finish\n", name.c_str());
             return false;
-        Sleep(100);
+        }
+        Sleep(50);
     }
-    std::ifstream result(dir + "\\result.txt");
-    return static_cast<bool>(result >> plain[0] >> plain[1] >> plain[2] >> recalc[0] >> recalc[1] >>
-                             recalc[2] >> total);
+    if (std::atoi(ReadFile(done).c_str()) != 0) {
+        std::printf("%s failed:\n%s", name.c_str(), ReadFile(dir + "\\" + name + ".err").c_str());
+        return false;
+    }
+    output = ReadFile(dir + "\\" + name + ".out");
+    return true;
 }
 
-double Median(std::array<double, 3> values) {
-    std::sort(values.begin(), values.end());
-    return values[1];
+/// A peer's output: each line is a key and its words ("build 0.81 0.79").
+std::map<std::string, std::vector<std::string>> ParseLines(const std::string& output) {
+    std::map<std::string, std::vector<std::string>> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        auto& values = lines[key];
+        for (std::string word; words >> word;)
+            values.push_back(word);
+    }
+    return lines;
+}
+
+std::vector<double> Numbers(const std::vector<std::string>& words) {
+    std::vector<double> numbers;
+    for (const std::string& word : words)
+        numbers.push_back(std::strtod(word.c_str(), nullptr));
+    return numbers;
+}
+
+/// Whether `peer`'s last row (its words, B on) agrees with Zentab's; prints the first
+/// cell that differs.
+bool SameLastRow(const char* peerName, const std::vector<std::string>& peer,
+                 const std::vector<double>& zentab, int rows) {
+    if (peer.size() != zentab.size()) {
+        std::printf("  %s gave %zu values for the last row, Zentab %zu: no ratio\n", peerName, peer.size(),
+                    zentab.size());
+        return false;
+    }
+    for (size_t c = 0; c < zentab.size(); ++c) {
+        char* end = nullptr;
+        const double value = std::strtod(peer[c].c_str(), &end);
+        if (end == peer[c].c_str() || *end != '\0' ||
+            std::fabs(value - zentab[c]) > kTotalsTolerance * std::fabs(zentab[c])) {
+            std::printf("  the totals differ at %c%d: Zentab %.17g, %s %s: no ratio\n",
+                        static_cast<char>('B' + c), rows, zentab[c], peerName, peer[c].c_str());
+            return false;
+        }
+    }
+    std::printf("  %s's last row agrees with Zentab's (B%d = %.15g)\n", peerName, rows, zentab[0]);
+    return true;
+}
+
+struct Comparison {
+    int rows = 0;
+    std::string script;  // bench/recalc_peers.sh on the Unix side
+    Measure entryAndFull; // Zentab's entry of the cells with its full recalculation
+    Measure full;
+    Measure afterChange;
+    std::vector<double> lastRow;
+};
+
+bool CompareWithHyperFormula(const Comparison& zentab) {
+    if (!WriteTabText(zentab.rows, std::string(kWineDir) + "\\sheet.txt")) {
+        std::printf("could not write the sheet for HyperFormula\n");
+        return false;
+    }
+    std::string output;
+    const std::string arguments = std::string("hyperformula ") + kUnixDir + "/sheet.txt " +
+                                  std::to_string(kBuildRuns) + " " + std::to_string(kChangeRuns);
+    if (!RunOnUnixSide(zentab.script, arguments, "hyperformula", output))
+        return false;
+    auto lines = ParseLines(output);
+    const Measure build = Measure::Of(Numbers(lines["build"]));
+    const Measure change = Measure::Of(Numbers(lines["change"]));
+    const std::string version = lines["version"].empty() ? "?" : lines["version"][0];
+    std::printf("HyperFormula %s: build and evaluate %s, after changing A1 %s\n", version.c_str(),
+                Describe(build).c_str(), Describe(change).c_str());
+    if (build.runs == 0 || change.runs == 0) {
+        std::printf("  HyperFormula gave no times:\n%s", output.c_str());
+        return false;
+    }
+    if (!SameLastRow("HyperFormula", lines["row"], zentab.lastRow, zentab.rows))
+        return false;
+    PrintRatio("HyperFormula's build and evaluation over Zentab's entry and full recalculation", build,
+               zentab.entryAndFull);
+    PrintRatio("HyperFormula's recalculation after changing A1 over Zentab's", change, zentab.afterChange);
+    return true;
+}
+
+/// Gnumeric's runs so far: CPU seconds of each pair's runs, and the last row it computed.
+struct GnumericRuns {
+    std::vector<double> plain;
+    std::vector<double> recalc;
+    std::vector<double> differences;
+    std::vector<std::string> lastRow;
+};
+
+bool AddGnumericPairs(const Comparison& zentab, int pairs, GnumericRuns& runs) {
+    std::string output;
+    const std::string arguments = std::string("gnumeric ") + kUnixDir + " " + std::to_string(zentab.rows) +
+                                  " " + std::to_string(pairs);
+    if (!RunOnUnixSide(zentab.script, arguments, "gnumeric", output)) {
+        std::printf("(is Gnumeric's ssconvert installed?)\n");
+        return false;
+    }
+    auto lines = ParseLines(output);
+    const std::vector<double> times = Numbers(lines["pair"]); // plain, --recalc, plain, ...
+    if (times.size() != 2 * size_t(pairs)) {
+        std::printf("ssconvert gave no times:\n%s", output.c_str());
+        return false;
+    }
+    for (size_t at = 0; at < times.size(); at += 2) {
+        runs.plain.push_back(times[at]);
+        runs.recalc.push_back(times[at + 1]);
+        runs.differences.push_back(times[at + 1] - times[at]);
+    }
+    runs.lastRow = lines["row"];
+    return true;
+}
+
+bool CompareWithGnumeric(const Comparison& zentab) {
+    DeleteFileA((std::string(kWineDir) + "\\sheet.xls").c_str()); // made again from this sheet
+    if (!WriteGnumeric(zentab.rows, std::string(kWineDir) + "\\sheet.gnumeric")) {
+        std::printf("could not write the Gnumeric file\n");
+        return false;
+    }
+    GnumericRuns runs;
+    Measure difference;
+    const auto start = std::chrono::steady_clock::now();
+    for (int pairs = kFirstPairs; !difference.IsSteady() && Seconds(start) < kGnumericBudgetSeconds;
+         pairs = kMorePairs) {
+        if (!AddGnumericPairs(zentab, pairs, runs))
+            return false;
+        difference = Measure::Of(runs.differences);
+    }
+    std::printf("Gnumeric: ssconvert %.1f ms, with --recalc %.1f ms (CPU time): recalculation %s, "
+                "one pair's spread %.3f ms\n",
+                MedianOf(runs.plain) * 1000, MedianOf(runs.recalc) * 1000, Describe(difference, "pairs").c_str(),
+                difference.spread * std::sqrt(double(difference.runs)) * 1000);
+    if (!SameLastRow("Gnumeric", runs.lastRow, zentab.lastRow, zentab.rows))
+        return false;
+    if (!difference.IsSteady())
+        std::printf("  (the %.0f s set aside for the pairs ran out first)\n", kGnumericBudgetSeconds);
+    PrintRatio("Gnumeric's recalculation over Zentab's full recalculation", difference, zentab.full);
+    return true;
 }
 
 } // namespace
@@ -163,43 +460,40 @@ int main() {
     InstallEngineValueServices();
     InstallFormulaParser();
 
-    Figures last;
-    int lastRows = 0;
+    Comparison zentab;
     for (const int rows : {4096, 8192, 16384}) {
-        Figures figures;
+        ZentabFigures figures;
         if (!MeasureZentab(rows, figures)) {
             std::printf("could not build the %d-row sheet\n", rows);
             return 1;
         }
+        const Measure full = Measure::Of(figures.full);
+        const Measure afterChange = Measure::Of(figures.afterChange);
         const int formulas = rows * (kColumns - 1);
-        std::printf("%5d rows, %6d formulas: full recalculation %.3f s (%.0f formulas per second), "
-                    "after changing A1 %.3f s\n",
-                    rows, formulas, figures.full, formulas / figures.full, figures.afterChange);
-        last = figures;
-        lastRows = rows;
+        std::printf("%5d rows, %6d formulas: full recalculation %.4f s (%.0f formulas per second), "
+                    "after changing A1 %.4f s\n",
+                    rows, formulas, full.median, formulas / full.median, afterChange.median);
+        std::vector<double> entryAndFull;
+        for (size_t run = 0; run < figures.full.size(); ++run)
+            entryAndFull.push_back(figures.entry[run] + figures.full[run]);
+        zentab.rows = rows;
+        zentab.entryAndFull = Measure::Of(entryAndFull);
+        zentab.full = full;
+        zentab.afterChange = afterChange;
+        zentab.lastRow = figures.lastRow;
     }
+    std::printf("Beside peers, %d rows: medians, each with the standard error of the median\n", zentab.rows);
+    std::printf("Zentab: entry and full recalculation %s, full recalculation %s, after changing A1 %s\n",
+                Describe(zentab.entryAndFull).c_str(), Describe(zentab.full).c_str(),
+                Describe(zentab.afterChange).c_str());
 
     CreateDirectoryA(kWineDir, nullptr);
-    if (!WriteGnumeric(lastRows, std::string(kWineDir) + "\\sheet.gnumeric")) {
-        std::printf("could not write the Gnumeric file\n");
+    zentab.script = FindPeersScript();
+    if (zentab.script.empty()) {
+        std::printf("bench/recalc_peers.sh not found above the executable's folder (or not under Wine)\n");
         return 1;
     }
-    std::array<double, 3> plain{};
-    std::array<double, 3> recalc{};
-    double gnumericTotal = 0;
-    if (!MeasureGnumeric(lastRows, plain, recalc, gnumericTotal)) {
-        std::printf("ssconvert gave no result (is Gnumeric installed?)\n");
-        return 1;
-    }
-    const double gnumericSeconds = (Median(recalc) - Median(plain)) / 1000.0;
-    std::printf("Gnumeric: ssconvert %.3f s, with --recalc %.3f s: recalculation %.3f s\n",
-                Median(plain) / 1000.0, Median(recalc) / 1000.0, gnumericSeconds);
-    if (std::fabs(gnumericTotal - last.lastTotal) > 1e-9 * std::fabs(last.lastTotal)) {
-        std::printf("the totals differ: Zentab %.15g, Gnumeric %.15g; no ratio\n", last.lastTotal,
-                    gnumericTotal);
-        return 1;
-    }
-    std::printf("both give B%d = %.15g; Gnumeric's time over Zentab's: %.2f\n", lastRows, last.lastTotal,
-                gnumericSeconds / last.full);
-    return 0;
+    const bool hyperFormulaAgrees = CompareWithHyperFormula(zentab);
+    const bool gnumericAgrees = CompareWithGnumeric(zentab);
+    return hyperFormulaAgrees && gnumericAgrees ? 0 : 1;
 }
