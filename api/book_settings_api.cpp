@@ -53,8 +53,9 @@ int32_t GetName(HSS handle, const char* name, char* buffer, int size, bool local
         if (!defined)
             return Done(SSErrorNotFound);
         bool fits = true;
-        const char* text =
-            defined->Formula() ? FormulaTextOf(&book, nullptr, *defined->Formula(), 0, 0, !localised, fits) : "";
+        const char* text = defined->Formula()
+                               ? FormulaTextOf(&book, nullptr, *defined->Formula(), 0, 0, !localised, fits)
+                               : "";
         if (!fits)
             return Done(SSErrorBufTooShort);
         return CopyTextToBuffer(buffer, text, size);
@@ -155,7 +156,8 @@ int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, 
         const auto* found = dynamic_cast<const ValidationRule*>(
             book.ValidationRules().RecordAt(format.GetValidationRuleIndex()));
         int fitCode = SSErrorNone;
-        const char* ruleText = found ? found->GetFormulaText(book, active.GetRow(), active.GetCol(), fitCode) : "";
+        const char* ruleText =
+            found ? found->GetFormulaText(book, active.GetRow(), active.GetCol(), fitCode) : "";
         if (fitCode != SSErrorNone)
             return Done(fitCode);
         if (const int32_t code = CopyTextToBuffer(rule, ruleText, ruleSize))

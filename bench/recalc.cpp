@@ -70,7 +70,7 @@ constexpr int kChangeRuns = 10; // changes of A1 (even: A1 ends on 1, as the she
 constexpr int kFirstPairs = 6;  // Gnumeric's pairs of runs before the spread is judged
 constexpr int kMorePairs = 4;   // and the pairs added each time it is too wide
 constexpr double kGnumericBudgetSeconds = 150;
-constexpr double kNoiseFactor = 10; // a figure must be this many times its spread
+constexpr double kNoiseFactor = 10;        // a figure must be this many times its spread
 constexpr double kTotalsTolerance = 1e-14; // relative: a few units in the last place of a peer's text
 
 std::string Replace(std::string text, const std::string& row) {
@@ -123,8 +123,8 @@ struct Measure {
 /// "13.125 ms +- 0.021 (10 runs)".
 std::string Describe(const Measure& measure, const char* runs = "runs") {
     char text[96];
-    std::snprintf(text, sizeof text, "%.3f ms +- %.3f (%zu %s)", measure.median * 1000,
-                  measure.spread * 1000, measure.runs, runs);
+    std::snprintf(text, sizeof text, "%.3f ms +- %.3f (%zu %s)", measure.median * 1000, measure.spread * 1000,
+                  measure.runs, runs);
     return text;
 }
 
@@ -178,10 +178,10 @@ bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
         }
         figures.lastRow.clear();
         for (int c = 1; c < kColumns; ++c)
-            figures.lastRow.push_back(sheet.GetCellAt(CellRef(static_cast<int16_t>(rows - 1),
-                                                              static_cast<int16_t>(c)))
-                                          ->Value()
-                                          .GetNumber());
+            figures.lastRow.push_back(
+                sheet.GetCellAt(CellRef(static_cast<int16_t>(rows - 1), static_cast<int16_t>(c)))
+                    ->Value()
+                    .GetNumber());
     }
     book->Release(false);
     return true;
@@ -359,7 +359,7 @@ bool SameLastRow(const char* peerName, const std::vector<std::string>& peer,
 
 struct Comparison {
     int rows = 0;
-    std::string script;  // bench/recalc_peers.sh on the Unix side
+    std::string script;   // bench/recalc_peers.sh on the Unix side
     Measure entryAndFull; // Zentab's entry of the cells with its full recalculation
     Measure full;
     Measure afterChange;
@@ -404,8 +404,8 @@ struct GnumericRuns {
 
 bool AddGnumericPairs(const Comparison& zentab, int pairs, GnumericRuns& runs) {
     std::string output;
-    const std::string arguments = std::string("gnumeric ") + kUnixDir + " " + std::to_string(zentab.rows) +
-                                  " " + std::to_string(pairs);
+    const std::string arguments =
+        std::string("gnumeric ") + kUnixDir + " " + std::to_string(zentab.rows) + " " + std::to_string(pairs);
     if (!RunOnUnixSide(zentab.script, arguments, "gnumeric", output)) {
         std::printf("(is Gnumeric's ssconvert installed?)\n");
         return false;
@@ -442,7 +442,8 @@ bool CompareWithGnumeric(const Comparison& zentab) {
     }
     std::printf("Gnumeric: ssconvert %.1f ms, with --recalc %.1f ms (CPU time): recalculation %s, "
                 "one pair's spread %.3f ms\n",
-                MedianOf(runs.plain) * 1000, MedianOf(runs.recalc) * 1000, Describe(difference, "pairs").c_str(),
+                MedianOf(runs.plain) * 1000, MedianOf(runs.recalc) * 1000,
+                Describe(difference, "pairs").c_str(),
                 difference.spread * std::sqrt(double(difference.runs)) * 1000);
     if (!SameLastRow("Gnumeric", runs.lastRow, zentab.lastRow, zentab.rows))
         return false;

@@ -127,7 +127,8 @@ FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& ref
             return nullptr;
         }
         const CSSRange area(span.firstRow, span.firstCol, span.lastRow, span.lastCol);
-        const int lastSheet = std::min<int>(std::max(span.firstSheet, span.lastSheet), book.GetSheetCount() - 1);
+        const int lastSheet =
+            std::min<int>(std::max(span.firstSheet, span.lastSheet), book.GetSheetCount() - 1);
         for (int index = std::max<int>(std::min(span.firstSheet, span.lastSheet), 0); index <= lastSheet;
              ++index) {
             const CSSSheet* sheet = book.GetSheet(index);

@@ -7,9 +7,8 @@
 // results settle, and tells the views and the host that a recalculation starts and
 // ends. A formula that reaches a cell through a reference made at run time
 // (INDIRECT, OFFSET), which the chain cannot order, is calculated again once that
-// cell is, when the pass had not come to it yet. The books that use the recalculated one and follow it in the list of open
-// books become pending, so that a pass over the list in order leaves every book up
-// to date.
+// cell is, when the pass had not come to it yet. The books that use the recalculated one and follow it in the
+// list of open books become pending, so that a pass over the list in order leaves every book up to date.
 //
 // The model reaches the driver through RecalcBook (model/book.h), which start-up
 // points here with InstallRecalcDriver.

@@ -279,6 +279,6 @@ const char* ValidationFormulaText(CSSBook& book, int row, int column, const Comp
                                   bool& fits);
 /// The formula-text writer as the model reaches it: the engine sits above the model
 /// and installs its writer at start-up. Null removes it.
-using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
-                                             bool& fits);
+using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column,
+                                             const CompiledFormula& formula, bool& fits);
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept;

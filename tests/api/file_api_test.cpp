@@ -235,9 +235,9 @@ TEST_F(FileApiTest, AttachTextsNameViewsOnlyThroughTheHandleTable) {
         // A text that names no view names no workbook either: not found, like any
         // other text that names none.
         {"/HSS:" + std::to_string(stale), SSErrorNotFound},
-        {"/HSS:305419896", SSErrorNotFound},           // 0x12345678, never given out
-        {"/HSS:4294967295", SSErrorNotFound},          // fits 32 bits, names no view
-        {"/HSS:4294967296", SSErrorNotFound},          // one past 32 bits
+        {"/HSS:305419896", SSErrorNotFound},  // 0x12345678, never given out
+        {"/HSS:4294967295", SSErrorNotFound}, // fits 32 bits, names no view
+        {"/HSS:4294967296", SSErrorNotFound}, // one past 32 bits
         {"/HSS:99999999999999999999", SSErrorNotFound},
         {"/HSS:", SSErrorNotFound},
         {"/HSS:-1", SSErrorNotFound},
@@ -776,9 +776,11 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
     } const cases[] = {
         {"the shown sheet as displayed", [&] { return SSWrite(view, path, 3); }, "2\t25%\r\ntext\t\r\n"},
         {"the shown sheet's values", [&] { return SSWrite(view, path, 6); }, "2\t0.25\r\ntext\t\r\n"},
-        {"a range as displayed", [&] { return SSWriteRange(view, 2, 1, 2, 2, 2, path, 3, nullptr); }, "25%\r\n\r\n"},
+        {"a range as displayed", [&] { return SSWriteRange(view, 2, 1, 2, 2, 2, path, 3, nullptr); },
+         "25%\r\n\r\n"},
         {"a range's values", [&] { return SSWriteRange(view, 2, 1, 2, 1, 2, path, 6, nullptr); }, "0.25\r\n"},
-        {"another sheet's range", [&] { return SSWriteRange(view, 1, -1, -1, 0, 0, path, 6, nullptr); }, "1\r\n"},
+        {"another sheet's range", [&] { return SSWriteRange(view, 1, -1, -1, 0, 0, path, 6, nullptr); },
+         "1\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.write(), 0) << c.what;

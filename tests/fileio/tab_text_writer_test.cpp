@@ -84,8 +84,9 @@ protected:
     /// The sheet of scripts/make-fixtures' gnumeric_tab_values.tsv, in A1:C6.
     void FillGnumericSheet() {
         const char* const texts[] = {"alpha", "a\"b", "\"quoted\"", "caf\xE9", nullptr, "tab\tin"};
-        const double numbers[][2] = {{1, 0.5}, {-2, 1234.5}, {0, 0.001}, {123456789, 3.25},
-                                     {12345678901, 0.333333333333333}, {0, 0.1}};
+        const double numbers[][2] = {
+            {1, 0.5}, {-2, 1234.5}, {0, 0.001}, {123456789, 3.25}, {12345678901, 0.333333333333333},
+            {0, 0.1}};
         for (int16_t row = 0; row < 6; ++row) {
             if (texts[row])
                 sheet->GetConstantCell(row, 0)->SetText(texts[row]);
@@ -331,7 +332,8 @@ TEST_F(TextFileTest, TypeThreeWritesTheDisplayedValuesAndTypeSixThePlainOnes) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(0, WriteWorkbookFile(book, nullptr, sheet, PathOf("sheet.txt").c_str(), c.type));
         EXPECT_EQ(c.text, Read("sheet.txt"));
-        EXPECT_EQ(0, WriteRangeToFile(sheet, CSSRange(1, 1, 1, 2), PathOf("range.txt").c_str(), c.type, nullptr));
+        EXPECT_EQ(
+            0, WriteRangeToFile(sheet, CSSRange(1, 1, 1, 2), PathOf("range.txt").c_str(), c.type, nullptr));
         EXPECT_EQ(c.text, Read("range.txt"));
     }
 }
@@ -340,7 +342,8 @@ TEST_F(TextFileTest, TypesWhoseWritersAreNotBuiltRefuseAndTouchNoFile) {
     Blank(0, 0);
     Put("old.file", "old");
     for (const int32_t type : {1, 2, 4, 5, 9, 10})
-        EXPECT_EQ(SSErrorUnableToWriteFile, WriteWorkbookFile(book, nullptr, sheet, PathOf("old.file").c_str(), type))
+        EXPECT_EQ(SSErrorUnableToWriteFile,
+                  WriteWorkbookFile(book, nullptr, sheet, PathOf("old.file").c_str(), type))
             << type;
     for (const int32_t type : {9, 10})
         EXPECT_EQ(SSErrorUnableToOpenFile,
@@ -360,7 +363,8 @@ TEST_F(TextFileTest, AFileIsReplacedOnlyByAWholeNewOne) {
     // A target that cannot be replaced (another program holds it open) keeps its
     // contents, and the text written for it goes.
     Put("kept.txt", "kept");
-    HANDLE held = CreateFileA(PathOf("kept.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(PathOf("kept.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     EXPECT_EQ(SSErrorUnableToOpenFile, WriteRangeToFile(sheet, cell, PathOf("kept.txt").c_str(), 6, nullptr));
     CloseHandle(held);
@@ -378,8 +382,10 @@ TEST_F(TextFileTest, AFileIsReplacedOnlyByAWholeNewOne) {
         {"an empty path", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SSErrorUnableToOpenFile, WriteRangeToFile(sheet, cell, c.path.c_str(), 3, nullptr)) << c.what;
-        EXPECT_EQ(SSErrorUnableToOpenFile, WriteWorkbookFile(book, nullptr, sheet, c.path.c_str(), 3)) << c.what;
+        EXPECT_EQ(SSErrorUnableToOpenFile, WriteRangeToFile(sheet, cell, c.path.c_str(), 3, nullptr))
+            << c.what;
+        EXPECT_EQ(SSErrorUnableToOpenFile, WriteWorkbookFile(book, nullptr, sheet, c.path.c_str(), 3))
+            << c.what;
     }
     EXPECT_EQ((std::vector<std::string>{"kept.txt", "target.txt"}), Files());
     RemoveDirectoryA(PathOf("sub").c_str());

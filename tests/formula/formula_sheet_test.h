@@ -139,12 +139,14 @@ protected:
         for (const PeerRow& row : rows) {
             SCOPED_TRACE(row.cell + " " + row.formula);
             if (row.own.empty())
-                EXPECT_TRUE(PeersAgree(row.gnumeric, row.libreOffice)) << "peers that disagree need this system's rule";
+                EXPECT_TRUE(PeersAgree(row.gnumeric, row.libreOffice))
+                    << "peers that disagree need this system's rule";
             else
                 EXPECT_FALSE(row.rule.empty()) << "a deliberate difference says why";
             const std::string actual = Compute(row.formula, row.cell, 17);
             EXPECT_TRUE(SameValue(row.Expected(), actual))
-                << "expected " << row.Expected() << ", got " << actual << (row.rule.empty() ? "" : " (" + row.rule + ")");
+                << "expected " << row.Expected() << ", got " << actual
+                << (row.rule.empty() ? "" : " (" + row.rule + ")");
         }
     }
 

@@ -204,8 +204,8 @@ TEST_F(FormulaTextTest, SheetNamesAreQuotedWhenTheyWouldNotReadBackAsOne) {
     } cases[] = {
         {"My Sheet", "'My Sheet'!A1"},   {"Bob's", "'Bob''s'!A1"},
         {"2024", "'2024'!A1"},           {"AB12", "'AB12'!A1"}, // reads as a cell
-        {"Data_2.old", "Data_2.old!A1"},
-        {"TRUE", "'TRUE'!A1"},           {"false", "'false'!A1"}, // read as constants
+        {"Data_2.old", "Data_2.old!A1"}, {"TRUE", "'TRUE'!A1"},
+        {"false", "'false'!A1"}, // read as constants
         {"TRUE1", "TRUE1!A1"},
     };
     for (const Case& c : cases) {

@@ -146,7 +146,7 @@ constexpr const char* kLookupDataCells[][2] = {
 /// make_operators.py: A1:A2 numbers, A3:A4 texts, B3 A3 in capitals, A5:A6 logicals,
 /// A7 an error, A8 a text of digits; column C stays empty.
 constexpr const char* kOperatorDataCells[][2] = {
-    {"A1", "1"},    {"A2", "2"},     {"A3", "a"},    {"A4", "b"},        {"A5", "TRUE"},
+    {"A1", "1"},     {"A2", "2"},    {"A3", "a"},      {"A4", "b"}, {"A5", "TRUE"},
     {"A6", "FALSE"}, {"A7", "=1/0"}, {"A8", "=\"2\""}, {"B3", "A"},
 };
 

@@ -289,7 +289,8 @@ TEST(LanguageLibraryTest, APathWhoseTrailBytesAreBackslashesIsSplitByCharacters)
     ScratchFolder folder(std::string(temp) + "zt\x83\x5C" + std::to_string(GetCurrentProcessId()));
     ASSERT_TRUE(folder.IsMade());
     char abbreviation[16] = {};
-    ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation), 0);
+    ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation),
+              0);
     const std::string language = std::string("HBZT5") + abbreviation + ".dll";
     ASSERT_FALSE(folder.CopyIn(ProgramDirectory() + "HBZT5XYZ.dll", language.c_str()).empty());
     // Any module will do as the own one: a resource-only library loaded as a module,

@@ -231,9 +231,20 @@ TEST_F(LocaleCellWriteTest, TheEntryTextOfEveryBuiltinFormatTypesBackToTheSameVa
     // the same number (times to their whole seconds, which is all the text shows).
     const double kWholeSecond = 1.0 / 86400;
     const double numbers[] = {
-        0, 1, -1, 1234.5, -0.125, 0.3333333333333, 1e-7, 123456789012345.0, 2.5e20, // numbers
-        46381, 46381.25, 46381 + 45296 * kWholeSecond,                              // dates
-        0.5, 0.75 + 15 * kWholeSecond,                                              // times
+        0,
+        1,
+        -1,
+        1234.5,
+        -0.125,
+        0.3333333333333,
+        1e-7,
+        123456789012345.0,
+        2.5e20, // numbers
+        46381,
+        46381.25,
+        46381 + 45296 * kWholeSecond, // dates
+        0.5,
+        0.75 + 15 * kWholeSecond, // times
     };
     const uint32_t kinds[] = {ZtGeneralType,  ZtNumberType,  ZtCurrencyType, ZtDateType,
                               ZtDateTimeType, ZtPercentType, ZtFractionType, ZtScientificType};

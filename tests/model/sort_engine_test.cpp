@@ -135,13 +135,29 @@ TEST_F(SortEngineTest, RowsSortStablyInTheValueOrder) {
 TEST_F(SortEngineTest, BlankCellsSortAsMissingKeys) {
     // A blank counts as 0 against a number and as "" against a text when formulas
     // compare, which is no order: the sort takes a blank key cell for a missing one.
-    Fill({{"1", "r1"}, {"blank", "r2"}, {"<empty>", "r3"}, {"", "r4"}, {"blank", "r5"}, {"0", "r6"}, {"a", "r7"}});
+    Fill({{"1", "r1"},
+          {"blank", "r2"},
+          {"<empty>", "r3"},
+          {"", "r4"},
+          {"blank", "r5"},
+          {"0", "r6"},
+          {"a", "r7"}});
     ASSERT_EQ(0, Sort("A1", "B7", true, {1}));
-    EXPECT_EQ((Grid{{"blank", "r2"}, {"", "r4"}, {"blank", "r5"}, {"0", "r6"}, {"1", "r1"}, {"<empty>", "r3"},
+    EXPECT_EQ((Grid{{"blank", "r2"},
+                    {"", "r4"},
+                    {"blank", "r5"},
+                    {"0", "r6"},
+                    {"1", "r1"},
+                    {"<empty>", "r3"},
                     {"a", "r7"}}),
               Read(7, 2));
     ASSERT_EQ(0, Sort("A1", "B7", true, {-1}));
-    EXPECT_EQ((Grid{{"a", "r7"}, {"<empty>", "r3"}, {"1", "r1"}, {"0", "r6"}, {"blank", "r2"}, {"", "r4"},
+    EXPECT_EQ((Grid{{"a", "r7"},
+                    {"<empty>", "r3"},
+                    {"1", "r1"},
+                    {"0", "r6"},
+                    {"blank", "r2"},
+                    {"", "r4"},
                     {"blank", "r5"}}),
               Read(7, 2));
 }
@@ -333,9 +349,9 @@ TEST_F(SortEngineTest, RandomSortsOfEveryKindEqualAStableSortOfAPlainModel) {
     // Missing and blank key cells, empty texts, numbers, texts (one long enough to be
     // pooled), logicals and errors (file bytes of #DIV/0!, #REF! and #N/A), few of
     // each, so that most rows tie in some key; the last column tells the rows apart.
-    const char* const pool[] = {"",      "blank", "<empty>", "0",     "1",          "-2.5",
-                                "a",     "A",     "b",       "ab",    "a longer text, pooled", "TRUE",
-                                "FALSE", "#7",    "#23",     "#42"};
+    const char* const pool[] = {
+        "",     "blank", "<empty>", "0",   "1",  "-2.5", "a", "A", "b", "ab", "a longer text, pooled",
+        "TRUE", "FALSE", "#7",      "#23", "#42"};
     std::mt19937 random(25);
     constexpr int kColumns = 3;
     const int sizes[] = {1, 2, 3, 7, 64, 500, 1000, 2500, 5000};
