@@ -123,8 +123,7 @@ void ComputeRightB(ArgumentSpan& args) {
 void ComputeMid(ArgumentSpan& args) {
     std::string text;
     uint16_t start = 0, n = 0;
-    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) ||
-        !args.ReadUInt15Or(2, 0, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
         return;
     if (start == 0)
         return args.ReturnError(kErrorValue);
@@ -137,8 +136,7 @@ void ComputeMid(ArgumentSpan& args) {
 void ComputeMidB(ArgumentSpan& args) {
     std::string text;
     uint16_t start = 0, n = 0;
-    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) ||
-        !args.ReadUInt15Or(2, 0, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
         return;
     if (start == 0)
         return args.ReturnError(kErrorValue);
@@ -149,9 +147,10 @@ void ComputeMidB(ArgumentSpan& args) {
 
 /// The arguments REPLACE and REPLACEB share; false has ended the call. The result
 /// joins the kept head and tail around the new text, as much of them as storing keeps.
-bool ReadReplaceArgs(ArgumentSpan& args, std::string& old, uint16_t& start, uint16_t& n, std::string& replacement) {
-    if (!args.ReadText(0, old) || !args.ReadUInt15Or(1, 0, start) ||
-        !args.ReadUInt15Or(2, 0, n) || !args.ReadText(3, replacement))
+bool ReadReplaceArgs(ArgumentSpan& args, std::string& old, uint16_t& start, uint16_t& n,
+                     std::string& replacement) {
+    if (!args.ReadText(0, old) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n) ||
+        !args.ReadText(3, replacement))
         return false;
     if (start == 0) {
         args.ReturnError(kErrorValue);
@@ -325,8 +324,7 @@ void ComputeRept(ArgumentSpan& args) {
 void ComputeFind(ArgumentSpan& args, bool inBytes) {
     std::string find, within;
     int32_t start = 1;
-    if (!args.ReadText(0, find) || !args.ReadText(1, within) ||
-        !args.ReadInt32Or(2, 1, start))
+    if (!args.ReadText(0, find) || !args.ReadText(1, within) || !args.ReadInt32Or(2, 1, start))
         return;
     CompositeOff composite;
     const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
@@ -405,8 +403,7 @@ void ComputeDbcs(ArgumentSpan& args) {
 void ComputeSubstitute(ArgumentSpan& args) {
     std::string text, old, replacement;
     int32_t instance = 0;
-    if (!args.ReadText(0, text) || !args.ReadText(1, old) ||
-        !args.ReadText(2, replacement))
+    if (!args.ReadText(0, text) || !args.ReadText(1, old) || !args.ReadText(2, replacement))
         return;
     if (args.Count() > 3) {
         uint16_t given = 0;
@@ -493,8 +490,7 @@ const char* WildcardFind(const char* text, const char* pattern) {
 void ComputeSearch(ArgumentSpan& args, bool inBytes) {
     std::string find, within;
     int32_t start = 1;
-    if (!args.ReadText(0, find) || !args.ReadText(1, within) ||
-        !args.ReadInt32Or(2, 1, start))
+    if (!args.ReadText(0, find) || !args.ReadText(1, within) || !args.ReadInt32Or(2, 1, start))
         return;
     size_t from = 0;
     {
