@@ -1,7 +1,7 @@
 //===- formula/functions/date_functions.cpp - Date and time functions -----===//
 //
-// Each function converts its arguments, lets DateRec do the calendar work and
-// stores a number in the first slot; a refused serial or date is #NUM!, an
+// Each function reads its arguments through its argument span, lets DateRec do
+// the calendar work and returns a number; a refused serial or date is #NUM!, an
 // unreadable text #VALUE!.
 //
 //===----------------------------------------------------------------------===//
@@ -9,6 +9,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "foundation/resource_strings.h"
 #include "model/dates.h"
 #include "model/entry_parsing.h"
@@ -29,28 +30,24 @@ public:
     DateFunction() : FixedArityFunction(12236, "DATE", 65, 3) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 3);
         DateRec date;
-        if (!first[0].ToInt16(date.year) || !first[1].ToInt16(date.month) || !first[2].ToInt16(date.day)) {
-            first->ReleaseArgs(3);
+        if (!args.ReadInt16(0, date.year) || !args.ReadInt16(1, date.month) || !args.ReadInt16(2, date.day))
             return;
-        }
-        first->ReleaseArgs(3);
-        if (!date.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
+        if (!date.ToSerial())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(date.serial);
     }
 };
 
 /// Reads the argument as typed date or time text into date; false, with the
-/// argument's error or #VALUE! in first, when it does not read.
-bool ParseArgumentText(FormulaValue* first, DateRec& date) {
+/// argument's error or #VALUE! returned, when it does not read.
+bool ParseArgumentText(ArgumentSpan& args, DateRec& date) {
     const char* text = nullptr;
-    if (!first->ToText(text))
+    if (!args.ReadTextInPlace(0, text))
         return false;
     if (!ParseDateTimeText(text, nullptr, 0, date)) {
-        first->SetError(kErrorValue);
+        args.ReturnError(kErrorValue);
         return false;
     }
     return true;
@@ -63,14 +60,13 @@ public:
     DateValueFunction() : FixedArityFunction(12237, "DATEVALUE", 140, 1) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 1);
         DateRec date;
-        if (!ParseArgumentText(first, date))
+        if (!ParseArgumentText(args, date))
             return;
-        if (!date.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
+        if (!date.ToSerial())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(date.serial);
     }
 };
 
@@ -80,14 +76,13 @@ public:
     TimeValueFunction() : FixedArityFunction(12334, "TIMEVALUE", 141, 1) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 1);
         DateRec date;
-        if (!ParseArgumentText(first, date))
+        if (!ParseArgumentText(args, date))
             return;
-        if (!date.TimeToSerial(true)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
+        if (!date.TimeToSerial(true))
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(date.serial);
     }
 };
 
@@ -137,14 +132,14 @@ public:
         : FixedArityFunction(nameId, name, number, 1), m_part(part) {}
 
     void Compute(FormulaValue* first) override {
-        if (!first->ToNumber())
+        ArgumentSpan args(first, 1);
+        double serial = 0;
+        if (!args.ReadNumber(0, serial))
             return;
         DateRec date;
-        if (!TakeApart(first->GetNumber(), m_part, date)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumberFromInt(PartOf(date, m_part));
+        if (!TakeApart(serial, m_part, date))
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(PartOf(date, m_part));
     }
 
 private:
@@ -159,20 +154,18 @@ public:
     WeekdayFunction() : VarArityFunction(12347, "WEEKDAY", 70, 1, 2) { AcceptFixedCall(1); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumbers(count))
+        ArgumentSpan args(first, count);
+        double numbers[2] = {};
+        if (!args.ReadNumbers(numbers))
             return;
-        const double type = count >= 2 ? std::trunc(first[1].GetNumber()) : 1.0;
-        if (count >= 2)
-            first[1].Release();
+        const double type = count >= 2 ? std::trunc(numbers[1]) : 1.0;
         DateRec date;
-        if (!TakeApart(first->GetNumber(), DatePart::Weekday, date) || type < 1.0 || type > 3.0) {
-            first->SetError(kErrorNum);
-            return;
-        }
+        if (!TakeApart(numbers[0], DatePart::Weekday, date) || type < 1.0 || type > 3.0)
+            return args.ReturnError(kErrorNum);
         const int sundayFirst = date.weekday;               // 1..7
         const int mondayFirst = (sundayFirst + 5) % 7 + 1;  // 1..7
         const int result = type == 1.0 ? sundayFirst : type == 2.0 ? mondayFirst : mondayFirst - 1;
-        first->SetNumberFromInt(result);
+        args.ReturnNumber(result);
     }
 };
 
@@ -199,18 +192,14 @@ public:
     TimeFunction() : FixedArityFunction(12333, "TIME", 66, 3) {}
 
     void Compute(FormulaValue* first) override {
-        if (!first->ToNumbers(3))
+        ArgumentSpan args(first, 3);
+        double parts[3] = {};
+        if (!args.ReadNumbers(parts))
             return;
-        const double hour = first[0].GetNumber();
-        const double minute = first[1].GetNumber();
-        const double second = first[2].GetNumber();
-        first->ReleaseArgs(3);
         double serial = 0;
-        if (!ComputeTimeOfDay(hour, minute, second, serial)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(serial);
+        if (!ComputeTimeOfDay(parts[0], parts[1], parts[2], serial))
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(serial);
     }
 };
 
@@ -231,15 +220,14 @@ public:
     NowFunction() : FixedArityFunction(12292, "NOW", 74, 0) { AddFlags(kFunctionVolatile); }
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 0);
         if (CachedDayIsStale())
             CachedToday().SetToday();
         DateRec now;
         now.SetNow();
-        if (!now.ToSerialDateTime()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(now.serial);
+        if (!now.ToSerialDateTime())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(now.serial);
     }
 };
 
@@ -249,13 +237,12 @@ public:
     TodayFunction() : FixedArityFunction(12335, "TODAY", 221, 0) { AddFlags(kFunctionVolatile); }
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 0);
         DateRec today;
         today.SetToday();
-        if (!today.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(today.serial);
+        if (!today.ToSerial())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(today.serial);
     }
 };
 
@@ -281,18 +268,17 @@ public:
     Days360Function() : VarArityFunction(12352, "DAYS360", 220, 2, 3) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumbers(count))
+        ArgumentSpan args(first, count);
+        double numbers[3] = {};
+        if (!args.ReadNumbers(numbers))
             return;
-        const bool european = count >= 3 ? first[2].GetNumber() != 0 : DefaultDays360IsEuropean();
+        const bool european = count >= 3 ? numbers[2] != 0 : DefaultDays360IsEuropean();
         DateRec start, end;
-        start.serial = first[0].GetNumber();
-        end.serial = first[1].GetNumber();
-        first->ReleaseArgs(count);
-        if (!start.FromSerial() || !end.FromSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumberFromInt(european ? European(start, end) : Us(start, end));
+        start.serial = numbers[0];
+        end.serial = numbers[1];
+        if (!start.FromSerial() || !end.FromSerial())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(european ? European(start, end) : Us(start, end));
     }
 
 private:
