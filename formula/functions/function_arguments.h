@@ -21,6 +21,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/worksheet_function.h"
 
 #include <cmath>
 #include <cstdint>
@@ -124,4 +125,43 @@ private:
 
     FormulaValue* m_first;
     uint32_t m_count;
+};
+
+/// The body of a function that needs nothing but its arguments.
+using FunctionBody = void (*)(ArgumentSpan& args);
+
+/// A function of fixed arity whose body is a FunctionBody.
+class FixedArityBodyFunction final : public FixedArityFunction {
+public:
+    FixedArityBodyFunction(UINT nameId, const char* name, uint16_t number, uint8_t arity, FunctionBody body)
+        : FixedArityFunction(nameId, name, number, arity), m_body(body), m_arity(arity) {}
+
+    void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, m_arity);
+        m_body(args);
+    }
+
+    /// Compiles the arguments of `mask` (WorksheetFunction::ReferenceMask) in
+    /// reference class, for a body that reads a reference itself.
+    void TakeReferences(uint8_t mask) { SetReferenceMask(mask); }
+
+private:
+    FunctionBody m_body;
+    uint8_t m_arity;
+};
+
+/// A function of variable arity whose body is a FunctionBody.
+class VarArityBodyFunction final : public VarArityFunction {
+public:
+    VarArityBodyFunction(UINT nameId, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
+                         FunctionBody body)
+        : VarArityFunction(nameId, name, number, minArgs, maxArgs), m_body(body) {}
+
+    void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
+        m_body(args);
+    }
+
+private:
+    FunctionBody m_body;
 };

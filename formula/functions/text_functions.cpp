@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kMaxText = FormulaValue::kMaxTextLength;
 
-using ComputeRoutine = void (*)(ArgumentSpan& args);
-
 /// Turns the composite option off for a character count and restores it afterwards,
 /// so a half-width letter and its sound mark count as the two characters they look.
 class CompositeOff {
@@ -520,49 +518,13 @@ void ComputeSearchBytes(ArgumentSpan& args) {
 
 //===-- The descriptors -------------------------------------------------------===//
 
-/// A text function of fixed arity.
-class FixedTextFunction final : public FixedArityFunction {
-public:
-    FixedTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t arity, ComputeRoutine routine)
-        : FixedArityFunction(nameId, name, number, arity), m_routine(routine) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, ArgumentCount());
-        m_routine(args);
-    }
-
-    uint32_t ArgumentCount() const { return m_arity; }
-    void SetArity(uint8_t arity) { m_arity = arity; }
-    void MarkReferenceArgument() { SetReferenceMask(1); }
-
-private:
-    ComputeRoutine m_routine;
-    uint8_t m_arity = 0;
-};
-
-/// A text function of variable arity.
-class VarTextFunction final : public VarArityFunction {
-public:
-    VarTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
-                    ComputeRoutine routine)
-        : VarArityFunction(nameId, name, number, minArgs, maxArgs), m_routine(routine) {}
-
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        ArgumentSpan args(first, count);
-        m_routine(args);
-    }
-
-private:
-    ComputeRoutine m_routine;
-};
-
 struct TextFunctionEntry {
     uint16_t number;
     UINT nameId;
     const char* name;
     uint8_t minArgs;
     uint8_t maxArgs; // 0: fixed arity of minArgs
-    ComputeRoutine routine;
+    FunctionBody routine;
 };
 
 constexpr TextFunctionEntry kTextFunctions[] = {
@@ -605,14 +567,13 @@ std::unique_ptr<WorksheetFunction> MakeTextFunction(uint16_t number) {
         if (entry.number != number)
             continue;
         if (entry.maxArgs != 0)
-            return std::make_unique<VarTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
-                                                     entry.maxArgs, entry.routine);
-        auto fixed = std::make_unique<FixedTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
-                                                         entry.routine);
-        fixed->SetArity(entry.minArgs);
+            return std::make_unique<VarArityBodyFunction>(entry.nameId, entry.name, entry.number,
+                                                          entry.minArgs, entry.maxArgs, entry.routine);
+        auto fixed = std::make_unique<FixedArityBodyFunction>(entry.nameId, entry.name, entry.number,
+                                                              entry.minArgs, entry.routine);
         // T reads the first cell of an area itself rather than by intersection.
         if (number == kFunctionT)
-            fixed->MarkReferenceArgument();
+            fixed->TakeReferences(1);
         return fixed;
     }
     return nullptr;
