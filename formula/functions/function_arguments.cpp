@@ -100,6 +100,7 @@ void ArgumentSpan::ReturnText(const std::string& text) {
 
 void ArgumentSpan::ReturnTextOrThrow(const std::string& text) {
     ReleaseAfterFirst();
+    m_first->Release();
     m_first->SetText(text.c_str());
 }
 
@@ -112,8 +113,20 @@ void ArgumentSpan::ReturnLeftmostError() {
     m_first->ReleaseArgs(m_count);
 }
 
+void ArgumentSpan::ReturnLeftmostErrorOr(int32_t code) {
+    m_first->ReleaseArgs(m_count);
+    if (!m_first->IsError())
+        m_first->SetError(code);
+}
+
 void ArgumentSpan::ReturnArgument(uint32_t index) {
     if (index != 0)
         m_first->MoveFrom(m_first[index]);
     ReleaseAfterFirst();
+}
+
+FormulaValue& ArgumentSpan::EmptyResult() {
+    ReleaseAfterFirst();
+    m_first->Release();
+    return *m_first;
 }

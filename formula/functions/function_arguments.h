@@ -107,16 +107,23 @@ public:
     /// `text` as the result, keeping the whole characters that fit the longest text;
     /// #N/A when the string pool cannot hold it.
     void ReturnText(const std::string& text);
-    /// As ReturnText, but a text the pool cannot hold also throws CSSMemoryException
-    /// (after storing #N/A), for the evaluation to end as out of memory.
+    /// As ReturnText, but every argument (the first too) is released before the text
+    /// is stored, so that their pooled texts are free for it, and a text the pool
+    /// still cannot hold also throws CSSMemoryException (after storing #N/A), for the
+    /// evaluation to end as out of memory.
     void ReturnTextOrThrow(const std::string& text);
     /// The error `code`, whatever the arguments held.
     void ReturnError(int32_t code);
     /// The leftmost error among the arguments (blank when there is none), as a reader
     /// that fails leaves it: for a function that refuses an argument itself.
     void ReturnLeftmostError();
+    /// The leftmost error among the arguments, or `code` when none is one.
+    void ReturnLeftmostErrorOr(int32_t code);
     /// Argument `index` as it stands (a reference stays one).
     void ReturnArgument(uint32_t index);
+    /// Releases every argument, the first too, and gives the first slot, blank, for a
+    /// result the function builds there itself (a reference, a cell's content).
+    FormulaValue& EmptyResult();
 
 private:
     /// Ends the call after a failed conversion; always false, for the readers.
