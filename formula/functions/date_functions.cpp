@@ -23,22 +23,20 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
+/// The serial `converted` made of `date`, or #NUM! when it made none.
+void ReturnSerial(ArgumentSpan& args, const DateRec& date, bool converted) {
+    if (!converted)
+        return args.ReturnError(kErrorNum);
+    args.ReturnNumber(date.serial);
+}
+
 /// DATE(year, month, day): each part truncated to 16 bits; DateRec rolls months
 /// and days over and reads two-digit years.
-class DateFunction final : public FixedArityFunction {
-public:
-    DateFunction() : FixedArityFunction(12236, "DATE", 65, 3) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 3);
-        DateRec date;
-        if (!args.ReadInt16(0, date.year) || !args.ReadInt16(1, date.month) || !args.ReadInt16(2, date.day))
-            return;
-        if (!date.ToSerial())
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(date.serial);
-    }
-};
+void EvaluateDate(ArgumentSpan& args) {
+    DateRec date;
+    if (args.ReadInt16(0, date.year) && args.ReadInt16(1, date.month) && args.ReadInt16(2, date.day))
+        ReturnSerial(args, date, date.ToSerial());
+}
 
 /// Reads the argument as typed date or time text into date; false, with the
 /// argument's error or #VALUE! returned, when it does not read.
@@ -55,36 +53,18 @@ bool ParseArgumentText(ArgumentSpan& args, DateRec& date) {
 
 /// DATEVALUE(text): the date part of the text; a time alone gives the serial of
 /// year, month and day 0.
-class DateValueFunction final : public FixedArityFunction {
-public:
-    DateValueFunction() : FixedArityFunction(12237, "DATEVALUE", 140, 1) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 1);
-        DateRec date;
-        if (!ParseArgumentText(args, date))
-            return;
-        if (!date.ToSerial())
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(date.serial);
-    }
-};
+void EvaluateDateValue(ArgumentSpan& args) {
+    DateRec date;
+    if (ParseArgumentText(args, date))
+        ReturnSerial(args, date, date.ToSerial());
+}
 
 /// TIMEVALUE(text): the time part of the text as a fraction of the day.
-class TimeValueFunction final : public FixedArityFunction {
-public:
-    TimeValueFunction() : FixedArityFunction(12334, "TIMEVALUE", 141, 1) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 1);
-        DateRec date;
-        if (!ParseArgumentText(args, date))
-            return;
-        if (!date.TimeToSerial(true))
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(date.serial);
-    }
-};
+void EvaluateTimeValue(ArgumentSpan& args) {
+    DateRec date;
+    if (ParseArgumentText(args, date))
+        ReturnSerial(args, date, date.TimeToSerial(true));
+}
 
 /// Which field of a taken-apart serial a function returns.
 enum class DatePart { Day, Month, Year, Weekday, Hour, Minute, Second };
@@ -187,21 +167,12 @@ bool ComputeTimeOfDay(double hour, double minute, double second, double& serial)
 namespace {
 
 /// TIME(hour, minute, second): the time of day; #NUM! for a negative part.
-class TimeFunction final : public FixedArityFunction {
-public:
-    TimeFunction() : FixedArityFunction(12333, "TIME", 66, 3) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 3);
-        double parts[3] = {};
-        if (!args.ReadNumbers(parts))
-            return;
-        double serial = 0;
-        if (!ComputeTimeOfDay(parts[0], parts[1], parts[2], serial))
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(serial);
-    }
-};
+void EvaluateTime(ArgumentSpan& args) {
+    double parts[3] = {};
+    DateRec time;
+    if (args.ReadNumbers(parts))
+        ReturnSerial(args, time, ComputeTimeOfDay(parts[0], parts[1], parts[2], time.serial));
+}
 
 /// True when the cached date of today is not the clock's date.
 bool CachedDayIsStale() {
@@ -215,36 +186,29 @@ bool CachedDayIsStale() {
 /// the idle pass; a NOW evaluated after midnight before that pass would pair
 /// yesterday's date with today's time, so it refreshes the cache itself when the
 /// day has changed.
-class NowFunction final : public FixedArityFunction {
-public:
-    NowFunction() : FixedArityFunction(12292, "NOW", 74, 0) { AddFlags(kFunctionVolatile); }
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 0);
-        if (CachedDayIsStale())
-            CachedToday().SetToday();
-        DateRec now;
-        now.SetNow();
-        if (!now.ToSerialDateTime())
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(now.serial);
-    }
-};
+void EvaluateNow(ArgumentSpan& args) {
+    if (CachedDayIsStale())
+        CachedToday().SetToday();
+    DateRec now;
+    now.SetNow();
+    ReturnSerial(args, now, now.ToSerialDateTime());
+}
 
 /// TODAY(): the cached date of today.
-class TodayFunction final : public FixedArityFunction {
-public:
-    TodayFunction() : FixedArityFunction(12335, "TODAY", 221, 0) { AddFlags(kFunctionVolatile); }
+void EvaluateToday(ArgumentSpan& args) {
+    DateRec today;
+    today.SetToday();
+    ReturnSerial(args, today, today.ToSerial());
+}
 
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 0);
-        DateRec today;
-        today.SetToday();
-        if (!today.ToSerial())
-            return args.ReturnError(kErrorNum);
-        args.ReturnNumber(today.serial);
-    }
-};
+/// A date function of fixed arity; NOW and TODAY are volatile.
+std::unique_ptr<WorksheetFunction> MakeBody(UINT nameId, const char* name, uint16_t number, uint8_t arity,
+                                            FunctionBody body, bool isVolatile = false) {
+    auto function = std::make_unique<FixedArityBodyFunction>(nameId, name, number, arity, body);
+    if (isVolatile)
+        function->MakeVolatile();
+    return function;
+}
 
 /// The method DAYS360 uses without a third argument: European when the language
 /// resources say so, read once per process.
@@ -312,18 +276,18 @@ private:
 
 std::vector<std::unique_ptr<WorksheetFunction>> MakeDateFunctions() {
     std::vector<std::unique_ptr<WorksheetFunction>> functions;
-    functions.push_back(std::make_unique<DateFunction>());
-    functions.push_back(std::make_unique<DateValueFunction>());
+    functions.push_back(MakeBody(12236, "DATE", 65, 3, EvaluateDate));
+    functions.push_back(MakeBody(12237, "DATEVALUE", 140, 1, EvaluateDateValue));
     functions.push_back(std::make_unique<DatePartFunction>(12238, "DAY", 67, DatePart::Day));
     functions.push_back(std::make_unique<Days360Function>());
     functions.push_back(std::make_unique<DatePartFunction>(12254, "HOUR", 71, DatePart::Hour));
     functions.push_back(std::make_unique<DatePartFunction>(12285, "MINUTE", 72, DatePart::Minute));
     functions.push_back(std::make_unique<DatePartFunction>(12288, "MONTH", 68, DatePart::Month));
-    functions.push_back(std::make_unique<NowFunction>());
+    functions.push_back(MakeBody(12292, "NOW", 74, 0, EvaluateNow, true));
     functions.push_back(std::make_unique<DatePartFunction>(12317, "SECOND", 73, DatePart::Second));
-    functions.push_back(std::make_unique<TimeFunction>());
-    functions.push_back(std::make_unique<TimeValueFunction>());
-    functions.push_back(std::make_unique<TodayFunction>());
+    functions.push_back(MakeBody(12333, "TIME", 66, 3, EvaluateTime));
+    functions.push_back(MakeBody(12334, "TIMEVALUE", 141, 1, EvaluateTimeValue));
+    functions.push_back(MakeBody(12335, "TODAY", 221, 0, EvaluateToday, true));
     functions.push_back(std::make_unique<WeekdayFunction>());
     functions.push_back(std::make_unique<DatePartFunction>(12348, "YEAR", 69, DatePart::Year));
     return functions;

@@ -151,6 +151,8 @@ public:
     /// Compiles the arguments of `mask` (WorksheetFunction::ReferenceMask) in
     /// reference class, for a body that reads a reference itself.
     void TakeReferences(uint8_t mask) { SetReferenceMask(mask); }
+    /// Makes the formulas that call it volatile (NOW, TODAY).
+    void MakeVolatile() { AddFlags(kFunctionVolatile); }
 
 private:
     FunctionBody m_body;

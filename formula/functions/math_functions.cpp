@@ -24,25 +24,32 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kSquareOverflowsAbove = 1e154;
 constexpr double kLogOfTwo = 0.6931471805599453;
 
-//===-- One number in, one out --------------------------------------------===//
-
-using UnaryRule = NumberResult (*)(double);
-
-class UnaryFunction final : public FixedArityFunction {
+/// A function of one or two numbers whose rule gives its result.
+template <typename Rule, uint8_t Arity>
+class NumbersFunction final : public FixedArityFunction {
 public:
-    UnaryFunction(UINT nameId, const char* name, uint16_t number, UnaryRule rule)
-        : FixedArityFunction(nameId, name, number, 1), m_rule(rule) {}
+    NumbersFunction(UINT nameId, const char* name, uint16_t number, Rule rule)
+        : FixedArityFunction(nameId, name, number, Arity), m_rule(rule) {}
 
     void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 1);
-        double x = 0;
-        if (args.ReadNumber(0, x))
-            args.Return(m_rule(x));
+        ArgumentSpan args(first, Arity);
+        double x[Arity] = {};
+        if (!args.ReadNumbers(x))
+            return;
+        if constexpr (Arity == 1)
+            args.Return(m_rule(x[0]));
+        else
+            args.Return(m_rule(x[0], x[1]));
     }
 
 private:
-    UnaryRule m_rule;
+    Rule m_rule;
 };
+
+//===-- One number in, one out --------------------------------------------===//
+
+using UnaryRule = NumberResult (*)(double);
+using UnaryFunction = NumbersFunction<UnaryRule, 1>;
 
 /// asinh(x) for x >= 0 without forming x * x where it would overflow.
 double NonNegativeAsinh(double x) {
@@ -165,22 +172,7 @@ NumberResult Tanh(double x) {
 //===-- Two numbers in -----------------------------------------------------===//
 
 using BinaryRule = NumberResult (*)(double, double);
-
-class BinaryFunction final : public FixedArityFunction {
-public:
-    BinaryFunction(UINT nameId, const char* name, uint16_t number, BinaryRule rule)
-        : FixedArityFunction(nameId, name, number, 2), m_rule(rule) {}
-
-    void Compute(FormulaValue* first) override {
-        ArgumentSpan args(first, 2);
-        double x = 0, y = 0;
-        if (args.ReadNumber(0, x) && args.ReadNumber(1, y))
-            args.Return(m_rule(x, y));
-    }
-
-private:
-    BinaryRule m_rule;
-};
+using BinaryFunction = NumbersFunction<BinaryRule, 2>;
 
 NumberResult Atan2(double x, double y) {
     // The second argument is the ordinate.

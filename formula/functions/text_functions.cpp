@@ -185,20 +185,20 @@ void ComputeReplaceB(ArgumentSpan& args) {
 
 //===-- Case, codes and comparison ---------------------------------------------===//
 
-void ComputeUpper(ArgumentSpan& args) {
+/// UPPER and LOWER: the text with every letter in the case that `convert` makes.
+void ReturnInCase(ArgumentSpan& args, LPSTR(WINAPI* convert)(LPSTR)) {
     std::string text;
     if (!args.ReadText(0, text))
         return;
-    CharUpperA(text.data());
+    convert(text.data());
     args.ReturnText(text);
 }
 
+void ComputeUpper(ArgumentSpan& args) {
+    ReturnInCase(args, CharUpperA);
+}
 void ComputeLower(ArgumentSpan& args) {
-    std::string text;
-    if (!args.ReadText(0, text))
-        return;
-    CharLowerA(text.data());
-    args.ReturnText(text);
+    ReturnInCase(args, CharLowerA);
 }
 
 // Byte equality: the locale comparison weighs some characters as nothing (a soft
