@@ -318,22 +318,44 @@ void ComputeRept(ArgumentSpan& args) {
 
 //===-- Searching -------------------------------------------------------------===//
 
+/// What FIND and SEARCH read: the text to find, the text to search and the 1-based
+/// start, 1 when absent or blank. False has ended the call.
+bool ReadSearchArgs(ArgumentSpan& args, std::string& find, std::string& within, int32_t& start) {
+    return args.ReadText(0, find) && args.ReadText(1, within) && args.ReadInt32Or(2, 1, start);
+}
+
+/// The byte offset in `within` where a search from `start` begins (`inBytes`: start
+/// counts bytes, else characters); npos for a start before the first or past the
+/// last one.
+size_t SearchStart(const std::string& within, int32_t start, bool inBytes) {
+    CompositeOff composite;
+    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+    if (start < 1 || size_t(start - 1) >= length)
+        return std::string::npos;
+    return inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
+}
+
+/// Returns the 1-based position of `found` in `within`, in bytes or characters;
+/// #VALUE! when nothing was found (null).
+void ReturnFoundAt(ArgumentSpan& args, const std::string& within, const char* found, bool inBytes) {
+    if (!found)
+        return args.ReturnError(kErrorValue);
+    CompositeOff composite;
+    const size_t offset = static_cast<size_t>(found - within.c_str());
+    args.ReturnNumber(double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+}
+
 /// FIND and FINDB: `inBytes` counts the start and the result in bytes.
 void ComputeFind(ArgumentSpan& args, bool inBytes) {
     std::string find, within;
     int32_t start = 1;
-    if (!args.ReadText(0, find) || !args.ReadText(1, within) || !args.ReadInt32Or(2, 1, start))
+    if (!ReadSearchArgs(args, find, within, start))
         return;
+    const size_t from = SearchStart(within, start, inBytes);
+    if (from == std::string::npos || find.empty())
+        return args.ReturnError(kErrorValue);
     CompositeOff composite;
-    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
-    if (start < 1 || size_t(start - 1) >= length || find.empty())
-        return args.ReturnError(kErrorValue);
-    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
-    const char* found = CSSStrFind(within.c_str() + from, find.c_str());
-    if (!found)
-        return args.ReturnError(kErrorValue);
-    const size_t offset = static_cast<size_t>(found - within.c_str());
-    args.ReturnNumber(double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+    ReturnFoundAt(args, within, CSSStrFind(within.c_str() + from, find.c_str()), inBytes);
 }
 
 void ComputeFindChars(ArgumentSpan& args) {
@@ -488,25 +510,15 @@ const char* WildcardFind(const char* text, const char* pattern) {
 void ComputeSearch(ArgumentSpan& args, bool inBytes) {
     std::string find, within;
     int32_t start = 1;
-    if (!args.ReadText(0, find) || !args.ReadText(1, within) || !args.ReadInt32Or(2, 1, start))
+    if (!ReadSearchArgs(args, find, within, start))
         return;
-    size_t from = 0;
-    {
-        CompositeOff composite;
-        const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
-        if (start < 1 || size_t(start - 1) >= length)
-            return args.ReturnError(kErrorValue);
-        from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
-    }
+    const size_t from = SearchStart(within, start, inBytes);
+    if (from == std::string::npos)
+        return args.ReturnError(kErrorValue);
     // The match itself reads a half-width letter and its sound mark as one character,
     // the one its full-width form folds to, so that either form finds the other; only
     // the positions count them as the two characters LEN sees.
-    const char* found = WildcardFind(within.c_str() + from, find.c_str());
-    if (!found)
-        return args.ReturnError(kErrorValue);
-    CompositeOff composite;
-    const size_t offset = static_cast<size_t>(found - within.c_str());
-    args.ReturnNumber(double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+    ReturnFoundAt(args, within, WildcardFind(within.c_str() + from, find.c_str()), inBytes);
 }
 
 void ComputeSearchChars(ArgumentSpan& args) {
