@@ -118,13 +118,23 @@ void ComputeRightB(ArgumentSpan& args) {
     args.ReturnText(ByteSlice(text, text.size() - keep, text.size()));
 }
 
+/// What MID and MIDB read: the text, the 1-based start (0 is #VALUE!) and the count.
+/// False has ended the call.
+bool ReadMidArgs(ArgumentSpan& args, std::string& text, uint16_t& start, uint16_t& n) {
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
+        return false;
+    if (start == 0) {
+        args.ReturnError(kErrorValue);
+        return false;
+    }
+    return true;
+}
+
 void ComputeMid(ArgumentSpan& args) {
     std::string text;
     uint16_t start = 0, n = 0;
-    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
+    if (!ReadMidArgs(args, text, start, n))
         return;
-    if (start == 0)
-        return args.ReturnError(kErrorValue);
     CompositeOff composite;
     const size_t begin = CharOffset(text, start - 1u);
     const char* end = CSSCharAdvanceMax(text.c_str() + begin, n);
@@ -134,10 +144,8 @@ void ComputeMid(ArgumentSpan& args) {
 void ComputeMidB(ArgumentSpan& args) {
     std::string text;
     uint16_t start = 0, n = 0;
-    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
+    if (!ReadMidArgs(args, text, start, n))
         return;
-    if (start == 0)
-        return args.ReturnError(kErrorValue);
     const size_t begin = std::min<size_t>(start - 1u, text.size());
     const size_t end = std::min<size_t>(begin + n, text.size());
     args.ReturnText(ByteSlice(text, begin, end));
