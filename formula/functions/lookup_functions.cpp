@@ -365,49 +365,75 @@ bool TakeLookupArguments(ArgumentSpan& args, CSSRange& table, CSSSheet*& sheet) 
     return true;
 }
 
+/// Scans `table` of `sheet` for the lookup value in the first slot as
+/// CSSSheet::LookupScan does; false, with the call ended, for a table without sheet
+/// (#REF!) or a value not found (#N/A), unless an argument is an error.
+bool ScanTable(ArgumentSpan& args, CSSSheet* sheet, const CSSRange& table, int match, int direction,
+               int resultOffset, int& position, CellRef& found) {
+    if (sheet == nullptr) {
+        args.ReturnLeftmostErrorOr(kErrorRef);
+        return false;
+    }
+    if (sheet->LookupScan(args[0], table, nullptr, match, direction, resultOffset, position, found) != 0) {
+        args.ReturnLeftmostErrorOr(kErrorNA);
+        return false;
+    }
+    return true;
+}
+
 /// Returns the content of `cell` of `sheet`: its value, or a blank where no cell
 /// stands.
 void ReturnCell(ArgumentSpan& args, const CSSSheet& sheet, CellRef cell) {
     sheet.GetCellValue(args.EmptyResult(), cell.GetRow(), cell.GetCol());
 }
 
+/// What the lookups share: each takes its lookup value and its table first.
+class TableLookupFunction : public VarArityFunction {
+public:
+    using VarArityFunction::VarArityFunction;
+
+    void Evaluate(FormulaValue* first, uint32_t count) final {
+        ArgumentSpan args(first, count);
+        CSSRange table;
+        CSSSheet* sheet = nullptr;
+        if (TakeLookupArguments(args, table, sheet))
+            LookUp(args, table, sheet);
+    }
+
+protected:
+    /// Looks the value up in `table` of `sheet` (null for a reference without one).
+    virtual void LookUp(ArgumentSpan& args, const CSSRange& table, CSSSheet* sheet) = 0;
+};
+
 /// HLOOKUP and VLOOKUP(value, table, index[, sorted]): the cell `index` rows down
 /// (columns across) from where the value is found along the table's first row
 /// (column); a sorted lookup takes the last value not above the lookup value.
-class LookupFunction final : public VarArityFunction {
+class LookupFunction final : public TableLookupFunction {
 public:
     explicit LookupFunction(bool horizontal)
-        : VarArityFunction(horizontal ? 12253 : 12346, horizontal ? "HLOOKUP" : "VLOOKUP", horizontal ? 101 : 102,
-                           3, 4),
+        : TableLookupFunction(horizontal ? 12253 : 12346, horizontal ? "HLOOKUP" : "VLOOKUP",
+                              horizontal ? 101 : 102, 3, 4),
           m_direction(horizontal ? CSSSheet::kLookupAlong : CSSSheet::kLookupDown) {
         SetReferenceMask(2);
     }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        ArgumentSpan args(first, count);
-        CSSRange table;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(args, table, sheet))
-            return;
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& table, CSSSheet* sheet) override {
         int32_t index = 0;
         int32_t sorted = 1;
         if (!args.ReadInt32(2, index) || !args.ReadLogicalOr(3, 1, sorted))
             return;
         const int64_t depth = m_direction == CSSSheet::kLookupAlong ? int64_t(table.lastRow) - table.firstRow + 1
                                                                       : int64_t(table.lastCol) - table.firstCol + 1;
-        if (sheet == nullptr || index < 1 || index > depth) {
+        if (index < 1 || index > depth) {
             args.ReturnLeftmostErrorOr(kErrorRef);
             return;
         }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(args[0], table, nullptr,
-                              sorted ? CSSSheet::kLookupAscending : CSSSheet::kLookupExact, m_direction,
-                              index - 1, position, found) != 0) {
-            args.ReturnLeftmostErrorOr(kErrorNA);
-            return;
-        }
-        ReturnCell(args, *sheet, found);
+        if (ScanTable(args, sheet, table, sorted ? CSSSheet::kLookupAscending : CSSSheet::kLookupExact,
+                      m_direction, index - 1, position, found))
+            ReturnCell(args, *sheet, found);
     }
 
 private:
@@ -430,16 +456,12 @@ bool ResultVectorCell(const CSSRange& vector, int position, CellRef& cell) {
 /// longer side; the answer comes from the result vector's cell at the found position
 /// (on the result vector's own sheet, along its own longer side), or without one from
 /// the vector's last column (row), the array form.
-class LookupVectorFunction final : public VarArityFunction {
+class LookupVectorFunction final : public TableLookupFunction {
 public:
-    LookupVectorFunction() : VarArityFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
+    LookupVectorFunction() : TableLookupFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        ArgumentSpan args(first, count);
-        CSSRange vector;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(args, vector, sheet))
-            return;
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& vector, CSSSheet* sheet) override {
         const bool hasResult = args.IsGiven(2);
         CSSRange resultVector;
         CSSSheet* resultSheet = nullptr;
@@ -447,15 +469,16 @@ public:
             args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
-        if (sheet == nullptr || (hasResult && resultSheet == nullptr)) {
+        if (hasResult && resultSheet == nullptr) {
             args.ReturnLeftmostErrorOr(kErrorRef);
             return;
         }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(args[0], vector, nullptr, CSSSheet::kLookupAscending,
-                              CSSSheet::kLookupLongerSide, -1, position, found) != 0 ||
-            (hasResult && !ResultVectorCell(resultVector, position, found))) {
+        if (!ScanTable(args, sheet, vector, CSSSheet::kLookupAscending, CSSSheet::kLookupLongerSide, -1,
+                       position, found))
+            return;
+        if (hasResult && !ResultVectorCell(resultVector, position, found)) {
             args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
@@ -466,16 +489,12 @@ public:
 /// MATCH(value, array[, type]): the 1-based position of the value in a one-row or
 /// one-column array: type 1 (default) the last value not above it, -1 the last not
 /// below it, 0 an equal value (a text as a wildcard pattern).
-class MatchFunction final : public VarArityFunction {
+class MatchFunction final : public TableLookupFunction {
 public:
-    MatchFunction() : VarArityFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
+    MatchFunction() : TableLookupFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        ArgumentSpan args(first, count);
-        CSSRange array;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(args, array, sheet))
-            return;
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& array, CSSSheet* sheet) override {
         int32_t type = 1;
         if (!args.ReadInt32Or(2, 1, type))
             return;
@@ -486,18 +505,10 @@ public:
             args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
-        if (sheet == nullptr) {
-            args.ReturnLeftmostErrorOr(kErrorRef);
-            return;
-        }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(args[0], array, nullptr, match, CSSSheet::kLookupLongerSide, 0, position,
-                              found) != 0) {
-            args.ReturnLeftmostErrorOr(kErrorNA);
-            return;
-        }
-        args.ReturnNumber(position);
+        if (ScanTable(args, sheet, array, match, CSSSheet::kLookupLongerSide, 0, position, found))
+            args.ReturnNumber(position);
     }
 };
 
