@@ -4,18 +4,9 @@
 #include "formula/compiled_formula.h"
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 
 namespace {
-
-/// Moves argument `chosen` into the first slot and releases the others.
-void KeepArgument(FormulaValue* first, uint32_t count, uint32_t chosen) {
-    if (chosen != 0) {
-        first[0].MoveFrom(first[chosen]);
-    }
-    for (uint32_t i = 1; i < count; ++i) {
-        first[i].Release();
-    }
-}
 
 class IfFunction final : public VarArityFunction {
 public:
@@ -25,18 +16,17 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         int32_t truth = 0;
-        if (!first[0].ToLogical(truth, false)) {
-            first->ReleaseArgs(count);
+        if (!args.ReadLogical(0, truth)) {
             return;
         }
         if (truth != 0) {
-            KeepArgument(first, count, 1);
+            args.ReturnArgument(1);
         } else if (count >= 3) {
-            KeepArgument(first, count, 2);
+            args.ReturnArgument(2);
         } else {
-            KeepArgument(first, count, 0);
-            first[0].SetLogical(0);
+            args.ReturnLogical(false);
         }
     }
 };
@@ -49,17 +39,16 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         uint16_t index = 0;
-        if (!first[0].ToUInt15(index)) {
-            first->ReleaseArgs(count);
+        if (!args.ReadUInt15(0, index)) {
             return;
         }
         if (index == 0 || index >= count) {
-            KeepArgument(first, count, 0);
-            first[0].SetError(kErrorValue);
+            args.ReturnError(kErrorValue);
             return;
         }
-        KeepArgument(first, count, index);
+        args.ReturnArgument(index);
     }
 };
 
@@ -68,7 +57,7 @@ public:
     LogicalConstantFunction(UINT nameId, const char* name, uint16_t number, bool truth)
         : FixedArityFunction(nameId, name, number, 0), m_truth(truth) {}
 
-    void Compute(FormulaValue* first) override { first->SetLogical(m_truth ? 1 : 0); }
+    void Compute(FormulaValue* first) override { ArgumentSpan(first, 0).ReturnLogical(m_truth); }
 
 private:
     bool m_truth;

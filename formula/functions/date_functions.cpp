@@ -1,7 +1,7 @@
 //===- formula/functions/date_functions.cpp - Date and time functions -----===//
 //
-// Each function converts its arguments, lets DateRec do the calendar work and
-// stores a number in the first slot; a refused serial or date is #NUM!, an
+// Each function reads its arguments through its argument span, lets DateRec do
+// the calendar work and returns a number; a refused serial or date is #NUM!, an
 // unreadable text #VALUE!.
 //
 //===----------------------------------------------------------------------===//
@@ -9,6 +9,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "foundation/resource_strings.h"
 #include "model/dates.h"
 #include "model/entry_parsing.h"
@@ -22,35 +23,29 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
+/// The serial `converted` made of `date`, or #NUM! when it made none.
+void ReturnSerial(ArgumentSpan& args, const DateRec& date, bool converted) {
+    if (!converted)
+        return args.ReturnError(kErrorNum);
+    args.ReturnNumber(date.serial);
+}
+
 /// DATE(year, month, day): each part truncated to 16 bits; DateRec rolls months
 /// and days over and reads two-digit years.
-class DateFunction final : public FixedArityFunction {
-public:
-    DateFunction() : FixedArityFunction(12236, "DATE", 65, 3) {}
-
-    void Compute(FormulaValue* first) override {
-        DateRec date;
-        if (!first[0].ToInt16(date.year) || !first[1].ToInt16(date.month) || !first[2].ToInt16(date.day)) {
-            first->ReleaseArgs(3);
-            return;
-        }
-        first->ReleaseArgs(3);
-        if (!date.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
-    }
-};
+void EvaluateDate(ArgumentSpan& args) {
+    DateRec date;
+    if (args.ReadInt16(0, date.year) && args.ReadInt16(1, date.month) && args.ReadInt16(2, date.day))
+        ReturnSerial(args, date, date.ToSerial());
+}
 
 /// Reads the argument as typed date or time text into date; false, with the
-/// argument's error or #VALUE! in first, when it does not read.
-bool ParseArgumentText(FormulaValue* first, DateRec& date) {
+/// argument's error or #VALUE! returned, when it does not read.
+bool ParseArgumentText(ArgumentSpan& args, DateRec& date) {
     const char* text = nullptr;
-    if (!first->ToText(text))
+    if (!args.ReadTextInPlace(0, text))
         return false;
     if (!ParseDateTimeText(text, nullptr, 0, date)) {
-        first->SetError(kErrorValue);
+        args.ReturnError(kErrorValue);
         return false;
     }
     return true;
@@ -58,38 +53,18 @@ bool ParseArgumentText(FormulaValue* first, DateRec& date) {
 
 /// DATEVALUE(text): the date part of the text; a time alone gives the serial of
 /// year, month and day 0.
-class DateValueFunction final : public FixedArityFunction {
-public:
-    DateValueFunction() : FixedArityFunction(12237, "DATEVALUE", 140, 1) {}
-
-    void Compute(FormulaValue* first) override {
-        DateRec date;
-        if (!ParseArgumentText(first, date))
-            return;
-        if (!date.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
-    }
-};
+void EvaluateDateValue(ArgumentSpan& args) {
+    DateRec date;
+    if (ParseArgumentText(args, date))
+        ReturnSerial(args, date, date.ToSerial());
+}
 
 /// TIMEVALUE(text): the time part of the text as a fraction of the day.
-class TimeValueFunction final : public FixedArityFunction {
-public:
-    TimeValueFunction() : FixedArityFunction(12334, "TIMEVALUE", 141, 1) {}
-
-    void Compute(FormulaValue* first) override {
-        DateRec date;
-        if (!ParseArgumentText(first, date))
-            return;
-        if (!date.TimeToSerial(true)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(date.serial);
-    }
-};
+void EvaluateTimeValue(ArgumentSpan& args) {
+    DateRec date;
+    if (ParseArgumentText(args, date))
+        ReturnSerial(args, date, date.TimeToSerial(true));
+}
 
 /// Which field of a taken-apart serial a function returns.
 enum class DatePart { Day, Month, Year, Weekday, Hour, Minute, Second };
@@ -137,14 +112,14 @@ public:
         : FixedArityFunction(nameId, name, number, 1), m_part(part) {}
 
     void Compute(FormulaValue* first) override {
-        if (!first->ToNumber())
+        ArgumentSpan args(first, 1);
+        double serial = 0;
+        if (!args.ReadNumber(0, serial))
             return;
         DateRec date;
-        if (!TakeApart(first->GetNumber(), m_part, date)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumberFromInt(PartOf(date, m_part));
+        if (!TakeApart(serial, m_part, date))
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(PartOf(date, m_part));
     }
 
 private:
@@ -159,20 +134,18 @@ public:
     WeekdayFunction() : VarArityFunction(12347, "WEEKDAY", 70, 1, 2) { AcceptFixedCall(1); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumbers(count))
+        ArgumentSpan args(first, count);
+        double numbers[2] = {};
+        if (!args.ReadNumbers(numbers))
             return;
-        const double type = count >= 2 ? std::trunc(first[1].GetNumber()) : 1.0;
-        if (count >= 2)
-            first[1].Release();
+        const double type = count >= 2 ? std::trunc(numbers[1]) : 1.0;
         DateRec date;
-        if (!TakeApart(first->GetNumber(), DatePart::Weekday, date) || type < 1.0 || type > 3.0) {
-            first->SetError(kErrorNum);
-            return;
-        }
+        if (!TakeApart(numbers[0], DatePart::Weekday, date) || type < 1.0 || type > 3.0)
+            return args.ReturnError(kErrorNum);
         const int sundayFirst = date.weekday;               // 1..7
         const int mondayFirst = (sundayFirst + 5) % 7 + 1;  // 1..7
         const int result = type == 1.0 ? sundayFirst : type == 2.0 ? mondayFirst : mondayFirst - 1;
-        first->SetNumberFromInt(result);
+        args.ReturnNumber(result);
     }
 };
 
@@ -194,25 +167,12 @@ bool ComputeTimeOfDay(double hour, double minute, double second, double& serial)
 namespace {
 
 /// TIME(hour, minute, second): the time of day; #NUM! for a negative part.
-class TimeFunction final : public FixedArityFunction {
-public:
-    TimeFunction() : FixedArityFunction(12333, "TIME", 66, 3) {}
-
-    void Compute(FormulaValue* first) override {
-        if (!first->ToNumbers(3))
-            return;
-        const double hour = first[0].GetNumber();
-        const double minute = first[1].GetNumber();
-        const double second = first[2].GetNumber();
-        first->ReleaseArgs(3);
-        double serial = 0;
-        if (!ComputeTimeOfDay(hour, minute, second, serial)) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(serial);
-    }
-};
+void EvaluateTime(ArgumentSpan& args) {
+    double parts[3] = {};
+    DateRec time;
+    if (args.ReadNumbers(parts))
+        ReturnSerial(args, time, ComputeTimeOfDay(parts[0], parts[1], parts[2], time.serial));
+}
 
 /// True when the cached date of today is not the clock's date.
 bool CachedDayIsStale() {
@@ -226,38 +186,29 @@ bool CachedDayIsStale() {
 /// the idle pass; a NOW evaluated after midnight before that pass would pair
 /// yesterday's date with today's time, so it refreshes the cache itself when the
 /// day has changed.
-class NowFunction final : public FixedArityFunction {
-public:
-    NowFunction() : FixedArityFunction(12292, "NOW", 74, 0) { AddFlags(kFunctionVolatile); }
-
-    void Compute(FormulaValue* first) override {
-        if (CachedDayIsStale())
-            CachedToday().SetToday();
-        DateRec now;
-        now.SetNow();
-        if (!now.ToSerialDateTime()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(now.serial);
-    }
-};
+void EvaluateNow(ArgumentSpan& args) {
+    if (CachedDayIsStale())
+        CachedToday().SetToday();
+    DateRec now;
+    now.SetNow();
+    ReturnSerial(args, now, now.ToSerialDateTime());
+}
 
 /// TODAY(): the cached date of today.
-class TodayFunction final : public FixedArityFunction {
-public:
-    TodayFunction() : FixedArityFunction(12335, "TODAY", 221, 0) { AddFlags(kFunctionVolatile); }
+void EvaluateToday(ArgumentSpan& args) {
+    DateRec today;
+    today.SetToday();
+    ReturnSerial(args, today, today.ToSerial());
+}
 
-    void Compute(FormulaValue* first) override {
-        DateRec today;
-        today.SetToday();
-        if (!today.ToSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumber(today.serial);
-    }
-};
+/// A date function of fixed arity; NOW and TODAY are volatile.
+std::unique_ptr<WorksheetFunction> MakeBody(UINT nameId, const char* name, uint16_t number, uint8_t arity,
+                                            FunctionBody body, bool isVolatile = false) {
+    auto function = std::make_unique<FixedArityBodyFunction>(nameId, name, number, arity, body);
+    if (isVolatile)
+        function->MakeVolatile();
+    return function;
+}
 
 /// The method DAYS360 uses without a third argument: European when the language
 /// resources say so, read once per process.
@@ -281,18 +232,17 @@ public:
     Days360Function() : VarArityFunction(12352, "DAYS360", 220, 2, 3) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumbers(count))
+        ArgumentSpan args(first, count);
+        double numbers[3] = {};
+        if (!args.ReadNumbers(numbers))
             return;
-        const bool european = count >= 3 ? first[2].GetNumber() != 0 : DefaultDays360IsEuropean();
+        const bool european = count >= 3 ? numbers[2] != 0 : DefaultDays360IsEuropean();
         DateRec start, end;
-        start.serial = first[0].GetNumber();
-        end.serial = first[1].GetNumber();
-        first->ReleaseArgs(count);
-        if (!start.FromSerial() || !end.FromSerial()) {
-            first->SetError(kErrorNum);
-            return;
-        }
-        first->SetNumberFromInt(european ? European(start, end) : Us(start, end));
+        start.serial = numbers[0];
+        end.serial = numbers[1];
+        if (!start.FromSerial() || !end.FromSerial())
+            return args.ReturnError(kErrorNum);
+        args.ReturnNumber(european ? European(start, end) : Us(start, end));
     }
 
 private:
@@ -326,18 +276,18 @@ private:
 
 std::vector<std::unique_ptr<WorksheetFunction>> MakeDateFunctions() {
     std::vector<std::unique_ptr<WorksheetFunction>> functions;
-    functions.push_back(std::make_unique<DateFunction>());
-    functions.push_back(std::make_unique<DateValueFunction>());
+    functions.push_back(MakeBody(12236, "DATE", 65, 3, EvaluateDate));
+    functions.push_back(MakeBody(12237, "DATEVALUE", 140, 1, EvaluateDateValue));
     functions.push_back(std::make_unique<DatePartFunction>(12238, "DAY", 67, DatePart::Day));
     functions.push_back(std::make_unique<Days360Function>());
     functions.push_back(std::make_unique<DatePartFunction>(12254, "HOUR", 71, DatePart::Hour));
     functions.push_back(std::make_unique<DatePartFunction>(12285, "MINUTE", 72, DatePart::Minute));
     functions.push_back(std::make_unique<DatePartFunction>(12288, "MONTH", 68, DatePart::Month));
-    functions.push_back(std::make_unique<NowFunction>());
+    functions.push_back(MakeBody(12292, "NOW", 74, 0, EvaluateNow, true));
     functions.push_back(std::make_unique<DatePartFunction>(12317, "SECOND", 73, DatePart::Second));
-    functions.push_back(std::make_unique<TimeFunction>());
-    functions.push_back(std::make_unique<TimeValueFunction>());
-    functions.push_back(std::make_unique<TodayFunction>());
+    functions.push_back(MakeBody(12333, "TIME", 66, 3, EvaluateTime));
+    functions.push_back(MakeBody(12334, "TIMEVALUE", 141, 1, EvaluateTimeValue));
+    functions.push_back(MakeBody(12335, "TODAY", 221, 0, EvaluateToday, true));
     functions.push_back(std::make_unique<WeekdayFunction>());
     functions.push_back(std::make_unique<DatePartFunction>(12348, "YEAR", 69, DatePart::Year));
     return functions;

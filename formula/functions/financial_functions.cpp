@@ -22,6 +22,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "formula/functions/number_rules.h"
 
 #include <cmath>
@@ -33,57 +34,23 @@
 
 namespace {
 
-/// A calculator's result: a number, or the error code that replaces it.
-struct Outcome {
-    double number = 0;
-    int32_t error = 0;
-};
-Outcome AsNumber(double number) {
-    return std::isfinite(number) ? Outcome{number, 0} : Outcome{0, kErrorNum};
-}
-Outcome AsError(int32_t code) {
-    return {0, code};
-}
-
-void Store(FormulaValue& slot, const Outcome& outcome) {
-    if (outcome.error != 0)
-        slot.SetError(outcome.error);
-    else if (!std::isfinite(outcome.number))
-        slot.SetError(kErrorNum);
-    else
-        slot.SetNumber(outcome.number);
-}
-
 //===-- Argument conversion -----------------------------------------------===//
 
-/// Converts the `count` arguments from `first` into `numbers`: each to a number,
-/// but the one at `logicalIndex` (when given and not blank) to a logical, 0 or 1. On
-/// failure the first slot holds the leftmost error of all arguments.
-bool ConvertArguments(FormulaValue* first, uint32_t count, uint32_t logicalIndex, double* numbers) {
-    for (uint32_t i = 0; i < count; ++i) {
+/// Reads every argument into `numbers`: each as a number, but the one at
+/// `logicalIndex` (when given and not blank) as a logical, 0 or 1. False has ended
+/// the call with the leftmost error of all arguments.
+bool ReadNumbersAndType(ArgumentSpan& args, uint32_t logicalIndex, double* numbers) {
+    for (uint32_t i = 0; i < args.Count(); ++i) {
         if (i == logicalIndex) {
             int32_t logical = 0;
-            if (!first[i].IsBlank() && !first[i].ToLogical(logical, false)) {
-                first->ReleaseArgs(count);
+            if (!args.ReadLogicalOr(i, 0, logical))
                 return false;
-            }
             numbers[i] = logical ? 1.0 : 0.0;
-            continue;
-        }
-        if (!first[i].ToNumber()) {
-            first->ReleaseArgs(count);
+        } else if (!args.ReadNumber(i, numbers[i])) {
             return false;
         }
-        numbers[i] = first[i].GetNumber();
     }
     return true;
-}
-
-/// Releases the arguments after the first and stores `outcome` in the first.
-void Finish(FormulaValue* first, uint32_t count, const Outcome& outcome) {
-    for (uint32_t i = 1; i < count; ++i)
-        first[i].Release();
-    Store(*first, outcome);
 }
 
 //===-- Growth ------------------------------------------------------------------===//
@@ -233,7 +200,7 @@ double EffectivePayment(double rate, double payment, bool atStart) {
     return atStart ? payment * (1 + rate) : payment;
 }
 
-Outcome TvmFutureValue(double rate, double periods, double payment, double present, bool atStart) {
+NumberResult TvmFutureValue(double rate, double periods, double payment, double present, bool atStart) {
     if (rate == 0)
         return AsNumber(-(periods * payment + present));
     const Growth growth = GrowthOf(rate, periods);
@@ -241,7 +208,7 @@ Outcome TvmFutureValue(double rate, double periods, double payment, double prese
                       (growth.gain.Value() / rate) * EffectivePayment(rate, payment, atStart)));
 }
 
-Outcome TvmPresentValue(double rate, double periods, double payment, double future, bool atStart) {
+NumberResult TvmPresentValue(double rate, double periods, double payment, double future, bool atStart) {
     if (rate == 0)
         return AsNumber(-(payment * periods + future));
     const Growth growth = GrowthOf(rate, periods);
@@ -252,7 +219,7 @@ Outcome TvmPresentValue(double rate, double periods, double payment, double futu
         -(((growth.gain.Value() * EffectivePayment(rate, payment, atStart)) / rate + future) / factor));
 }
 
-Outcome TvmPayment(double rate, double periods, double present, double future, bool atStart) {
+NumberResult TvmPayment(double rate, double periods, double present, double future, bool atStart) {
     if (periods == 0)
         return AsError(kErrorDiv0);
     if (rate == 0)
@@ -271,7 +238,7 @@ Outcome TvmPayment(double rate, double periods, double present, double future, b
     return AsNumber(payment);
 }
 
-Outcome TvmPeriods(double rate, double payment, double present, double future, bool atStart) {
+NumberResult TvmPeriods(double rate, double payment, double present, double future, bool atStart) {
     if (rate == 0) {
         if (payment == 0)
             return AsError(kErrorDiv0);
@@ -305,14 +272,14 @@ double BalanceAfter(double rate, double paid, double periods, double present, do
            all.gain.Value();
 }
 
-Outcome TvmInterestPart(double rate, double period, double periods, double present, double future,
-                        bool atStart) {
+NumberResult TvmInterestPart(double rate, double period, double periods, double present, double future,
+                             bool atStart) {
     // A period before the first or after the last holds no payment.
     if (period < 1 || periods <= 0 || period > periods)
         return AsError(kErrorNum);
     if (atStart && period < 2)
         return AsNumber(0);
-    const Outcome payment = TvmPayment(rate, periods, present, future, atStart);
+    const NumberResult payment = TvmPayment(rate, periods, present, future, atStart);
     if (payment.error != 0)
         return payment;
     if (rate == 0)
@@ -325,12 +292,12 @@ Outcome TvmInterestPart(double rate, double period, double periods, double prese
     return AsNumber(-rate * owed);
 }
 
-Outcome TvmPrincipalPart(double rate, double period, double periods, double present, double future,
-                         bool atStart) {
-    const Outcome payment = TvmPayment(rate, periods, present, future, atStart);
+NumberResult TvmPrincipalPart(double rate, double period, double periods, double present, double future,
+                              bool atStart) {
+    const NumberResult payment = TvmPayment(rate, periods, present, future, atStart);
     if (payment.error != 0)
         return payment;
-    const Outcome interest = TvmInterestPart(rate, period, periods, present, future, atStart);
+    const NumberResult interest = TvmInterestPart(rate, period, periods, present, future, atStart);
     if (interest.error != 0)
         return interest;
     return AsNumber(payment.number - interest.number);
@@ -366,8 +333,8 @@ bool TvmBalance(double rate, double periods, double payment, double present, dou
 
 /// The signature of the time-value functions that take the rate, two or three
 /// numbers, an optional value and the type.
-using TvmCalculator = Outcome (*)(double, double, double, double, bool);
-using TvmPartCalculator = Outcome (*)(double, double, double, double, double, bool);
+using TvmCalculator = NumberResult (*)(double, double, double, double, bool);
+using TvmPartCalculator = NumberResult (*)(double, double, double, double, double, bool);
 
 /// FV, NPER, PMT, PV: (three numbers, optional value, type).
 class TvmFunction final : public VarArityFunction {
@@ -377,9 +344,9 @@ public:
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
         double a[5] = {0, 0, 0, 0, 0};
-        if (!ConvertArguments(first, count, 4, a))
-            return;
-        Finish(first, count, m_calculator(a[0], a[1], a[2], a[3], a[4] != 0));
+        ArgumentSpan args(first, count);
+        if (ReadNumbersAndType(args, 4, a))
+            args.Return(m_calculator(a[0], a[1], a[2], a[3], a[4] != 0));
     }
 
 private:
@@ -394,9 +361,9 @@ public:
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
         double a[6] = {0, 0, 0, 0, 0, 0};
-        if (!ConvertArguments(first, count, 5, a))
-            return;
-        Finish(first, count, m_calculator(a[0], a[1], a[2], a[3], a[4], a[5] != 0));
+        ArgumentSpan args(first, count);
+        if (ReadNumbersAndType(args, 5, a))
+            args.Return(m_calculator(a[0], a[1], a[2], a[3], a[4], a[5] != 0));
     }
 
 private:
@@ -428,7 +395,7 @@ bool IsZeroToItsPrecision(const CurvePoint& point) {
 /// that settles (to below 1e-16, or one along which the value no longer changes)
 /// ends the search only at a zero: with values huge at both starting points the
 /// first step is tiny wherever it lands.
-Outcome SecantRoot(double guess, const RateCurve& g) {
+NumberResult SecantRoot(double guess, const RateCurve& g) {
     double a = guess;
     double b = guess * 0.5;
     CurvePoint ga;
@@ -467,14 +434,15 @@ public:
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
         double a[6] = {0, 0, 0, 0, 0, 0};
-        if (!ConvertArguments(first, count, 4, a))
+        ArgumentSpan args(first, count);
+        if (!ReadNumbersAndType(args, 4, a))
             return;
         const double periods = a[0], payment = a[1], present = a[2], future = a[3];
         const bool atStart = a[4] != 0;
         const double guess = count >= 6 && a[5] != 0 ? a[5] : kDefaultGuess;
-        Finish(first, count, SecantRoot(guess, [&](double rate, CurvePoint& balance) {
-                   return TvmBalance(rate, periods, payment, present, future, atStart, balance);
-               }));
+        args.Return(SecantRoot(guess, [&](double rate, CurvePoint& balance) {
+            return TvmBalance(rate, periods, payment, present, future, atStart, balance);
+        }));
     }
 };
 
@@ -487,15 +455,15 @@ public:
     IrrFunction() : NumericAggregateFunction(12260, "IRR", 62, 2, 1) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         m_guess = kDefaultGuess;
         if (count >= 2) {
-            if (!first[1].ToNumber()) {
-                first->ReleaseArgs(count);
+            double guess = 0;
+            if (!args.ReadNumber(1, guess))
                 return;
-            }
-            if (first[1].GetNumber() != 0)
-                m_guess = first[1].GetNumber();
-            first[1].Release();
+            if (guess != 0)
+                m_guess = guess;
+            args[1].Release();
         }
         NumericAggregateFunction::Evaluate(first, 1);
         m_flows.clear();
@@ -510,8 +478,9 @@ protected:
             result.SetError(kErrorNum);
             return;
         }
-        Store(result,
-              SecantRoot(m_guess, [this](double rate, CurvePoint& sum) { return DiscountedSum(rate, sum); }));
+        StoreResult(result, SecantRoot(m_guess, [this](double rate, CurvePoint& sum) {
+                        return DiscountedSum(rate, sum);
+                    }));
     }
 
 private:
@@ -545,25 +514,22 @@ public:
     NpvFunction() : NumericAggregateFunction(12294, "NPV", 11, kMaxAggregateArgs, 0xFE) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumber()) {
-            first->ReleaseArgs(count);
+        ArgumentSpan args(first, count);
+        double rate = 0;
+        if (!args.ReadNumber(0, rate))
             return;
-        }
-        m_factor = 1 + first->GetNumber();
+        m_factor = 1 + rate;
         first->Release();
-        if (count == 1) {
-            // No values: nothing discounted.
-            first->SetNumber(0);
-            return;
-        }
+        // No values: nothing discounted.
+        if (count == 1)
+            return args.ReturnNumber(0);
         // The rate's slot is done with; the walk runs over the values and leaves its
         // number or error where they started, which the result slot then takes over.
         NumericAggregateFunction::Evaluate(first + 1, count - 1);
-        if (first[1].IsError())
-            first->SetError(first[1].GetErrorCode());
-        else
-            first->SetNumber(first[1].GetNumber());
-        first[1].Release();
+        const FormulaValue& walked = args[1];
+        const NumberResult result =
+            walked.IsError() ? AsError(walked.GetErrorCode()) : AsNumber(walked.GetNumber());
+        args.Return(result);
     }
 
 protected:
@@ -580,7 +546,7 @@ protected:
         m_divisor *= m_factor;
     }
     void Finish(FormulaValue& result) override {
-        Store(result, m_dividedByZero ? AsError(kErrorNum) : AsNumber(m_sum));
+        StoreResult(result, m_dividedByZero ? AsError(kErrorNum) : AsNumber(m_sum));
     }
 
 private:
@@ -628,7 +594,7 @@ protected:
         }
         const double ratio =
             std::pow(m_reinvestFactor, m_count) * m_positiveSum / (m_negativeSum * m_financeFactor);
-        Store(result, AsNumber(std::pow(ratio, 1.0 / (m_count - 1)) - 1));
+        StoreResult(result, AsNumber(std::pow(ratio, 1.0 / (m_count - 1)) - 1));
     }
 
 private:
@@ -647,15 +613,15 @@ public:
     MirrFunction() : FixedArityFunction(12286, "MIRR", 61, 3) { SetReferenceMask(1); }
 
     void Compute(FormulaValue* first) override {
-        if (first[0].IsError() || !first[1].ToNumber() || !first[2].ToNumber()) {
-            first->ReleaseArgs(3);
+        ArgumentSpan args(first, 3);
+        if (args[0].IsError())
+            return args.ReturnLeftmostError();
+        double financeRate = 0, reinvestRate = 0;
+        if (!args.ReadNumber(1, financeRate) || !args.ReadNumber(2, reinvestRate))
             return;
-        }
-        const double financeFactor = 1 + first[1].GetNumber();
-        const double reinvestFactor = 1 + first[2].GetNumber();
-        first[1].Release();
-        first[2].Release();
-        m_collector.Run(first[0], financeFactor, reinvestFactor);
+        args[1].Release();
+        args[2].Release();
+        m_collector.Run(args[0], 1 + financeRate, 1 + reinvestRate);
     }
 
 private:
@@ -670,10 +636,10 @@ public:
     SlnFunction() : FixedArityFunction(12321, "SLN", 142, 3) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 3);
         double a[3];
-        if (!ConvertArguments(first, 3, 3, a))
-            return;
-        Finish(first, 3, a[2] == 0 ? AsError(kErrorDiv0) : AsNumber((a[0] - a[1]) / a[2]));
+        if (args.ReadNumbers(a))
+            args.Return(a[2] == 0 ? AsError(kErrorDiv0) : AsNumber((a[0] - a[1]) / a[2]));
     }
 };
 
@@ -683,22 +649,22 @@ public:
     SydFunction() : FixedArityFunction(12329, "SYD", 143, 4) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 4);
         double a[4];
-        if (!ConvertArguments(first, 4, 4, a))
+        if (!args.ReadNumbers(a))
             return;
         const double cost = a[0], salvage = a[1], life = a[2], period = a[3];
-        if (period <= 0 || life <= 0 || period > life || salvage < 0) {
-            Finish(first, 4, AsError(kErrorNum));
-            return;
-        }
-        Finish(first, 4, AsNumber((life - period + 1) * (cost - salvage) / ((life + 1) * life * 0.5)));
+        if (period <= 0 || life <= 0 || period > life || salvage < 0)
+            return args.ReturnError(kErrorNum);
+        args.Return(AsNumber((life - period + 1) * (cost - salvage) / ((life + 1) * life * 0.5)));
     }
 };
 
 /// One twelfth, as the fixed-declining-balance method writes it.
 constexpr double kOneTwelfth = 0.08333333333333333;
 
-Outcome FixedDecliningBalance(double cost, double salvage, double life, uint16_t period, uint16_t month) {
+NumberResult FixedDecliningBalance(double cost, double salvage, double life, uint16_t period,
+                                   uint16_t month) {
     const double lastPeriod = month == 12 ? life : life + 1;
     if (cost < 0 || salvage < 0 || life <= 0 || period == 0 || period > lastPeriod || month < 1 || month > 12)
         return AsError(kErrorNum);
@@ -723,17 +689,13 @@ public:
     DbFunction() : VarArityFunction(12239, "DB", 247, 4, 5) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
+        double cost = 0, salvage = 0, life = 0;
         uint16_t period = 0;
         uint16_t month = 12;
-        const bool monthGiven = count >= 5 && !first[4].IsBlank();
-        // A failed conversion leaves its error in the first slot, the leftmost one.
-        if (!first->ToNumbers(3) || !first[3].ToUInt15(period) || (monthGiven && !first[4].ToUInt15(month))) {
-            first->ReleaseArgs(count);
-            return;
-        }
-        Finish(first, count,
-               FixedDecliningBalance(first[0].GetNumber(), first[1].GetNumber(), first[2].GetNumber(), period,
-                                     month));
+        if (args.ReadNumber(0, cost) && args.ReadNumber(1, salvage) && args.ReadNumber(2, life) &&
+            args.ReadUInt15(3, period) && args.ReadUInt15Or(4, 12, month))
+            args.Return(FixedDecliningBalance(cost, salvage, life, period, month));
     }
 };
 
@@ -752,8 +714,8 @@ double DecliningTotal(double cost, double rate, double t) {
     return atWhole + (t - whole) * (next - atWhole);
 }
 
-Outcome VdbCore(double cost, double salvage, double life, double start, double end, double factor,
-                bool noSwitch) {
+NumberResult VdbCore(double cost, double salvage, double life, double start, double end, double factor,
+                     bool noSwitch) {
     if (cost < 0 || salvage < 0 || factor <= 0 || life <= 0 || start < 0 || start > end || end > life)
         return AsError(kErrorNum);
     const double rate = factor / life;
@@ -807,9 +769,9 @@ public:
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
         double a[5] = {0, 0, 0, 0, 2};
-        if (!ConvertArguments(first, count, 5, a))
-            return;
-        Finish(first, count, VdbCore(a[0], a[1], a[2], a[3] - 1, a[3], a[4], true));
+        ArgumentSpan args(first, count);
+        if (ReadNumbersAndType(args, 5, a))
+            args.Return(VdbCore(a[0], a[1], a[2], a[3] - 1, a[3], a[4], true));
     }
 };
 
@@ -820,9 +782,9 @@ public:
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
         double a[7] = {0, 0, 0, 0, 0, 2, 0};
-        if (!ConvertArguments(first, count, 6, a))
-            return;
-        Finish(first, count, VdbCore(a[0], a[1], a[2], a[3], a[4], a[5], a[6] != 0));
+        ArgumentSpan args(first, count);
+        if (ReadNumbersAndType(args, 6, a))
+            args.Return(VdbCore(a[0], a[1], a[2], a[3], a[4], a[5], a[6] != 0));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/cell_ranges.h"
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "model/cells.h"
 #include "model/sheet.h"
 
@@ -21,9 +22,10 @@ public:
         : FixedArityFunction(nameId, name, number, 1), m_test(test) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 1);
         // A failed dereference leaves an error, which is then what is classified.
-        first->Deref();
-        first->SetLogical(m_test(*first) ? 1 : 0);
+        args[0].Deref();
+        args.ReturnLogical(m_test(args[0]));
     }
 
 private:
@@ -40,8 +42,9 @@ public:
     }
 
     void Compute(FormulaValue* first) override {
-        const FormulaValueTag tag = first->GetTag();
-        first->SetLogical(tag == kTagCellRef || tag == kTagAreaRef);
+        ArgumentSpan args(first, 1);
+        const FormulaValueTag tag = args[0].GetTag();
+        args.ReturnLogical(tag == kTagCellRef || tag == kTagAreaRef);
     }
 };
 
@@ -50,8 +53,9 @@ public:
     TypeFunction() : FixedArityFunction(12339, "TYPE", 86, 1) {}
 
     void Compute(FormulaValue* first) override {
-        first->Deref();
-        first->SetNumberFromInt(TypeCode(*first));
+        ArgumentSpan args(first, 1);
+        args[0].Deref();
+        args.ReturnNumber(TypeCode(args[0]));
     }
 
 private:
@@ -71,11 +75,12 @@ public:
     ErrorTypeFunction() : FixedArityFunction(12242, "ERROR.TYPE", 261, 1) {}
 
     void Compute(FormulaValue* first) override {
-        first->Deref();
-        if (first->IsError())
-            first->SetNumberFromInt(first->GetErrorCode());
+        ArgumentSpan args(first, 1);
+        args[0].Deref();
+        if (args[0].IsError())
+            args.ReturnNumber(args[0].GetErrorCode());
         else
-            first->SetError(kErrorNA);
+            args.ReturnError(kErrorNA);
     }
 };
 
@@ -86,35 +91,32 @@ public:
     NFunction() : FixedArityFunction(12289, "N", 131, 1) { SetReferenceMask(1); }
 
     void Compute(FormulaValue* first) override {
-        if (first->GetTag() == kTagCellRef || first->GetTag() == kTagAreaRef) {
-            CSSSheet* sheet = first->GetSheet();
-            if (sheet == nullptr) {
-                first->SetError(kErrorRef);
-                return;
-            }
+        ArgumentSpan args(first, 1);
+        FormulaValue& value = args[0];
+        if (value.GetTag() == kTagCellRef || value.GetTag() == kTagAreaRef) {
+            CSSSheet* sheet = value.GetSheet();
+            if (sheet == nullptr)
+                return args.ReturnError(kErrorRef);
             CSSRange range;
-            first->GetRange(range);
+            value.GetRange(range);
             range.Normalize();
             // Only the cell's kind and number matter: a text is never copied.
             const ValueCell* cell = sheet->CellAt(range.firstRow, range.firstCol);
             if (cell == nullptr)
-                first->SetType(kTagBlank);
+                value.SetType(kTagBlank);
             else
-                first->Assign(cell->Value().IsText() ? FormulaValue() : cell->Value());
+                value.Assign(cell->Value().IsText() ? FormulaValue() : cell->Value());
         }
-        switch (first->GetTag()) {
+        switch (value.GetTag()) {
         case kTagNumber:
             // A stored number is finite; one from elsewhere is checked on the way out.
-            first->SetNumber(first->GetNumber());
-            break;
+            return args.ReturnNumber(value.GetNumber());
         case kTagLogical:
-            first->SetNumberFromInt(first->GetLogical());
-            break;
+            return args.ReturnNumber(value.GetLogical());
         case kTagError:
-            break;
+            return;
         default:
-            first->SetNumberFromInt(0);
-            break;
+            return args.ReturnNumber(0);
         }
     }
 };
@@ -123,7 +125,7 @@ class NaFunction final : public FixedArityFunction {
 public:
     NaFunction() : FixedArityFunction(12290, "NA", 10, 0) {}
 
-    void Compute(FormulaValue* first) override { first->SetError(kErrorNA); }
+    void Compute(FormulaValue* first) override { ArgumentSpan(first, 0).ReturnError(kErrorNA); }
 };
 
 bool IsBlankValue(const FormulaValue& v) {

@@ -13,6 +13,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "formula/functions/call_thunk.h"
 #include "formula/registered_function.h"
 #include "foundation/exceptions.h"
@@ -307,14 +308,6 @@ int CallRegistered(FARPROC entry, const char* typeText, FormulaValue* result, Fo
 
 namespace {
 
-/// Releases the arguments after the first, leaving their slots blank.
-void ReleaseAfterFirst(FormulaValue* first, uint32_t count) {
-    if (count < 2)
-        return;
-    first[1].ReleaseArgs(count - 1);
-    first[1].Release();
-}
-
 /// The registry entry an identifier names, or null.
 const RegisteredFunction* EntryOfId(FormulaValue identifier) {
     if (!identifier.ToNumber())
@@ -363,11 +356,11 @@ public:
     CallFunction() : VarArityFunction(12222, "CALL", 150, 1, 50) { AddFlags(kFunctionVolatile); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         _clearfp();
         first->Deref();
         if (InSafeMode()) {
-            first->ReleaseArgs(count);
-            first->SetError(kErrorNA);
+            args.ReturnError(kErrorNA);
             return;
         }
         bool called = false;
@@ -375,13 +368,10 @@ public:
             called = CallRegistered(entry->Entry(), entry->TypeText(), first, first + 1, count - 1) != 0;
         else if (count > 2)
             called = CallByName(first, count);
-        if (called) {
-            ReleaseAfterFirst(first, count);
-            return;
-        }
-        first->ReleaseArgs(count);
-        if (!first->IsError())
-            first->SetError(kErrorValue);
+        // A call that ran has left its answer in the first slot; the span releases
+        // the arguments after it.
+        if (!called)
+            args.ReturnLeftmostErrorOr(kErrorValue);
     }
 };
 
@@ -390,32 +380,29 @@ public:
     RegisterIdFunction() : VarArityFunction(12421, "REGISTER.ID", 267, 2, 50) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         if (InSafeMode()) {
-            first->ReleaseArgs(count);
-            first->SetError(kErrorNA);
+            args.ReturnError(kErrorNA);
             return;
         }
-        const int index = Register(first, count);
-        first->ReleaseArgs(count);
+        const int index = Register(args);
         if (index < 0)
-            first->SetError(kErrorValue);
+            args.ReturnError(kErrorValue);
         else
-            first->SetNumberFromInt(RegisteredFunctionId(index));
+            args.ReturnNumber(RegisteredFunctionId(index));
     }
 
 private:
     /// The registry index, or -1 when nothing was registered.
-    static int Register(FormulaValue* first, uint32_t count) {
-        if (count != 2 && count != 3)
+    static int Register(ArgumentSpan& args) {
+        if (args.Count() != 2 && args.Count() != 3)
             return -1;
-        const char* module = nullptr;
-        const char* proc = nullptr;
-        if (!first->ToTextPair(module, proc))
+        std::string moduleName;
+        std::string procName;
+        if (!args.ReadText(0, moduleName) || !args.ReadText(1, procName))
             return -1;
-        const std::string moduleName(module);
-        const std::string procName(proc);
         const char* type = nullptr;
-        if (count == 3 && !first[2].ToText(type))
+        if (args.Count() == 3 && !args.ReadTextInPlace(2, type))
             return -1;
         // A type text that could never be called registers nothing, so no DLL is
         // loaded for it.

@@ -3,6 +3,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 
 #include <cstdint>
 
@@ -17,10 +18,10 @@ public:
     NotFunction() : FixedArityFunction(12291, "NOT", kFunctionNot, 1) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 1);
         int32_t truth = 0;
-        // A failed conversion leaves its error in the slot: that is the result.
-        if (first->ToLogical(truth, false)) {
-            first->SetLogical(truth == 0);
+        if (args.ReadLogical(0, truth)) {
+            args.ReturnLogical(truth == 0);
         }
     }
 };

@@ -14,6 +14,7 @@
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "foundation/cell_ranges.h"
 #include "model/extern_links.h"
 #include "model/reference_text.h"
@@ -43,14 +44,6 @@ bool NormalizedRange(const FormulaValue& value, CSSRange& range) {
     return true;
 }
 
-/// Releases a call's arguments and leaves `error` unless one of them is an error
-/// already, which then wins as the leftmost.
-void FailCall(FormulaValue* first, uint32_t count, int32_t error) {
-    first->ReleaseArgs(count);
-    if (!first->IsError())
-        first->SetError(error);
-}
-
 /// ROW and COLUMN differ only in the coordinate and in the error for a non-reference.
 class PositionFunction final : public VarArityFunction {
 public:
@@ -61,20 +54,21 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         if (count == 0) {
             // A cell formula stands at its cell; any other formula at its context's
             // position.
             const EvalContext* context = EvalContext::Innermost();
             const CellRef at = context != nullptr ? context->EvaluationCell() : CellRef(0, 0);
-            first->SetNumberFromInt((m_column ? at.GetCol() : at.GetRow()) + 1);
+            args.ReturnNumber((m_column ? at.GetCol() : at.GetRow()) + 1);
             return;
         }
         CSSRange range;
-        if (!NormalizedRange(*first, range)) {
-            FailCall(first, count, m_column ? kErrorValue : kErrorRef);
+        if (!NormalizedRange(args[0], range)) {
+            args.ReturnLeftmostErrorOr(m_column ? kErrorValue : kErrorRef);
             return;
         }
-        first->SetNumberFromInt((m_column ? range.firstCol : range.firstRow) + 1);
+        args.ReturnNumber((m_column ? range.firstCol : range.firstRow) + 1);
     }
 
 private:
@@ -92,12 +86,14 @@ public:
     }
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 1);
         CSSRange range;
-        if (!NormalizedRange(*first, range)) {
-            FailCall(first, 1, kErrorValue);
+        if (!NormalizedRange(args[0], range)) {
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
-        first->SetNumberFromInt(m_columns ? range.lastCol - range.firstCol + 1 : range.lastRow - range.firstRow + 1);
+        args.ReturnNumber(m_columns ? range.lastCol - range.firstCol + 1
+                                    : range.lastRow - range.firstRow + 1);
     }
 
 private:
@@ -123,22 +119,18 @@ public:
     AddressFunction() : VarArityFunction(12214, "ADDRESS", 219, 2, 5) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         uint16_t row = 0;
         uint16_t column = 0;
         uint16_t kind = 1;
         int32_t a1Style = 1;
         const char* sheetText = nullptr;
-        const bool converted = first[0].ToUInt15(row) && first[1].ToUInt15(column) &&
-                               (count < 3 || first[2].IsBlank() || first[2].ToUInt15(kind)) &&
-                               (count < 4 || first[3].IsBlank() || first[3].ToLogical(a1Style, false)) &&
-                               (count < 5 || first[4].IsBlank() || first[4].ToText(sheetText));
-        if (!converted) {
-            first->ReleaseArgs(count);
+        if (!args.ReadUInt15(0, row) || !args.ReadUInt15(1, column) || !args.ReadUInt15Or(2, 1, kind) ||
+            !args.ReadLogicalOr(3, 1, a1Style) || (args.IsGiven(4) && !args.ReadTextInPlace(4, sheetText)))
             return;
-        }
         if (row < 1 || row > kLastRow + 1 || column < 1 || column > kLastColumn + 1 || kind < 1 || kind > 4 ||
             !a1Style) {
-            FailCall(first, count, kErrorValue);
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
         // The sheet text lives in an argument slot: copy it before the slots go. A
@@ -149,8 +141,7 @@ public:
         char cell[kCellRefTextSize];
         RefToText(cell, sizeof cell, RowWordForKind(uint16_t(row - 1), kind), column - 1, true);
         text.append(cell);
-        first->ReleaseArgs(count);
-        first->SetText(text.c_str());
+        args.ReturnTextOrThrow(text);
     }
 };
 
@@ -175,35 +166,37 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         CSSRange range;
-        if (!NormalizedRange(*first, range)) {
-            FailCall(first, count, kErrorValue);
+        if (!NormalizedRange(args[0], range)) {
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
-        CSSSheet* sheet = first->GetSheet();
+        CSSSheet* sheet = args[0].GetSheet();
         int32_t rows = 0;
         int32_t columns = 0;
-        uint16_t height = uint16_t(range.lastRow - range.firstRow + 1);
-        uint16_t width = uint16_t(range.lastCol - range.firstCol + 1);
-        const bool converted = first[1].ToInt32(rows) && first[2].ToInt32(columns) &&
-                               (count < 4 || first[3].IsBlank() || first[3].ToUInt15(height)) &&
-                               (count < 5 || first[4].IsBlank() || first[4].ToUInt15(width));
-        first->ReleaseArgs(count);
-        if (!converted)
+        const uint16_t areaHeight = uint16_t(range.lastRow - range.firstRow + 1);
+        const uint16_t areaWidth = uint16_t(range.lastCol - range.firstCol + 1);
+        uint16_t height = areaHeight;
+        uint16_t width = areaWidth;
+        if (!args.ReadInt32(1, rows) || !args.ReadInt32(2, columns) ||
+            !args.ReadUInt15Or(3, areaHeight, height) || !args.ReadUInt15Or(4, areaWidth, width))
             return;
         const OffsetTarget target{int64_t(range.firstRow) + rows, int64_t(range.firstCol) + columns, height,
                                   width};
         if (!target.InsideSheet()) {
-            first->SetError(kErrorRef);
+            args.ReturnError(kErrorRef);
             return;
         }
+        FormulaValue& result = args.EmptyResult();
         const CellRef corner(int16_t(target.firstRow), int16_t(target.firstColumn));
         if (height == 1 && width == 1)
-            first->SetCellRef(sheet, corner);
+            result.SetCellRef(sheet, corner);
         else
-            first->SetAreaRef(sheet, corner,
-                              CellRef(int16_t(target.firstRow + height - 1), int16_t(target.firstColumn + width - 1)));
-        ReportRunTimeReference(*first);
+            result.SetAreaRef(
+                sheet, corner,
+                CellRef(int16_t(target.firstRow + height - 1), int16_t(target.firstColumn + width - 1)));
+        ReportRunTimeReference(result);
     }
 };
 
@@ -245,42 +238,33 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         int32_t area = 1;
-        if (!OptionalInt32(first, count, 3, area))
+        if (!args.ReadInt32Or(3, 1, area))
             return;
         if (area < 1) {
-            FailCall(first, count, kErrorValue);
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
         CSSSheet* sheet = nullptr;
         CSSRange range;
-        if (const int32_t error = PickIndexArea(*first, area, sheet, range)) {
-            FailCall(first, count, error);
+        if (const int32_t error = PickIndexArea(args[0], area, sheet, range)) {
+            args.ReturnLeftmostErrorOr(error);
             return;
         }
         int32_t row = 1;
         int32_t column = 1;
-        if (!OptionalInt32(first, count, 1, row) || !OptionalInt32(first, count, 2, column))
+        if (!args.ReadInt32Or(1, 1, row) || !args.ReadInt32Or(2, 1, column))
             return;
         const int64_t rows = int64_t(range.lastRow) - range.firstRow + 1;
         const int64_t columns = int64_t(range.lastCol) - range.firstCol + 1;
-        first->ReleaseArgs(count);
         if (row < 0 || row > rows || column < 0 || column > columns)
-            first->SetError(kErrorRef);
+            args.ReturnError(kErrorRef);
         else if (row == 0 || column == 0)
-            first->SetError(kErrorValue);
+            args.ReturnError(kErrorValue);
         else
-            first->SetCellRef(sheet, CellRef(int16_t(range.firstRow + row - 1), int16_t(range.firstCol + column - 1)));
-    }
-
-private:
-    /// Argument `index` as a 32-bit integer when given (a missing one keeps `out`);
-    /// a failed conversion releases the call's arguments, leaving the leftmost error.
-    static bool OptionalInt32(FormulaValue* first, uint32_t count, uint32_t index, int32_t& out) {
-        if (index >= count || first[index].IsBlank() || first[index].ToInt32(out))
-            return true;
-        first->ReleaseArgs(count);
-        return false;
+            args.EmptyResult().SetCellRef(
+                sheet, CellRef(int16_t(range.firstRow + row - 1), int16_t(range.firstCol + column - 1)));
     }
 };
 
@@ -295,15 +279,14 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         int32_t a1Style = 1; // only A1 text is read, whatever the argument says
         const char* text = nullptr;
-        if ((count > 1 && !first[1].IsBlank() && !first[1].ToLogical(a1Style, false)) || !first->ToText(text)) {
-            first->ReleaseArgs(count);
+        if (!args.ReadLogicalOr(1, 1, a1Style) || !args.ReadTextInPlace(0, text))
             return;
-        }
         // The text lives in the first slot, which the result overwrites.
         const std::string referenceText(text);
-        first->ReleaseArgs(count);
+        args.EmptyResult();
         const EvalContext* context = EvalContext::Innermost();
         if (context == nullptr || context->cell == nullptr || context->homeSheet == nullptr) {
             first->SetError(kErrorRef);
@@ -362,70 +345,95 @@ bool ReferenceArea(FormulaValue& slot, CSSRange& range, CSSSheet*& sheet) {
 
 /// The lookup value dereferenced in its slot; false (with the arguments released,
 /// the leftmost error left) when it is or becomes an error.
-bool DerefLookupValue(FormulaValue* first, uint32_t count) {
-    if (first->Deref() && !first->IsError())
+bool DerefLookupValue(ArgumentSpan& args) {
+    if (args[0].Deref() && !args[0].IsError())
         return true;
-    first->ReleaseArgs(count);
+    args.ReturnLeftmostError();
     return false;
 }
 
 /// The lookup value dereferenced in the first slot and the ordered range and sheet
 /// (possibly null) of the table in the second; false, with the call's result left,
 /// when the value is an error or the table is no cell or area (#N/A).
-bool TakeLookupArguments(FormulaValue* first, uint32_t count, CSSRange& table, CSSSheet*& sheet) {
-    if (!DerefLookupValue(first, count))
+bool TakeLookupArguments(ArgumentSpan& args, CSSRange& table, CSSSheet*& sheet) {
+    if (!DerefLookupValue(args))
         return false;
-    if (!ReferenceArea(first[1], table, sheet)) {
-        FailCall(first, count, kErrorNA);
+    if (!ReferenceArea(args[1], table, sheet)) {
+        args.ReturnLeftmostErrorOr(kErrorNA);
         return false;
     }
     return true;
 }
 
-/// Releases the call's arguments and leaves the content of `cell` of `sheet`: its
-/// value, or a blank where no cell stands.
-void FinishWithCell(FormulaValue* first, uint32_t count, const CSSSheet& sheet, CellRef cell) {
-    first->ReleaseArgs(count);
-    sheet.GetCellValue(*first, cell.GetRow(), cell.GetCol());
+/// Scans `table` of `sheet` for the lookup value in the first slot as
+/// CSSSheet::LookupScan does; false, with the call ended, for a table without sheet
+/// (#REF!) or a value not found (#N/A), unless an argument is an error.
+bool ScanTable(ArgumentSpan& args, CSSSheet* sheet, const CSSRange& table, int match, int direction,
+               int resultOffset, int& position, CellRef& found) {
+    if (sheet == nullptr) {
+        args.ReturnLeftmostErrorOr(kErrorRef);
+        return false;
+    }
+    if (sheet->LookupScan(args[0], table, nullptr, match, direction, resultOffset, position, found) != 0) {
+        args.ReturnLeftmostErrorOr(kErrorNA);
+        return false;
+    }
+    return true;
 }
+
+/// Returns the content of `cell` of `sheet`: its value, or a blank where no cell
+/// stands.
+void ReturnCell(ArgumentSpan& args, const CSSSheet& sheet, CellRef cell) {
+    sheet.GetCellValue(args.EmptyResult(), cell.GetRow(), cell.GetCol());
+}
+
+/// What the lookups share: each takes its lookup value and its table first.
+class TableLookupFunction : public VarArityFunction {
+public:
+    using VarArityFunction::VarArityFunction;
+
+    void Evaluate(FormulaValue* first, uint32_t count) final {
+        ArgumentSpan args(first, count);
+        CSSRange table;
+        CSSSheet* sheet = nullptr;
+        if (TakeLookupArguments(args, table, sheet))
+            LookUp(args, table, sheet);
+    }
+
+protected:
+    /// Looks the value up in `table` of `sheet` (null for a reference without one).
+    virtual void LookUp(ArgumentSpan& args, const CSSRange& table, CSSSheet* sheet) = 0;
+};
 
 /// HLOOKUP and VLOOKUP(value, table, index[, sorted]): the cell `index` rows down
 /// (columns across) from where the value is found along the table's first row
 /// (column); a sorted lookup takes the last value not above the lookup value.
-class LookupFunction final : public VarArityFunction {
+class LookupFunction final : public TableLookupFunction {
 public:
     explicit LookupFunction(bool horizontal)
-        : VarArityFunction(horizontal ? 12253 : 12346, horizontal ? "HLOOKUP" : "VLOOKUP", horizontal ? 101 : 102,
-                           3, 4),
+        : TableLookupFunction(horizontal ? 12253 : 12346, horizontal ? "HLOOKUP" : "VLOOKUP",
+                              horizontal ? 101 : 102, 3, 4),
           m_direction(horizontal ? CSSSheet::kLookupAlong : CSSSheet::kLookupDown) {
         SetReferenceMask(2);
     }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        CSSRange table;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(first, count, table, sheet))
-            return;
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& table, CSSSheet* sheet) override {
         int32_t index = 0;
         int32_t sorted = 1;
-        if (!first[2].ToInt32(index) || (count > 3 && !first[3].IsBlank() && !first[3].ToLogical(sorted, false))) {
-            first->ReleaseArgs(count);
+        if (!args.ReadInt32(2, index) || !args.ReadLogicalOr(3, 1, sorted))
             return;
-        }
         const int64_t depth = m_direction == CSSSheet::kLookupAlong ? int64_t(table.lastRow) - table.firstRow + 1
                                                                       : int64_t(table.lastCol) - table.firstCol + 1;
-        if (sheet == nullptr || index < 1 || index > depth) {
-            FailCall(first, count, kErrorRef);
+        if (index < 1 || index > depth) {
+            args.ReturnLeftmostErrorOr(kErrorRef);
             return;
         }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(first[0], table, nullptr, sorted ? CSSSheet::kLookupAscending : CSSSheet::kLookupExact,
-                              m_direction, index - 1, position, found) != 0) {
-            FailCall(first, count, kErrorNA);
-            return;
-        }
-        FinishWithCell(first, count, *sheet, found);
+        if (ScanTable(args, sheet, table, sorted ? CSSSheet::kLookupAscending : CSSSheet::kLookupExact,
+                      m_direction, index - 1, position, found))
+            ReturnCell(args, *sheet, found);
     }
 
 private:
@@ -448,74 +456,59 @@ bool ResultVectorCell(const CSSRange& vector, int position, CellRef& cell) {
 /// longer side; the answer comes from the result vector's cell at the found position
 /// (on the result vector's own sheet, along its own longer side), or without one from
 /// the vector's last column (row), the array form.
-class LookupVectorFunction final : public VarArityFunction {
+class LookupVectorFunction final : public TableLookupFunction {
 public:
-    LookupVectorFunction() : VarArityFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
+    LookupVectorFunction() : TableLookupFunction(12278, "LOOKUP", 28, 2, 3) { SetReferenceMask(6); }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        CSSRange vector;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(first, count, vector, sheet))
-            return;
-        const bool hasResult = count > 2 && !first[2].IsBlank();
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& vector, CSSSheet* sheet) override {
+        const bool hasResult = args.IsGiven(2);
         CSSRange resultVector;
         CSSSheet* resultSheet = nullptr;
-        if (hasResult && !ReferenceArea(first[2], resultVector, resultSheet)) {
-            FailCall(first, count, kErrorNA);
+        if (hasResult && !ReferenceArea(args[2], resultVector, resultSheet)) {
+            args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
-        if (sheet == nullptr || (hasResult && resultSheet == nullptr)) {
-            FailCall(first, count, kErrorRef);
+        if (hasResult && resultSheet == nullptr) {
+            args.ReturnLeftmostErrorOr(kErrorRef);
             return;
         }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(first[0], vector, nullptr, CSSSheet::kLookupAscending, CSSSheet::kLookupLongerSide, -1,
-                              position, found) != 0 ||
-            (hasResult && !ResultVectorCell(resultVector, position, found))) {
-            FailCall(first, count, kErrorNA);
+        if (!ScanTable(args, sheet, vector, CSSSheet::kLookupAscending, CSSSheet::kLookupLongerSide, -1,
+                       position, found))
+            return;
+        if (hasResult && !ResultVectorCell(resultVector, position, found)) {
+            args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
-        FinishWithCell(first, count, hasResult ? *resultSheet : *sheet, found);
+        ReturnCell(args, hasResult ? *resultSheet : *sheet, found);
     }
 };
 
 /// MATCH(value, array[, type]): the 1-based position of the value in a one-row or
 /// one-column array: type 1 (default) the last value not above it, -1 the last not
 /// below it, 0 an equal value (a text as a wildcard pattern).
-class MatchFunction final : public VarArityFunction {
+class MatchFunction final : public TableLookupFunction {
 public:
-    MatchFunction() : VarArityFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
+    MatchFunction() : TableLookupFunction(12280, "MATCH", 64, 2, 3) { SetReferenceMask(6); }
 
-    void Evaluate(FormulaValue* first, uint32_t count) override {
-        CSSRange array;
-        CSSSheet* sheet = nullptr;
-        if (!TakeLookupArguments(first, count, array, sheet))
-            return;
+protected:
+    void LookUp(ArgumentSpan& args, const CSSRange& array, CSSSheet* sheet) override {
         int32_t type = 1;
-        if (count > 2 && !first[2].IsBlank() && !first[2].ToInt32(type)) {
-            first->ReleaseArgs(count);
+        if (!args.ReadInt32Or(2, 1, type))
             return;
-        }
         int match = type >= 1 ? CSSSheet::kLookupAscending : CSSSheet::kLookupDescending;
         if (type == 0)
-            match = first[0].IsText() ? CSSSheet::kLookupWildcard : CSSSheet::kLookupExact;
+            match = args[0].IsText() ? CSSSheet::kLookupWildcard : CSSSheet::kLookupExact;
         if (array.firstRow != array.lastRow && array.firstCol != array.lastCol) {
-            FailCall(first, count, kErrorNA);
-            return;
-        }
-        if (sheet == nullptr) {
-            FailCall(first, count, kErrorRef);
+            args.ReturnLeftmostErrorOr(kErrorNA);
             return;
         }
         int position = 0;
         CellRef found;
-        if (sheet->LookupScan(first[0], array, nullptr, match, CSSSheet::kLookupLongerSide, 0, position, found) != 0) {
-            FailCall(first, count, kErrorNA);
-            return;
-        }
-        first->ReleaseArgs(count);
-        first->SetNumberFromInt(position);
+        if (ScanTable(args, sheet, array, match, CSSSheet::kLookupLongerSide, 0, position, found))
+            args.ReturnNumber(position);
     }
 };
 

@@ -1,8 +1,8 @@
 //===- formula/functions/math_functions.cpp - Math and trigonometry functions ===//
 //
-// Each function converts its arguments with the value operations (a failed
+// Each function reads its arguments through its argument span (a failed
 // conversion leaves the leftmost argument error as the result), computes in doubles
-// and stores the result in the first argument's slot. Domains are tested before the
+// and returns a number or an error. Domains are tested before the
 // library is called; what still comes back infinite or not a number (an overflow)
 // becomes #NUM!, since no cell may hold such a number.
 //
@@ -11,6 +11,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "formula/functions/number_rules.h"
 
 #include <cmath>
@@ -23,106 +24,92 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kSquareOverflowsAbove = 1e154;
 constexpr double kLogOfTwo = 0.6931471805599453;
 
-/// A number, or the error that replaces it.
-struct Outcome {
-    double number = 0;
-    int32_t error = 0;
-};
-Outcome AsNumber(double number) {
-    return {number, 0};
-}
-Outcome AsError(int32_t code) {
-    return {0, code};
-}
-
-/// Stores `outcome` in `slot`; an infinite or not-a-number result becomes #NUM!.
-void Store(FormulaValue& slot, const Outcome& outcome) {
-    if (outcome.error != 0)
-        slot.SetError(outcome.error);
-    else if (!std::isfinite(outcome.number))
-        slot.SetError(kErrorNum);
-    else
-        slot.SetNumber(outcome.number);
-}
-
-//===-- One number in, one out --------------------------------------------===//
-
-using UnaryRule = Outcome (*)(double);
-
-class UnaryFunction final : public FixedArityFunction {
+/// A function of one or two numbers whose rule gives its result.
+template <typename Rule, uint8_t Arity>
+class NumbersFunction final : public FixedArityFunction {
 public:
-    UnaryFunction(UINT nameId, const char* name, uint16_t number, UnaryRule rule)
-        : FixedArityFunction(nameId, name, number, 1), m_rule(rule) {}
+    NumbersFunction(UINT nameId, const char* name, uint16_t number, Rule rule)
+        : FixedArityFunction(nameId, name, number, Arity), m_rule(rule) {}
 
     void Compute(FormulaValue* first) override {
-        if (!first->ToNumber())
+        ArgumentSpan args(first, Arity);
+        double x[Arity] = {};
+        if (!args.ReadNumbers(x))
             return;
-        Store(*first, m_rule(first->GetNumber()));
+        if constexpr (Arity == 1)
+            args.Return(m_rule(x[0]));
+        else
+            args.Return(m_rule(x[0], x[1]));
     }
 
 private:
-    UnaryRule m_rule;
+    Rule m_rule;
 };
+
+//===-- One number in, one out --------------------------------------------===//
+
+using UnaryRule = NumberResult (*)(double);
+using UnaryFunction = NumbersFunction<UnaryRule, 1>;
 
 /// asinh(x) for x >= 0 without forming x * x where it would overflow.
 double NonNegativeAsinh(double x) {
     return x > kSquareOverflowsAbove ? std::log(x) + kLogOfTwo : std::asinh(x);
 }
 
-Outcome Abs(double x) {
+NumberResult Abs(double x) {
     return AsNumber(std::fabs(x));
 }
-Outcome Acos(double x) {
+NumberResult Acos(double x) {
     return x < -1 || x > 1 ? AsError(kErrorNum) : AsNumber(std::acos(x));
 }
-Outcome Acosh(double x) {
+NumberResult Acosh(double x) {
     if (!(x >= 1))
         return AsError(kErrorNum);
     return AsNumber(x > kSquareOverflowsAbove ? std::log(x) + kLogOfTwo : std::acosh(x));
 }
-Outcome Asin(double x) {
+NumberResult Asin(double x) {
     return x < -1 || x > 1 ? AsError(kErrorNum) : AsNumber(std::asin(x));
 }
-Outcome Asinh(double x) {
+NumberResult Asinh(double x) {
     // Odd by definition; computed on the magnitude, so that a large negative x does
     // not cancel to the logarithm of 0.
     return AsNumber(x < 0 ? -NonNegativeAsinh(-x) : NonNegativeAsinh(x));
 }
-Outcome Atan(double x) {
+NumberResult Atan(double x) {
     return AsNumber(std::atan(x));
 }
-Outcome Atanh(double x) {
+NumberResult Atanh(double x) {
     return x <= -1 || x >= 1 ? AsError(kErrorNum) : AsNumber(std::atanh(x));
 }
 
-Outcome Cosh(double x) {
+NumberResult Cosh(double x) {
     return AsNumber(std::cosh(x));
 }
 /// The factor that takes a value to the halves counted away from zero.
 double HalfAwayFromZero(double x) {
     return x < 0 ? -0.5 : 0.5;
 }
-Outcome Even(double x) {
+NumberResult Even(double x) {
     const double m = HalfAwayFromZero(x);
     return AsNumber(std::ceil(x * m) / m);
 }
-Outcome Exp(double x) {
+NumberResult Exp(double x) {
     return AsNumber(std::exp(x));
 }
-Outcome Int(double x) {
+NumberResult Int(double x) {
     return AsNumber(std::floor(x));
 }
-Outcome Ln(double x) {
+NumberResult Ln(double x) {
     return x <= 0 ? AsError(kErrorNum) : AsNumber(std::log(x));
 }
-Outcome Log10(double x) {
+NumberResult Log10(double x) {
     return x <= 0 ? AsError(kErrorNum) : AsNumber(std::log10(x));
 }
-Outcome Odd(double x) {
+NumberResult Odd(double x) {
     const double m = HalfAwayFromZero(x);
     return AsNumber((std::ceil(m * x + 0.5) - 0.5) / m);
 }
-Outcome Sign(double x) {
+NumberResult Sign(double x) {
     return AsNumber(x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0));
 }
 /// x as a count of quarter turns and what is left over, r in about -pi/4..pi/4.
@@ -150,60 +137,44 @@ QuarterTurns ReduceByQuarterTurns(double x) {
     return {quadrant, rest};
 }
 
-Outcome Sin(double x) {
+NumberResult Sin(double x) {
     if (!(std::fabs(x) < kLargestReduced))
         return AsNumber(std::sin(x));
     const QuarterTurns t = ReduceByQuarterTurns(x);
     const double values[4] = {std::sin(t.rest), std::cos(t.rest), -std::sin(t.rest), -std::cos(t.rest)};
     return AsNumber(values[t.quadrant]);
 }
-Outcome Cos(double x) {
+NumberResult Cos(double x) {
     if (!(std::fabs(x) < kLargestReduced))
         return AsNumber(std::cos(x));
     const QuarterTurns t = ReduceByQuarterTurns(x);
     const double values[4] = {std::cos(t.rest), -std::sin(t.rest), -std::cos(t.rest), std::sin(t.rest)};
     return AsNumber(values[t.quadrant]);
 }
-Outcome Tan(double x) {
+NumberResult Tan(double x) {
     if (!(std::fabs(x) < kLargestReduced))
         return AsNumber(std::tan(x));
     const QuarterTurns t = ReduceByQuarterTurns(x);
     // tan(r + k pi/2) is tan r for even k, -1 / tan r for odd k.
     return AsNumber(t.quadrant % 2 == 0 ? std::tan(t.rest) : -1.0 / std::tan(t.rest));
 }
-Outcome Sinh(double x) {
+NumberResult Sinh(double x) {
     return AsNumber(std::sinh(x));
 }
-Outcome Sqrt(double x) {
+NumberResult Sqrt(double x) {
     return x < 0 ? AsError(kErrorNum) : AsNumber(std::sqrt(x));
 }
 
-Outcome Tanh(double x) {
+NumberResult Tanh(double x) {
     return AsNumber(std::tanh(x));
 }
 
 //===-- Two numbers in -----------------------------------------------------===//
 
-using BinaryRule = Outcome (*)(double, double);
+using BinaryRule = NumberResult (*)(double, double);
+using BinaryFunction = NumbersFunction<BinaryRule, 2>;
 
-class BinaryFunction final : public FixedArityFunction {
-public:
-    BinaryFunction(UINT nameId, const char* name, uint16_t number, BinaryRule rule)
-        : FixedArityFunction(nameId, name, number, 2), m_rule(rule) {}
-
-    void Compute(FormulaValue* first) override {
-        if (!first->ToNumberPair())
-            return;
-        const Outcome outcome = m_rule(first[0].GetNumber(), first[1].GetNumber());
-        first[1].Release();
-        Store(first[0], outcome);
-    }
-
-private:
-    BinaryRule m_rule;
-};
-
-Outcome Atan2(double x, double y) {
+NumberResult Atan2(double x, double y) {
     // The second argument is the ordinate.
     return x == 0 && y == 0 ? AsError(kErrorDiv0) : AsNumber(std::atan2(y, x));
 }
@@ -211,14 +182,14 @@ Outcome Atan2(double x, double y) {
 bool MixedSigns(double number, double significance) {
     return (number < 0) != (significance < 0);
 }
-Outcome Ceiling(double number, double significance) {
+NumberResult Ceiling(double number, double significance) {
     if (number == 0 || significance == 0)
         return AsNumber(0);
     if (MixedSigns(number, significance))
         return AsError(kErrorNum);
     return AsNumber(RoundToMultiple(number, significance, true));
 }
-Outcome Floor(double number, double significance) {
+NumberResult Floor(double number, double significance) {
     // Unlike CEILING, a zero operand is a division by zero here, FLOOR(0, 1) too.
     if (number == 0 || significance == 0)
         return AsError(kErrorDiv0);
@@ -226,7 +197,7 @@ Outcome Floor(double number, double significance) {
         return AsError(kErrorNum);
     return AsNumber(RoundToMultiple(number, significance, false));
 }
-Outcome Mod(double number, double divisor) {
+NumberResult Mod(double number, double divisor) {
     return divisor == 0 ? AsError(kErrorDiv0) : AsNumber(ModuloWithDivisorSign(number, divisor));
 }
 
@@ -241,14 +212,11 @@ public:
         : FixedArityFunction(nameId, name, number, 2), m_rule(rule) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 2);
+        double number = 0;
         int32_t digits = 0;
-        if (!first[0].ToNumber() || !first[1].ToInt32(digits)) {
-            first->ReleaseArgs(2);
-            return;
-        }
-        const double result = m_rule(first[0].GetNumber(), digits);
-        first[1].Release();
-        Store(first[0], AsNumber(result));
+        if (args.ReadNumber(0, number) && args.ReadInt32(1, digits))
+            args.ReturnNumber(m_rule(number, digits));
     }
 
 private:
@@ -272,16 +240,11 @@ public:
     TruncFunction() : VarArityFunction(12338, "TRUNC", 197, 1, 2) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
+        double number = 0;
         int32_t digits = 0;
-        const bool digitsGiven = count >= 2 && !first[1].IsBlank();
-        if (!first[0].ToNumber() || (digitsGiven && !first[1].ToInt32(digits))) {
-            first->ReleaseArgs(count);
-            return;
-        }
-        const double result = RoundDown(first[0].GetNumber(), digits);
-        if (count >= 2)
-            first[1].Release();
-        Store(first[0], AsNumber(result));
+        if (args.ReadNumber(0, number) && args.ReadInt32Or(1, 0, digits))
+            args.ReturnNumber(RoundDown(number, digits));
     }
 };
 
@@ -293,20 +256,15 @@ public:
     LogFunction() : VarArityFunction(12276, "LOG", 109, 1, 2) {}
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
-        if (!first->ToNumbers(count))
+        ArgumentSpan args(first, count);
+        double numbers[2] = {};
+        if (!args.ReadNumbers(numbers))
             return;
-        const double number = first[0].GetNumber();
-        if (count < 2) {
-            Store(first[0], Log10(number));
-            return;
-        }
-        const double base = first[1].GetNumber();
-        first[1].Release();
-        Store(first[0], LogToBase(number, base));
+        args.Return(count < 2 ? Log10(numbers[0]) : LogToBase(numbers[0], numbers[1]));
     }
 
 private:
-    static Outcome LogToBase(double number, double base) {
+    static NumberResult LogToBase(double number, double base) {
         // The number's own domain comes first: LOG(0, 1) has no logarithm at all.
         if (number <= 0 || base <= 0)
             return AsError(kErrorNum);
@@ -324,17 +282,16 @@ public:
 
     void Compute(FormulaValue* first) override {
         constexpr uint16_t kLargestFinite = 170;
+        ArgumentSpan args(first, 1);
         uint16_t n = 0;
-        if (!first->ToUInt15(n))
+        if (!args.ReadUInt15(0, n))
             return;
-        if (n > kLargestFinite) {
-            first->SetError(kErrorNum);
-            return;
-        }
+        if (n > kLargestFinite)
+            return args.ReturnError(kErrorNum);
         double product = 1;
         for (uint16_t factor = n; factor >= 2; --factor)
             product *= factor;
-        first->SetNumber(product);
+        args.ReturnNumber(product);
     }
 };
 
@@ -342,14 +299,14 @@ class PiFunction final : public FixedArityFunction {
 public:
     PiFunction() : FixedArityFunction(12297, "PI", 19, 0) {}
 
-    void Compute(FormulaValue* first) override { first->SetNumber(kPi); }
+    void Compute(FormulaValue* first) override { ArgumentSpan(first, 0).ReturnNumber(kPi); }
 };
 
 class RandFunction final : public FixedArityFunction {
 public:
     RandFunction() : FixedArityFunction(12303, "RAND", 63, 0) { AddFlags(kFunctionVolatile); }
 
-    void Compute(FormulaValue* first) override { first->SetNumber(NextRandomNumber()); }
+    void Compute(FormulaValue* first) override { ArgumentSpan(first, 0).ReturnNumber(NextRandomNumber()); }
 };
 
 template <class Function, class... Args>

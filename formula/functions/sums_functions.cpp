@@ -5,6 +5,7 @@
 #include "formula/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "formula/functions/criteria.h"
 #include "formula/functions/summation.h"
 
@@ -21,28 +22,19 @@ public:
     }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         double total = 0.0;
         for (uint32_t i = 0; i < count; ++i) {
-            if (const int32_t error = AddSumArgument(first[i], total)) {
+            if (const int32_t error = AddSumArgument(args[i], total)) {
                 // The leftmost error of the arguments is the result.
-                first[i].SetError(error);
-                first->ReleaseArgs(count);
+                args[i].SetError(error);
+                args.ReturnLeftmostError();
                 return;
             }
         }
-        first->ReleaseArgs(count);
-        first[0].SetNumber(total);
+        args.ReturnNumber(total);
     }
 };
-
-/// Releases the arguments of a failed call; the result is their leftmost error, or
-/// #VALUE! when none of them is one.
-void FailCall(FormulaValue* first, uint32_t count) {
-    first->ReleaseArgs(count);
-    if (!first->IsError()) {
-        first->SetError(kErrorValue);
-    }
-}
 
 /// The criteria argument dereferenced in place; false unless it is a number or a text.
 bool TakeCriteria(FormulaValue& criteria) {
@@ -50,43 +42,39 @@ bool TakeCriteria(FormulaValue& criteria) {
 }
 
 /// What COUNTIF and SUMIF share: the criterion built from the second argument and the
-/// range and sheet of the first. False when the call fails (the caller calls FailCall)
-/// or, with `outOfMemory`, when the criterion could not be stored.
+/// range and sheet of the first. False when the call fails (the caller returns the
+/// leftmost error or #VALUE!) or, with `outOfMemory`, when the criterion could not be
+/// stored.
 struct CriteriaCall {
     Criterion criterion;
     CSSRange range;
     CSSSheet* sheet = nullptr;
     bool outOfMemory = false;
 
-    bool Prepare(FormulaValue* first) {
-        if (!TakeCriteria(first[1]) || !first[0].GetRangeAndSheet(range, sheet)) {
+    bool Prepare(ArgumentSpan& args) {
+        if (!TakeCriteria(args[1]) || !args[0].GetRangeAndSheet(range, sheet)) {
             return false;
         }
         range.Normalize();
-        outOfMemory = !criterion.Build(first[1]);
+        outOfMemory = !criterion.Build(args[1]);
         return true;
     }
 };
-
-/// Ends a call whose criterion could not be stored: #N/A, as for other values that
-/// the exhausted string pool cannot hold.
-void FailForMemory(FormulaValue* first, uint32_t count) {
-    first->ReleaseArgs(count);
-    first->SetError(kErrorNA);
-}
 
 class CountIfFunction final : public FixedArityFunction {
 public:
     CountIfFunction() : FixedArityFunction(12235, "COUNTIF", kFunctionCountIf, 2) {}
 
     void Compute(FormulaValue* first) override {
+        ArgumentSpan args(first, 2);
         CriteriaCall call;
-        if (!call.Prepare(first)) {
-            FailCall(first, 2);
+        if (!call.Prepare(args)) {
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
         if (call.outOfMemory) {
-            FailForMemory(first, 2);
+            // #N/A, as for other values that the exhausted string pool cannot hold.
+            args.ReturnError(kErrorNA);
             return;
         }
         int32_t matches = 0;
@@ -94,8 +82,7 @@ public:
             matches += call.criterion.Matches(value) ? 1 : 0;
             return true;
         });
-        first->ReleaseArgs(2);
-        first->SetNumberFromInt(matches);
+        args.ReturnNumber(matches);
     }
 };
 
@@ -109,13 +96,13 @@ struct SumCorner {
 /// The sum corner of SUMIF: the third argument's top-left cell, where the block of the
 /// criteria range's size must fit the sheet, or the criteria range itself. False when
 /// the third argument is no usable reference or the block would run past the sheet.
-bool TakeSumCorner(FormulaValue* first, uint32_t count, const CriteriaCall& call, SumCorner& corner) {
-    if (count < 3) {
+bool TakeSumCorner(ArgumentSpan& args, const CriteriaCall& call, SumCorner& corner) {
+    if (args.Count() < 3) {
         corner = {call.sheet, call.range.firstRow, call.range.firstCol};
         return true;
     }
     CSSRange sumRange;
-    if (!first[2].GetRangeAndSheet(sumRange, corner.sheet)) {
+    if (!args[2].GetRangeAndSheet(sumRange, corner.sheet)) {
         return false;
     }
     sumRange.Normalize();
@@ -139,14 +126,16 @@ public:
     SumIfFunction() : VarArityFunction(12327, "SUMIF", kFunctionSumIf, 2, 3) { SetReferenceMask(5); }
 
     void Evaluate(FormulaValue* first, uint32_t count) override {
+        ArgumentSpan args(first, count);
         CriteriaCall call;
         SumCorner corner;
-        if (!call.Prepare(first) || !TakeSumCorner(first, count, call, corner)) {
-            FailCall(first, count);
+        if (!call.Prepare(args) || !TakeSumCorner(args, call, corner)) {
+            args.ReturnLeftmostErrorOr(kErrorValue);
             return;
         }
         if (call.outOfMemory) {
-            FailForMemory(first, count);
+            // #N/A, as for other values that the exhausted string pool cannot hold.
+            args.ReturnError(kErrorNA);
             return;
         }
         double total = 0.0;
@@ -169,11 +158,10 @@ public:
             }
             return true;
         });
-        first->ReleaseArgs(count);
         if (error != 0) {
-            first->SetError(error);
+            args.ReturnError(error);
         } else {
-            first->SetNumber(total);
+            args.ReturnNumber(total);
         }
     }
 };

@@ -1,14 +1,15 @@
 //===- formula/functions/text_functions.cpp - Text worksheet functions ----===//
 //
 // Each function reads its arguments as texts and counts, builds its result in a
-// buffer of its own (the argument texts live in the slots and die with them) and
-// stores it in the first slot, releasing the other slots.
+// buffer of its own (the argument texts live in the slots and die with the call)
+// and returns it through its argument span.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/text_functions.h"
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "formula/functions/function_arguments.h"
 #include "formula/value_services.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"
@@ -21,64 +22,6 @@
 namespace {
 
 constexpr size_t kMaxText = FormulaValue::kMaxTextLength;
-
-using ComputeRoutine = void (*)(FormulaValue* first, uint32_t count);
-
-/// Stores `text` as the result in the first slot and blanks the other argument slots.
-/// A text past the limit keeps the whole characters that fit: results that grow past
-/// it are cut only here, so that no cut leaves half of a two-byte character.
-void Finish(FormulaValue* first, uint32_t count, const std::string& text) {
-    for (uint32_t i = count; i-- > 1;)
-        first[i].Release();
-    first->SetTextNoThrow(text.c_str());
-}
-
-void FinishNumber(FormulaValue* first, uint32_t count, double number) {
-    for (uint32_t i = count; i-- > 1;)
-        first[i].Release();
-    first->SetNumber(number);
-}
-
-void Fail(FormulaValue* first, uint32_t count, int32_t error) {
-    first->ReleaseArgs(count);
-    first->SetError(error);
-}
-
-/// The argument's text, copied out of its slot; false leaves the leftmost error.
-bool ReadText(FormulaValue* first, uint32_t count, uint32_t index, std::string& out) {
-    const char* text = nullptr;
-    if (!first[index].ToText(text)) {
-        first->ReleaseArgs(count);
-        return false;
-    }
-    out = text;
-    return true;
-}
-
-/// A count of 0 to 32767; a blank or absent argument gives `fallback`.
-bool ReadCount(FormulaValue* first, uint32_t count, uint32_t index, uint16_t fallback, uint16_t& out) {
-    if (index >= count || first[index].IsBlank()) {
-        out = fallback;
-        return true;
-    }
-    if (!first[index].ToUInt15(out)) {
-        first->ReleaseArgs(count);
-        return false;
-    }
-    return true;
-}
-
-bool ReadInt32(FormulaValue* first, uint32_t count, uint32_t index, int32_t fallback, int32_t& out) {
-    if (index >= count || first[index].IsBlank()) {
-        out = fallback;
-        return true;
-    }
-    if (!first[index].ToInt32(out)) {
-        first->ReleaseArgs(count);
-        return false;
-    }
-    return true;
-}
 
 /// Turns the composite option off for a character count and restores it afterwards,
 /// so a half-width letter and its sound mark count as the two characters they look.
@@ -124,118 +67,119 @@ std::string ByteSlice(const std::string& text, size_t begin, size_t end) {
 
 //===-- Measuring and cutting --------------------------------------------------===//
 
-void ComputeLen(FormulaValue* first, uint32_t count) {
+void ComputeLen(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     CompositeOff composite;
-    FinishNumber(first, count, double(CSSStrCharCount(text.c_str())));
+    args.ReturnNumber(double(CSSStrCharCount(text.c_str())));
 }
 
-void ComputeLenB(FormulaValue* first, uint32_t count) {
+void ComputeLenB(ArgumentSpan& args) {
     std::string text;
-    if (ReadText(first, count, 0, text))
-        FinishNumber(first, count, double(text.size()));
+    if (args.ReadText(0, text))
+        args.ReturnNumber(double(text.size()));
 }
 
-void ComputeLeft(FormulaValue* first, uint32_t count) {
+void ComputeLeft(ArgumentSpan& args) {
     std::string text;
     uint16_t n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 1, n))
         return;
     CompositeOff composite;
-    Finish(first, count, text.substr(0, CharOffset(text, n)));
+    args.ReturnText(text.substr(0, CharOffset(text, n)));
 }
 
-void ComputeLeftB(FormulaValue* first, uint32_t count) {
+void ComputeLeftB(ArgumentSpan& args) {
     std::string text;
     uint16_t n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 1, n))
         return;
-    Finish(first, count, ByteSlice(text, 0, std::min<size_t>(n, text.size())));
+    args.ReturnText(ByteSlice(text, 0, std::min<size_t>(n, text.size())));
 }
 
-void ComputeRight(FormulaValue* first, uint32_t count) {
+void ComputeRight(ArgumentSpan& args) {
     std::string text;
     uint16_t n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 1, n))
         return;
     CompositeOff composite;
     const size_t characters = CSSStrCharCount(text.c_str());
     const size_t keep = std::min<size_t>(n, characters);
-    Finish(first, count, text.substr(CharOffset(text, characters - keep)));
+    args.ReturnText(text.substr(CharOffset(text, characters - keep)));
 }
 
-void ComputeRightB(FormulaValue* first, uint32_t count) {
+void ComputeRightB(ArgumentSpan& args) {
     std::string text;
     uint16_t n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 1, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 1, n))
         return;
     const size_t keep = std::min<size_t>(n, text.size());
-    Finish(first, count, ByteSlice(text, text.size() - keep, text.size()));
+    args.ReturnText(ByteSlice(text, text.size() - keep, text.size()));
 }
 
-void ComputeMid(FormulaValue* first, uint32_t count) {
-    std::string text;
-    uint16_t start = 0, n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, start) ||
-        !ReadCount(first, count, 2, 0, n))
-        return;
-    if (start == 0)
-        return Fail(first, count, kErrorValue);
-    CompositeOff composite;
-    const size_t begin = CharOffset(text, start - 1u);
-    const char* end = CSSCharAdvanceMax(text.c_str() + begin, n);
-    Finish(first, count, text.substr(begin, static_cast<size_t>(end - text.c_str()) - begin));
-}
-
-void ComputeMidB(FormulaValue* first, uint32_t count) {
-    std::string text;
-    uint16_t start = 0, n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, start) ||
-        !ReadCount(first, count, 2, 0, n))
-        return;
-    if (start == 0)
-        return Fail(first, count, kErrorValue);
-    const size_t begin = std::min<size_t>(start - 1u, text.size());
-    const size_t end = std::min<size_t>(begin + n, text.size());
-    Finish(first, count, ByteSlice(text, begin, end));
-}
-
-/// REPLACE and REPLACEB: the kept head and tail around the new text, as much of
-/// them as storing keeps.
-void FinishReplace(FormulaValue* first, uint32_t count, const std::string& head, const std::string& middle,
-                   const std::string& tail) {
-    Finish(first, count, head + middle + tail);
-}
-
-bool ReadReplaceArgs(FormulaValue* first, uint32_t count, std::string& old, uint16_t& start, uint16_t& n,
-                     std::string& replacement) {
-    if (!ReadText(first, count, 0, old) || !ReadCount(first, count, 1, 0, start) ||
-        !ReadCount(first, count, 2, 0, n) || !ReadText(first, count, 3, replacement))
+/// What MID and MIDB read: the text, the 1-based start (0 is #VALUE!) and the count.
+/// False has ended the call.
+bool ReadMidArgs(ArgumentSpan& args, std::string& text, uint16_t& start, uint16_t& n) {
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n))
         return false;
     if (start == 0) {
-        Fail(first, count, kErrorValue);
+        args.ReturnError(kErrorValue);
         return false;
     }
     return true;
 }
 
-void ComputeReplace(FormulaValue* first, uint32_t count) {
+void ComputeMid(ArgumentSpan& args) {
+    std::string text;
+    uint16_t start = 0, n = 0;
+    if (!ReadMidArgs(args, text, start, n))
+        return;
+    CompositeOff composite;
+    const size_t begin = CharOffset(text, start - 1u);
+    const char* end = CSSCharAdvanceMax(text.c_str() + begin, n);
+    args.ReturnText(text.substr(begin, static_cast<size_t>(end - text.c_str()) - begin));
+}
+
+void ComputeMidB(ArgumentSpan& args) {
+    std::string text;
+    uint16_t start = 0, n = 0;
+    if (!ReadMidArgs(args, text, start, n))
+        return;
+    const size_t begin = std::min<size_t>(start - 1u, text.size());
+    const size_t end = std::min<size_t>(begin + n, text.size());
+    args.ReturnText(ByteSlice(text, begin, end));
+}
+
+/// The arguments REPLACE and REPLACEB share; false has ended the call. The result
+/// joins the kept head and tail around the new text, as much of them as storing keeps.
+bool ReadReplaceArgs(ArgumentSpan& args, std::string& old, uint16_t& start, uint16_t& n,
+                     std::string& replacement) {
+    if (!args.ReadText(0, old) || !args.ReadUInt15Or(1, 0, start) || !args.ReadUInt15Or(2, 0, n) ||
+        !args.ReadText(3, replacement))
+        return false;
+    if (start == 0) {
+        args.ReturnError(kErrorValue);
+        return false;
+    }
+    return true;
+}
+
+void ComputeReplace(ArgumentSpan& args) {
     std::string old, replacement;
     uint16_t start = 0, n = 0;
-    if (!ReadReplaceArgs(first, count, old, start, n, replacement))
+    if (!ReadReplaceArgs(args, old, start, n, replacement))
         return;
     CompositeOff composite;
     const size_t head = CharOffset(old, start - 1u);
     const size_t tail = static_cast<size_t>(CSSCharAdvanceMax(old.c_str() + head, n) - old.c_str());
-    FinishReplace(first, count, old.substr(0, head), replacement, old.substr(tail));
+    args.ReturnText(old.substr(0, head) + replacement + old.substr(tail));
 }
 
-void ComputeReplaceB(FormulaValue* first, uint32_t count) {
+void ComputeReplaceB(ArgumentSpan& args) {
     std::string old, replacement;
     uint16_t start = 0, n = 0;
-    if (!ReadReplaceArgs(first, count, old, start, n, replacement))
+    if (!ReadReplaceArgs(args, old, start, n, replacement))
         return;
     const size_t length = old.size();
     size_t head = start - 1u;
@@ -244,50 +188,49 @@ void ComputeReplaceB(FormulaValue* first, uint32_t count) {
         head = std::min(head, length);
         removed = length - head;
     }
-    FinishReplace(first, count, ByteSlice(old, 0, head), replacement, ByteSlice(old, head + removed, length));
+    args.ReturnText(ByteSlice(old, 0, head) + replacement + ByteSlice(old, head + removed, length));
 }
 
 //===-- Case, codes and comparison ---------------------------------------------===//
 
-void ComputeUpper(FormulaValue* first, uint32_t count) {
+/// UPPER and LOWER: the text with every letter in the case that `convert` makes.
+void ReturnInCase(ArgumentSpan& args, LPSTR(WINAPI* convert)(LPSTR)) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
-    CharUpperA(text.data());
-    Finish(first, count, text);
+    convert(text.data());
+    args.ReturnText(text);
 }
 
-void ComputeLower(FormulaValue* first, uint32_t count) {
-    std::string text;
-    if (!ReadText(first, count, 0, text))
-        return;
-    CharLowerA(text.data());
-    Finish(first, count, text);
+void ComputeUpper(ArgumentSpan& args) {
+    ReturnInCase(args, CharUpperA);
+}
+void ComputeLower(ArgumentSpan& args) {
+    ReturnInCase(args, CharLowerA);
 }
 
 // Byte equality: the locale comparison weighs some characters as nothing (a soft
 // hyphen, some controls), so two texts that differ would report equal.
-void ComputeExact(FormulaValue* first, uint32_t count) {
+void ComputeExact(ArgumentSpan& args) {
     std::string a, b;
-    if (!ReadText(first, count, 0, a) || !ReadText(first, count, 1, b))
+    if (!args.ReadText(0, a) || !args.ReadText(1, b))
         return;
-    first[1].Release();
-    first->SetLogical(a == b);
+    args.ReturnLogical(a == b);
 }
 
-void ComputeCode(FormulaValue* first, uint32_t count) {
+void ComputeCode(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     if (text.empty())
-        return Fail(first, count, kErrorValue);
+        return args.ReturnError(kErrorValue);
     CompositeOff composite;
     MbcsChar c = CSSCharGet(text.c_str());
     if (c < 256)
-        return FinishNumber(first, count, c);
+        return args.ReturnNumber(c);
     // The layer keeps the lead byte low; the code users see has it high.
     const unsigned code = ((c & 0xFFu) << 8) | (c >> 8);
-    FinishNumber(first, count, MbcsCodePage() == 932 ? ShiftJisToJis(c) : code);
+    args.ReturnNumber(MbcsCodePage() == 932 ? ShiftJisToJis(c) : code);
 }
 
 /// The bytes of character `code` in the code page; empty when it has none.
@@ -306,39 +249,40 @@ std::string CharacterBytes(int32_t code) {
     return std::string(pair, 2);
 }
 
-void ComputeChar(FormulaValue* first, uint32_t count) {
+void ComputeChar(ArgumentSpan& args) {
     int32_t code = 0;
-    if (!ReadInt32(first, count, 0, 0, code))
+    if (!args.ReadInt32Or(0, 0, code))
         return;
     if (code < 1 || code > 65535)
-        return Fail(first, count, kErrorValue);
+        return args.ReturnError(kErrorValue);
     const std::string bytes = CharacterBytes(code);
     if (bytes.empty())
-        return Fail(first, count, kErrorValue);
-    Finish(first, count, bytes);
+        return args.ReturnError(kErrorValue);
+    args.ReturnText(bytes);
 }
 
-void ComputeT(FormulaValue* first, uint32_t count) {
+void ComputeT(ArgumentSpan& args) {
+    FormulaValue& result = args.Result();
     CSSRange range;
-    if (first->GetRange(range)) {
-        CSSSheet* sheet = first->GetSheet();
+    if (result.GetRange(range)) {
+        CSSSheet* sheet = result.GetSheet();
         if (!sheet)
-            return Fail(first, count, kErrorRef);
+            return args.ReturnError(kErrorRef);
         FormulaValue cell;
         GetCellReader().GetCellValue(*sheet, cell, range.firstRow, range.firstCol);
-        first->MoveFrom(cell);
-    } else if (!first->Deref()) {
+        result.MoveFrom(cell);
+    } else if (!result.Deref()) {
         return;
     }
-    if (!first->IsText() && !first->IsError())
-        first->SetText("");
+    if (!result.IsText() && !result.IsError())
+        result.SetText("");
 }
 
 //===-- Joining and trimming ---------------------------------------------------===//
 
-void ComputeTrim(FormulaValue* first, uint32_t count) {
+void ComputeTrim(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     std::string out;
     bool lastWasSpace = false;
@@ -352,68 +296,88 @@ void ComputeTrim(FormulaValue* first, uint32_t count) {
     }
     if (lastWasSpace && !out.empty())
         out.resize(static_cast<size_t>(CSSCharPrev(out.c_str() + out.size(), out.c_str()) - out.c_str()));
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
 // Texts are joined whole until they pass the limit; storing then keeps the whole
 // characters that fit, where a cut by bytes could leave half of a two-byte one.
-void ComputeConcatenate(FormulaValue* first, uint32_t count) {
+void ComputeConcatenate(ArgumentSpan& args) {
     std::string joined;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < args.Count(); ++i) {
         const char* text = nullptr;
-        if (!first[i].ToText(text))
-            return first->ReleaseArgs(count);
+        if (!args.ReadTextInPlace(i, text))
+            return;
     }
-    for (uint32_t i = 0; i < count && joined.size() < kMaxText; ++i)
-        joined += first[i].TextPtr();
-    first->ReleaseArgs(count);
-    first->SetText(joined.c_str());
+    for (uint32_t i = 0; i < args.Count() && joined.size() < kMaxText; ++i)
+        joined += args[i].TextPtr();
+    args.ReturnTextOrThrow(joined);
 }
 
-void ComputeRept(FormulaValue* first, uint32_t count) {
+void ComputeRept(ArgumentSpan& args) {
     std::string text;
     uint16_t n = 0;
-    if (!ReadText(first, count, 0, text) || !ReadCount(first, count, 1, 0, n))
+    if (!args.ReadText(0, text) || !args.ReadUInt15Or(1, 0, n))
         return;
     std::string out;
     for (uint16_t i = 0; i < n && out.size() < kMaxText && !text.empty(); ++i)
         out += text;
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
 //===-- Searching -------------------------------------------------------------===//
 
-/// FIND and FINDB: `inBytes` counts the start and the result in bytes.
-void ComputeFind(FormulaValue* first, uint32_t count, bool inBytes) {
-    std::string find, within;
-    int32_t start = 1;
-    if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
-        !ReadInt32(first, count, 2, 1, start))
-        return;
-    CompositeOff composite;
-    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
-    if (start < 1 || size_t(start - 1) >= length || find.empty())
-        return Fail(first, count, kErrorValue);
-    const size_t from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
-    const char* found = CSSStrFind(within.c_str() + from, find.c_str());
-    if (!found)
-        return Fail(first, count, kErrorValue);
-    const size_t offset = static_cast<size_t>(found - within.c_str());
-    FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+/// What FIND and SEARCH read: the text to find, the text to search and the 1-based
+/// start, 1 when absent or blank. False has ended the call.
+bool ReadSearchArgs(ArgumentSpan& args, std::string& find, std::string& within, int32_t& start) {
+    return args.ReadText(0, find) && args.ReadText(1, within) && args.ReadInt32Or(2, 1, start);
 }
 
-void ComputeFindChars(FormulaValue* first, uint32_t count) {
-    ComputeFind(first, count, false);
+/// The byte offset in `within` where a search from `start` begins (`inBytes`: start
+/// counts bytes, else characters); npos for a start before the first or past the
+/// last one.
+size_t SearchStart(const std::string& within, int32_t start, bool inBytes) {
+    CompositeOff composite;
+    const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
+    if (start < 1 || size_t(start - 1) >= length)
+        return std::string::npos;
+    return inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
 }
-void ComputeFindBytes(FormulaValue* first, uint32_t count) {
-    ComputeFind(first, count, true);
+
+/// Returns the 1-based position of `found` in `within`, in bytes or characters;
+/// #VALUE! when nothing was found (null).
+void ReturnFoundAt(ArgumentSpan& args, const std::string& within, const char* found, bool inBytes) {
+    if (!found)
+        return args.ReturnError(kErrorValue);
+    CompositeOff composite;
+    const size_t offset = static_cast<size_t>(found - within.c_str());
+    args.ReturnNumber(double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+}
+
+/// FIND and FINDB: `inBytes` counts the start and the result in bytes.
+void ComputeFind(ArgumentSpan& args, bool inBytes) {
+    std::string find, within;
+    int32_t start = 1;
+    if (!ReadSearchArgs(args, find, within, start))
+        return;
+    const size_t from = SearchStart(within, start, inBytes);
+    if (from == std::string::npos || find.empty())
+        return args.ReturnError(kErrorValue);
+    CompositeOff composite;
+    ReturnFoundAt(args, within, CSSStrFind(within.c_str() + from, find.c_str()), inBytes);
+}
+
+void ComputeFindChars(ArgumentSpan& args) {
+    ComputeFind(args, false);
+}
+void ComputeFindBytes(ArgumentSpan& args) {
+    ComputeFind(args, true);
 }
 
 //===-- Case and form ---------------------------------------------------------===//
 
-void ComputeProper(FormulaValue* first, uint32_t count) {
+void ComputeProper(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     char out[2 * kMaxText + 2] = {};
     char* end = out;
@@ -425,12 +389,12 @@ void ComputeProper(FormulaValue* first, uint32_t count) {
         afterLetter = CSSCharIsType(converted, C1_ALPHA) != FALSE;
     }
     *end = '\0';
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
-void ComputeClean(FormulaValue* first, uint32_t count) {
+void ComputeClean(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     std::string out;
     for (const char* p = text.c_str(); *p;) {
@@ -439,47 +403,46 @@ void ComputeClean(FormulaValue* first, uint32_t count) {
             out.append(p, next);
         p = next;
     }
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
-void ComputeAsc(FormulaValue* first, uint32_t count) {
+void ComputeAsc(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     // Folding never lengthens a text.
     char out[kMaxText + 1] = {};
     CSSStrCopyFolded(out, text.c_str());
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
-void ComputeDbcs(FormulaValue* first, uint32_t count) {
+void ComputeDbcs(ArgumentSpan& args) {
     std::string text;
-    if (!ReadText(first, count, 0, text))
+    if (!args.ReadText(0, text))
         return;
     // Every character can double; storing keeps whole characters up to the limit.
     char out[2 * kMaxText + 2] = {};
     CSSStrCopyFullWidth(out, sizeof out, text.c_str());
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
 //===-- Substituting -----------------------------------------------------------===//
 
-void ComputeSubstitute(FormulaValue* first, uint32_t count) {
+void ComputeSubstitute(ArgumentSpan& args) {
     std::string text, old, replacement;
     int32_t instance = 0;
-    if (!ReadText(first, count, 0, text) || !ReadText(first, count, 1, old) ||
-        !ReadText(first, count, 2, replacement))
+    if (!args.ReadText(0, text) || !args.ReadText(1, old) || !args.ReadText(2, replacement))
         return;
-    if (count > 3) {
+    if (args.Count() > 3) {
         uint16_t given = 0;
-        if (!ReadCount(first, count, 3, 0, given))
+        if (!args.ReadUInt15Or(3, 0, given))
             return;
         if (given == 0)
-            return Fail(first, count, kErrorValue);
+            return args.ReturnError(kErrorValue);
         instance = given;
     }
     if (old.empty())
-        return Finish(first, count, text);
+        return args.ReturnText(text);
     std::string out;
     const char* rest = text.c_str();
     int32_t seen = 0;
@@ -499,7 +462,7 @@ void ComputeSubstitute(FormulaValue* first, uint32_t count) {
     }
     if (out.size() < kMaxText)
         out += rest;
-    Finish(first, count, out);
+    args.ReturnText(out);
 }
 
 //===-- Wildcard search ---------------------------------------------------------===//
@@ -552,69 +515,28 @@ const char* WildcardFind(const char* text, const char* pattern) {
 }
 
 /// SEARCH and SEARCHB: `inBytes` counts the start and the result in bytes.
-void ComputeSearch(FormulaValue* first, uint32_t count, bool inBytes) {
+void ComputeSearch(ArgumentSpan& args, bool inBytes) {
     std::string find, within;
     int32_t start = 1;
-    if (!ReadText(first, count, 0, find) || !ReadText(first, count, 1, within) ||
-        !ReadInt32(first, count, 2, 1, start))
+    if (!ReadSearchArgs(args, find, within, start))
         return;
-    size_t from = 0;
-    {
-        CompositeOff composite;
-        const size_t length = inBytes ? within.size() : CSSStrCharCount(within.c_str());
-        if (start < 1 || size_t(start - 1) >= length)
-            return Fail(first, count, kErrorValue);
-        from = inBytes ? size_t(start - 1) : CharOffset(within, size_t(start - 1));
-    }
+    const size_t from = SearchStart(within, start, inBytes);
+    if (from == std::string::npos)
+        return args.ReturnError(kErrorValue);
     // The match itself reads a half-width letter and its sound mark as one character,
     // the one its full-width form folds to, so that either form finds the other; only
     // the positions count them as the two characters LEN sees.
-    const char* found = WildcardFind(within.c_str() + from, find.c_str());
-    if (!found)
-        return Fail(first, count, kErrorValue);
-    CompositeOff composite;
-    const size_t offset = static_cast<size_t>(found - within.c_str());
-    FinishNumber(first, count, double((inBytes ? offset : CSSStrCharCountN(within.c_str(), offset)) + 1));
+    ReturnFoundAt(args, within, WildcardFind(within.c_str() + from, find.c_str()), inBytes);
 }
 
-void ComputeSearchChars(FormulaValue* first, uint32_t count) {
-    ComputeSearch(first, count, false);
+void ComputeSearchChars(ArgumentSpan& args) {
+    ComputeSearch(args, false);
 }
-void ComputeSearchBytes(FormulaValue* first, uint32_t count) {
-    ComputeSearch(first, count, true);
+void ComputeSearchBytes(ArgumentSpan& args) {
+    ComputeSearch(args, true);
 }
 
 //===-- The descriptors -------------------------------------------------------===//
-
-/// A text function of fixed arity.
-class FixedTextFunction final : public FixedArityFunction {
-public:
-    FixedTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t arity, ComputeRoutine routine)
-        : FixedArityFunction(nameId, name, number, arity), m_routine(routine) {}
-
-    void Compute(FormulaValue* first) override { m_routine(first, ArgumentCount()); }
-
-    uint32_t ArgumentCount() const { return m_arity; }
-    void SetArity(uint8_t arity) { m_arity = arity; }
-    void MarkReferenceArgument() { SetReferenceMask(1); }
-
-private:
-    ComputeRoutine m_routine;
-    uint8_t m_arity = 0;
-};
-
-/// A text function of variable arity.
-class VarTextFunction final : public VarArityFunction {
-public:
-    VarTextFunction(UINT nameId, const char* name, uint16_t number, uint8_t minArgs, uint8_t maxArgs,
-                    ComputeRoutine routine)
-        : VarArityFunction(nameId, name, number, minArgs, maxArgs), m_routine(routine) {}
-
-    void Evaluate(FormulaValue* first, uint32_t count) override { m_routine(first, count); }
-
-private:
-    ComputeRoutine m_routine;
-};
 
 struct TextFunctionEntry {
     uint16_t number;
@@ -622,7 +544,7 @@ struct TextFunctionEntry {
     const char* name;
     uint8_t minArgs;
     uint8_t maxArgs; // 0: fixed arity of minArgs
-    ComputeRoutine routine;
+    FunctionBody routine;
 };
 
 constexpr TextFunctionEntry kTextFunctions[] = {
@@ -665,14 +587,13 @@ std::unique_ptr<WorksheetFunction> MakeTextFunction(uint16_t number) {
         if (entry.number != number)
             continue;
         if (entry.maxArgs != 0)
-            return std::make_unique<VarTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
-                                                     entry.maxArgs, entry.routine);
-        auto fixed = std::make_unique<FixedTextFunction>(entry.nameId, entry.name, entry.number, entry.minArgs,
-                                                         entry.routine);
-        fixed->SetArity(entry.minArgs);
+            return std::make_unique<VarArityBodyFunction>(entry.nameId, entry.name, entry.number,
+                                                          entry.minArgs, entry.maxArgs, entry.routine);
+        auto fixed = std::make_unique<FixedArityBodyFunction>(entry.nameId, entry.name, entry.number,
+                                                              entry.minArgs, entry.routine);
         // T reads the first cell of an area itself rather than by intersection.
         if (number == kFunctionT)
-            fixed->MarkReferenceArgument();
+            fixed->TakeReferences(1);
         return fixed;
     }
     return nullptr;
