@@ -9,21 +9,23 @@
 
 #include "model/book.h"
 
+#include "foundation/installed_service.h"
+
 namespace {
-SheetMoveAdjuster g_sheetMoveAdjuster = nullptr;
+InstalledService<SheetMoveAdjuster> g_sheetMoveAdjuster("the sheet move adjuster of the formula engine");
 } // namespace
 
 void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept {
-    g_sheetMoveAdjuster = adjuster;
+    g_sheetMoveAdjuster.Install(adjuster);
 }
 
 SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept {
-    return g_sheetMoveAdjuster;
+    return g_sheetMoveAdjuster.Get();
 }
 
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset) {
-    if (g_sheetMoveAdjuster)
-        g_sheetMoveAdjuster(book, firstSheet, lastSheet, offset);
+    if (const SheetMoveAdjuster adjust = g_sheetMoveAdjuster.Get())
+        adjust(book, firstSheet, lastSheet, offset);
 }
 
 // The painter measures rows; until it exists no row can be measured.

@@ -9,41 +9,44 @@
 //===----------------------------------------------------------------------===//
 
 #include "foundation/error_codes.h"
+#include "foundation/installed_service.h"
 #include "model/book_records.h"
 #include "model/defined_names.h"
 
 namespace {
-NameFormulaCompiler g_nameCompiler = nullptr;
-ValidationFormulaCompiler g_validationCompiler = nullptr;
-NameTextWriter g_nameTextWriter = nullptr;
-NameRangeEvaluator g_nameRangeEvaluator = nullptr;
+InstalledService<NameFormulaCompiler> g_nameCompiler("the name formula compiler of the formula parser");
+InstalledService<ValidationFormulaCompiler> g_validationCompiler("the validation formula compiler of the formula parser");
+InstalledService<NameTextWriter> g_nameTextWriter("the name text writer of the formula engine");
+InstalledService<NameRangeEvaluator> g_nameRangeEvaluator("the name range evaluator of the formula engine");
 } // namespace
 
 void SetNameRangeEvaluator(NameRangeEvaluator evaluator) noexcept {
-    g_nameRangeEvaluator = evaluator;
+    g_nameRangeEvaluator.Install(evaluator);
 }
 
 NameRangeEvaluator InstalledNameRangeEvaluator() noexcept {
-    return g_nameRangeEvaluator;
+    return g_nameRangeEvaluator.Get();
 }
 
 void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept {
-    g_nameCompiler = names;
-    g_validationCompiler = validation;
+    g_nameCompiler.Install(names);
+    g_validationCompiler.Install(validation);
 }
 
 int CompileNameFormula(CSSBook& book, int row, int column, const char* text, bool localised,
                        CompiledFormula*& formula) {
-    return g_nameCompiler ? g_nameCompiler(book, row, column, text, localised, formula) : SSErrorBadFormula;
+    const NameFormulaCompiler compile = g_nameCompiler.Get();
+    return compile ? compile(book, row, column, text, localised, formula) : SSErrorBadFormula;
 }
 
 int CompileValidationFormula(CSSBook& book, int row, int column, const char* text,
                              CompiledFormula*& formula) {
-    return g_validationCompiler ? g_validationCompiler(book, row, column, text, formula) : SSErrorBadFormula;
+    const ValidationFormulaCompiler compile = g_validationCompiler.Get();
+    return compile ? compile(book, row, column, text, formula) : SSErrorBadFormula;
 }
 
 void SetNameTextWriter(NameTextWriter writer) noexcept {
-    g_nameTextWriter = writer;
+    g_nameTextWriter.Install(writer);
 }
 
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula) {
@@ -53,5 +56,6 @@ const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFo
 
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula, bool& fits) {
     fits = true;
-    return g_nameTextWriter ? g_nameTextWriter(book, row, column, formula, fits) : "";
+    const NameTextWriter write = g_nameTextWriter.Get();
+    return write ? write(book, row, column, formula, fits) : "";
 }
