@@ -1,4 +1,4 @@
-//===- model/cell_record_seams.cpp - The formula walks cells and tables use ===//
+//===- model/cell_record_hooks.cpp - The formula walks cells and tables use ===//
 //
 // Cells, rows and the book tables reach the formula engine's index walks through
 // what the engine installs at start-up (model/book_records.h). Until then each call

@@ -1,9 +1,9 @@
-//===- model/book_seams.cpp - Services books take from the layers above ---===//
+//===- model/book_hooks.cpp - Services books take from the layers above ---===//
 //
 // Sheet insertion and deletion rewrite the sheet references of formulas through the
-// adjuster the formula engine installs; until it is installed no formula is
-// rewritten when sheets move (formulas that name other sheets may then point at the
-// wrong ones). The row measuring of the sheet view is still a stand-in.
+// adjuster the formula engine installs; a program that runs without it rewrites no
+// formula when sheets move (formulas that name other sheets may then point at the
+// wrong ones).
 //
 //===----------------------------------------------------------------------===//
 
@@ -26,9 +26,4 @@ SheetMoveAdjuster InstalledSheetMoveAdjuster() noexcept {
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset) {
     if (const SheetMoveAdjuster adjust = g_sheetMoveAdjuster.Get())
         adjust(book, firstSheet, lastSheet, offset);
-}
-
-// The painter measures rows; until it exists no row can be measured.
-int ViewAutoFitRows(ModelView*, CSSSheet&, HDC, int, int, int) {
-    return -1;
 }

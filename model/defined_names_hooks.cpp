@@ -1,10 +1,10 @@
-//===- model/defined_names_seams.cpp - Services names need, not written yet -===//
+//===- model/defined_names_hooks.cpp - What names take from the engine ----===//
 //
 // What defined names and validation rules need of the formula parser and the
 // formula-text writer. Both sit above the model, so they are reached through the
-// compilers and the writer start-up installs; before that no formula can be compiled
-// from text (4, "Invalid formula syntax.") and definitions arrive as compiled tokens
-// instead, and a definition has no text.
+// compilers and the writer start-up installs; a program that runs without them
+// compiles no formula from text (4, "Invalid formula syntax.") and gets definitions
+// as compiled tokens instead, and a definition has no text.
 //
 //===----------------------------------------------------------------------===//
 
