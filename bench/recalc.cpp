@@ -10,13 +10,12 @@
 // Excel 95 so that the file holds values and only --recalc evaluates the formulas);
 // both programs' totals at the last row are compared before the ratio is printed.
 // Files go to /tmp/zt_bench_recalc (Z:\tmp\zt_bench_recalc under Wine).
-#include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "bench/bench_services.h"
 
 #include <windows.h>
 
@@ -159,9 +158,7 @@ double Median(std::array<double, 3> values) {
 
 int main() {
     InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-    InstallModelValueServices();
-    InstallEngineValueServices();
-    InstallFormulaParser();
+    InstallBenchServices();
 
     Figures last;
     int lastRows = 0;

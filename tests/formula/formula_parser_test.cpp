@@ -24,6 +24,7 @@
 
 #include "excel95_fixture.h"
 #include "formula_token_builder.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -587,5 +588,5 @@ TEST_F(FormulaParserTest, PrintNamesEvaluateToTheAreasOfTheirSheet) {
     CSSRangeList elsewhere;
     book.GetSheet(0)->GetPrintArea(elsewhere);
     EXPECT_EQ(0u, elsewhere.GetCount()) << "the names designate Sheet2";
-    SetNameRangeEvaluator(nullptr);
+    InstallProgramServices();
 }

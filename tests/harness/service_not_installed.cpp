@@ -1,13 +1,15 @@
-// A program that reads a cell through formula values before the model installed its
-// cell reader. The test build must stop it, naming the service, instead of reading
-// every cell as a reference to nothing.
-#include "formula/value_services.h"
+// A program that reads the text "2" as a number through formula values before the
+// model installed its text services. Without them "2"+1 is #VALUE!, with them 3: the
+// test build must stop the program and name the service instead of answering either.
+#include "formula/formula_value.h"
 
 #include <cstdio>
 
 int main() {
-    GetCellReader();
+    FormulaValue two;
+    two.SetText("2");
+    const bool number = two.ToNumber();
     // Only a build without the test hooks gets here.
-    std::puts("the cell reader answered before it was installed");
+    std::printf("\"2\" %s a number before the text services were installed\n", number ? "read as" : "is not");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "foundation/mbcs_strings.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -26,7 +27,7 @@ protected:
         GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
         m_point = decimal;
     }
-    void TearDown() override { SetDataExchangeNumberText(nullptr); }
+    void TearDown() override { InstallProgramServices(); }
 
     static std::string Format(double number) {
         char text[kDataExchangeNumberTextSize] = {};
