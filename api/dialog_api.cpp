@@ -10,7 +10,7 @@
 
 namespace {
 
-InstalledService<ViewDialogLauncher> g_launcher("the dialog launcher of the dialogs");
+constinit InstalledService<ViewDialogLauncher> g_launcher("the dialog launcher of the dialogs");
 
 /// Runs `dialog` over `view` with the view and its workbook pinned; the
 /// launcher's code, 1 when none is installed.

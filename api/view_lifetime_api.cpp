@@ -16,7 +16,7 @@
 
 namespace {
 
-InstalledService<ApiViewFactory> g_factory("the view factory of the sheet view");
+constinit InstalledService<ApiViewFactory> g_factory("the view factory of the sheet view");
 
 /// Destroys a view that never got out to its host.
 struct HalfMadeView {

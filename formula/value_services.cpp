@@ -22,7 +22,7 @@ public:
 };
 
 const NoCells kNoCells;
-InstalledService<const CellReader*> g_cellReader("the cell reader of the model");
+constinit InstalledService<const CellReader*> g_cellReader("the cell reader of the model");
 
 /// The C locale's shortest form with that many significant digits.
 void PlainNumberText(char*& out, double number, int digits) {
@@ -37,7 +37,7 @@ bool NoEntry(FormulaValue&, const char*) {
 }
 
 constexpr ValueTextServices kPlainText = {PlainNumberText, NoEntry};
-InstalledService<const ValueTextServices*> g_textServices("the value text services of the model");
+constinit InstalledService<const ValueTextServices*> g_textServices("the value text services of the model");
 
 //===-- Before the engine is there ---------------------------------------------===//
 
@@ -50,7 +50,8 @@ const char* NoLogicalName(bool) {
 }
 
 constexpr ValueEngineServices kNoEngine = {NoContextCell, NoLogicalName};
-InstalledService<const ValueEngineServices*> g_engineServices("the value services of the formula engine");
+constinit InstalledService<const ValueEngineServices*>
+    g_engineServices("the value services of the formula engine");
 
 } // namespace
 

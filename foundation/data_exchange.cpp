@@ -116,7 +116,7 @@ bool LocaleScan(const char*& text, double& number, bool integersOnly) {
 }
 
 constexpr DataExchangeNumberText kLocaleNumberText = {LocaleFormat, LocaleScan};
-InstalledService<const DataExchangeNumberText*> g_numberText("the number text of the model");
+constinit InstalledService<const DataExchangeNumberText*> g_numberText("the number text of the model");
 
 std::string NumberToText(double number) {
     char text[kDataExchangeNumberTextSize] = {};

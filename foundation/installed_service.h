@@ -9,7 +9,8 @@
 // naming the service. Installing an empty service is a choice, and is no fault:
 // a program that runs without a layer says so by installing nothing there.
 //
-// Each slot is constant-initialised, so a slot is usable whatever order files load in.
+// Each slot is declared constinit: it holds its state before any code runs, whatever
+// order the files' initialisers run in.
 //
 //===----------------------------------------------------------------------===//
 #pragma once

@@ -12,7 +12,8 @@
 #include "foundation/installed_service.h"
 
 namespace {
-InstalledService<SheetMoveAdjuster> g_sheetMoveAdjuster("the sheet move adjuster of the formula engine");
+constinit InstalledService<SheetMoveAdjuster>
+    g_sheetMoveAdjuster("the sheet move adjuster of the formula engine");
 } // namespace
 
 void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept {

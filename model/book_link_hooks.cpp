@@ -6,7 +6,7 @@
 
 namespace {
 
-InstalledService<const BookLinkHooks*> g_linkHooks("the live links of the workbook API");
+constinit InstalledService<const BookLinkHooks*> g_linkHooks("the live links of the workbook API");
 
 } // namespace
 

@@ -11,7 +11,7 @@
 #include "foundation/installed_service.h"
 
 namespace {
-InstalledService<BookRecalculator> g_recalculator("the recalculation driver of the formula engine");
+constinit InstalledService<BookRecalculator> g_recalculator("the recalculation driver of the formula engine");
 } // namespace
 
 void InstallBookRecalculator(BookRecalculator recalculator) noexcept {

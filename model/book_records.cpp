@@ -349,7 +349,8 @@ int ValidationRule::Set(CSSBook& book, int row, int column, const char* formulaT
 }
 
 namespace {
-InstalledService<ValidationTextWriter> g_validationTextWriter("the validation text writer of the formula engine");
+constinit InstalledService<ValidationTextWriter>
+    g_validationTextWriter("the validation text writer of the formula engine");
 }
 
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept {

@@ -10,10 +10,13 @@
 #include "foundation/installed_service.h"
 
 namespace {
-InstalledService<CellFormulaCompiler> g_compiler("the cell formula compiler of the formula engine");
-InstalledService<CellFormulaCalculator> g_calculator("the cell formula calculator of the formula engine");
-InstalledService<ValidationRuleEvaluator> g_ruleEvaluator("the validation rule evaluator of the formula engine");
-InstalledService<CellFormulaTextWriter> g_textWriter("the cell formula text writer of the formula engine");
+constinit InstalledService<CellFormulaCompiler> g_compiler("the cell formula compiler of the formula engine");
+constinit InstalledService<CellFormulaCalculator>
+    g_calculator("the cell formula calculator of the formula engine");
+constinit InstalledService<ValidationRuleEvaluator>
+    g_ruleEvaluator("the validation rule evaluator of the formula engine");
+constinit InstalledService<CellFormulaTextWriter>
+    g_textWriter("the cell formula text writer of the formula engine");
 } // namespace
 
 void SetCellFormulaCompiler(CellFormulaCompiler compiler) noexcept {

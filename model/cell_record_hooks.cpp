@@ -15,7 +15,8 @@
 #include "model/sheet.h"
 
 namespace {
-InstalledService<FormulaIndexServices> g_indexServices("the formula index walks of the formula engine");
+constinit InstalledService<FormulaIndexServices>
+    g_indexServices("the formula index walks of the formula engine");
 } // namespace
 
 void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept {

@@ -14,10 +14,13 @@
 #include "model/defined_names.h"
 
 namespace {
-InstalledService<NameFormulaCompiler> g_nameCompiler("the name formula compiler of the formula parser");
-InstalledService<ValidationFormulaCompiler> g_validationCompiler("the validation formula compiler of the formula parser");
-InstalledService<NameTextWriter> g_nameTextWriter("the name text writer of the formula engine");
-InstalledService<NameRangeEvaluator> g_nameRangeEvaluator("the name range evaluator of the formula engine");
+constinit InstalledService<NameFormulaCompiler>
+    g_nameCompiler("the name formula compiler of the formula parser");
+constinit InstalledService<ValidationFormulaCompiler>
+    g_validationCompiler("the validation formula compiler of the formula parser");
+constinit InstalledService<NameTextWriter> g_nameTextWriter("the name text writer of the formula engine");
+constinit InstalledService<NameRangeEvaluator>
+    g_nameRangeEvaluator("the name range evaluator of the formula engine");
 } // namespace
 
 void SetNameRangeEvaluator(NameRangeEvaluator evaluator) noexcept {

@@ -38,7 +38,7 @@ int NameIndexAt(const uint8_t* tokens, size_t offset) {
     return ReadLE16(tokens + offset);
 }
 
-InstalledService<NameIndexServices> g_nameServices("the name index walks of the formula engine");
+constinit InstalledService<NameIndexServices> g_nameServices("the name index walks of the formula engine");
 
 /// Calls `visit` with every own-name index of `formula`. False, before any call,
 /// when the tokens cannot be read.

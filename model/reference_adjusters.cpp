@@ -10,7 +10,7 @@
 #include "foundation/installed_service.h"
 
 namespace {
-InstalledService<ReferenceAdjusters> g_adjusters("the reference adjusters of the formula engine");
+constinit InstalledService<ReferenceAdjusters> g_adjusters("the reference adjusters of the formula engine");
 } // namespace
 
 void InstallReferenceAdjusters(const ReferenceAdjusters& adjusters) noexcept {

@@ -19,7 +19,7 @@
 
 namespace {
 
-InstalledService<GraphicObjectMaker> g_maker("the drawing object kinds of the sheet view");
+constinit InstalledService<GraphicObjectMaker> g_maker("the drawing object kinds of the sheet view");
 
 /// The object type of the create call to the internal type of the kinds: a chart is
 /// type 5 to callers and kObjChart inside, and the file readers make charts by their

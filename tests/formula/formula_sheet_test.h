@@ -20,6 +20,7 @@
 #include "model/sheet.h"
 
 #include "formula_token_builder.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,7 @@ protected:
     static void SetUpTestSuite() {
         // English formula text only: the locale's settings stay as other suites left them.
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallProgramServices();
     }
 
     void SetUp() override {

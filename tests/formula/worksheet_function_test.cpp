@@ -364,7 +364,7 @@ bool GermanNames(UINT id, std::string& text) {
 
 TEST(FunctionNames, LocalNamesComeFromTheStringsElseTheEnglishNameServes) {
     FunctionTable& table = BuiltinFunctions();
-    InstallEngineValueServices();
+    InstallProgramServices();
     table.LoadLocalNames(GermanNames);
     const WorksheetFunction* sum = table.Find(4);
     EXPECT_STREQ("SUMME", sum->LocalName());

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ReloadIntlSettings();
         LoadLocalFormatSymbols();
-        InstallDataExchangeNumberText();
+        InstallProgramServices();
         char decimal[8] = {};
         GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
         m_point = decimal;

@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "formula/value_services.h"
 #include "model/book.h"
 #include "model/book_link_hooks.h"
 #include "model/book_records.h"
@@ -16,7 +17,6 @@
 #include "model/name_references.h"
 #include "model/reference_adjusters.h"
 #include "model/sheet_objects.h"
-#include "formula/value_services.h"
 
 /// No formula engine: no formula compiles from text, evaluates, shows its text,
 /// recalculates or has its references rewritten.
