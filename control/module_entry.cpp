@@ -19,7 +19,6 @@
 #include "control/module_hooks.h"
 #include "control/module_services.h"
 #include "dialogs/designer_frame.h"
-#include "fileio/workbook_files.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
 #include "foundation/mbcs_strings.h"
@@ -27,7 +26,6 @@
 #include "model/font_faces.h"
 #include "model/intl_settings.h"
 #include "model/palette.h"
-#include "model/sheet_objects.h"
 #include "view/api_view_factory.h"
 
 #include <commctrl.h>

@@ -4,10 +4,12 @@
 
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
+#include "formula/recalc_driver.h"
 #include "formula/ref_adjuster.h"
 
 void InstallFormulaEngine() noexcept {
     InstallEngineValueServices();
+    InstallRecalcDriver();
     InstallFormulaParser();
     InstallReferenceAdjustment();
 }

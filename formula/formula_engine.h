@@ -9,7 +9,7 @@
 
 /// Installs, in this order: the engine's value services (the evaluation cell, the
 /// names of TRUE and FALSE, the cells' evaluators and formula text, the texts of
-/// names and validation rules, and the recalculation driver); the parser, through
+/// names and validation rules); the recalculation driver; the parser, through
 /// which cells, names and validation rules compile their text; and the reference
 /// adjusters and index walks through which range operations, sheet moves and table
 /// compaction rewrite formulas. Only pointers are stored. Idempotent.
