@@ -4,21 +4,23 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "foundation/installed_service.h"
 #include "model/book.h"
 #include "model/model_view.h"
 
 namespace {
 
-ViewDialogLauncher g_launcher = nullptr;
+constinit InstalledService<ViewDialogLauncher> g_launcher("the dialog launcher of the dialogs");
 
 /// Runs `dialog` over `view` with the view and its workbook pinned; the
 /// launcher's code, 1 when none is installed.
 int32_t OpenDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer) {
-    if (g_launcher == nullptr)
+    const ViewDialogLauncher launch = g_launcher.Get();
+    if (launch == nullptr)
         return SSErrorGeneral;
     ViewPin viewPin(view.GetModelView());
     BookPin bookPin(view.GetBook());
-    return g_launcher(view, dialog, pages, designer);
+    return launch(view, dialog, pages, designer);
 }
 
 /// A tabbed dialog: its page mask is checked by the view; the launcher's code.
@@ -51,11 +53,11 @@ constexpr int kPatternsPageMask = 16;
 } // namespace
 
 void SetViewDialogLauncher(ViewDialogLauncher launcher) {
-    g_launcher = launcher;
+    g_launcher.Install(launcher);
 }
 
 ViewDialogLauncher GetViewDialogLauncher() {
-    return g_launcher;
+    return g_launcher.Get();
 }
 
 //===-- Tabbed dialogs ---------------------------------------------------------===//

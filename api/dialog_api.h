@@ -49,7 +49,7 @@ enum class ViewDialog {
 /// without telling the user, or the dialog's own set-up code.
 using ViewDialogLauncher = int32_t (*)(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer);
 
-/// Installs the launcher the API uses (null: none).
+/// Installs the launcher the API uses (null: none). Used before any installation, it stops the test build.
 void SetViewDialogLauncher(ViewDialogLauncher launcher);
 /// The installed launcher, or null.
 ViewDialogLauncher GetViewDialogLauncher();

@@ -451,8 +451,6 @@ int32_t NewLink(const char* bookName, CSSBook* book, const char* reference, SSLi
     const HSSLINK handle = LinkHandles().Register(record.get());
     if (handle == 0)
         return SSErrorNoMemory;
-    // From the first link on, books tell the links what happens to them.
-    InstallBookLinkHooks(&kBookLinkHooks);
     record->info.link = handle;
     record->next = g_firstLink;
     g_firstLink = record.release();
@@ -565,6 +563,10 @@ void SSLinkFireDirty() noexcept {
             // Out of memory: the link stays dirty and the next pass tries again.
         }
     }
+}
+
+void InstallLiveLinkHooks() noexcept {
+    InstallBookLinkHooks(&kBookLinkHooks);
 }
 
 void SetLinkTabbedTextWriter(LinkTabbedTextWriter writer) noexcept {

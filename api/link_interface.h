@@ -35,6 +35,10 @@ class CSSSheet;
 /// nothing.
 void SSLinkFireDirty() noexcept;
 
+/// Makes books tell the live links what happens to them (marked, renamed, gone).
+/// With no link open the hooks find nothing to tell. Start-up installs them.
+void InstallLiveLinkHooks() noexcept;
+
 /// The writer of a range's tab-separated text (fileio's GetRangeTabbedText), which
 /// the API, below the file code, cannot call directly: start-up installs it. Null
 /// for a null sheet or when memory ran out.

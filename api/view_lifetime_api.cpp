@@ -10,12 +10,13 @@
 #include "api/api_conventions.h"
 #include "api/api_view.h"
 #include "api/file_api.h"
+#include "foundation/installed_service.h"
 #include "model/book.h"
 #include "model/model_view.h"
 
 namespace {
 
-ApiViewFactory g_factory = nullptr;
+constinit InstalledService<ApiViewFactory> g_factory("the view factory of the sheet view");
 
 /// Destroys a view that never got out to its host.
 struct HalfMadeView {
@@ -27,10 +28,11 @@ struct HalfMadeView {
 };
 
 int32_t MakeView(HWND window, HSS* handle) {
-    if (g_factory == nullptr)
+    const ApiViewFactory factory = g_factory.Get();
+    if (factory == nullptr)
         return SSErrorNoMemory;
     HalfMadeView made;
-    made.view = g_factory();
+    made.view = factory();
     if (made.view == nullptr)
         return SSErrorNoMemory;
     made.view->ResetUpdateRegion(window);
@@ -46,11 +48,11 @@ int32_t MakeView(HWND window, HSS* handle) {
 } // namespace
 
 void SetApiViewFactory(ApiViewFactory factory) {
-    g_factory = factory;
+    g_factory.Install(factory);
 }
 
 ApiViewFactory GetApiViewFactory() {
-    return g_factory;
+    return g_factory.Get();
 }
 
 int32_t SSNewView(HWND window, HSS* handle) {

@@ -17,6 +17,7 @@ class ApiView;
 using ApiViewFactory = ApiView* (*)();
 
 /// Installs the factory SSNewView uses (null: none, SSNewView then answers 3).
+/// Used before any installation, it stops the test build.
 void SetApiViewFactory(ApiViewFactory factory);
 /// The installed factory, or null.
 ApiViewFactory GetApiViewFactory();

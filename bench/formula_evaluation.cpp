@@ -1,12 +1,11 @@
 // Evaluations per second of a simple cell formula, =A1*2+B1-1 over two numeric cells,
 // and of the same with a SUM over a 10x10 block, on the interpreter's value stack.
 #include "formula/eval_context.h"
-#include "formula/engine_value_services.h"
 #include "formula/compiled_formula.h"
 #include "model/book.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "bench/bench_services.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,8 +36,7 @@ double Rate(CSSBook* book, CSSSheet* sheet, const Bytes& tokens, int count, doub
 } // namespace
 
 int main() {
-    InstallModelValueServices();
-    InstallEngineValueServices();
+    InstallBenchServices();
     auto* book = new CSSBook();
     book->AddRef();
     book->SetDefaults();

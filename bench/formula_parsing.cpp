@@ -3,12 +3,11 @@
 // for one cell of a three-sheet book in English.
 #include "formula/formula_parser.h"
 
-#include "formula/engine_value_services.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/extern_links.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "bench/bench_services.h"
 
 #include <windows.h>
 
@@ -17,8 +16,7 @@
 
 int main() {
     InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-    InstallModelValueServices();
-    InstallEngineValueServices();
+    InstallBenchServices();
     auto* book = new CSSBook();
     book->AddRef();
     book->SetDefaults();

@@ -34,13 +34,12 @@
 // (Python, which times ssconvert's CPU time). They print lines of figures and the last
 // row's values to a file that this program reads.
 // Files go to /tmp/zt_bench_recalc (Z:\tmp\zt_bench_recalc under Wine).
-#include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "bench/bench_services.h"
 
 #include <windows.h>
 
@@ -457,9 +456,7 @@ bool CompareWithGnumeric(const Comparison& zentab) {
 
 int main() {
     InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-    InstallModelValueServices();
-    InstallEngineValueServices();
-    InstallFormulaParser();
+    InstallBenchServices();
 
     Comparison zentab;
     for (const int rows : {4096, 8192, 16384}) {

@@ -2,12 +2,11 @@
 // SUMIF with the criterion ">500" over 100,000 of them (8 columns of 12,500 rows), on
 // the interpreter's value stack. Each figure is the median of several evaluations.
 #include "formula/compiled_formula.h"
-#include "formula/engine_value_services.h"
 #include "formula/eval_context.h"
 #include "model/book.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "bench/bench_services.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,8 +48,7 @@ double MedianSeconds(CSSBook* book, CSSSheet* sheet, const Bytes& tokens, double
 } // namespace
 
 int main() {
-    InstallModelValueServices();
-    InstallEngineValueServices();
+    InstallBenchServices();
     auto* book = new CSSBook();
     book->AddRef();
     book->SetDefaults();

@@ -15,7 +15,8 @@
 #
 # Two inclusions go upward on purpose: the control's module entry is the DLL's own
 # start-up, which registers the designer's window class of the dialogs subsystem and
-# installs the dialogs' launcher that the API opens the view's dialogs through.
+# its service list installs the dialogs' launcher that the API opens the view's dialogs
+# through.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -25,7 +26,7 @@ endif()
 string(REPLACE "," ";" VALUE_FILES "${VALUE_FILES}")
 set(_layers resources foundation formula_values model formula api fileio view control dialogs)
 set(_allowed_upward "control/module_entry.cpp -> dialogs/designer_frame.h"
-  "control/module_entry.cpp -> dialogs/view_dialog_launcher.h")
+  "control/module_services.cpp -> dialogs/view_dialog_launcher.h")
 
 # The layer of a path relative to the root ("formula/formula_value.h"); empty for a
 # path outside the subsystem folders.

@@ -12,17 +12,13 @@
 
 #include "control/module_entry.h"
 
-#include "api/dialog_api.h"
-#include "api/file_api.h"
 #include "api/idle_pass.h"
 #include "api/link_interface.h"
-#include "api/range_commands_api.h"
 #include "api/view_handles.h"
 #include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
+#include "control/module_services.h"
 #include "dialogs/designer_frame.h"
-#include "dialogs/view_dialog_launcher.h"
-#include "fileio/workbook_files.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
 #include "foundation/mbcs_strings.h"
@@ -30,9 +26,7 @@
 #include "model/font_faces.h"
 #include "model/intl_settings.h"
 #include "model/palette.h"
-#include "model/sheet_objects.h"
 #include "view/api_view_factory.h"
-#include "view/objects/object_kinds.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -89,16 +83,14 @@ void FreeFontFaces() {
     FontFaceList::FreeAll();
 }
 
-/// The workbook API's views: a host may call SSNewView before any other entry point,
-/// so making a view starts the module first; a module that cannot start makes none.
+} // namespace
+
 ApiView* NewViewOfStartedModule() {
     if (!EnsureModuleAttached()) {
         return nullptr;
     }
     return NewSheetView();
 }
-
-} // namespace
 
 const ModuleServices& ControlModuleServices() {
     static const ModuleServices services = [] {
@@ -174,13 +166,6 @@ void InitModule(HMODULE ownModule) {
     RegisterDesignerClass(ownModule);
     // The pump lives in the foundation, the pass it runs in the API above it.
     SetIdlePass(SSUpdate);
-    // Links hand out their range as text through the file code, above the API.
-    SetLinkTabbedTextWriter(GetRangeTabbedText);
-    // So do the workbook functions their files and memory blocks.
-    SetWorkbookFileEntryPoints(
-        {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
-    // And the range functions their tab-separated text.
-    SetTabbedTextEntryPoints({GetRangeTabbedText, ReadTabbedTextFromMemory});
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
@@ -236,11 +221,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         // The per-thread calls stay on: the runtime is linked in statically and frees
         // each thread's own data (the idle pump's worker's among them) when it ends.
         g_ownModule = instance;
-        // Only a pointer is stored: the start-up waits for the first view.
-        SetApiViewFactory(NewViewOfStartedModule);
-        SetViewDialogLauncher(LaunchViewDialog);
-        // Only a pointer too: the sheets make their drawing objects through it.
-        InstallGraphicObjectMaker(NewGraphicObject);
+        // Only pointers are stored: the start-up waits for the first view.
+        InstallModuleServices();
     } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // Unloaded by FreeLibrary without the host asking DllCanUnloadNow: the
         // window classes must not outlive their window procedures. The rest (the

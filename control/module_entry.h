@@ -30,6 +30,11 @@ void ExitModule();
 /// routine for the DLL's module (or, in a program that links the control, the
 /// program), once. Whether the library is started; never throws.
 bool EnsureModuleAttached() noexcept;
+
+class ApiView;
+/// The workbook API's views: a host may call SSNewView before any other entry point,
+/// so making a view starts the module first; a module that cannot start makes none.
+ApiView* NewViewOfStartedModule();
 /// The detach routine and the release of the resource library, as DllCanUnloadNow
 /// runs them; the next EnsureModuleAttached attaches again. Never throws.
 void DetachModule() noexcept;

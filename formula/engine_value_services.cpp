@@ -4,7 +4,6 @@
 
 #include "formula/eval_context.h"
 #include "formula/formula_text.h"
-#include "formula/recalc_driver.h"
 #include "formula/value_services.h"
 #include "formula/worksheet_function.h"
 #include "foundation/range_list.h"
@@ -108,5 +107,4 @@ void InstallEngineValueServices() noexcept {
     SetNameTextWriter(BookFormulaText);
     SetNameRangeEvaluator(NameRangesOnSheet);
     SetCellFormulaEvaluators(CalculateFormulaCell, EvaluateRuleAtCell, WriteCellFormula);
-    InstallRecalcDriver();
 }

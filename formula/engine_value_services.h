@@ -4,7 +4,7 @@
 // take from the engine (the cell being evaluated, the local names of TRUE and FALSE)
 // start-up installs here, and with them what the model takes from it (the text of a
 // validation rule's formula, the evaluation of formula cells and validation rules and
-// the text of cell formulas, and the recalculation of whole books).
+// the text of cell formulas).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -13,6 +13,5 @@
 /// and show logicals (and read them as typed entries) by the local names of the TRUE
 /// and FALSE functions, and validation rules show their formulas through the
 /// formula-text writer; cells evaluate their formulas and rules through the
-/// interpreter and show them through the writer, and RecalcBook runs the
-/// recalculation driver. Idempotent.
+/// interpreter and show them through the writer. Idempotent.
 void InstallEngineValueServices() noexcept;

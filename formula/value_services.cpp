@@ -4,6 +4,7 @@
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
+#include "foundation/installed_service.h"
 
 #include <charconv>
 
@@ -21,7 +22,7 @@ public:
 };
 
 const NoCells kNoCells;
-const CellReader* g_cellReader = &kNoCells;
+constinit InstalledService<const CellReader*> g_cellReader("the cell reader of the model");
 
 /// The C locale's shortest form with that many significant digits.
 void PlainNumberText(char*& out, double number, int digits) {
@@ -36,7 +37,7 @@ bool NoEntry(FormulaValue&, const char*) {
 }
 
 constexpr ValueTextServices kPlainText = {PlainNumberText, NoEntry};
-const ValueTextServices* g_textServices = &kPlainText;
+constinit InstalledService<const ValueTextServices*> g_textServices("the value text services of the model");
 
 //===-- Before the engine is there ---------------------------------------------===//
 
@@ -49,30 +50,34 @@ const char* NoLogicalName(bool) {
 }
 
 constexpr ValueEngineServices kNoEngine = {NoContextCell, NoLogicalName};
-const ValueEngineServices* g_engineServices = &kNoEngine;
+constinit InstalledService<const ValueEngineServices*>
+    g_engineServices("the value services of the formula engine");
 
 } // namespace
 
 void SetCellReader(const CellReader* reader) noexcept {
-    g_cellReader = reader ? reader : &kNoCells;
+    g_cellReader.Install(reader);
 }
 
 const CellReader& GetCellReader() noexcept {
-    return *g_cellReader;
+    const CellReader* reader = g_cellReader.Get();
+    return reader ? *reader : kNoCells;
 }
 
 void SetValueTextServices(const ValueTextServices* services) noexcept {
-    g_textServices = services ? services : &kPlainText;
+    g_textServices.Install(services);
 }
 
 const ValueTextServices& GetValueTextServices() noexcept {
-    return *g_textServices;
+    const ValueTextServices* services = g_textServices.Get();
+    return services ? *services : kPlainText;
 }
 
 void SetValueEngineServices(const ValueEngineServices* services) noexcept {
-    g_engineServices = services ? services : &kNoEngine;
+    g_engineServices.Install(services);
 }
 
 const ValueEngineServices& GetValueEngineServices() noexcept {
-    return *g_engineServices;
+    const ValueEngineServices* services = g_engineServices.Get();
+    return services ? *services : kNoEngine;
 }

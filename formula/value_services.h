@@ -50,7 +50,7 @@ protected:
 };
 
 /// Installs the cell reader (null: none, every read answers #REF!). The reader must
-/// live until replaced.
+/// live until replaced. Used before any installation, it stops the test build.
 void SetCellReader(const CellReader* reader) noexcept;
 /// The cell reader in use.
 const CellReader& GetCellReader() noexcept;
@@ -73,6 +73,7 @@ struct ValueTextServices {
 };
 
 /// Installs the text services (null: the plain ones). They must live until replaced.
+/// Used before any installation, it stops the test build.
 void SetValueTextServices(const ValueTextServices* services) noexcept;
 /// The text services in use.
 const ValueTextServices& GetValueTextServices() noexcept;
@@ -90,6 +91,7 @@ struct ValueEngineServices {
 };
 
 /// Installs the engine's services (null: none). They must live until replaced.
+/// Used before any installation, it stops the test build.
 void SetValueEngineServices(const ValueEngineServices* services) noexcept;
 /// The engine's services in use.
 const ValueEngineServices& GetValueEngineServices() noexcept;

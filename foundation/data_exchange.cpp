@@ -4,6 +4,7 @@
 
 #include "foundation/css_window.h"
 #include "foundation/exceptions.h"
+#include "foundation/installed_service.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "resources/string_ids.h"
@@ -115,7 +116,7 @@ bool LocaleScan(const char*& text, double& number, bool integersOnly) {
 }
 
 constexpr DataExchangeNumberText kLocaleNumberText = {LocaleFormat, LocaleScan};
-const DataExchangeNumberText* g_numberText = &kLocaleNumberText;
+constinit InstalledService<const DataExchangeNumberText*> g_numberText("the number text of the model");
 
 std::string NumberToText(double number) {
     char text[kDataExchangeNumberTextSize] = {};
@@ -153,11 +154,12 @@ std::vector<HWND> RadioGroup(HWND first) {
 } // namespace
 
 void SetDataExchangeNumberText(const DataExchangeNumberText* services) noexcept {
-    g_numberText = services != nullptr ? services : &kLocaleNumberText;
+    g_numberText.Install(services);
 }
 
 const DataExchangeNumberText& GetDataExchangeNumberText() noexcept {
-    return *g_numberText;
+    const DataExchangeNumberText* services = g_numberText.Get();
+    return services != nullptr ? *services : kLocaleNumberText;
 }
 
 //===-- The context ------------------------------------------------------------===//

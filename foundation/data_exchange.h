@@ -47,6 +47,7 @@ struct DataExchangeNumberText {
 
 /// Installs the number conversions of the exchange (null: the locale's own, which
 /// know only the decimal separator). The services must live until replaced.
+/// Used before any installation, it stops the test build.
 void SetDataExchangeNumberText(const DataExchangeNumberText* services) noexcept;
 /// The number conversions in use.
 const DataExchangeNumberText& GetDataExchangeNumberText() noexcept;

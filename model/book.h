@@ -524,6 +524,7 @@ void RelinkAllBooks(CSSBook& book, CSSSheet* sheet);
 void AdjustForSheetMove(CSSBook& book, int firstSheet, int lastSheet, int offset);
 /// The formula engine's side of AdjustForSheetMove, installed at start-up; until then
 /// no formula is rewritten when sheets move. Null removes it.
+/// Used before any installation, it stops the test build.
 using SheetMoveAdjuster = void (*)(CSSBook& book, int firstSheet, int lastSheet, int offset);
 void InstallSheetMoveAdjuster(SheetMoveAdjuster adjuster) noexcept;
 /// The adjuster installed now, or null.
@@ -541,6 +542,7 @@ int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic);
 /// The formula engine's recalculation driver, as RecalcBook reaches it.
 using BookRecalculator = int (*)(CSSBook& book, int sheetIndex);
 /// Installs the driver (null takes it away again, and RecalcBook does nothing).
+/// Used before any installation, it stops the test build.
 void InstallBookRecalculator(BookRecalculator recalculator) noexcept;
 BookRecalculator InstalledBookRecalculator() noexcept;
 

@@ -2,27 +2,29 @@
 
 #include "model/book_link_hooks.h"
 
+#include "foundation/installed_service.h"
+
 namespace {
 
-const BookLinkHooks* g_linkHooks = nullptr;
+constinit InstalledService<const BookLinkHooks*> g_linkHooks("the live links of the workbook API");
 
 } // namespace
 
 void InstallBookLinkHooks(const BookLinkHooks* hooks) noexcept {
-    g_linkHooks = hooks;
+    g_linkHooks.Install(hooks);
 }
 
 void SSLinkMarkBook(CSSBook* book) {
-    if (book != nullptr && g_linkHooks != nullptr)
-        g_linkHooks->markBook(book);
+    if (const BookLinkHooks* hooks = g_linkHooks.Get(); book != nullptr && hooks != nullptr)
+        hooks->markBook(book);
 }
 
 void SSLinkMarkBookByName(const CSSBook* book) noexcept {
-    if (book != nullptr && g_linkHooks != nullptr)
-        g_linkHooks->markBookByName(book);
+    if (const BookLinkHooks* hooks = g_linkHooks.Get(); book != nullptr && hooks != nullptr)
+        hooks->markBookByName(book);
 }
 
 void SSLinkForgetBook(const CSSBook* book) noexcept {
-    if (book != nullptr && g_linkHooks != nullptr)
-        g_linkHooks->forgetBook(book);
+    if (const BookLinkHooks* hooks = g_linkHooks.Get(); book != nullptr && hooks != nullptr)
+        hooks->forgetBook(book);
 }

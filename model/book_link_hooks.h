@@ -25,6 +25,7 @@ struct BookLinkHooks {
 };
 
 /// Installs the hooks (null removes them); the table must outlive its installation.
+/// Used before any installation, it stops the test build.
 void InstallBookLinkHooks(const BookLinkHooks* hooks) noexcept;
 
 /// After `book` was recalculated or renamed: the links that name it or point to it

@@ -8,25 +8,28 @@
 
 #include "model/book.h"
 
+#include "foundation/installed_service.h"
+
 namespace {
-BookRecalculator g_recalculator = nullptr;
+constinit InstalledService<BookRecalculator> g_recalculator("the recalculation driver of the formula engine");
 } // namespace
 
 void InstallBookRecalculator(BookRecalculator recalculator) noexcept {
-    g_recalculator = recalculator;
+    g_recalculator.Install(recalculator);
 }
 
 BookRecalculator InstalledBookRecalculator() noexcept {
-    return g_recalculator;
+    return g_recalculator.Get();
 }
 
 // Without the engine no formula can be evaluated: nothing is recalculated and the
 // flags stay as they are, so a pending recalculation is still pending once the
 // engine is there.
 int RecalcBook(CSSBook& book, int sheetIndex) {
-    if (!g_recalculator)
+    const BookRecalculator recalculate = g_recalculator.Get();
+    if (!recalculate)
         return 0;
-    return g_recalculator(book, sheetIndex);
+    return recalculate(book, sheetIndex);
 }
 
 int RecalcIfAutomatic(CSSBook& book, bool onlyIfAutomatic) {

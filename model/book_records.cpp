@@ -4,6 +4,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
+#include "foundation/installed_service.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
@@ -348,17 +349,19 @@ int ValidationRule::Set(CSSBook& book, int row, int column, const char* formulaT
 }
 
 namespace {
-ValidationTextWriter g_validationTextWriter = nullptr;
+constinit InstalledService<ValidationTextWriter>
+    g_validationTextWriter("the validation text writer of the formula engine");
 }
 
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept {
-    g_validationTextWriter = writer;
+    g_validationTextWriter.Install(writer);
 }
 
 const char* ValidationFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula,
                                   bool& fits) {
     fits = true;
-    return g_validationTextWriter ? g_validationTextWriter(book, row, column, formula, fits) : "";
+    const ValidationTextWriter write = g_validationTextWriter.Get();
+    return write ? write(book, row, column, formula, fits) : "";
 }
 
 const char* ValidationRule::GetFormulaText(CSSBook& book, int row, int column) const {

@@ -266,6 +266,7 @@ struct FormulaIndexServices {
     bool (*remapBook)(CSSBook& targetBook, CompiledFormula& formula) = nullptr;
 };
 /// Installs the engine's walks (a default-constructed record removes them).
+/// Used before any installation, it stops the test build.
 void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept;
 
 /// Provided by the formula parser: compiles `text` as a validation formula relative to
@@ -279,6 +280,7 @@ const char* ValidationFormulaText(CSSBook& book, int row, int column, const Comp
                                   bool& fits);
 /// The formula-text writer as the model reaches it: the engine sits above the model
 /// and installs its writer at start-up. Null removes it.
-using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column,
-                                             const CompiledFormula& formula, bool& fits);
+/// Used before any installation, it stops the test build.
+using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
+                                             bool& fits);
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept;

@@ -7,36 +7,41 @@
 
 #include "model/cell_formula_services.h"
 
+#include "foundation/installed_service.h"
+
 namespace {
-CellFormulaCompiler g_compiler = nullptr;
-CellFormulaCalculator g_calculator = nullptr;
-ValidationRuleEvaluator g_ruleEvaluator = nullptr;
-CellFormulaTextWriter g_textWriter = nullptr;
+constinit InstalledService<CellFormulaCompiler> g_compiler("the cell formula compiler of the formula engine");
+constinit InstalledService<CellFormulaCalculator>
+    g_calculator("the cell formula calculator of the formula engine");
+constinit InstalledService<ValidationRuleEvaluator>
+    g_ruleEvaluator("the validation rule evaluator of the formula engine");
+constinit InstalledService<CellFormulaTextWriter>
+    g_textWriter("the cell formula text writer of the formula engine");
 } // namespace
 
 void SetCellFormulaCompiler(CellFormulaCompiler compiler) noexcept {
-    g_compiler = compiler;
+    g_compiler.Install(compiler);
 }
 
 void SetCellFormulaEvaluators(CellFormulaCalculator calculator, ValidationRuleEvaluator ruleEvaluator,
                               CellFormulaTextWriter textWriter) noexcept {
-    g_calculator = calculator;
-    g_ruleEvaluator = ruleEvaluator;
-    g_textWriter = textWriter;
+    g_calculator.Install(calculator);
+    g_ruleEvaluator.Install(ruleEvaluator);
+    g_textWriter.Install(textWriter);
 }
 
 CellFormulaCompiler InstalledCellFormulaCompiler() noexcept {
-    return g_compiler;
+    return g_compiler.Get();
 }
 
 CellFormulaCalculator InstalledCellFormulaCalculator() noexcept {
-    return g_calculator;
+    return g_calculator.Get();
 }
 
 ValidationRuleEvaluator InstalledValidationRuleEvaluator() noexcept {
-    return g_ruleEvaluator;
+    return g_ruleEvaluator.Get();
 }
 
 CellFormulaTextWriter InstalledCellFormulaTextWriter() noexcept {
-    return g_textWriter;
+    return g_textWriter.Get();
 }

@@ -40,8 +40,10 @@ using CellFormulaTextWriter = bool (*)(CSSSheet& sheet, const FormulaCell& cell,
                                        bool localised, char* buffer, size_t size);
 
 /// Installs the parser's part (null puts the refusal back).
+/// Used before any installation, it stops the test build.
 void SetCellFormulaCompiler(CellFormulaCompiler compiler) noexcept;
 /// Installs the interpreter's and the text writer's parts (null removes each).
+/// Used before any installation, it stops the test build.
 void SetCellFormulaEvaluators(CellFormulaCalculator calculator, ValidationRuleEvaluator ruleEvaluator,
                               CellFormulaTextWriter textWriter) noexcept;
 

@@ -179,6 +179,7 @@ using NameFormulaCompiler = int (*)(CSSBook& book, int row, int column, const ch
 using ValidationFormulaCompiler = int (*)(CSSBook& book, int row, int column, const char* text,
                                           CompiledFormula*& formula);
 /// Installs both compilers (null puts the refusal back).
+/// Used before any installation, it stops the test build.
 void InstallFormulaCompilers(NameFormulaCompiler names, ValidationFormulaCompiler validation) noexcept;
 /// Provided by the formula-text writer: `formula` as text relative to (row, column),
 /// in the writer's shared text buffer; the empty text until the engine installs it.
@@ -187,13 +188,13 @@ const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFo
 /// then empty).
 const char* NameFormulaText(CSSBook& book, int row, int column, const CompiledFormula& formula, bool& fits);
 /// The formula-text writer as names reach it: the engine sits above the model and
-/// installs it at start-up. Null removes it.
+/// installs it at start-up. Null removes it. Used before any installation, it stops the test build.
 using NameTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
                                        bool& fits);
 void SetNameTextWriter(NameTextWriter writer) noexcept;
 /// The interpreter as CSSName::GetRanges reaches it: evaluates `name` in the context
 /// of `sheet` and appends the areas of the result that lie on that sheet to `list`.
-/// Null removes it. May throw CSSMemoryException.
+/// Null removes it. May throw CSSMemoryException. Used before any installation, it stops the test build.
 using NameRangeEvaluator = void (*)(CSSName& name, const CSSSheet& sheet, CSSRangeList& list);
 void SetNameRangeEvaluator(NameRangeEvaluator evaluator) noexcept;
 /// The evaluator installed, or null.

@@ -13,6 +13,7 @@
 #include "model/name_references.h"
 
 #include "formula/compiled_formula.h"
+#include "foundation/installed_service.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cells.h"
@@ -37,15 +38,15 @@ int NameIndexAt(const uint8_t* tokens, size_t offset) {
     return ReadLE16(tokens + offset);
 }
 
-NameIndexServices g_nameServices;
+constinit InstalledService<NameIndexServices> g_nameServices("the name index walks of the formula engine");
 
 /// Calls `visit` with every own-name index of `formula`. False, before any call,
 /// when the tokens cannot be read.
 template <typename Visit>
 bool ForEachOwnNameIndex(CSSBook& book, CSSSheet* sheet, const CompiledFormula& formula, Visit visit) {
-    if (g_nameServices.forEachOwnName) {
+    if (const NameIndexServices& services = g_nameServices.Get(); services.forEachOwnName) {
         auto each = [](void* context, size_t offset) { (*static_cast<Visit*>(context))(offset); };
-        return g_nameServices.forEachOwnName(book, sheet, formula, each, &visit);
+        return services.forEachOwnName(book, sheet, formula, each, &visit);
     }
     if (!NameIndexesReadable(formula.Tokens(), formula.Length()))
         return false;
@@ -151,7 +152,7 @@ bool NameIndexesReadable(const uint8_t* tokens, size_t length) {
 }
 
 void InstallNameIndexServices(const NameIndexServices& services) noexcept {
-    g_nameServices = services;
+    g_nameServices.Install(services);
 }
 
 bool FormulaMayUseName(const CompiledFormula& formula, int index) {
@@ -168,8 +169,9 @@ bool BookMayUseName(CSSBook& book, int index) {
     return !ForEachBookFormula(book, [&](CompiledFormula& formula, int definesName, CSSSheet* sheet) {
         if (definesName == index)
             return true;
-        const bool uses = g_nameServices.usesName ? g_nameServices.usesName(book, sheet, formula, index)
-                                                  : FormulaMayUseName(formula, index);
+        const NameIndexServices& services = g_nameServices.Get();
+        const bool uses = services.usesName ? services.usesName(book, sheet, formula, index)
+                                            : FormulaMayUseName(formula, index);
         return !uses;
     });
 }

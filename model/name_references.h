@@ -91,4 +91,5 @@ struct NameIndexServices {
                            void* context) = nullptr;
 };
 /// Installs the engine's reading (a default-constructed record removes it).
+/// Used before any installation, it stops the test build.
 void InstallNameIndexServices(const NameIndexServices& services) noexcept;

@@ -7,30 +7,32 @@
 
 #include "model/reference_adjusters.h"
 
+#include "foundation/installed_service.h"
+
 namespace {
-ReferenceAdjusters g_adjusters;
+constinit InstalledService<ReferenceAdjusters> g_adjusters("the reference adjusters of the formula engine");
 } // namespace
 
 void InstallReferenceAdjusters(const ReferenceAdjusters& adjusters) noexcept {
-    g_adjusters = adjusters;
+    g_adjusters.Install(adjusters);
 }
 
 void AdjustCopiedReferences(CSSSheet& sheet, const CopyAdjustState& state) {
-    if (g_adjusters.copied)
-        g_adjusters.copied(sheet, state);
+    if (const ReferenceAdjusters& adjusters = g_adjusters.Get(); adjusters.copied)
+        adjusters.copied(sheet, state);
 }
 
 void AdjustMovedReferences(CSSSheet& sheet, const MoveAdjustState& state) {
-    if (g_adjusters.moved)
-        g_adjusters.moved(sheet, state);
+    if (const ReferenceAdjusters& adjusters = g_adjusters.Get(); adjusters.moved)
+        adjusters.moved(sheet, state);
 }
 
 void AdjustShiftedReferences(CSSBook& book, const ShiftAdjustState& state) {
-    if (g_adjusters.shifted)
-        g_adjusters.shifted(book, state);
+    if (const ReferenceAdjusters& adjusters = g_adjusters.Get(); adjusters.shifted)
+        adjusters.shifted(book, state);
 }
 
 void AdjustSortedReferences(CSSSheet& sheet, const SortAdjustState& state) {
-    if (g_adjusters.sorted)
-        g_adjusters.sorted(sheet, state);
+    if (const ReferenceAdjusters& adjusters = g_adjusters.Get(); adjusters.sorted)
+        adjusters.sorted(sheet, state);
 }

@@ -104,4 +104,5 @@ struct ReferenceAdjusters {
 };
 
 /// Installs the engine's adjusters (a default-constructed record removes them).
+/// Used before any installation, it stops the test build.
 void InstallReferenceAdjusters(const ReferenceAdjusters& adjusters) noexcept;

@@ -9,6 +9,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
+#include "foundation/installed_service.h"
 #include "model/cell_lookup.h"
 #include "model/graphic_object.h"
 #include "model/sheet.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-GraphicObjectMaker g_maker = nullptr;
+constinit InstalledService<GraphicObjectMaker> g_maker("the drawing object kinds of the sheet view");
 
 /// The object type of the create call to the internal type of the kinds: a chart is
 /// type 5 to callers and kObjChart inside, and the file readers make charts by their
@@ -59,11 +60,11 @@ int32_t PixelFormToAnchor(ObjectAnchorView& pane, CSSObjectAnchor& anchor, int32
 } // namespace
 
 void InstallGraphicObjectMaker(GraphicObjectMaker maker) noexcept {
-    g_maker = maker;
+    g_maker.Install(maker);
 }
 
 GraphicObjectMaker InstalledGraphicObjectMaker() noexcept {
-    return g_maker;
+    return g_maker.Get();
 }
 
 bool IsSheetObjectType(int type) {
@@ -96,10 +97,11 @@ int CSSSheet::CreateObject(int type, GraphicObject*& out) {
     out = nullptr;
     if (m_objects.GetCount() >= kMaxSheetObjects)
         return SSErrorTooManyObjects;
-    if (!IsSheetObjectType(type) || !g_maker)
+    const GraphicObjectMaker make = g_maker.Get();
+    if (!IsSheetObjectType(type) || !make)
         return SSErrorInvalidObjectType;
     try {
-        std::unique_ptr<GraphicObject> made(g_maker(InternalObjectType(type), this));
+        std::unique_ptr<GraphicObject> made(make(InternalObjectType(type), this));
         if (!made)
             return SSErrorInvalidObjectType;
         const uint16_t id = m_objects.NextFreeId();

@@ -18,7 +18,7 @@ class GraphicObject;
 /// CSSMemoryException.
 using GraphicObjectMaker = GraphicObject* (*)(int32_t type, CSSSheet* sheet);
 
-/// Installs the maker (null takes it away again).
+/// Installs the maker (null takes it away again). Used before any installation, it stops the test build.
 void InstallGraphicObjectMaker(GraphicObjectMaker maker) noexcept;
 /// The installed maker, or null.
 GraphicObjectMaker InstalledGraphicObjectMaker() noexcept;

@@ -1,6 +1,8 @@
-// Start-up's module hooks give formula values the model's entry parser and General
-// number text: without them no text would read as a number in the control.
+// Start-up's services give formula values the model's entry parser and General
+// number text: without them no text would read as a number in the control. They are
+// installed before the module hooks load the texts they show.
 #include "control/module_hooks.h"
+#include "control/module_services.h"
 
 #include "formula/formula_value.h"
 #include "formula/value_services.h"
@@ -12,10 +14,11 @@
 
 namespace {
 
-TEST(ValueServicesAtStartUp, TheModuleHooksInstallTheModelsConversions) {
+TEST(ValueServicesAtStartUp, TheModuleServicesInstallTheModelsConversions) {
     SetCellReader(nullptr);
     SetValueTextServices(nullptr);
     SetValueEngineServices(nullptr);
+    InstallModuleServices();
     for (const ModuleHook& hook : ControlModuleHooks())
         ASSERT_TRUE(hook.Run()) << hook.name;
 
@@ -34,9 +37,10 @@ TEST(ValueServicesAtStartUp, TheModuleHooksInstallTheModelsConversions) {
     EXPECT_STREQ("TRUE", buffer) << "no function table yet: the English name";
 }
 
-TEST(ValueServicesAtStartUp, TheModuleHooksLetCellsCompileEvaluateAndShowFormulas) {
+TEST(ValueServicesAtStartUp, TheModuleServicesLetCellsCompileEvaluateAndShowFormulas) {
     SetCellFormulaCompiler(nullptr);
     SetCellFormulaEvaluators(nullptr, nullptr, nullptr);
+    InstallModuleServices();
     for (const ModuleHook& hook : ControlModuleHooks())
         ASSERT_TRUE(hook.Run()) << hook.name;
 

@@ -14,6 +14,7 @@
 #include "model/sheet.h"
 
 #include "formula_token_builder.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ std::string CellText(int row, int column) {
 class CalcChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallModelValueServices();
-        InstallEngineValueServices();
+        InstallProgramServices();
         m_book = new CSSBook();
         m_book->AddRef();
         m_book->SetDefaults();

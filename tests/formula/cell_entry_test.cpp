@@ -25,6 +25,7 @@
 #include "support/engine_start_up.h"
 
 #include "local_entry_text.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST_F(CellEntryTest, FormulaWritesRefuseWhatTheyCannotStoreAndKeepTheCell) {
     // Without the parser installed nothing compiles.
     SetCellFormulaCompiler(nullptr);
     EXPECT_EQ(SSErrorBadFormula, Sheet().SetCellFormula(CellRef(0, 0), "1", false));
-    InstallFormulaParser();
+    InstallProgramServices();
     EXPECT_EQ(7, Sheet().GetCellAt(CellRef(0, 0))->Value().GetNumber());
 }
 

@@ -19,6 +19,7 @@
 #include "model/extern_links.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -34,10 +35,7 @@ namespace {
 
 class DateFunctionsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InstallModelValueServices();
-        InstallEngineValueServices();
-    }
+    static void SetUpTestSuite() { InstallProgramServices(); }
 
     void SetUp() override {
         m_book = new CSSBook();

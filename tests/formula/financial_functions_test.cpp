@@ -23,6 +23,7 @@
 
 #include "formula_sheet_test.h"
 #include "peer_fixture.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,7 @@ struct Case {
 
 class FinancialFunctionsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InstallModelValueServices();
-        InstallEngineValueServices();
-    }
+    static void SetUpTestSuite() { InstallProgramServices(); }
 
     void SetUp() override {
         m_book = new CSSBook();

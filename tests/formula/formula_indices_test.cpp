@@ -14,6 +14,7 @@
 #include "view/view_test_support.h"
 
 #include "token_cells.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ class FormulaIndexTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
-        InstallReferenceAdjustment();
+        InstallProgramServices();
     }
 
     void SetUp() override {

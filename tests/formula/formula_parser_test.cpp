@@ -24,6 +24,7 @@
 
 #include "excel95_fixture.h"
 #include "formula_token_builder.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -513,7 +514,7 @@ TEST_F(FormulaParserTest, NamesMadeWhileParsingTellNoViews) {
 }
 
 TEST_F(FormulaParserTest, NameDefinitionsCompileThroughTheInstalledParser) {
-    InstallFormulaParser();
+    InstallProgramServices();
     // Relative to B2: A1 is one row and one column back; Later is defined on the way.
     const int code = book.SetDefinedName(1, 1, "Here", "A1*Later", false);
     InstallFormulaCompilers(nullptr, nullptr);
@@ -568,8 +569,7 @@ TEST_F(FormulaParserTest, WhatIsAcceptedFromRandomTextPassesTheVerifier) {
 // through the installed parser, evaluated by the interpreter on the sheet they name
 // (a print area through another name, which only evaluation can follow).
 TEST_F(FormulaParserTest, PrintNamesEvaluateToTheAreasOfTheirSheet) {
-    InstallFormulaParser();
-    InstallEngineValueServices();
+    InstallProgramServices();
     ASSERT_EQ(0, book.SetDefinedName(0, 0, "Block", "Sheet2!$B$2:$D$4", false));
     ASSERT_EQ(0, book.SetDefinedName(0, 0, "Print_Area", "Block", false));
     ASSERT_EQ(0, book.SetDefinedName(0, 0, "Print_Titles", "Sheet2!$A$1:$IV$2,Sheet2!$A$1:$A$16384", false));
@@ -587,5 +587,5 @@ TEST_F(FormulaParserTest, PrintNamesEvaluateToTheAreasOfTheirSheet) {
     CSSRangeList elsewhere;
     book.GetSheet(0)->GetPrintArea(elsewhere);
     EXPECT_EQ(0u, elsewhere.GetCount()) << "the names designate Sheet2";
-    SetNameRangeEvaluator(nullptr);
+    InstallProgramServices();
 }

@@ -21,6 +21,7 @@
 
 #include "formula_token_builder.h"
 #include "peer_fixture.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,7 @@ protected:
     static void SetUpTestSuite() {
         // English formula text only: the locale's settings stay as other suites left them.
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallProgramServices();
     }
 
     void SetUp() override {

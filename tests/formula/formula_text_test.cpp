@@ -18,6 +18,7 @@
 #include "excel95_fixture.h"
 #include "formula_token_builder.h"
 #include "three_d_offsets.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ private:
 class FormulaTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallModelValueServices();
+        InstallProgramServices();
         SetDefinedNameInfoReader(ReadTextName);
         m_book = new CSSBook();
         m_book->AddRef();
@@ -336,7 +337,7 @@ TEST_F(FormulaTextTest, AValidationRuleShowsItsFormulaMeasuredFromTheCellItGuard
     rule.SetFormula(formula);
     SetValidationTextWriter(nullptr);
     EXPECT_STREQ("", rule.GetFormulaText(*m_book, 3, 2));
-    InstallEngineValueServices();
+    InstallProgramServices();
     {
         ScopedLocalForm local(";", ',');
         EXPECT_STREQ("C4>0,5", rule.GetFormulaText(*m_book, 3, 2));

@@ -19,6 +19,7 @@
 #include "excel95_fixture.h"
 #include "formula_token_builder.h"
 #include "three_d_offsets.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +167,7 @@ CompiledFormula* ReadTestName(PooledRecord& name) {
 class InterpreterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallModelValueServices();
-        InstallEngineValueServices();
+        InstallProgramServices();
         SetNameDefinitionReader(ReadTestName);
         g_namesRead = 0;
         g_throwingName = nullptr;

@@ -20,6 +20,7 @@
 #include "model/sheet.h"
 #include "formula_sheet_test.h"
 #include "peer_fixture.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,7 @@ class LookupFunctionsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallProgramServices();
     }
 
     void SetUp() override {

@@ -21,6 +21,7 @@
 
 #include "formula_sheet_test.h"
 #include "peer_fixture.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ namespace {
 
 class MathFunctionsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InstallModelValueServices();
-        InstallEngineValueServices();
-    }
+    static void SetUpTestSuite() { InstallProgramServices(); }
 
     void SetUp() override {
         m_book = new CSSBook();

@@ -20,6 +20,7 @@
 #include "model/sheet_group.h"
 #include "formula_sheet_test.h"
 #include "view/view_test_support.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -202,10 +203,7 @@ protected:
 
     static void SetUpTestSuite() {
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
-        InstallReferenceAdjustment();
+        InstallProgramServices();
     }
 
     void SetUp() override {

@@ -15,6 +15,7 @@
 #include "model/view_settings.h"
 
 #include "support/allocation_failures.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -134,11 +135,7 @@ private:
 /// them, with the engine (and so the driver) installed.
 class RecalcDriverTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
-    }
+    static void SetUpTestSuite() { InstallProgramServices(); }
     void SetUp() override { m_book = NewBook(); }
     void TearDown() override {
         if (m_book)

@@ -21,6 +21,7 @@
 #include "view/view_test_support.h"
 
 #include "token_cells.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,7 @@ class RefAdjustTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
-        InstallReferenceAdjustment();
+        InstallProgramServices();
     }
 
     void SetUp() override { MakeBook(3); }

@@ -8,6 +8,7 @@
 #include "formula/ref_adjuster.h"
 #include "model/sheet.h"
 #include "formula_sheet_test.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class SortReferencesTest : public FormulaSheetTest {
 protected:
     static void SetUpTestSuite() {
         FormulaSheetTest::SetUpTestSuite();
-        InstallReferenceAdjustment();
+        InstallProgramServices();
     }
 
     std::string FormulaAt(const char* cell) { return Sheet().GetFormulaText(ParseCellName(cell), false); }

@@ -22,6 +22,7 @@
 #include "support/engine_start_up.h"
 
 #include "peer_fixture.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,7 @@ TEST_F(StatisticalFunctionsTest, ResultsAreNeverInfiniteOrNaN) {
 }
 
 TEST(CountFunction, CountsATextThatReadsAsANumberWithoutPoolMemory) {
-    InstallModelValueServices();
-    InstallEngineValueServices();
+    InstallProgramServices();
     // Longer than a value holds in place: a copy of it would need the pool.
     FormulaValue slots[3];
     slots[0].SetText("123456789012345");

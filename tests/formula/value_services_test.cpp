@@ -7,6 +7,7 @@
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
 #include "foundation/cell_ranges.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +75,16 @@ const char* GermanLogical(bool truth) {
 }
 constexpr ValueEngineServices kTestEngine = {EvaluatingC5, GermanLogical};
 
-/// Installs the test's services for one test and puts the defaults back after it.
+/// Starts each test with no services above formula values, installed as absent, and
+/// puts the program's services back after it.
 class ValueServicesTest : public testing::Test {
 protected:
-    void TearDown() override {
+    void SetUp() override {
         SetCellReader(nullptr);
         SetValueTextServices(nullptr);
         SetValueEngineServices(nullptr);
     }
+    void TearDown() override { InstallProgramServices(); }
 
     static FormulaValue CellOf(int16_t row, int16_t column) {
         FormulaValue value;

@@ -19,6 +19,7 @@
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/sheet.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +364,7 @@ bool GermanNames(UINT id, std::string& text) {
 
 TEST(FunctionNames, LocalNamesComeFromTheStringsElseTheEnglishNameServes) {
     FunctionTable& table = BuiltinFunctions();
-    InstallEngineValueServices();
+    InstallProgramServices();
     table.LoadLocalNames(GermanNames);
     const WorksheetFunction* sum = table.Find(4);
     EXPECT_STREQ("SUMME", sum->LocalName());
@@ -395,7 +396,7 @@ TEST(FunctionNames, LocalNamesComeFromTheStringsElseTheEnglishNameServes) {
     table.LoadLocalNames([](UINT, std::string&) { return false; });
     EXPECT_STREQ("SUM", sum->LocalName());
     EXPECT_STREQ("TRUE", GetFunctionLocalName(kFunctionTrue));
-    SetValueEngineServices(nullptr);
+    InstallProgramServices();
 }
 
 /// The English language library, built beside zentab.dll, as the resource module

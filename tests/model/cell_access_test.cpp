@@ -18,6 +18,7 @@
 #include "model/sheet.h"
 
 #include "support/allocation_failures.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ class CellWriteTest : public testing::Test {
 protected:
     void SetUp() override {
         // Texts read as numbers the way start-up sets up.
-        InstallModelValueServices();
+        InstallProgramServices();
         m_book = new CSSBook();
         m_book->AddRef();
         m_book->SetDefaults();

@@ -7,6 +7,7 @@
 #include "foundation/mbcs_strings.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,12 +22,12 @@ protected:
     void SetUp() override {
         ReloadIntlSettings();
         LoadLocalFormatSymbols();
-        InstallDataExchangeNumberText();
+        InstallProgramServices();
         char decimal[8] = {};
         GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
         m_point = decimal;
     }
-    void TearDown() override { SetDataExchangeNumberText(nullptr); }
+    void TearDown() override { InstallProgramServices(); }
 
     static std::string Format(double number) {
         char text[kDataExchangeNumberTextSize] = {};

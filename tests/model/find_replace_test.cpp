@@ -7,6 +7,7 @@
 #include "model/find_replace.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ class FindReplaceTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
     void SetUp() override {
-        InstallModelValueServices();
+        InstallProgramServices();
         m_book = new CSSBook();
         m_book->AddRef();
         m_book->SetDefaults();

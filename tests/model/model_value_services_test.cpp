@@ -10,6 +10,7 @@
 #include "model/dates.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -26,7 +27,7 @@ protected:
         ReloadIntlSettings();
         LoadLocalFormatSymbols();
         LoadDateWords();
-        InstallModelValueServices();
+        InstallProgramServices();
     }
 
     static bool IsGerman() {

@@ -12,6 +12,7 @@
 #include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/number_format.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -46,7 +47,7 @@ protected:
         LoadLocalFormatSymbols();
         LoadDateWords();
         // As start-up does: values of other kinds write numbers as the model does.
-        InstallModelValueServices();
+        InstallProgramServices();
     }
 
     static LANGID Language() { return LANGIDFROMLCID(GetUserDefaultLCID()); }

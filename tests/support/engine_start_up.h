@@ -8,15 +8,20 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/engine_value_services.h"
-#include "formula/formula_parser.h"
-#include "formula/ref_adjuster.h"
+#include "formula/formula_engine.h"
 #include "foundation/mbcs_strings.h"
 #include "model/intl_settings.h"
-#include "model/model_value_services.h"
+#include "model/model_services.h"
 #include "model/number_format.h"
 
 #include <windows.h>
+
+/// The services of the model and the formula engine, through the same functions and
+/// in the same order as the module's start-up (control/module_services.h).
+inline void InstallModelAndEngineServices() {
+    InstallModelServices();
+    InstallFormulaEngine();
+}
 
 /// Sets up the code page, the user's regional settings and format symbols, and
 /// installs the model's and the engine's services, in start-up's order.
@@ -24,8 +29,5 @@ inline void InstallEngineStartUp() {
     InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
     LoadIntlSettings(g_intlSettings);
     LoadLocalFormatSymbols();
-    InstallModelValueServices();
-    InstallEngineValueServices();
-    InstallFormulaParser();
-    InstallReferenceAdjustment();
+    InstallModelAndEngineServices();
 }

@@ -3,11 +3,13 @@
 // Runs the program's tests after checking that the run is the one it was asked to be:
 // asserts compiled in, and the locale and code page that ctest asked Wine for
 // actually in effect. A rerun under another locale that silently got the default one
-// would skip every locale test and still pass. A message box that no test expected
+// would skip every locale test and still pass. The program's services are installed
+// before the first test (support/program_services.h). A message box that no test expected
 // fails the test that opened it instead of waiting for a person.
 //
 //===----------------------------------------------------------------------===//
 #include "support/expected_locale.h"
+#include "support/program_services.h"
 #include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new RunConditions);
     GuardAgainstUnexpectedMessageBoxes();
+    InstallProgramServices();
     return RUN_ALL_TESTS();
 }

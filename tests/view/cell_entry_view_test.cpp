@@ -12,6 +12,7 @@
 #include "model/model_value_services.h"
 #include "model/number_format.h"
 #include "support/thread_dialogs.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ class CellEntryViewTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallProgramServices();
     }
 
     void SetUp() override {

@@ -15,6 +15,7 @@
 #include "model/model_value_services.h"
 #include "model/number_format.h"
 #include "support/thread_dialogs.h"
+#include "support/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,7 @@ class ViewFindTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         LoadLocalFormatSymbols();
-        InstallModelValueServices();
-        InstallEngineValueServices();
-        InstallFormulaParser();
+        InstallProgramServices();
     }
 
     void SetUp() override {

@@ -1,4 +1,4 @@
-//===- model/cell_record_seams.cpp - The formula walks cells and tables use ===//
+//===- model/cell_record_hooks.cpp - The formula walks cells and tables use ===//
 //
 // Cells, rows and the book tables reach the formula engine's index walks through
 // what the engine installs at start-up (model/book_records.h). Until then each call
@@ -8,25 +8,29 @@
 //===----------------------------------------------------------------------===//
 
 #include "model/book_records.h"
+
+#include "foundation/installed_service.h"
 #include "model/cells.h"
 #include "model/graphic_object.h"
 #include "model/sheet.h"
 
 namespace {
-FormulaIndexServices g_indexServices;
+constinit InstalledService<FormulaIndexServices>
+    g_indexServices("the formula index walks of the formula engine");
 } // namespace
 
 void InstallFormulaIndexServices(const FormulaIndexServices& services) noexcept {
-    g_indexServices = services;
+    g_indexServices.Install(services);
 }
 
 bool WalkFormulaIndices(FormulaIndexPass pass, CSSBook& book, CSSSheet* sheet, CompiledFormula& formula) {
-    return g_indexServices.walk && g_indexServices.walk(pass, book, sheet, formula);
+    const FormulaIndexServices& services = g_indexServices.Get();
+    return services.walk && services.walk(pass, book, sheet, formula);
 }
 
 bool WalkObjectFormulaIndices(FormulaIndexPass pass, CSSSheet& sheet) {
-    if (g_indexServices.walkObjects)
-        return g_indexServices.walkObjects(pass, sheet);
+    if (const FormulaIndexServices& services = g_indexServices.Get(); services.walkObjects)
+        return services.walkObjects(pass, sheet);
     // Without the engine an object's formula cannot be read: it may use any link.
     for (GraphicObject* object = sheet.Objects().GetHead(); object; object = object->GetNext())
         if (CompiledFormula** formula = object->GetFormula(); formula && *formula)
@@ -35,9 +39,11 @@ bool WalkObjectFormulaIndices(FormulaIndexPass pass, CSSSheet& sheet) {
 }
 
 bool RemapCopiedFormulaIndices(FormulaCell& cell, const FormulaCell& source) {
-    return g_indexServices.remapCell && g_indexServices.remapCell(cell, source);
+    const FormulaIndexServices& services = g_indexServices.Get();
+    return services.remapCell && services.remapCell(cell, source);
 }
 
 bool RemapCopiedBookFormulaIndices(CSSBook& targetBook, CompiledFormula& formula) {
-    return g_indexServices.remapBook && g_indexServices.remapBook(targetBook, formula);
+    const FormulaIndexServices& services = g_indexServices.Get();
+    return services.remapBook && services.remapBook(targetBook, formula);
 }

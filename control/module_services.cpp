@@ -1,0 +1,42 @@
+//===- control/module_services.cpp - Every service the module installs ----===//
+
+#include "control/module_services.h"
+
+#include "api/api_services.h"
+#include "api/dialog_api.h"
+#include "api/file_api.h"
+#include "api/link_interface.h"
+#include "api/range_commands_api.h"
+#include "api/view_lifetime_api.h"
+#include "control/module_entry.h"
+#include "dialogs/view_dialog_launcher.h"
+#include "fileio/workbook_files.h"
+#include "formula/formula_engine.h"
+#include "model/model_services.h"
+#include "view/api_view_factory.h"
+
+namespace {
+
+/// The file code sits above the API, which reaches it through these entry points.
+void InstallFileEntryPoints() noexcept {
+    // Links hand out their range as text.
+    SetLinkTabbedTextWriter(GetRangeTabbedText);
+    // The workbook functions their files and memory blocks.
+    SetWorkbookFileEntryPoints(
+        {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
+    // The range functions their tab-separated text.
+    SetTabbedTextEntryPoints({GetRangeTabbedText, ReadTabbedTextFromMemory});
+}
+
+} // namespace
+
+void InstallModuleServices() noexcept {
+    InstallModelServices();
+    InstallFormulaEngine();
+    InstallWorkbookApi();
+    InstallFileEntryPoints();
+    InstallSheetViewFactory();
+    SetViewDialogLauncher(LaunchViewDialog);
+    // A host may call SSNewView before any other entry point.
+    SetApiViewFactory(NewViewOfStartedModule);
+}

@@ -1,0 +1,12 @@
+//===- tests/view/program_services.cpp - The sheet view on the API ---------===//
+
+#include "api/api_services.h"
+#include "support/engine_start_up.h"
+#include "support/program_services.h"
+#include "view/api_view_factory.h"
+
+void InstallProgramServices() {
+    InstallModelAndEngineServices();
+    InstallWorkbookApi();
+    InstallSheetViewFactory();
+}

@@ -1,0 +1,180 @@
+//===- view/sheet_view_stubs.cpp - The view's work that waits for its panes --------===//
+//
+// Stand-ins for the view operations that need its panes, in-cell editor, clipboard
+// data objects and print layout. Each refuses with the code its callers already
+// handle and changes nothing, so the model and the flat interface can call them
+// now. Each group goes when the subject its heading names arrives.
+//
+//===----------------------------------------------------------------------===//
+
+#include "view/sheet_view.h"
+
+#include "foundation/error_codes.h"
+#include "model/sheet.h"
+
+namespace {
+
+/// Editing commands refuse a protected sheet and a selection of other than one range
+/// before they refuse for want of the command itself.
+int32_t OneRangeCommand(const CSSSheet* sheet, const CSSSelection& selection) {
+    if (sheet && sheet->IsProtected())
+        return SSErrorLockedDocCannotBeModified;
+    if (selection.GetRangeCount() != 1)
+        return SSErrorOnlyOneRange;
+    return SSErrorInvalidRequest;
+}
+
+} // namespace
+
+//===-- Until the AutoFit of column widths and row heights -------------------------===//
+
+int32_t CSSView::AutoFitColWidths(const CSSRange&, BOOL) {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::AutoFitRowHeights(const CSSRange&, BOOL) {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
+    return 0;
+}
+
+//===-- Until the pane geometry, axes and metrics ----------------------------------===//
+
+int32_t CSSView::ColWidthToTwips(int32_t&) {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::TwipsToColWidth(int32_t&) {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::ObjPosToTwips(float, float, float, float, int32_t&, int32_t&, int32_t&, int32_t&,
+                               BOOL& shown) {
+    shown = FALSE;
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::RangeToTwips(const CSSRange&, int32_t&, int32_t&, int32_t&, int32_t&, BOOL& shown) {
+    shown = FALSE;
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::TwipsToCell(int32_t, int32_t, uint16_t&, uint16_t&) {
+    return SSErrorInvalidRequest;
+}
+
+//===-- Until the sheet pane painting and the drawing into other device contexts ---===//
+
+BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
+    return FALSE;
+}
+void CSSView::EndPaneDraw() {}
+int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
+                      int16_t, int16_t, int16_t) {
+    return SSErrorInvalidRequest;
+}
+
+//===-- Until the window painting (the palette messages) ---------------------------===//
+
+BOOL CSSView::OnQueryNewPalette(BOOL) {
+    return FALSE;
+}
+void CSSView::OnPaletteChanged(HWND) {}
+
+//===-- Until the view invalidation and immediate update ---------------------------===//
+
+void CSSView::UpdatePane() {}
+
+//===-- Until the keyboard, active cell and scrolling ------------------------------===//
+
+void CSSView::ShowActiveCell() {}
+
+//===-- Until the in-cell editor ---------------------------------------------------===//
+
+BOOL CSSView::ClearInCellEditor() {
+    return FALSE;
+}
+int32_t CSSView::StartCellEdit(BOOL, BOOL, BOOL) {
+    return SSErrorInvalidRequest;
+}
+
+//===-- Until the edit commands ----------------------------------------------------===//
+
+int32_t CSSView::EditClear(int32_t, BOOL) {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::EditCopyDown() {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::EditCopyRight() {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::EditInsert(int32_t) {
+    return OneRangeCommand(m_sheet, m_selection);
+}
+int32_t CSSView::EditDelete(int32_t) {
+    return OneRangeCommand(m_sheet, m_selection);
+}
+int32_t CSSView::SetSelectionText(const char*, BOOL) {
+    return SSErrorBadRC;
+}
+int32_t CSSView::GetSelectionText(uint32_t, const CSSRange*, char* buffer, uint32_t size, uint32_t,
+                                  BOOL) const {
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return SSErrorInvalidRequest;
+}
+
+//===-- Until the workbook clipboard and its data objects --------------------------===//
+
+BOOL CSSView::CanEditPaste() const {
+    return FALSE;
+}
+BOOL CSSView::CanEditPasteSpecial() const {
+    return FALSE;
+}
+int32_t CSSView::EditCut() {
+    return SSErrorUnableToOpenClipboard;
+}
+int32_t CSSView::EditCopy() {
+    return SSErrorUnableToOpenClipboard;
+}
+int32_t CSSView::EditPaste(BOOL) {
+    return SSErrorNothingToPaste;
+}
+int32_t CSSView::EditPasteSpecial(int32_t, int32_t) {
+    return SSErrorNothingToPaste;
+}
+void CSSView::RenderClipboardText(UINT) {}
+int32_t CSSView::GetDataTransferRange(char*, uint32_t) const {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::SetDataTransferRange(const char*, BOOL, CSSRange3D&) {
+    return SSErrorBadRC;
+}
+
+//===-- Until the paste-special dialog ---------------------------------------------===//
+
+void CSSView::PasteSpecialDlg() {}
+
+//===-- Until the page breaks and print ranges from the view -----------------------===//
+
+int32_t CSSView::SetPrintAreaFromSelection() {
+    return SSErrorInvalidRequest;
+}
+int32_t CSSView::SetPrintTitlesFromSelection() {
+    return SSErrorInvalidRequest;
+}
+
+//===-- Until printing and print preview -------------------------------------------===//
+
+int32_t CSSView::FilePrint(BOOL, BOOL) {
+    return SSErrorUnableToInitializePrinter;
+}
+int32_t CSSView::PrintPreview(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t& pageCount) {
+    pageCount = 0;
+    return SSErrorNothingToPrint;
+}
+int32_t CSSView::PrintPreviewDC(HDC dc, int32_t, int32_t& pageCount) {
+    pageCount = 0;
+    return dc ? SSErrorNothingToPrint : SSErrorBadArgument;
+}
+int32_t CSSView::PrintPreviewCommand() {
+    return SSErrorNothingToPrint;
+}
