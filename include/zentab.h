@@ -94,23 +94,141 @@ struct HWND__;
 
 /* ---- Version, limits and messages ---- */
 
-/* 0x0500. */
+/***********************************************************************
+ *           SSVersion
+ *
+ * Gives the version of the API.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: The version number, 0x0500.
+ */
 unsigned short ZTAPI SSVersion(void);
-/* Rows (16384) and columns (256) of a sheet. */
+
+/***********************************************************************
+ *           SSMaxRows
+ *
+ * Gives the number of rows of a sheet.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: 16384.
+ */
 int ZTAPI SSMaxRows(void);
+
+/***********************************************************************
+ *           SSMaxCols
+ *
+ * Gives the number of columns of a sheet.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: 256.
+ */
 int ZTAPI SSMaxCols(void);
-/* The message of a code ("No error." for 0, empty for 1); 2 outside 0..50. */
+
+/***********************************************************************
+ *           SSErrorNumberToText
+ *
+ * Copies the message of an error code into a buffer: "No error." for
+ * ZT_ERROR_NONE, the empty text for ZT_ERROR_GENERAL, which has no message. The
+ * message comes from the resources of the user's language where there are some,
+ * else from the library's own.
+ *
+ * PARAMS
+ *  code   [I] The error code, 0 to 50.
+ *  buffer [O] Receives the message; emptied first.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a code outside 0 to 50, or a null buffer
+ *             with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the message does not fit (it is cut
+ *             and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSErrorNumberToText(int code, char* buffer, int size);
-/* Shows the message of a code in a box owned by `owner`; nothing for 0 and 23. */
+
+/***********************************************************************
+ *           SSErrorMessageBox
+ *
+ * Shows the message of an error code in a message box. Nothing is shown for
+ * ZT_ERROR_NONE and ZT_ERROR_CANCEL. The view need not have a workbook; none is
+ * made for it.
+ *
+ * PARAMS
+ *  hss   [I] The view that shows the box.
+ *  code  [I] The error code, 0 to 50.
+ *  owner [I] The window that owns the box.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a code outside 0 to 50 (tested before
+ *             the handle).
+ *           ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSErrorMessageBox(HSS hss, int code, struct HWND__* owner);
 
 /* ---- Views ---- */
 
-/* A new view on `window` (may be 0); it gets a default workbook at its first call. */
+/***********************************************************************
+ *           SSNewView
+ *
+ * Makes a new view on a window. The view has no workbook until its first call
+ * that needs one, which gives it a default workbook of one empty sheet.
+ *
+ * PARAMS
+ *  window [I] The window the view draws in; may be null.
+ *  hss    [O] Receives the handle of the new view; 0 on failure.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a null hss (nothing is written).
+ *           ZT_ERROR_TOO_MANY_HSS when the table of view handles is full.
+ *           ZT_ERROR_NO_MEMORY when the view could not be made; a half-made
+ *             view is destroyed again.
+ */
 int ZTAPI SSNewView(struct HWND__* window, HSS* hss);
-/* Destroys the view; 0 does nothing. With `notify` the workbook's other views hear it. */
+
+/***********************************************************************
+ *           SSDeleteView
+ *
+ * Destroys a view. Its handle is released first, so it never designates a view
+ * again. The workbook loses the view and goes with its last one.
+ *
+ * PARAMS
+ *  hss    [I] The view; 0 does nothing.
+ *  notify [I] Nonzero to tell the workbook's other views that this one
+ *             is gone.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also for a handle of 0.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSDeleteView(HSS hss, int notify);
-/* Resets the view's workbook to a new default one (shared views see the reset). */
+
+/***********************************************************************
+ *           SSInitTable
+ *
+ * Resets the view's workbook to a new default one. A workbook the view shares
+ * is cleared in place, so every view sharing it sees the reset and loses the
+ * edit it had in progress; a view without a workbook gets a new one. The view
+ * and the workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when the new workbook could not be made.
+ */
 int ZTAPI SSInitTable(HSS hss);
 
 /* ---- Cell content: the active cell ---- */
