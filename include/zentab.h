@@ -233,53 +233,1100 @@ int ZTAPI SSInitTable(HSS hss);
 
 /* ---- Cell content: the active cell ---- */
 
+/***********************************************************************
+ *           SSGetText
+ *
+ * Copies the value of the active cell of the shown sheet into a buffer as plain
+ * text (empty for an empty cell). A formula cell is brought up to date first
+ * when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetText(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormattedText
+ *
+ * Copies the value of the active cell of the shown sheet into a buffer as its
+ * number format shows it. A formula cell is brought up to date first when
+ * automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetFormattedText(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetNumber
+ *
+ * Reads the value of the active cell of the shown sheet as a number: a text or
+ * logical value converted, 0 for an empty cell or a text that is no number. A
+ * formula cell is brought up to date fi st when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  number [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null number (tested after the cell).
+ */
 int ZTAPI SSGetNumber(HSS hss, double* number);
+
+/***********************************************************************
+ *           SSGetLogical
+ *
+ * Reads the truth of the value of the active cell of the shown sheet: 1 or 0 (0
+ * for an empty cell). A formula cell is brought up to date first when automatic
+ * recalculation is on.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  logical [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null logical (tested after the cell).
+ */
 int ZTAPI SSGetLogical(HSS hss, int* logical);
+
+/***********************************************************************
+ *           SSGetFormula
+ *
+ * Copies the formula of the active cell of the shown sheet into a buffer, in
+ * English and without "="; empty for a cell without a formula. Nothing is
+ * recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormula(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormulaLocal
+ *
+ * Copies the formula of the active cell of the shown sheet into a buffer, in
+ * the user's language and without "="; empty for a cell without a formula.
+ * Nothing is recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormulaLocal(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetEntry
+ *
+ * Copies the entry text of the active cell of the shown sheet into a buffer:
+ * what the in-cell editor shows and accepts ("=" and the formula for a formula
+ * cell; empty for a hidden formula on a protected sheet). Nothing is
+ * recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetEntry(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetType
+ *
+ * Reads the type of the active cell of the shown sheet: ZT_CELL_EMPTY,
+ * ZT_CELL_NUMBER, ZT_CELL_TEXT, ZT_CELL_LOGICAL or ZT_CELL_ERROR; for a formula
+ * cell the type of its value negated (a blank value is ZT_CELL_EMPTY). A
+ * formula cell is brought up to date first when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  type [O] Receives the type; set to 0 before anything else.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a null type (tested first).
+ *           ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSGetType(HSS hss, int* type);
+
+/***********************************************************************
+ *           SSSetText
+ *
+ * Stores a text in the active cell of the shown sheet as a constant: it is not
+ * parsed. The change is made on every sheet selected in the view, in the order
+ * of the sheets; the first sheet that fails stops it, and the sheets before it
+ * keep the change. Locked cells of a protected sheet are changed like any
+ * other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The text, up to 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetText(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSSetNumber
+ *
+ * Stores a number in the active cell of the shown sheet. The change is made on
+ * every sheet selected in the view, in the order of the sheets; the first sheet
+ * that fails stops it, and the sheets before it keep the change. Locked cells
+ * of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  number [I] The number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetNumber(HSS hss, double number);
+
+/***********************************************************************
+ *           SSSetLogical
+ *
+ * Stores a logical value in the active cell of the shown sheet. The change is
+ * made on every sheet selected in the view, in the order of the sheets; the
+ * first sheet that fails stops it, and the sheets before it keep the change.
+ * Locked cells of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  logical [I] Nonzero for true.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetLogical(HSS hss, int logical);
+
+/***********************************************************************
+ *           SSSetFormula
+ *
+ * Compiles a formula given in English and stores it in the active cell of the
+ * shown sheet. The change is made on every sheet selected in the view, in the
+ * order of the sheets; the first sheet that fails stops it, and the sheets
+ * before it keep the change. Locked cells of a protected sheet are changed like
+ * any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormula(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSSetFormulaLocal
+ *
+ * Compiles a formula given in the user's language and stores it in the active
+ * cell of the shown sheet. The change is made on every sheet selected in the
+ * view, in the order of the sheets; the first sheet that fails stops it, and
+ * the sheets before it keep the change. Locked cells of a protected sheet are
+ * changed like any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormulaLocal(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSSetEntry
+ *
+ * Enters a text in the active cell of the shown sheet as the user would type
+ * it: a leading "=" makes a formula, else the text is read as a number, date,
+ * time, logical, error or text (and may give the cell the number format it
+ * implies). The change is made on every sheet selected in the view, in the
+ * order of the sheets; the first sheet that fails stops it, and the sheets
+ * before it keep the change. Locked cells of a protected sheet are changed like
+ * any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The entry.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_STRING_TOO_LONG, ZT_ERROR_FORMULA_TOO_LONG or
+ *             ZT_ERROR_BAD_FORMULA as for the text and formula setters.
+ *           ZT_ERROR_VALIDATION_FAILED when a validation rule refuses the
+ *             entry.
+ */
 int ZTAPI SSSetEntry(HSS hss, const char* text);
 
 /* ---- Cell content: a row and column of the shown sheet ---- */
 
+/***********************************************************************
+ *           SSGetTextRC
+ *
+ * Copies the value of a cell of the shown sheet into a buffer as plain text
+ * (empty for an empty cell). A formula cell is brought up to date first when
+ * automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetTextRC(HSS hss, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormattedTextRC
+ *
+ * Copies the value of a cell of the shown sheet into a buffer as its number
+ * format shows it. A formula cell is brought up to date first when automatic
+ * recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetFormattedTextRC(HSS hss, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetNumberRC
+ *
+ * Reads the value of a cell of the shown sheet as a number: a text or logical
+ * value converted, 0 for an empty cell or a text that is no number. A formula
+ * cell is brought up to date fi st when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  number [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null number (tested after the cell).
+ */
 int ZTAPI SSGetNumberRC(HSS hss, int row, int col, double* number);
+
+/***********************************************************************
+ *           SSGetLogicalRC
+ *
+ * Reads the truth of the value of a cell of the shown sheet: 1 or 0 (0 for an
+ * empty cell). A formula cell is brought up to date first when automatic
+ * recalculation is on.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  row     [I] The row, 1 to 16384.
+ *  col     [I] The column, 1 to 256.
+ *  logical [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null logical (tested after the cell).
+ */
 int ZTAPI SSGetLogicalRC(HSS hss, int row, int col, int* logical);
+
+/***********************************************************************
+ *           SSGetFormulaRC
+ *
+ * Copies the formula of a cell of the shown sheet into a buffer, in English and
+ * without "="; empty for a cell without a formula. Nothing is recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormulaRC(HSS hss, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormulaLocalRC
+ *
+ * Copies the formula of a cell of the shown sheet into a buffer, in the user's
+ * language and without "="; empty for a cell without a formula. Nothing is
+ * recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormulaLocalRC(HSS hss, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetEntryRC
+ *
+ * Copies the entry text of a cell of the shown sheet into a buffer: what the
+ * in-cell editor shows and accepts ("=" and the formula for a formula cell;
+ * empty for a hidden formula on a protected sheet). Nothing is recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetEntryRC(HSS hss, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetTypeRC
+ *
+ * Reads the type of a cell of the shown sheet: ZT_CELL_EMPTY, ZT_CELL_NUMBER,
+ * ZT_CELL_TEXT, ZT_CELL_LOGICAL or ZT_CELL_ERROR; for a formula cell the type
+ * of its value negated (a blank value is ZT_CELL_EMPTY). A formula cell is
+ * brought up to date first when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  col  [I] The column, 1 to 256.
+ *  type [O] Receives the type; set to 0 before anything else.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a null type (tested first).
+ *           ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSGetTypeRC(HSS hss, int row, int col, int* type);
+
+/***********************************************************************
+ *           SSSetTextRC
+ *
+ * Stores a text in a cell of the shown sheet as a constant: it is not parsed.
+ * The change is made on every sheet selected in the view, in the order of the
+ * sheets; the first sheet that fails stops it, and the sheets before it keep
+ * the change. Locked cells of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  col  [I] The column, 1 to 256.
+ *  text [I] The text, up to 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetTextRC(HSS hss, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetNumberRC
+ *
+ * Stores a number in a cell of the shown sheet. The change is made on every
+ * sheet selected in the view, in the order of the sheets; the first sheet that
+ * fails stops it, and the sheets before it keep the change. Locked cells of a
+ * protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  number [I] The number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetNumberRC(HSS hss, int row, int col, double number);
+
+/***********************************************************************
+ *           SSSetLogicalRC
+ *
+ * Stores a logical value in a cell of the shown sheet. The change is made on
+ * every sheet selected in the view, in the order of the sheets; the first sheet
+ * that fails stops it, and the sheets before it keep the change. Locked cells
+ * of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  row     [I] The row, 1 to 16384.
+ *  col     [I] The column, 1 to 256.
+ *  logical [I] Nonzero for true.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetLogicalRC(HSS hss, int row, int col, int logical);
+
+/***********************************************************************
+ *           SSSetFormulaRC
+ *
+ * Compiles a formula given in English and stores it in a cell of the shown
+ * sheet. The change is made on every sheet selected in the view, in the order
+ * of the sheets; the first sheet that fails stops it, and the sheets before it
+ * keep the change. Locked cells of a protected sheet are changed like any
+ * other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  col  [I] The column, 1 to 256.
+ *  text [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormulaRC(HSS hss, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetFormulaLocalRC
+ *
+ * Compiles a formula given in the user's language and stores it in a cell of
+ * the shown sheet. The change is made on every sheet selected in the view, in
+ * the order of the sheets; the first sheet that fails stops it, and the sheets
+ * before it keep the change. Locked cells of a protected sheet are changed like
+ * any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  col  [I] The column, 1 to 256.
+ *  text [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormulaLocalRC(HSS hss, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetEntryRC
+ *
+ * Enters a text in a cell of the shown sheet as the user would type it: a
+ * leading "=" makes a formula, else the text is read as a number, date, time,
+ * logical, error or text (and may give the cell the number format it implies).
+ * The change is made on every sheet selected in the view, in the order of the
+ * sheets; the first sheet that fails stops it, and the sheets before it keep
+ * the change. Locked cells of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  col  [I] The column, 1 to 256.
+ *  text [I] The entry.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_STRING_TOO_LONG, ZT_ERROR_FORMULA_TOO_LONG or
+ *             ZT_ERROR_BAD_FORMULA as for the text and formula setters.
+ *           ZT_ERROR_VALIDATION_FAILED when a validation rule refuses the
+ *             entry.
+ */
 int ZTAPI SSSetEntryRC(HSS hss, int row, int col, const char* text);
 
 /* ---- Cell content: a sheet, row and column ---- */
 
+/***********************************************************************
+ *           SSGetTextSRC
+ *
+ * Copies the value of a cell of a sheet of the view's workbook into a buffer as
+ * plain text (empty for an empty cell). A formula cell is brought up to date
+ * first when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetTextSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormattedTextSRC
+ *
+ * Copies the value of a cell of a sheet of the view's workbook into a buffer as
+ * its number format shows it. A formula cell is brought up to date first when
+ * automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing).
+ */
 int ZTAPI SSGetFormattedTextSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetNumberSRC
+ *
+ * Reads the value of a cell of a sheet of the view's workbook as a number: a
+ * text or logical value converted, 0 for an empty cell or a text that is no
+ * number. A formula cell is brought up to date fi st when automatic
+ * recalculation is on.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  number [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null number (tested after the cell).
+ */
 int ZTAPI SSGetNumberSRC(HSS hss, int sheet, int row, int col, double* number);
+
+/***********************************************************************
+ *           SSGetLogicalSRC
+ *
+ * Reads the truth of the value of a cell of a sheet of the view's workbook: 1
+ * or 0 (0 for an empty cell). A formula cell is brought up to date first when
+ * automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  sheet   [I] The sheet, from 1.
+ *  row     [I] The row, 1 to 16384.
+ *  col     [I] The column, 1 to 256.
+ *  logical [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null logical (tested after the cell).
+ */
 int ZTAPI SSGetLogicalSRC(HSS hss, int sheet, int row, int col, int* logical);
+
+/***********************************************************************
+ *           SSGetFormulaSRC
+ *
+ * Copies the formula of a cell of a sheet of the view's workbook into a buffer,
+ * in English and without "="; empty for a cell without a formula. Nothing is
+ * recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormulaSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetFormulaLocalSRC
+ *
+ * Copies the formula of a cell of a sheet of the view's workbook into a buffer,
+ * in the user's language and without "="; empty for a cell without a formula.
+ * Nothing is recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetFormulaLocalSRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetEntrySRC
+ *
+ * Copies the entry text of a cell of a sheet of the view's workbook into a
+ * buffer: what the in-cell editor shows and accepts ("=" and the formula for a
+ * formula cell; empty for a hidden formula on a protected sheet). Nothing is
+ * recalculated.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit (it is cut at a
+ *             character and terminated; a size of 0 or below writes nothing),
+ *             also when the formula is too long to be written out.
+ */
 int ZTAPI SSGetEntrySRC(HSS hss, int sheet, int row, int col, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetTypeSRC
+ *
+ * Reads the type of a cell of a sheet of the view's workbook: ZT_CELL_EMPTY,
+ * ZT_CELL_NUMBER, ZT_CELL_TEXT, ZT_CELL_LOGICAL or ZT_CELL_ERROR; for a formula
+ * cell the type of its value negated (a blank value is ZT_CELL_EMPTY). A
+ * formula cell is brought up to date first when automatic recalculation is on.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  row   [I] The row, 1 to 16384.
+ *  col   [I] The column, 1 to 256.
+ *  type  [O] Receives the type; set to 0 before anything else.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a null type (tested first).
+ *           ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ */
 int ZTAPI SSGetTypeSRC(HSS hss, int sheet, int row, int col, int* type);
+
+/***********************************************************************
+ *           SSSetTextSRC
+ *
+ * Stores a text in a cell of a sheet of the view's workbook as a constant: it
+ * is not parsed. The change is made on that sheet only. Locked cells of a
+ * protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  row   [I] The row, 1 to 16384.
+ *  col   [I] The column, 1 to 256.
+ *  text  [I] The text, up to 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetTextSRC(HSS hss, int sheet, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetNumberSRC
+ *
+ * Stores a number in a cell of a sheet of the view's workbook. The change is
+ * made on that sheet only. Locked cells of a protected sheet are changed like
+ * any other.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  row    [I] The row, 1 to 16384.
+ *  col    [I] The column, 1 to 256.
+ *  number [I] The number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ */
 int ZTAPI SSSetNumberSRC(HSS hss, int sheet, int row, int col, double number);
+
+/***********************************************************************
+ *           SSSetLogicalSRC
+ *
+ * Stores a logical value in a cell of a sheet of the view's workbook. The
+ * change is made on that sheet only. Locked cells of a protected sheet are
+ * changed like any other.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  sheet   [I] The sheet, from 1.
+ *  row     [I] The row, 1 to 16384.
+ *  col     [I] The column, 1 to 256.
+ *  logical [I] Nonzero for true.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ */
 int ZTAPI SSSetLogicalSRC(HSS hss, int sheet, int row, int col, int logical);
+
+/***********************************************************************
+ *           SSSetFormulaSRC
+ *
+ * Compiles a formula given in English and stores it in a cell of a sheet of the
+ * view's workbook. The change is made on that sheet only. Locked cells of a
+ * protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  row   [I] The row, 1 to 16384.
+ *  col   [I] The column, 1 to 256.
+ *  text  [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormulaSRC(HSS hss, int sheet, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetFormulaLocalSRC
+ *
+ * Compiles a formula given in the user's language and stores it in a cell of a
+ * sheet of the view's workbook. The change is made on that sheet only. Locked
+ * cells of a protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  row   [I] The row, 1 to 16384.
+ *  col   [I] The column, 1 to 256.
+ *  text  [I] The formula.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_FORMULA_TOO_LONG for a text longer than 1023 bytes.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a text
+ *             that does not parse.
+ */
 int ZTAPI SSSetFormulaLocalSRC(HSS hss, int sheet, int row, int col, const char* text);
+
+/***********************************************************************
+ *           SSSetEntrySRC
+ *
+ * Enters a text in a cell of a sheet of the view's workbook as the user would
+ * type it: a leading "=" makes a formula, else the text is read as a number,
+ * date, time, logical, error or text (and may give the cell the number format
+ * it implies). The change is made on that sheet only. Locked cells of a
+ * protected sheet are changed like any other.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  row   [I] The row, 1 to 16384.
+ *  col   [I] The column, 1 to 256.
+ *  text  [I] The entry.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet (tested before
+ *             the sheet).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_STRING_TOO_LONG, ZT_ERROR_FORMULA_TOO_LONG or
+ *             ZT_ERROR_BAD_FORMULA as for the text and formula setters.
+ *           ZT_ERROR_VALIDATION_FAILED when a validation rule refuses the
+ *             entry.
+ */
 int ZTAPI SSSetEntrySRC(HSS hss, int sheet, int row, int col, const char* text);
 
 /* ---- Recalculation, references, extent and twips ---- */
