@@ -1331,26 +1331,205 @@ int ZTAPI SSSetEntrySRC(HSS hss, int sheet, int row, int col, const char* text);
 
 /* ---- Recalculation, references, extent and twips ---- */
 
-/* Recalculates the workbook when a recalculation is pending, automatic or not. */
+/***********************************************************************
+ *           SSCheckRecalc
+ *
+ * Recalculates the view's workbook when a recalculation is pending, whether
+ * recalculation is automatic or not. The view and the workbook are held alive
+ * for the call, which may tell the host.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also when nothing was pending.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_GENERAL or another code of the recalculation when it
+ *             fails.
+ */
 int ZTAPI SSCheckRecalc(HSS hss);
-/* The A1 reference of a cell; with `absolute` nonzero as $A$1. */
+
+/***********************************************************************
+ *           SSFormatRCNr
+ *
+ * Writes the A1 reference of a cell ("B3"), with "$" before the column and the
+ * row ("$B$3") when asked.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  row      [I] The row, 1 to 16384.
+ *  col      [I] The column, 1 to 256.
+ *  absolute [I] Nonzero for the absolute form.
+ *  buffer   [O] Receives the reference; emptied before anything is checked.
+ *  size     [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the reference does not fit.
+ */
 int ZTAPI SSFormatRCNr(HSS hss, int row, int col, int absolute, char* buffer, int size);
-/* The last row with a row slot, the last column with a cell slot; 0 when none. */
+
+/***********************************************************************
+ *           SSGetLastRow
+ *
+ * Gives the number of the last row of the shown sheet that has a row record; 0
+ * for a sheet without rows.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [O] Receives the row number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null row.
+ */
 int ZTAPI SSGetLastRow(HSS hss, int* row);
+
+/***********************************************************************
+ *           SSGetLastCol
+ *
+ * Gives the number of the last column of the shown sheet that has a cell in any
+ * row; 0 for a sheet without cells.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [O] Receives the column number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null col.
+ */
 int ZTAPI SSGetLastCol(HSS hss, int* col);
+
+/***********************************************************************
+ *           SSGetLastColForRow
+ *
+ * Gives the number of the last column that has a cell in one row of the shown
+ * sheet; 0 when the row has no record.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *  col [O] Receives the column number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null col.
+ */
 int ZTAPI SSGetLastColForRow(HSS hss, int row, int* col);
-/* The cell under a point in twips; row (column) 0 over the column (row) headings. */
+
+/***********************************************************************
+ *           SSTwipsToRC
+ *
+ * Gives the cell under a point of the view. A point over the column headings
+ * gives row 0, one over the row headings column 0.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  x   [I] Distance from the left of the view, in twips.
+ *  y   [I] Distance from the top of the view, in twips.
+ *  row [O] Receives the row.
+ *  col [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null row or col.
+ *           ZT_ERROR_INVALID_REQUEST when the view cannot measure its layout.
+ */
 int ZTAPI SSTwipsToRC(HSS hss, int x, int y, int* row, int* col);
-/* A range's position and size in twips and whether it is shown; -1 means all. */
+
+/***********************************************************************
+ *           SSRangeToTwips
+ *
+ * Gives the position and size of a range in the view, in twips, and whether it
+ * is shown.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row1   [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1   [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2   [I] The last row.
+ *  col2   [I] The last column.
+ *  x      [O] Receives the left edge.
+ *  y      [O] Receives the top edge.
+ *  width  [O] Receives the width.
+ *  height [O] Receives the height.
+ *  shown  [O] Receives nonzero when the range is shown.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output (tested after the range).
+ *           ZT_ERROR_INVALID_REQUEST when the view cannot measure its layout.
+ */
 int ZTAPI SSRangeToTwips(HSS hss, int row1, int col1, int row2, int col2, int* x, int* y, int* width,
                          int* height, int* shown);
 
 /* ---- The workbook's name ---- */
 
-/* Names the view's workbook (null: no name), the name that links find it by; the
-   external references that named it by its old name follow. 3 when it cannot be kept. */
+/***********************************************************************
+ *           SSSetTableName
+ *
+ * Names the view's workbook: the name that links and external references find
+ * it by. The external references that named it by its old name follow it.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  name [I] The new name; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_MEMORY also when the name cannot be kept.
+ */
 int ZTAPI SSSetTableName(HSS hss, const char* name);
-/* The workbook's name, empty when it has none. */
+
+/***********************************************************************
+ *           SSGetTableName
+ *
+ * Copies the name of the view's workbook into a buffer; empty when it has none.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the name; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetTableName(HSS hss, char* buffer, int size);
 
 /* ---- Live links to ranges ----
