@@ -1621,12 +1621,50 @@ int ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory);
 
 /* ---- The idle pass ---- */
 
-/* Recalculates, repaints and notifies what changes have marked, for every open
-   workbook; returns at once when called from inside a running pass or while held off. */
+/***********************************************************************
+ *           SSUpdate
+ *
+ * Runs the idle pass: for every open workbook, recalculates what is pending
+ * (when recalculation is automatic), brings every view up to date and repaints
+ * it, tells the hosts of their top-left changes and update callbacks; then
+ * calls the callbacks of the links whose ranges changed. Objects whose deletion
+ * was deferred go first. A call from inside a running pass, or while SSIdleLock
+ * holds the pass off, returns at once; a step that fails leaves its work marked
+ * for the next pass.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: Nothing.
+ */
 void ZTAPI SSUpdate(void);
-/* Holds the idle pass off until SSIdleUnlock; the hold count before the call. */
+
+/***********************************************************************
+ *           SSIdleLock
+ *
+ * Holds the idle pass off until the matching SSIdleUnlock; printing holds it so
+ * that no pass runs while pages are drawn.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: The hold count before the call (0 when nothing held the pass off).
+ */
 int ZTAPI SSIdleLock(void);
-/* Drops one hold of SSIdleLock; never below none. */
+
+/***********************************************************************
+ *           SSIdleUnlock
+ *
+ * Drops one hold of SSIdleLock; the count never falls below none.
+ *
+ * PARAMS
+ *  None.
+ *
+ * RETURNS
+ *  Success: Nothing.
+ */
 void ZTAPI SSIdleUnlock(void);
 
 /* ---- View options ----
@@ -1763,36 +1801,336 @@ int ZTAPI SSSetDesignerMode(HSS hss, int on);
  * Rows and columns are 1-based; in a range a first row (column) of -1 means every
  * row (column). Text going out is emptied first and cut as above. */
 
+/***********************************************************************
+ *           SSGetSelectionCount
+ *
+ * Gives the number of ranges selected in the view.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ */
 int ZTAPI SSGetSelectionCount(HSS hss, int* count);
-/* Range `index` (0-based) of the selection; ZT_ERROR_BAD_ARGUMENT and four zeros
-   beyond the last. */
+
+/***********************************************************************
+ *           SSGetSelection
+ *
+ * Gives the corners of one selected range.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  index [I] The range, 0-based, in the order of selection.
+ *  row1  [O] Receives the first row.
+ *  col1  [O] Receives the first column.
+ *  row2  [O] Receives the last row.
+ *  col2  [O] Receives the last column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output, or for an index beyond
+ *             the last range (the four outputs are then 0).
+ */
 int ZTAPI SSGetSelection(HSS hss, int index, int* row1, int* col1, int* row2, int* col2);
-/* Selects one range, its top-left cell active, without scrolling. */
+
+/***********************************************************************
+ *           SSSetSelection
+ *
+ * Selects one range, its top-left cell active, without scrolling. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row1 [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1 [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2 [I] The last row.
+ *  col2 [I] The last column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ */
 int ZTAPI SSSetSelection(HSS hss, int row1, int col1, int row2, int col2);
-/* Adds a range and makes it the active one. */
+
+/***********************************************************************
+ *           SSAddSelection
+ *
+ * Adds a range to the selection and makes it the active range. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row1 [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1 [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2 [I] The last row.
+ *  col2 [I] The last column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           The code of the view, such as ZT_ERROR_TOO_MANY_SELECTED_RANGES
+ *             when the selection can take no more.
+ */
 int ZTAPI SSAddSelection(HSS hss, int row1, int col1, int row2, int col2);
+
+/***********************************************************************
+ *           SSGetActiveCell
+ *
+ * Gives the active cell of the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [O] Receives the row.
+ *  col [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null row or col.
+ */
 int ZTAPI SSGetActiveCell(HSS hss, int* row, int* col);
-/* Moves the active cell within the selection; a row (column) of -1 selects the whole
-   column (row) instead, both -1 the whole sheet, with the top-left cell active. */
+
+/***********************************************************************
+ *           SSSetActiveCell
+ *
+ * Moves the active cell to a cell within the current selection. A row of -1
+ * selects the whole column instead, a column of -1 the whole row, both -1 the
+ * whole sheet, with the top-left cell active and without scrolling. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384, or -1.
+ *  col [I] The column, 1 to 256, or -1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row or column off the sheet.
+ */
 int ZTAPI SSSetActiveCell(HSS hss, int row, int col);
-/* Scrolls the active cell into view. */
+
+/***********************************************************************
+ *           SSShowActiveCell
+ *
+ * Scrolls the view so that its active cell is shown. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSShowActiveCell(HSS hss);
-/* Selects the ranges or defined name a reference text names, in English (Text) or in
-   the user's language (Local). */
+
+/***********************************************************************
+ *           SSSetSelectionText
+ *
+ * Selects the ranges, or the defined name, that a reference text in English
+ * names; a sheet the text names is activated first. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The reference text, such as "Sheet1!A1:B2,C3".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null text.
+ *           The code of the view for a text that names no range.
+ */
 int ZTAPI SSSetSelectionText(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSSetSelectionLocal
+ *
+ * Selects the ranges, or the defined name, that a reference text in the user's
+ * language names; a sheet the text names is activated first. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The reference text, such as "Sheet1!A1:B2,C3".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null text.
+ *           The code of the view for a text that names no range.
+ */
 int ZTAPI SSSetSelectionLocal(HSS hss, const char* text);
-/* The selection as reference text: "Sheet1!A1:B2,C3". */
+
+/***********************************************************************
+ *           SSGetSelectionText
+ *
+ * Copies the selection into a buffer as reference text in English: the sheet
+ * name, "!", and the ranges joined by the list separator ("Sheet1!A1:B2,C3").
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below, or when the text
+ *             does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           The code of the view when the text cannot be made.
+ */
 int ZTAPI SSGetSelectionText(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetSelectionLocal
+ *
+ * Copies the selection into a buffer as reference text in the user's language:
+ * the sheet name, "!", and the ranges joined by the list separator
+ * ("Sheet1!A1:B2,C3").
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below, or when the text
+ *             does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           The code of the view when the text cannot be made.
+ */
 int ZTAPI SSGetSelectionLocal(HSS hss, char* buffer, int size);
-/* Selects headings: the top-left corner, the row and the column headings; no range
-   stays selected. */
+
+/***********************************************************************
+ *           SSSetHdrSelection
+ *
+ * Selects headings: the top-left corner, the row headings and the column
+ * headings, as flagged. No range stays selected; the host hears SelChange. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  topLeft [I] Nonzero to select the top-left corner.
+ *  rows    [I] Nonzero to select the row headings.
+ *  cols    [I] Nonzero to select the column headings.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetHdrSelection(HSS hss, int topLeft, int rows, int cols);
+
+/***********************************************************************
+ *           SSGetHdrSelection
+ *
+ * Gives which headings are selected.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  topLeft [O] Receives 1 when the top-left corner is selected, else 0.
+ *  rows    [O] Receives 1 when the row headings are.
+ *  cols    [O] Receives 1 when the column headings are.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetHdrSelection(HSS hss, int* topLeft, int* rows, int* cols);
-/* Starts editing the active cell (the host hears StartEdit); always 0. */
+
+/***********************************************************************
+ *           SSStartEdit
+ *
+ * Starts editing the active cell in place; the host hears StartEdit, and
+ * whether the edit began is for it to see. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss           [I] The view.
+ *  clear         [I] Nonzero to start with an empty entry.
+ *  inCellFocus   [I] Nonzero to focus the in-cell editor.
+ *  arrowsEndEdit [I] Nonzero for the arrow keys to end the edit.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, whether or not the edit began.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSStartEdit(HSS hss, int clear, int inCellFocus, int arrowsEndEdit);
-/* Ends the edit, storing it; 1 when the entry was refused and the edit goes on. */
+
+/***********************************************************************
+ *           SSEndEdit
+ *
+ * Ends the edit in progress and stores its entry. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also when no edit was in progress.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_GENERAL when the entry was refused and the edit goes on.
+ */
 int ZTAPI SSEndEdit(HSS hss);
-/* Ends the edit without storing it; an edit still starting gives up. */
+
+/***********************************************************************
+ *           SSCancelEdit
+ *
+ * Ends the edit in progress without storing it. An edit that is still starting
+ * (the host cancels from its StartEdit handler) gives up. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSCancelEdit(HSS hss);
 
 /* ---- Cell formats ----
