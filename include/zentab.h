@@ -2421,29 +2421,377 @@ int ZTAPI SSFilePageSetupDlg(HSS hss);
 #define ZT_ALL_PAGES 2147483647
 #define ZT_ALL_EXCEPT (-2147483647 - 1)
 
-/* The dialogs run modally over the view's window. A refusal that concerns the user
-   (a protected sheet, an unfit selection) is shown in a message box and gives 0, as
-   does cancelling. A mask naming no page of the dialog gives ZT_ERROR_BAD_ARGUMENT;
-   Format Object without exactly one selected object gives ZT_ERROR_SELECTION. */
+/***********************************************************************
+ *           SSFormatCellsDlg
+ *
+ * Opens the Format Cells dialog for the selection, showing the pages a mask
+ * names. The dialog runs modally over the view's window, with the view and its
+ * workbook held alive; what the user chose is applied on OK. A refusal that
+ * concerns the user is shown in a message box and gives ZT_ERROR_NONE, as does
+ * cancelling.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  pages [I] The pages: ZT_NUMBER_PAGE to ZT_VALIDATION_PAGE, ZT_ALL_PAGES,
+ *            or ZT_ALL_EXCEPT with the pages to leave out.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a mask naming no page of the dialog
+ *             (ZT_ALL_EXCEPT alone included).
+ *           ZT_ERROR_SELECTION when no page fits the selection.
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSFormatCellsDlg(HSS hss, int pages);
+
+/***********************************************************************
+ *           SSFormatObjectDlg
+ *
+ * Opens the Format Object dialog for the one selected drawing object. The
+ * dialog runs modally over the view's window, with the view and its workbook
+ * held alive; what the user chose is applied on OK. A refusal that concerns the
+ * user is shown in a message box and gives ZT_ERROR_NONE, as does cancelling.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  pages [I] The pages: ZT_PATTERNS_PAGE, ZT_LINE_STYLE_PAGE, ZT_NAME_PAGE,
+ *            ZT_OPTIONS_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to leave out.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a mask naming no page of the dialog
+ *             (ZT_ALL_EXCEPT alone included).
+ *           ZT_ERROR_SELECTION unless exactly one drawing object is selected.
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSFormatObjectDlg(HSS hss, int pages);
+
+/***********************************************************************
+ *           SSFormatSheetDlg
+ *
+ * Opens the Format Sheet dialog. The dialog runs modally over the view's
+ * window, with the view and its workbook held alive; what the user chose is
+ * applied on OK. A refusal that concerns the user is shown in a message box and
+ * gives ZT_ERROR_NONE, as does cancelling.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  pages    [I] The pages: ZT_EDIT_PAGE to ZT_SELECTION_PAGE, ZT_ALL_PAGES, or
+ *               ZT_ALL_EXCEPT with the pages to leave out.
+ *  designer [I] Nonzero when the workbook designer opens it.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a mask naming no page of the dialog
+ *             (ZT_ALL_EXCEPT alone included).
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSFormatSheetDlg(HSS hss, int pages, int designer);
+
+/***********************************************************************
+ *           SSOptionsDlg
+ *
+ * Opens the Options dialog of the workbook. The dialog runs modally over the
+ * view's window, with the view and its workbook held alive; what the user chose
+ * is applied on OK. A refusal that concerns the user is shown in a message box
+ * and gives ZT_ERROR_NONE, as does cancelling.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  pages [I] The pages: ZT_AUTO_FILL_PAGE, ZT_CALCULATION_PAGE, ZT_COLOR_PAGE,
+ *            ZT_GENERAL_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to leave out.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a mask naming no page of the dialog
+ *             (ZT_ALL_EXCEPT alone included).
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSOptionsDlg(HSS hss, int pages);
+
+/***********************************************************************
+ *           SSFormatFontDlg
+ *
+ * Opens the Format Cells dialog on its font page alone. The dialog runs modally
+ * over the view's window, with the view and its workbook held alive; what the
+ * user chose is applied on OK. A refusal that concerns the user is shown in a
+ * message box and gives ZT_ERROR_NONE, as does cancelling.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when the page does not fit the selection.
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSFormatFontDlg(HSS hss);
+
+/***********************************************************************
+ *           SSFormatPatternDlg
+ *
+ * Opens the patterns page of the Format Cells dialog, or of the Format Object
+ * dialog when one drawing object is selected. The dialog runs modally over the
+ * view's window, with the view and its workbook held alive; what the user chose
+ * is applied on OK. A refusal that concerns the user is shown in a message box
+ * and gives ZT_ERROR_NONE, as does cancelling.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when more than one drawing object is selected
+ *             (nothing is opened).
+ *           ZT_ERROR_GENERAL when no dialogs are installed.
+ */
 int ZTAPI SSFormatPatternDlg(HSS hss);
-/* 0 once the handle is good, whatever the dialog did; the four size dialogs first
-   give ZT_ERROR_SELECTION when nothing is selected. */
+
+/***********************************************************************
+ *           SSColWidthDlg
+ *
+ * Opens the Column Width dialog for the active column; OK sets the width of the
+ * selected ranges on every selected sheet. The dialog runs modally over the
+ * view's window, with the view and its workbook held alive. What it refuses is
+ * shown to the user in a message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when no range is selected (nothing is shown).
+ */
 int ZTAPI SSColWidthDlg(HSS hss);
+
+/***********************************************************************
+ *           SSDefColWidthDlg
+ *
+ * Opens the Standard Width dialog for the sheet's default column width. The
+ * dialog runs modally over the view's window, with the view and its workbook
+ * held alive. What it refuses is shown to the user in a message box; the call
+ * does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when no range is selected (nothing is shown).
+ */
 int ZTAPI SSDefColWidthDlg(HSS hss);
+
+/***********************************************************************
+ *           SSRowHeightDlg
+ *
+ * Opens the Row Height dialog for the active row; OK sets the height of the
+ * selected ranges on every selected sheet. The dialog runs modally over the
+ * view's window, with the view and its workbook held alive. What it refuses is
+ * shown to the user in a message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when no range is selected (nothing is shown).
+ */
 int ZTAPI SSRowHeightDlg(HSS hss);
+
+/***********************************************************************
+ *           SSDefRowHeightDlg
+ *
+ * Opens the Standard Height dialog for the sheet's default row height. The
+ * dialog runs modally over the view's window, with the view and its workbook
+ * held alive. What it refuses is shown to the user in a message box; the call
+ * does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_SELECTION when no range is selected (nothing is shown).
+ */
 int ZTAPI SSDefRowHeightDlg(HSS hss);
+
+/***********************************************************************
+ *           SSSortDlg
+ *
+ * Opens the Sort dialog for the one selected range. The dialog runs modally
+ * over the view's window, with the view and its workbook held alive. What it
+ * refuses is shown to the user in a message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSortDlg(HSS hss);
+
+/***********************************************************************
+ *           SSDefinedNameDlg
+ *
+ * Opens the Define Name dialog, which defines and deletes names. The dialog
+ * runs modally over the view's window, with the view and its workbook held
+ * alive. What it refuses is shown to the user in a message box; the call does
+ * not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSDefinedNameDlg(HSS hss);
+
+/***********************************************************************
+ *           SSFindDlg
+ *
+ * Opens the Find dialog for the one selected range. The dialog runs modally
+ * over the view's window, with the view and its workbook held alive. What it
+ * refuses is shown to the user in a message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSFindDlg(HSS hss);
+
+/***********************************************************************
+ *           SSReplaceDlg
+ *
+ * Opens the Replace dialog for the one selected range. The dialog runs modally
+ * over the view's window, with the view and its workbook held alive. What it
+ * refuses is shown to the user in a message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSReplaceDlg(HSS hss);
+
+/***********************************************************************
+ *           SSInsertDlg
+ *
+ * Opens the Insert dialog for the one selected range; OK inserts cells with the
+ * chosen shift. The dialog runs modally over the view's window, with the view
+ * and its workbook held alive. What it refuses is shown to the user in a
+ * message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSInsertDlg(HSS hss);
+
+/***********************************************************************
+ *           SSDeleteDlg
+ *
+ * Opens the Delete dialog for the one selected range; OK deletes cells with the
+ * chosen shift. The dialog runs modally over the view's window, with the view
+ * and its workbook held alive. What it refuses is shown to the user in a
+ * message box; the call does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSDeleteDlg(HSS hss);
+
+/***********************************************************************
+ *           SSGotoDlg
+ *
+ * Opens the Go To dialog, which selects the reference the user gives. The
+ * dialog runs modally over the view's window, with the view and its workbook
+ * held alive. What it refuses is shown to the user in a message box; the call
+ * does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSGotoDlg(HSS hss);
+
+/***********************************************************************
+ *           SSFormatDefaultFontDlg
+ *
+ * Opens the Default Font dialog; OK sets the workbook's default font. The
+ * dialog runs modally over the view's window, with the view and its workbook
+ * held alive. What it refuses is shown to the user in a message box; the call
+ * does not report it.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSFormatDefaultFontDlg(HSS hss);
 
 /* ---- Sheet and workbook settings ---- */
