@@ -2320,81 +2320,1057 @@ int ZTAPI SSSaveFileDlgEx(HSS hss, const char* title, char* buffer, int size, in
 /* Device contexts as <windows.h> (STRICT) declares them. */
 struct HDC__;
 
-/* The print options of the shown sheet. Getters write 0 or 1; setters take any
-   nonzero value as true. Grid lines, headings and centring change nothing else;
-   left-to-right, no-colour and landscape also mark the workbook modified. A null
-   pointer gives ZT_ERROR_BAD_ARGUMENT. */
+/***********************************************************************
+ *           SSGetPrintGridLines
+ *
+ * Gives whether the grid lines are printed, a print option of the shown sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintGridLines(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintGridLines
+ *
+ * Sets whether the grid lines are printed, a print option of the shown sheet.
+ * Nothing else changes: the workbook is not marked modified.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintGridLines(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintRowHeading
+ *
+ * Gives whether the row headings are printed, a print option of the shown
+ * sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintRowHeading(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintRowHeading
+ *
+ * Sets whether the row headings are printed, a print option of the shown sheet.
+ * Nothing else changes: the workbook is not marked modified.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintRowHeading(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintColHeading
+ *
+ * Gives whether the column headings are printed, a print option of the shown
+ * sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintColHeading(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintColHeading
+ *
+ * Sets whether the column headings are printed, a print option of the shown
+ * sheet. Nothing else changes: the workbook is not marked modified.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintColHeading(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintHCenter
+ *
+ * Gives whether the page is centred horizontally, a print option of the shown
+ * sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintHCenter(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintHCenter
+ *
+ * Sets whether the page is centred horizontally, a print option of the shown
+ * sheet. Nothing else changes: the workbook is not marked modified.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintHCenter(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintVCenter
+ *
+ * Gives whether the page is centred vertically, a print option of the shown
+ * sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintVCenter(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintVCenter
+ *
+ * Sets whether the page is centred vertically, a print option of the shown
+ * sheet. Nothing else changes: the workbook is not marked modified.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintVCenter(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintLeftToRight
+ *
+ * Gives whether pages are numbered across, then down, a print option of the
+ * shown sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintLeftToRight(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintLeftToRight
+ *
+ * Sets whether pages are numbered across, then down, a print option of the
+ * shown sheet. The printer's default orientation is given up and the workbook
+ * is marked modified, which may tell the host; the workbook is held alive for
+ * that.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintLeftToRight(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintNoColor
+ *
+ * Gives whether the sheet is printed in black and white, a print option of the
+ * shown sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintNoColor(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintNoColor
+ *
+ * Sets whether the sheet is printed in black and white, a print option of the
+ * shown sheet. The printer's default orientation is given up and the workbook
+ * is marked modified, which may tell the host; the workbook is held alive for
+ * that.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintNoColor(HSS hss, int flag);
+
+/***********************************************************************
+ *           SSGetPrintLandscape
+ *
+ * Gives whether pages are printed in landscape, a print option of the shown
+ * sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null flag.
+ */
 int ZTAPI SSGetPrintLandscape(HSS hss, int* flag);
+
+/***********************************************************************
+ *           SSSetPrintLandscape
+ *
+ * Sets whether pages are printed in landscape, a print option of the shown
+ * sheet. The workbook is marked modified when the orientation changes, with the
+ * view and the workbook held alive.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  flag [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ */
 int ZTAPI SSSetPrintLandscape(HSS hss, int flag);
-/* Margins in inches: 0.0 to 48.0; anything else, NaN included, is refused with
-   ZT_ERROR_BAD_ARGUMENT. */
+
+/***********************************************************************
+ *           SSGetPrintLeftMargin
+ *
+ * Gives the left margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintLeftMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintLeftMargin
+ *
+ * Sets the left margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintLeftMargin(HSS hss, double inches);
+
+/***********************************************************************
+ *           SSGetPrintTopMargin
+ *
+ * Gives the top margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintTopMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintTopMargin
+ *
+ * Sets the top margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintTopMargin(HSS hss, double inches);
+
+/***********************************************************************
+ *           SSGetPrintRightMargin
+ *
+ * Gives the right margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintRightMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintRightMargin
+ *
+ * Sets the right margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintRightMargin(HSS hss, double inches);
+
+/***********************************************************************
+ *           SSGetPrintBottomMargin
+ *
+ * Gives the bottom margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintBottomMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintBottomMargin
+ *
+ * Sets the bottom margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintBottomMargin(HSS hss, double inches);
+
+/***********************************************************************
+ *           SSGetPrintHeaderMargin
+ *
+ * Gives the header margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintHeaderMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintHeaderMargin
+ *
+ * Sets the header margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintHeaderMargin(HSS hss, double inches);
+
+/***********************************************************************
+ *           SSGetPrintFooterMargin
+ *
+ * Gives the footer margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [O] Receives the margin in inches.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null inches.
+ */
 int ZTAPI SSGetPrintFooterMargin(HSS hss, double* inches);
+
+/***********************************************************************
+ *           SSSetPrintFooterMargin
+ *
+ * Sets the footer margin of the printed pages of the shown sheet.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  inches [I] The margin in inches, 0.0 to 48.0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a margin outside 0.0 to 48.0, NaN
+ *             included.
+ */
 int ZTAPI SSSetPrintFooterMargin(HSS hss, double inches);
-/* Header and footer texts (codes such as "&A" and "Page &P" are interpreted when
-   printing): at most 255 bytes, else ZT_ERROR_BAD_ARGUMENT. */
+
+/***********************************************************************
+ *           SSSetPrintHeader
+ *
+ * Sets the header text of the printed pages of the shown sheet; codes such as
+ * "&A" and "Page &P" in it are replaced when printing. The workbook is marked
+ * modified, with the workbook held alive.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The text, at most 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null text or one longer than 255
+ *             bytes.
+ */
 int ZTAPI SSSetPrintHeader(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSSetPrintFooter
+ *
+ * Sets the footer text of the printed pages of the shown sheet; codes such as
+ * "&A" and "Page &P" in it are replaced when printing. The workbook is marked
+ * modified, with the workbook held alive.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The text, at most 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null text or one longer than 255
+ *             bytes.
+ */
 int ZTAPI SSSetPrintFooter(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSGetPrintHeader
+ *
+ * Copies the header text of the printed pages of the shown sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetPrintHeader(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetPrintFooter
+ *
+ * Copies the footer text of the printed pages of the shown sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetPrintFooter(HSS hss, char* buffer, int size);
-/* Scale in percent (10 to 400) and fitting to pages: with `fit` both page counts
-   are at least 1; without it they are kept as given (0 to 65535). */
+
+/***********************************************************************
+ *           SSGetPrintScale
+ *
+ * Gives the print scale of the shown sheet and whether, and to how many pages,
+ * it is fitted.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  scale       [O] Receives the scale in percent.
+ *  fit         [O] Receives 1 when the sheet is fitted to pages, else 0.
+ *  pagesDown   [O] Receives the pages down it is fitted to.
+ *  pagesAcross [O] Receives the pages across.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetPrintScale(HSS hss, int* scale, int* fit, int* pagesDown, int* pagesAcross);
+
+/***********************************************************************
+ *           SSSetPrintScale
+ *
+ * Sets the print scale of the shown sheet, and whether it is fitted to pages.
+ * The printer's default orientation is given up and the workbook is marked
+ * modified, with the workbook held alive.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  scale       [I] The scale in percent, 10 to 400.
+ *  fit         [I] Nonzero to fit the sheet to the page counts.
+ *  pagesDown   [I] Pages down: 1 to 65535 with fit, else 0 to 65535 (kept).
+ *  pagesAcross [I] Pages across, as pagesDown.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a scale or page count out of range.
+ */
 int ZTAPI SSSetPrintScale(HSS hss, int scale, int fit, int pagesDown, int pagesAcross);
-/* The printer's device mode: a global memory block (an HGLOBAL) holding a DEVMODEA.
-   The sheet takes over orientation, paper size, copies, quality and vertical
-   resolution and keeps the block (freeing one it kept before); a block shorter than
-   the sizes it declares or than the fields read gives ZT_ERROR_BAD_ARGUMENT and stays
-   the caller's. 0 frees the kept block. The getter's block stays the sheet's. */
+
+/***********************************************************************
+ *           SSGetPrintDevMode
+ *
+ * Gives the printer's device mode that the shown sheet keeps.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  devMode [O] Receives the global memory block (an HGLOBAL holding a
+ *              DEVMODEA), or null; the block stays the sheet's.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null devMode.
+ */
 int ZTAPI SSGetPrintDevMode(HSS hss, void** devMode);
+
+/***********************************************************************
+ *           SSSetPrintDevMode
+ *
+ * Gives the shown sheet a printer's device mode. The sheet takes over its
+ * orientation, paper size, copies, quality and vertical resolution and keeps
+ * the block, freeing the one it kept before. The workbook is marked modified
+ * when the orientation changed.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  devMode [I] A global memory block (an HGLOBAL holding a DEVMODEA);
+ *              null frees the kept block.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a block shorter than the sizes it
+ *             declares or than the fields read; it stays the caller's.
+ */
 int ZTAPI SSSetPrintDevMode(HSS hss, void* devMode);
-/* The print area and titles: the workbook's names "Print_Area" and "Print_Titles".
-   The getters give ZT_ERROR_NOT_FOUND (and an empty buffer) when none is set. */
+
+/***********************************************************************
+ *           SSSetPrintArea
+ *
+ * Defines the workbook's name "Print_Area" as a reference, given in English as
+ * if typed in A1. The view and the workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  reference [I] The reference, such as "Sheet1!$A$1:$D$20".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null reference.
+ *           The code of the name's definition, such as ZT_ERROR_BAD_FORMULA.
+ */
 int ZTAPI SSSetPrintArea(HSS hss, const char* reference);
+
+/***********************************************************************
+ *           SSGetPrintArea
+ *
+ * Copies the reference of the workbook's name "Print_Area" into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the reference; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_NOT_FOUND when the name is not defined.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the reference does not fit.
+ */
 int ZTAPI SSGetPrintArea(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetPrintTitles
+ *
+ * Defines the workbook's name "Print_Titles" as a reference, given in English
+ * as if typed in A1. The view and the workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  reference [I] The reference, such as "Sheet1!$A$1:$D$20".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null reference.
+ *           The code of the name's definition, such as ZT_ERROR_BAD_FORMULA.
+ */
 int ZTAPI SSSetPrintTitles(HSS hss, const char* reference);
+
+/***********************************************************************
+ *           SSGetPrintTitles
+ *
+ * Copies the reference of the workbook's name "Print_Titles" into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the reference; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_NOT_FOUND when the name is not defined.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the reference does not fit.
+ */
 int ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetPrintAreaFromSelection
+ *
+ * Makes the selection the print area of the shown sheet. The view and the
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           The code of the view, such as ZT_ERROR_INVALID_REQUEST where it
+ *             cannot.
+ */
 int ZTAPI SSSetPrintAreaFromSelection(HSS hss);
+
+/***********************************************************************
+ *           SSSetPrintTitlesFromSelection
+ *
+ * Makes the selection the print titles of the shown sheet. The view and the
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           The code of the view, such as ZT_ERROR_INVALID_REQUEST where it
+ *             cannot.
+ */
 int ZTAPI SSSetPrintTitlesFromSelection(HSS hss);
-/* Printing and preview run the idle pass first and hold it off while they render.
-   ZT_ERROR_NOTHING_TO_PRINT, ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
-   ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER. */
+
+/***********************************************************************
+ *           SSFilePrint
+ *
+ * Prints the shown sheet, as SSFilePrintEx does without the whole workbook.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  showDialog [I] Nonzero to show the Print dialog first.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view: ZT_ERROR_NOTHING_TO_PRINT,
+ *             ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+ *             ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER, or
+ *             ZT_ERROR_INVALID_REQUEST where it cannot render.
+ */
 int ZTAPI SSFilePrint(HSS hss, int showDialog);
+
+/***********************************************************************
+ *           SSFilePrintEx
+ *
+ * Prints the shown sheet or the whole workbook with the print options. The idle
+ * pass runs first and is held off while the view renders, with the view and the
+ * workbook held alive; the handle is checked again after the pass, which may
+ * let the host delete the view.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  showDialog [I] Nonzero to show the Print dialog first.
+ *  wholeBook  [I] Nonzero to print every sheet.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view: ZT_ERROR_NOTHING_TO_PRINT,
+ *             ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+ *             ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER, or
+ *             ZT_ERROR_INVALID_REQUEST where it cannot render.
+ */
 int ZTAPI SSFilePrintEx(HSS hss, int showDialog, int wholeBook);
+
+/***********************************************************************
+ *           SSFilePrintPreview
+ *
+ * Opens the print preview of the shown sheet. The idle pass runs first and is
+ * held off while the view renders, with the view and the workbook held alive;
+ * the handle is checked again after the pass, which may let the host delete the
+ * view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view: ZT_ERROR_NOTHING_TO_PRINT,
+ *             ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+ *             ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER, or
+ *             ZT_ERROR_INVALID_REQUEST where it cannot render.
+ */
 int ZTAPI SSFilePrintPreview(HSS hss);
+
+/***********************************************************************
+ *           SSPrintPreviewEx
+ *
+ * Draws one page of the print preview into a rectangle of a window. The idle
+ * pass runs first and is held off while the view renders, with the view and the
+ * workbook held alive; the handle is checked again after the pass, which may
+ * let the host delete the view.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  window    [I] The window drawn in.
+ *  x         [I] Left of the rectangle.
+ *  y         [I] Top of the rectangle.
+ *  width     [I] Width of the rectangle.
+ *  height    [I] Height of the rectangle.
+ *  page      [I] The page, from 1.
+ *  pageCount [O] Receives the number of pages.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null pageCount.
+ *           The code of the view: ZT_ERROR_NOTHING_TO_PRINT,
+ *             ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+ *             ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER, or
+ *             ZT_ERROR_INVALID_REQUEST where it cannot render.
+ */
 int ZTAPI SSPrintPreviewEx(HSS hss, struct HWND__* window, int x, int y, int width, int height, int page,
                            int* pageCount);
+
+/***********************************************************************
+ *           SSPrintPreviewDCEx
+ *
+ * Draws one page of the print preview into a device context. The idle pass runs
+ * first and is held off while the view renders, with the view and the workbook
+ * held alive; the handle is checked again after the pass, which may let the
+ * host delete the view.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  dc        [I] The device context.
+ *  page      [I] The page, from 1.
+ *  pageCount [O] Receives the number of pages.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null dc or pageCount.
+ *           The code of the view: ZT_ERROR_NOTHING_TO_PRINT,
+ *             ZT_ERROR_PRINT_MARGINS_DONT_FIT, ZT_ERROR_CANCEL,
+ *             ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER, or
+ *             ZT_ERROR_INVALID_REQUEST where it cannot render.
+ */
 int ZTAPI SSPrintPreviewDCEx(HSS hss, struct HDC__* dc, int page, int* pageCount);
-/* Paints rows row.. and columns col.. into `dc` with the print options; *rows and
-   *cols (null: 0) come back as the counts drawn. ZT_ERROR_BAD_RC for a start, fixed
-   cell or count off the sheet. */
+
+/***********************************************************************
+ *           SSDraw
+ *
+ * Paints cells of the shown sheet into a device context with the print options,
+ * from a first row and column on, with fixed rows and columns kept in view. The
+ * view and the workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  dc        [I] The device context.
+ *  x         [I] Left of the area.
+ *  y         [I] Top of the area.
+ *  width     [I] Width of the area.
+ *  height    [I] Height of the area.
+ *  row       [I] The first row, 1 to 16384.
+ *  col       [I] The first column, 1 to 256.
+ *  rows      [IO] The rows to draw (null: 0); receives the rows drawn.
+ *  cols      [IO] The columns to draw (null: 0); receives the columns drawn.
+ *  fixedRow  [I] The first fixed row.
+ *  fixedCol  [I] The first fixed column.
+ *  fixedRows [I] The number of fixed rows.
+ *  fixedCols [I] The number of fixed columns.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a first cell, fixed cell or count that leaves
+ *             the sheet.
+ *           The code of the view, such as ZT_ERROR_INVALID_REQUEST where it
+ *             cannot draw.
+ */
 int ZTAPI SSDraw(HSS hss, struct HDC__* dc, int x, int y, int width, int height, int row, int col, int* rows,
                  int* cols, int fixedRow, int fixedCol, int fixedRows, int fixedCols);
-/* The system's print-setup dialog and the Page Setup dialog; 0 whatever they did. */
+
+/***********************************************************************
+ *           SSFilePrintSetupDlg
+ *
+ * Opens the system's Print Setup dialog. The dialog runs modally over the
+ * view's window, with the view and its workbook held alive; what it refuses is
+ * shown to the user.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSFilePrintSetupDlg(HSS hss);
+
+/***********************************************************************
+ *           SSFilePageSetupDlg
+ *
+ * Opens the Page Setup dialog of the shown sheet. The dialog runs modally over
+ * the view's window, with the view and its workbook held alive; what it refuses
+ * is shown to the user.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSFilePageSetupDlg(HSS hss);
 
 /* ---- Dialog launchers ---- */
