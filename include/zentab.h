@@ -1595,28 +1595,101 @@ typedef struct SSLinkData {
 /* The callback of a link; its result is not used. */
 typedef int(ZTAPI* SSLinkCallback)(void* userData, int reason, const SSLinkInfo* info);
 
-/* A new link to `reference` in the open workbook named `bookName` (SSSetTableName);
-   the workbook need not be open yet. 0 with the handle in *link; 2 when an argument
-   is null; 3 when memory ran out (*link is then 0). */
+/***********************************************************************
+ *           SSLinkNewEx
+ *
+ * Makes a link to a reference in the open workbook of a name (SSSetTableName);
+ * the workbook need not be open yet. The next idle pass resolves the link and
+ * calls its callback.
+ *
+ * PARAMS
+ *  bookName  [I] The name of the workbook.
+ *  reference [I] The reference text, such as "Sheet2!C3" or a defined name.
+ *  callback  [I] Called when the ranges or the data of the link change.
+ *  userData  [I] Handed to the callback.
+ *  link      [O] Receives the handle of the link; 0 on failure.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT when an argument is null (a null link is not
+ *             written).
+ *           ZT_ERROR_NO_MEMORY when memory runs out.
+ */
 int ZTAPI SSLinkNewEx(const char* bookName, const char* reference, SSLinkCallback callback, void* userData,
                       HSSLINK* link);
-/* The same for a workbook of the module given by its address, which must be open (2
-   otherwise); delete the link before the workbook goes. */
+
+/***********************************************************************
+ *           SSLinkNewInternal
+ *
+ * Makes a link to a reference in a workbook of the module, given by its
+ * address. The link must be deleted before the workbook goes.
+ *
+ * PARAMS
+ *  book      [I] The workbook; it must be open.
+ *  reference [I] The reference text.
+ *  callback  [I] Called when the ranges or the data of the link change.
+ *  userData  [I] Handed to the callback.
+ *  link      [O] Receives the handle of the link; 0 on failure.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT when an argument is null or the book is not
+ *             an open workbook.
+ *           ZT_ERROR_NO_MEMORY when memory runs out.
+ */
 int ZTAPI SSLinkNewInternal(void* book, const char* reference, SSLinkCallback callback, void* userData,
                             HSSLINK* link);
-/* Deletes the link; 0 and unknown handles are ignored. Always 0. */
+
+/***********************************************************************
+ *           SSLinkDelete
+ *
+ * Deletes a link; a link deleted from inside a callback is not called again.
+ *
+ * PARAMS
+ *  link [I] The link; 0 and unknown handles are ignored.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, always.
+ */
 int ZTAPI SSLinkDelete(HSSLINK link);
-/* Reads one cell: indexes[0] is the 1-based range, indexes[1] and indexes[2] the
-   1-based row and column from the range's first cell (they may lie beyond its
-   size). 0 (kind ZT_LINK_EMPTY for a cell that is not there or a link without
-   ranges); 2 for an unknown link or a null pointer, with kind ZT_LINK_EMPTY when
-   `data` is given. */
+
+/***********************************************************************
+ *           SSLinkGetData
+ *
+ * Reads one cell through a link. The row and column count from the first cell
+ * of the range and may lie beyond its size. A cell that is not there, or a link
+ * without ranges, reads as ZT_LINK_EMPTY.
+ *
+ * PARAMS
+ *  link    [I] The link.
+ *  indexes [I] Three numbers: the range (1-based), then the row and the
+ *              column within it (1-based).
+ *  data    [O] Receives the cell; its kind is ZT_LINK_EMPTY before anything else.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for an unknown link or a null pointer.
+ */
 int ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data);
-/* The link's first range as tab-separated plain values (with `raw`: numbers, logicals
-   as 1 or 0 and other values in double quotes) in a new global memory block (an
-   HGLOBAL) that the caller frees. 0; 1 when the link has no range or no block could
-   be made; 2 for an unknown link or a null pointer. *memory is 0 unless 0 is
-   returned. */
+
+/***********************************************************************
+ *           SSLinkGetTabbedText
+ *
+ * Writes the link's first range as tab-separated values into a new global
+ * memory block (an HGLOBAL) that the caller frees.
+ *
+ * PARAMS
+ *  link   [I] The link.
+ *  raw    [I] Nonzero for raw values: numbers, logicals as 1 or 0, and
+ *             other values in double quotes; 0 for the values as shown.
+ *  memory [O] Receives the block; null unless ZT_ERROR_NONE is returned.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for an unknown link or a null memory.
+ *           ZT_ERROR_GENERAL when the link has no range or no block could be
+ *             made.
+ */
 int ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory);
 
 /* ---- The idle pass ---- */
