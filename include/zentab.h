@@ -2333,59 +2333,467 @@ typedef void(ZTAPI* SSUpdateCallback)(void* data);
 #define ZT_FILE_HTML 9
 #define ZT_FILE_HTML_DATA_ONLY 10
 
-/* Binds the view to `window` (0 detaches it); the host keeps owning the window. */
+/***********************************************************************
+ *           SSSetWindow
+ *
+ * Binds the view to a window, which the host keeps owning: its client size,
+ * layout and repaint follow. The view need not have a workbook. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  window [I] The window; null detaches the view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetWindow(HSS hss, struct HWND__* window);
-/* The view leaves its workbook (released with its last view) and stays alive. */
+
+/***********************************************************************
+ *           SSDetachView
+ *
+ * Detaches the view from its workbook and sheet without destroying it. The
+ * workbook goes with its last view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSDetachView(HSS hss);
-/* Stores the view's placement, scroll position and selection into the workbook. */
+
+/***********************************************************************
+ *           SSSaveWindowInfo
+ *
+ * Stores the view's window placement in twips, scroll position, selection and
+ * selected objects into the sheet's and workbook's settings, after an idle pass
+ * so that what is stored is what the view shows. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_HSS also when the host deleted the view during the
+ *             idle pass.
+ */
 int ZTAPI SSSaveWindowInfo(HSS hss);
-/* The host's procedure, which SSDefWindowProc calls for the messages it leaves. */
+
+/***********************************************************************
+ *           SSSetWindowProcHook
+ *
+ * Stores the host's window procedure, which SSDefWindowProc calls for the
+ * messages it leaves to the host.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  procedure [I] The procedure; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetWindowProcHook(HSS hss, SSWindowProc procedure);
-/* The view's default window procedure; 0 for a view without a window. */
+
+/***********************************************************************
+ *           SSDefWindowProc
+ *
+ * The view's default window procedure: renders the clipboard formats, follows
+ * the palette, hands creation, closing and destruction to the host's procedure
+ * (SSSetWindowProcHook) and sends every other message to the view's window. The
+ * view is held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  message [I] The message.
+ *  wParam  [I] Its first parameter.
+ *  lParam  [I] Its second parameter.
+ *
+ * RETURNS
+ *  Success: The message's result; 0 for a bad handle or a view without a window.
+ */
 ZtLongPtr ZTAPI SSDefWindowProc(HSS hss, unsigned int message, ZtUIntPtr wParam, ZtLongPtr lParam);
-/* Shows the open workbook named `text` at its first sheet, or, for "/HSS:" and the
-   decimal handle of another view, that view's workbook at the sheet index this view
-   shows (the first sheet beyond its sheets). 6 when the text names neither, 8 for a
-   handle that names no view. */
+
+/***********************************************************************
+ *           SSAttach
+ *
+ * Shows an open workbook in the view: the one of that name at its first sheet,
+ * or, for "/HSS:" and the decimal handle of another view, that view's workbook
+ * at the sheet index this view shows (the first sheet beyond its sheets). The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The workbook's name, or "/HSS:" and a view handle.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a null text.
+ *           ZT_ERROR_NOT_FOUND when the text names neither an open workbook
+ *             nor a view showing one.
+ */
 int ZTAPI SSAttach(HSS hss, const char* text);
-/* Shows the source view's workbook at the source's sheet; 10 when it has none. */
+
+/***********************************************************************
+ *           SSAttachToSS
+ *
+ * Shows the source view's workbook in the view, at the source's sheet, after
+ * saving the source's window information. Both views are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  source [I] The view whose workbook is shown.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS when either handle designates no view.
+ *           ZT_ERROR_NO_TABLE when the source has no workbook.
+ */
 int ZTAPI SSAttachToSS(HSS hss, HSS source);
-/* The two views exchange workbooks, each showing the sheet index the other showed. */
+
+/***********************************************************************
+ *           SSSwapTables
+ *
+ * The two views exchange workbooks, each showing the sheet index the other
+ * showed. Both views are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  other [I] The second view; the view itself does nothing.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS when either handle designates no view.
+ */
 int ZTAPI SSSwapTables(HSS hss, HSS other);
-/* Copies the source view's workbook into the destination's (a new one when it has
-   none; a shared one is left first). 3 when memory runs out: the destination is then
-   left without a workbook, which its other views keep. */
+
+/***********************************************************************
+ *           SSCopyAll
+ *
+ * Copies the source view's workbook into the destination's: a new one when it
+ * has none, and a shared one is left first. The destination is held alive for
+ * the call.
+ *
+ * PARAMS
+ *  destination [I] The view that receives the copy; the source itself does nothing.
+ *  source      [I] The view copied from.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS when either handle designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out: the destination is then
+ *             left without a workbook, which its other views keep.
+ */
 int ZTAPI SSCopyAll(HSS destination, HSS source);
-/* The host's notification sink (a BookNotify of the control; 0: none). */
+
+/***********************************************************************
+ *           SSSetNotifySink
+ *
+ * Gives the view the host's notification sink.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  sink [I] A BookNotify of the control; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetNotifySink(HSS hss, void* sink);
-/* Whether the view sends notification `code` (1024 to 1056, else 2). */
+
+/***********************************************************************
+ *           SSSetNotifyEnabled
+ *
+ * Sets whether the view sends a notification.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  code    [I] The notification, 1024 to 1056.
+ *  enabled [I] Nonzero to send it.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a code outside 1024 to 1056.
+ */
 int ZTAPI SSSetNotifyEnabled(HSS hss, int code, int enabled);
+
+/***********************************************************************
+ *           SSGetNotifyEnabled
+ *
+ * Gives whether the view sends a notification.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  code    [I] The notification, 1024 to 1056.
+ *  enabled [O] Receives nonzero when it is sent.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a code outside 1024 to 1056 or a null
+ *             enabled.
+ */
 int ZTAPI SSGetNotifyEnabled(HSS hss, int code, int* enabled);
-/* The function the view calls after each refresh (0: none). */
+
+/***********************************************************************
+ *           SSSetUpdateCallback
+ *
+ * Gives the view the function it calls with its data after each refresh by the
+ * idle pass.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  callback [I] The function; null for none.
+ *  data     [I] Handed to the function.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetUpdateCallback(HSS hss, SSUpdateCallback callback, void* data);
-/* Reads a workbook file (its reader chosen by its contents) and writes its type. 11
-   when it cannot be opened, 12 when it is not a valid file. */
+
+/***********************************************************************
+ *           SSRead
+ *
+ * Reads a workbook file into the view's workbook, the reader chosen by the
+ * file's contents. The contents are replaced only once the whole file was read,
+ * so a file that cannot be read leaves the workbook as it was; a view without a
+ * workbook gets a new one. An edit in progress is abandoned. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  path     [I] The file.
+ *  fileType [O] Receives the type of the file read (ZT_FILE_...).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a null path or fileType.
+ *           ZT_ERROR_UNABLE_TO_OPEN_FILE when the file cannot be opened.
+ *           ZT_ERROR_INVALID_FILE when it is not a valid workbook file.
+ *           ZT_ERROR_NO_MEMORY when memory runs out.
+ */
 int ZTAPI SSRead(HSS hss, const char* path, int* fileType);
-/* Reads a workbook from a global memory block (an HGLOBAL) after `reserved` leading
-   bytes: 12 when they pass the block's end, 2 when the count is beyond 2^31 - 1. */
+
+/***********************************************************************
+ *           SSReadFromBlob
+ *
+ * Reads a workbook from a global memory block into the view's workbook, as
+ * SSRead reads a file.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  block    [I] The block (an HGLOBAL).
+ *  reserved [I] Leading bytes of the block that are not the workbook.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a null block or a reserved count beyond
+ *             2^31 - 1.
+ *           ZT_ERROR_INVALID_FILE when the reserved bytes pass the block's end
+ *             or the rest is no workbook.
+ *           ZT_ERROR_NO_MEMORY when memory runs out.
+ */
 int ZTAPI SSReadFromBlob(HSS hss, void* block, unsigned int reserved);
-/* Writes the workbook as type 5 into a new global memory block that begins with
-   `reserved` zero bytes (2 beyond 2^31 - 1); the caller frees the block. */
+
+/***********************************************************************
+ *           SSWriteToBlob
+ *
+ * Writes the view's workbook as ZT_FILE_ZENTAB3 into a new global memory block
+ * that begins with reserved zero bytes; the caller frees the block. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  block    [O] Receives the block (an HGLOBAL).
+ *  reserved [I] Zero bytes before the workbook.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null block or a reserved count beyond
+ *             2^31 - 1.
+ *           ZT_ERROR_UNABLE_TO_WRITE_FILE when the block cannot be written.
+ */
 int ZTAPI SSWriteToBlob(HSS hss, void** block, unsigned int reserved);
-/* Writes the workbook (for text and HTML the shown sheet) as type 1 to 6, 9 or 10. */
+
+/***********************************************************************
+ *           SSWrite
+ *
+ * Writes the view's workbook to a file; tabbed text and HTML write the shown
+ * sheet. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  path     [I] The file.
+ *  fileType [I] ZT_FILE_ZENTAB to ZT_FILE_TABBED_TEXT_VALUES_ONLY, ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another type or a null path.
+ *           ZT_ERROR_UNABLE_TO_OPEN_FILE or ZT_ERROR_UNABLE_TO_WRITE_FILE when
+ *             the file cannot be made or written.
+ */
 int ZTAPI SSWrite(HSS hss, const char* path, int fileType);
-/* Writes a range of a sheet as type 3, 6, 9 or 10, or merges the HTML table into the
-   page at `anchor` (may be 0). */
+
+/***********************************************************************
+ *           SSWriteRange
+ *
+ * Writes a range of a sheet to a file as tabbed text or HTML, or merges the
+ * HTML table into an existing page at an anchor. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  sheet    [I] The sheet, from 1.
+ *  row1     [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1     [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2     [I] The last row.
+ *  col2     [I] The last column.
+ *  path     [I] The file.
+ *  fileType [I] ZT_FILE_TABBED_TEXT, ZT_FILE_TABBED_TEXT_VALUES_ONLY, ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
+ *  anchor   [I] For HTML, where the table goes in the page; null for a new page.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have,
+ *             another type or a null path.
+ *           ZT_ERROR_UNABLE_TO_OPEN_FILE or ZT_ERROR_UNABLE_TO_WRITE_FILE when
+ *             the file cannot be made or written.
+ */
 int ZTAPI SSWriteRange(HSS hss, int sheet, int row1, int col1, int row2, int col2, const char* path,
                        int fileType, const char* anchor);
-/* Whether native files are written as flat files with compact record headers. */
+
+/***********************************************************************
+ *           SSGetCompressed
+ *
+ * Gives whether the workbook's native files are written as flat files with
+ * compact record headers.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  compressed [O] Receives nonzero when they are.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null compressed.
+ */
 int ZTAPI SSGetCompressed(HSS hss, int* compressed);
+
+/***********************************************************************
+ *           SSSetCompressed
+ *
+ * Sets whether the workbook's native files are written as flat files with
+ * compact record headers. A change marks the workbook modified, with the view
+ * and the workbook held alive.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  compressed [I] Nonzero for compressed files.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetCompressed(HSS hss, int compressed);
-/* The open-file dialog (owned by `owner`); the chosen path, or 23 when cancelled. */
+
+/***********************************************************************
+ *           SSOpenFileDlg
+ *
+ * Shows the system's open-file dialog and copies the chosen path into a buffer.
+ *
+ * PARAMS
+ *  title  [I] The dialog's title; null for the default.
+ *  owner  [I] The window that owns the dialog.
+ *  buffer [O] Receives the path; emptied first.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_CANCEL when the user cancels.
+ *           ZT_ERROR_BUF_TOO_SHORT when the path does not fit.
+ */
 int ZTAPI SSOpenFileDlg(const char* title, struct HWND__* owner, char* buffer, int size);
-/* The save dialog proposing the workbook's name; the chosen path and type. */
+
+/***********************************************************************
+ *           SSSaveFileDlg
+ *
+ * Shows the system's save dialog over the view, proposing the workbook's name,
+ * and copies the chosen path and type. The view and its workbook are held alive
+ * for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  title    [I] The dialog's title; null for the default.
+ *  buffer   [O] Receives the path; emptied first.
+ *  size     [I] Size of buffer in bytes.
+ *  fileType [IO] The type proposed; receives the type chosen.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null fileType, or a null buffer with a
+ *             size above 0.
+ *           ZT_ERROR_CANCEL when the user cancels.
+ *           ZT_ERROR_BUF_TOO_SHORT when the path does not fit.
+ */
 int ZTAPI SSSaveFileDlg(HSS hss, const char* title, char* buffer, int size, int* fileType);
-/* The same proposing the buffer's name (the workbook's when the buffer is empty). */
+
+/***********************************************************************
+ *           SSSaveFileDlgEx
+ *
+ * Shows the system's save dialog over the view, proposing the name in the
+ * buffer (the workbook's when it is empty), and copies the chosen path and
+ * type. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  title    [I] The dialog's title; null for the default.
+ *  buffer   [IO] Receives the path.
+ *  size     [I] Size of buffer in bytes.
+ *  fileType [IO] The type proposed; receives the type chosen.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null fileType, or a null buffer with a
+ *             size above 0.
+ *           ZT_ERROR_CANCEL when the user cancels.
+ *           ZT_ERROR_BUF_TOO_SHORT when the path does not fit.
+ */
 int ZTAPI SSSaveFileDlgEx(HSS hss, const char* title, char* buffer, int size, int* fileType);
 
 /* ---- Print options and printing ---- */
