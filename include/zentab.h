@@ -204,8 +204,8 @@ int ZTAPI SSNewView(struct HWND__* window, HSS* hss);
  *
  * PARAMS
  *  hss    [I] The view; 0 does nothing.
- *  notify [I] Nonzero to tell the workbook's other views that this one
- *             is gone.
+ *  notify [I] Nonzero to tell the workbook's other views that this one is
+ *             gone.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE, also for a handle of 0.
@@ -1662,9 +1662,10 @@ int ZTAPI SSLinkDelete(HSSLINK link);
  *
  * PARAMS
  *  link    [I] The link.
- *  indexes [I] Three numbers: the range (1-based), then the row and the
- *              column within it (1-based).
- *  data    [O] Receives the cell; its kind is ZT_LINK_EMPTY before anything else.
+ *  indexes [I] Three numbers: the range (1-based), then the row and the column
+ *              within it (1-based).
+ *  data    [O] Receives the cell; its kind is ZT_LINK_EMPTY before anything
+ *              else.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -1680,8 +1681,8 @@ int ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data);
  *
  * PARAMS
  *  link   [I] The link.
- *  raw    [I] Nonzero for raw values: numbers, logicals as 1 or 0, and
- *             other values in double quotes; 0 for the values as shown.
+ *  raw    [I] Nonzero for raw values: numbers, logicals as 1 or 0, and other
+ *             values in double quotes; 0 for the values as shown.
  *  memory [O] Receives the block; null unless ZT_ERROR_NONE is returned.
  *
  * RETURNS
@@ -2234,65 +2235,738 @@ int ZTAPI SSCancelEdit(HSS hss);
 #define ZT_ALIGN_WORD_WRAP 0x0002
 #define ZT_ALIGN_VERTICAL 0x0004
 
-/* Face, size, the four styles and the colour (not the character set). */
+/***********************************************************************
+ *           SSSetFont
+ *
+ * Sets the font face, size, the four styles and the colour of the selected
+ * cells (not the character set). The change goes to the selection of every
+ * sheet selected in the view; what it does not set stays as it is in each cell.
+ * The view and its workbook are held alive for the call, which marks the
+ * workbook modified.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  face      [I] The face name.
+ *  size      [I] Points, 1 to 3276, or negative for twips, of which whole
+ *                points count.
+ *  bold      [I] Nonzero for bold.
+ *  italic    [I] Nonzero for italic.
+ *  underline [I] Nonzero for underlined.
+ *  strikeout [I] Nonzero for struck out.
+ *  color     [I] An RGB value (0x00bbggrr), matched to the palette.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null face or a size that gives no
+ *             point size.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ *           ZT_ERROR_TOO_MANY_FONTS when the font table is full.
+ */
 int ZTAPI SSSetFont(HSS hss, const char* face, int size, int bold, int italic, int underline, int strikeout,
                     unsigned long color);
-/* Only what `mask` selects; bits 0x80 and 0x100 give 2, a mask of 0 changes nothing. */
+
+/***********************************************************************
+ *           SSSetFontProperty
+ *
+ * Sets what a mask selects of the font of the selected cells; the values it
+ * does not select are not used. The change goes to the selection of every sheet
+ * selected in the view; what it does not set stays as it is in each cell. The
+ * view and its workbook are held alive for the call, which marks the workbook
+ * modified.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  mask      [I] ZT_FONT_... bits; 0 changes nothing.
+ *  face      [I] The face name.
+ *  charSet   [I] The character set, 0 to 255.
+ *  size      [I] Points, 1 to 3276, or negative for twips, of which whole
+ *                points count.
+ *  bold      [I] Nonzero for bold.
+ *  italic    [I] Nonzero for italic.
+ *  underline [I] Nonzero for underlined.
+ *  strikeout [I] Nonzero for struck out.
+ *  color     [I] An RGB value (0x00bbggrr), matched to the palette.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also for a mask of 0.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for the outline and shadow bits 0x80 and
+ *             0x100, or a selected value that does not fit (a null face, a
+ *             size that gives no point size, a character set beyond 255).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ *           ZT_ERROR_TOO_MANY_FONTS when the font table is full.
+ */
 int ZTAPI SSSetFontProperty(HSS hss, int mask, const char* face, int charSet, int size, int bold, int italic,
                             int underline, int strikeout, unsigned long color);
-/* The font of the active cell; the values are written even when the name does not
-   fit (the code is then ZT_ERROR_BUF_TOO_SHORT). */
+
+/***********************************************************************
+ *           SSGetFont
+ *
+ * Gives the font of the active cell (or of the selected headings). The values
+ * are written even when the name does not fit.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  name      [O] Receives the face name.
+ *  nameSize  [I] Size of name in bytes.
+ *  charSet   [O] Receives the character set.
+ *  size      [O] Receives the size in twips.
+ *  bold      [O] Receives 1 or 0.
+ *  italic    [O] Receives 1 or 0.
+ *  underline [O] Receives 1 or 0.
+ *  strikeout [O] Receives 1 or 0.
+ *  color     [O] Receives the RGB colour.
+ *  outline   [O] Receives 1 or 0.
+ *  shadow    [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output, or a null name with a
+ *             nameSize above 0; the name is then left as it was.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit (it is cut and
+ *             terminated).
+ */
 int ZTAPI SSGetFont(HSS hss, char* name, int nameSize, int* charSet, int* size, int* bold, int* italic,
                     int* underline, int* strikeout, unsigned long* color, int* outline, int* shadow);
-/* The workbook's default font. */
+
+/***********************************************************************
+ *           SSGetDefaultFont
+ *
+ * Gives the workbook's default font.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  name     [O] Receives the face name.
+ *  nameSize [I] Size of name in bytes.
+ *  charSet  [O] Receives the character set.
+ *  size     [O] Receives the size in twips.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null charSet or size, or a null name
+ *             with a nameSize above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetDefaultFont(HSS hss, char* name, int nameSize, int* charSet, int* size);
-/* Sets the workbook's default font; a negative size is twips, taken as it is. */
+
+/***********************************************************************
+ *           SSSetDefaultFont
+ *
+ * Sets the workbook's default font. The view and its workbook are held alive
+ * for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  face    [I] The face name.
+ *  charSet [I] The character set, 0 to 255.
+ *  size    [I] Points, or negative for twips taken as they are, up to 3276
+ *              points.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null face, a character set beyond 255
+ *             or a size out of range.
+ *           The code of the view when the font cannot be set.
+ */
 int ZTAPI SSSetDefaultFont(HSS hss, const char* face, int charSet, int size);
 
-/* Orientation must be 0. */
+/***********************************************************************
+ *           SSSetAlignment
+ *
+ * Sets the horizontal and vertical alignment and the word wrap of the selected
+ * cells. The change goes to the selection of every sheet selected in the view;
+ * what it does not set stays as it is in each cell. The view and its workbook
+ * are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  horizontal  [I] 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7
+ *                  centre across cells.
+ *  wordWrap    [I] Nonzero to wrap words.
+ *  vertical    [I] 1 top, 2 centre, 3 bottom.
+ *  orientation [I] Must be 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for an alignment out of range or an
+ *             orientation other than 0.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetAlignment(HSS hss, int horizontal, int wordWrap, int vertical, int orientation);
-/* Only what `mask` selects (the values it does not select are not looked at); bit
-   0x08 gives 2, a mask of 0 changes nothing. */
+
+/***********************************************************************
+ *           SSSetAlignmentProperty
+ *
+ * Sets what a mask selects of the alignment of the selected cells; the values
+ * it does not select are not looked at. The change goes to the selection of
+ * every sheet selected in the view; what it does not set stays as it is in each
+ * cell. The view and its workbook are held alive for the call, which marks the
+ * workbook modified.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  mask       [I] ZT_ALIGN_... bits; 0 changes nothing.
+ *  horizontal [I] 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7
+ *                 centre across cells.
+ *  wordWrap   [I] Nonzero to wrap words.
+ *  vertical   [I] 1 top, 2 centre, 3 bottom.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also for a mask of 0.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for bit 0x08 or a selected alignment out of
+ *             range.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetAlignmentProperty(HSS hss, int mask, int horizontal, int wordWrap, int vertical);
-/* Orientation is always 0. */
+
+/***********************************************************************
+ *           SSGetAlignment
+ *
+ * Gives the alignment of the active cell (or of the selected headings).
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  horizontal  [O] Receives 1 general, 2 left, 3 centre, 4 right, 5 fill, 6
+ *                  justify, 7 centre across cells.
+ *  wordWrap    [O] Receives 1 or 0.
+ *  vertical    [O] Receives 1 top, 2 centre, 3 bottom.
+ *  orientation [O] Receives 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetAlignment(HSS hss, int* horizontal, int* wordWrap, int* vertical, int* orientation);
 
-/* A number format given as English (canonical) or local text; 16 when it does not
-   parse. */
+/***********************************************************************
+ *           SSSetNumberFormat
+ *
+ * Sets the number format of the selected cells, given as text in English
+ * (canonical). The change goes to the selection of every sheet selected in the
+ * view; what it does not set stays as it is in each cell. The view and its
+ * workbook are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  format [I] The number format, such as "#,##0.00".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null format.
+ *           ZT_ERROR_BAD_NUMBER_FORMAT when the text does not parse.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetNumberFormat(HSS hss, const char* format);
+
+/***********************************************************************
+ *           SSSetNumberFormatLocal
+ *
+ * Sets the number format of the selected cells, given as text in the user's
+ * language. The change goes to the selection of every sheet selected in the
+ * view; what it does not set stays as it is in each cell. The view and its
+ * workbook are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  format [I] The number format, such as "#,##0.00".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null format.
+ *           ZT_ERROR_BAD_NUMBER_FORMAT when the text does not parse.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetNumberFormatLocal(HSS hss, const char* format);
+
+/***********************************************************************
+ *           SSGetNumberFormat
+ *
+ * Copies the number format of the active cell (or of the selected headings)
+ * into a buffer, as text in English (canonical).
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; left as it was on an early failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetNumberFormat(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetNumberFormatLocal
+ *
+ * Copies the number format of the active cell (or of the selected headings)
+ * into a buffer, as text in the user's language.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; left as it was on an early failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetNumberFormatLocal(HSS hss, char* buffer, int size);
 
-/* One built-in number format each; SSFormatHmmampm gives "h:mm" under a 24-hour
-   clock, else "h:mm AM/PM". 30 on a protected sheet. */
+/***********************************************************************
+ *           SSFormatGeneral
+ *
+ * Gives the selected cells the built-in number format 0, "General". The change
+ * goes to the selection of every sheet selected in the view; what it does not
+ * set stays as it is in each cell. The view and its workbook are held alive for
+ * the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatGeneral(HSS hss);
+
+/***********************************************************************
+ *           SSFormatFixed
+ *
+ * Gives the selected cells the built-in number format 3, "#,##0". The change
+ * goes to the selection of every sheet selected in the view; what it does not
+ * set stays as it is in each cell. The view and its workbook are held alive for
+ * the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatFixed(HSS hss);
+
+/***********************************************************************
+ *           SSFormatFixed2
+ *
+ * Gives the selected cells the built-in number format 4, "#,##0.00". The change
+ * goes to the selection of every sheet selected in the view; what it does not
+ * set stays as it is in each cell. The view and its workbook are held alive for
+ * the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatFixed2(HSS hss);
+
+/***********************************************************************
+ *           SSFormatCurrency0
+ *
+ * Gives the selected cells the built-in number format 5, the user's currency
+ * without decimals. The change goes to the selection of every sheet selected in
+ * the view; what it does not set stays as it is in each cell. The view and its
+ * workbook are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatCurrency0(HSS hss);
+
+/***********************************************************************
+ *           SSFormatCurrency2
+ *
+ * Gives the selected cells the built-in number format 7, the user's currency
+ * with two decimals. The change goes to the selection of every sheet selected
+ * in the view; what it does not set stays as it is in each cell. The view and
+ * its workbook are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatCurrency2(HSS hss);
+
+/***********************************************************************
+ *           SSFormatPercent
+ *
+ * Gives the selected cells the built-in number format 9, "0%". The change goes
+ * to the selection of every sheet selected in the view; what it does not set
+ * stays as it is in each cell. The view and its workbook are held alive for the
+ * call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatPercent(HSS hss);
+
+/***********************************************************************
+ *           SSFormatScientific
+ *
+ * Gives the selected cells the built-in number format 11, "0.00E+00". The
+ * change goes to the selection of every sheet selected in the view; what it
+ * does not set stays as it is in each cell. The view and its workbook are held
+ * alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatScientific(HSS hss);
+
+/***********************************************************************
+ *           SSFormatFraction
+ *
+ * Gives the selected cells the built-in number format 13, fractions of up to
+ * two digits. The change goes to the selection of every sheet selected in the
+ * view; what it does not set stays as it is in each cell. The view and its
+ * workbook are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatFraction(HSS hss);
+
+/***********************************************************************
+ *           SSFormatMdyy
+ *
+ * Gives the selected cells the built-in number format 14, the user's short
+ * date. The change goes to the selection of every sheet selected in the view;
+ * what it does not set stays as it is in each cell. The view and its workbook
+ * are held alive for the call, which marks the workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatMdyy(HSS hss);
+
+/***********************************************************************
+ *           SSFormatHmmampm
+ *
+ * Gives the selected cells the built-in number format 18, the time with AM and
+ * PM, or 20, "h:mm", under a 24-hour clock. The change goes to the selection of
+ * every sheet selected in the view; what it does not set stays as it is in each
+ * cell. The view and its workbook are held alive for the call, which marks the
+ * workbook modified.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSFormatHmmampm(HSS hss);
 
+/***********************************************************************
+ *           SSSetProtection
+ *
+ * Sets whether the selected cells are locked and their formulas hidden; it
+ * takes effect when the sheet is protected. The change goes to the selection of
+ * every sheet selected in the view; what it does not set stays as it is in each
+ * cell. The view and its workbook are held alive for the call, which marks the
+ * workbook modified.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  locked [I] Nonzero to lock.
+ *  hidden [I] Nonzero to hide formulas.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected.
+ */
 int ZTAPI SSSetProtection(HSS hss, int locked, int hidden);
+
+/***********************************************************************
+ *           SSGetProtection
+ *
+ * Gives whether the active cell (or the selected headings) is locked and its
+ * formula hidden.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  locked [O] Receives 1 or 0.
+ *  hidden [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetProtection(HSS hss, int* locked, int* hidden);
-/* Pattern 0 to 18, for the selected cells or else the selected drawing objects. */
+
+/***********************************************************************
+ *           SSSetPattern
+ *
+ * Sets the fill pattern and its colours of the selected cells, or else of the
+ * selected drawing objects. The change goes to the selection of every sheet
+ * selected in the view; what it does not set stays as it is in each cell. The
+ * view and its workbook are held alive for the call, which marks the workbook
+ * modified.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  pattern    [I] The pattern, 0 (none) to 18.
+ *  foreground [I] An RGB value (0x00bbggrr), matched to the palette.
+ *  background [I] An RGB value (0x00bbggrr), matched to the palette.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a pattern out of range.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetPattern(HSS hss, int pattern, unsigned long foreground, unsigned long background);
-/* 35 when drawing objects are selected and none has a fill. */
+
+/***********************************************************************
+ *           SSGetPattern
+ *
+ * Gives the fill pattern and its colours of the active cell, or of the selected
+ * drawing objects.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  pattern    [O] Receives the pattern.
+ *  foreground [O] Receives the RGB colour.
+ *  background [O] Receives the RGB colour.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ *           ZT_ERROR_SELECTION when drawing objects are selected and none has
+ *             a fill.
+ */
 int ZTAPI SSGetPattern(HSS hss, int* pattern, unsigned long* foreground, unsigned long* background);
-/* The outline goes round each selected range; `shade` is carried, not drawn. */
+
+/***********************************************************************
+ *           SSSetBorder
+ *
+ * Sets the borders of the selected cells: an outline round each selected range
+ * and the sides of every cell. The change goes to the selection of every sheet
+ * selected in the view; what it does not set stays as it is in each cell. The
+ * view and its workbook are held alive for the call, which marks the workbook
+ * modified.
+ *
+ * PARAMS
+ *  hss          [I] The view.
+ *  outline      [I] The outline's style: 0 none, 1 thin, 2 medium, 3 dashed, 4
+ *                   dotted, 5 thick, 6 double, 7 hair; -1 leaves it.
+ *  left         [I] The left side's style.
+ *  right        [I] The right side's style.
+ *  top          [I] The top side's style.
+ *  bottom       [I] The bottom side's style.
+ *  shade        [I] Carried, not drawn.
+ *  outlineColor [I] An RGB value (0x00bbggrr), matched to the palette.
+ *  leftColor    [I] The left side's colour.
+ *  rightColor   [I] The right side's colour.
+ *  topColor     [I] The top side's colour.
+ *  bottomColor  [I] The bottom side's colour.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a style out of range.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ */
 int ZTAPI SSSetBorder(HSS hss, int outline, int left, int right, int top, int bottom, int shade,
                       unsigned long outlineColor, unsigned long leftColor, unsigned long rightColor,
                       unsigned long topColor, unsigned long bottomColor);
-/* The active cell's own sides; shade is always 0. */
+
+/***********************************************************************
+ *           SSGetBorder
+ *
+ * Gives the active cell's own borders.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  left        [O] Receives the left side's style.
+ *  right       [O] Receives the right side's style.
+ *  top         [O] Receives the top side's style.
+ *  bottom      [O] Receives the bottom side's style.
+ *  shade       [O] Receives 0.
+ *  leftColor   [O] Receives the RGB colour.
+ *  rightColor  [O] Receives the RGB colour.
+ *  topColor    [O] Receives the RGB colour.
+ *  bottomColor [O] Receives the RGB colour.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetBorder(HSS hss, int* left, int* right, int* top, int* bottom, int* shade, unsigned long* leftColor,
                       unsigned long* rightColor, unsigned long* topColor, unsigned long* bottomColor);
-/* The line of the selected drawing objects: style and weight 0 to 255. */
+
+/***********************************************************************
+ *           SSSetLineStyle
+ *
+ * Sets the line of the selected drawing objects. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  style  [I] The line style, 0 to 255.
+ *  color  [I] An RGB value (0x00bbggrr), matched to the palette.
+ *  weight [I] The weight, 0 to 255.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a style or weight beyond 0 to 255.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED when the shown sheet is
+ *             protected (tested after the values).
+ *           The code of the view, such as ZT_ERROR_OBJECT_NOT_FOUND when no
+ *             selected object has a line.
+ */
 int ZTAPI SSSetLineStyle(HSS hss, int style, unsigned long color, int weight);
-/* 38 when no selected object has a line. */
+
+/***********************************************************************
+ *           SSGetLineStyle
+ *
+ * Gives the line of the selected drawing objects.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  style  [O] Receives the style.
+ *  color  [O] Receives the RGB colour.
+ *  weight [O] Receives the weight.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when no selected object has a line.
+ */
 int ZTAPI SSGetLineStyle(HSS hss, int* style, unsigned long* color, int* weight);
 
 /* ---- Views, windows, workbooks and files ----
@@ -2484,7 +3158,8 @@ int ZTAPI SSSwapTables(HSS hss, HSS other);
  * the call.
  *
  * PARAMS
- *  destination [I] The view that receives the copy; the source itself does nothing.
+ *  destination [I] The view that receives the copy; the source itself does
+ *                  nothing.
  *  source      [I] The view copied from.
  *
  * RETURNS
@@ -2642,7 +3317,8 @@ int ZTAPI SSWriteToBlob(HSS hss, void** block, unsigned int reserved);
  * PARAMS
  *  hss      [I] The view.
  *  path     [I] The file.
- *  fileType [I] ZT_FILE_ZENTAB to ZT_FILE_TABBED_TEXT_VALUES_ONLY, ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
+ *  fileType [I] ZT_FILE_ZENTAB to ZT_FILE_TABBED_TEXT_VALUES_ONLY,
+ *               ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -2670,8 +3346,10 @@ int ZTAPI SSWrite(HSS hss, const char* path, int fileType);
  *  row2     [I] The last row.
  *  col2     [I] The last column.
  *  path     [I] The file.
- *  fileType [I] ZT_FILE_TABBED_TEXT, ZT_FILE_TABBED_TEXT_VALUES_ONLY, ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
- *  anchor   [I] For HTML, where the table goes in the page; null for a new page.
+ *  fileType [I] ZT_FILE_TABBED_TEXT, ZT_FILE_TABBED_TEXT_VALUES_ONLY,
+ *               ZT_FILE_HTML or ZT_FILE_HTML_DATA_ONLY.
+ *  anchor   [I] For HTML, where the table goes in the page; null for a new
+ *               page.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -3514,8 +4192,8 @@ int ZTAPI SSGetPrintDevMode(HSS hss, void** devMode);
  *
  * PARAMS
  *  hss     [I] The view.
- *  devMode [I] A global memory block (an HGLOBAL holding a DEVMODEA);
- *              null frees the kept block.
+ *  devMode [I] A global memory block (an HGLOBAL holding a DEVMODEA); null
+ *              frees the kept block.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -3889,8 +4567,8 @@ int ZTAPI SSFilePageSetupDlg(HSS hss);
  *
  * PARAMS
  *  hss   [I] The view.
- *  pages [I] The pages: ZT_NUMBER_PAGE to ZT_VALIDATION_PAGE, ZT_ALL_PAGES,
- *            or ZT_ALL_EXCEPT with the pages to leave out.
+ *  pages [I] The pages: ZT_NUMBER_PAGE to ZT_VALIDATION_PAGE, ZT_ALL_PAGES, or
+ *            ZT_ALL_EXCEPT with the pages to leave out.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -3915,7 +4593,8 @@ int ZTAPI SSFormatCellsDlg(HSS hss, int pages);
  * PARAMS
  *  hss   [I] The view.
  *  pages [I] The pages: ZT_PATTERNS_PAGE, ZT_LINE_STYLE_PAGE, ZT_NAME_PAGE,
- *            ZT_OPTIONS_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to leave out.
+ *            ZT_OPTIONS_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to
+ *            leave out.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
@@ -3965,7 +4644,8 @@ int ZTAPI SSFormatSheetDlg(HSS hss, int pages, int designer);
  * PARAMS
  *  hss   [I] The view.
  *  pages [I] The pages: ZT_AUTO_FILL_PAGE, ZT_CALCULATION_PAGE, ZT_COLOR_PAGE,
- *            ZT_GENERAL_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to leave out.
+ *            ZT_GENERAL_PAGE, ZT_ALL_PAGES, or ZT_ALL_EXCEPT with pages to
+ *            leave out.
  *
  * RETURNS
  *  Success: ZT_ERROR_NONE.
