@@ -1751,123 +1751,1619 @@ void ZTAPI SSIdleUnlock(void);
  * range is refused (ZT_ERROR_BAD_RC for rows and columns, ZT_ERROR_BAD_ARGUMENT for
  * the rest) and nothing changes. */
 
-/* The first frozen column (row) and how many are frozen; a count of 0 unfreezes, and
-   the last frozen one must lie before the last usable one (SSSetMaxCol). */
+/***********************************************************************
+ *           SSGetFixedCol
+ *
+ * Gives the first frozen column and how many are frozen.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  col   [O] Receives the first frozen column.
+ *  count [O] Receives the count; 0 when none is frozen.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetFixedCol(HSS hss, int* col, int* count);
+
+/***********************************************************************
+ *           SSSetFixedCol
+ *
+ * Freezes columns. The last frozen column must lie before the last usable one
+ * (SSSetMaxCol). The option is stored in every view of the sheet that shares
+ * its settings (SSSetDesignerMode) where it differs; each view it changes marks
+ * the workbook modified, which tells the host. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  col   [I] The first frozen column, 1 to 256.
+ *  count [I] How many; 0 unfreezes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet, a negative count, or
+ *             frozen columns reaching the last usable one.
+ */
 int ZTAPI SSSetFixedCol(HSS hss, int col, int count);
+
+/***********************************************************************
+ *           SSGetFixedRow
+ *
+ * Gives the first frozen row and how many are frozen.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  row   [O] Receives the first frozen row.
+ *  count [O] Receives the count; 0 when none is frozen.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetFixedRow(HSS hss, int* row, int* count);
+
+/***********************************************************************
+ *           SSSetFixedRow
+ *
+ * Freezes rows. The last frozen row must lie before the last usable one
+ * (SSSetMaxRow). The option is stored in every view of the sheet that shares
+ * its settings (SSSetDesignerMode) where it differs; each view it changes marks
+ * the workbook modified, which tells the host. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  row   [I] The first frozen row, 1 to 16384.
+ *  count [I] How many; 0 unfreezes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet, a negative count, or
+ *             frozen rows reaching the last usable one.
+ */
 int ZTAPI SSSetFixedRow(HSS hss, int row, int count);
-/* The first scrollable column (row) shown; these need the view's screen metrics
-   (ZT_ERROR_NO_TABLE without a workbook, ZT_ERROR_NO_WINDOW without metrics). */
+
+/***********************************************************************
+ *           SSGetLeftCol
+ *
+ * Gives the first scrollable column shown at the left of the view, after the
+ * view's layout is brought up to date.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null col.
+ */
 int ZTAPI SSGetLeftCol(HSS hss, int* col);
+
+/***********************************************************************
+ *           SSSetLeftCol
+ *
+ * Scrolls the view so that a column is the first scrollable one at its left.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ */
 int ZTAPI SSSetLeftCol(HSS hss, int col);
+
+/***********************************************************************
+ *           SSGetTopRow
+ *
+ * Gives the first scrollable row shown at the top of the view, after the view's
+ * layout is brought up to date.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [O] Receives the row.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null row.
+ */
 int ZTAPI SSGetTopRow(HSS hss, int* row);
+
+/***********************************************************************
+ *           SSSetTopRow
+ *
+ * Scrolls the view so that a row is the first scrollable one at its top. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ */
 int ZTAPI SSSetTopRow(HSS hss, int row);
-/* The usable area; a first one after the last (or a last one before the first) gives
-   ZT_ERROR_BAD_ARGUMENT. A last one within the frozen ones unfreezes them. */
+
+/***********************************************************************
+ *           SSGetMinCol
+ *
+ * Gives the first usable column of the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null col.
+ */
 int ZTAPI SSGetMinCol(HSS hss, int* col);
+
+/***********************************************************************
+ *           SSSetMinCol
+ *
+ * Sets the first usable column of the view. The option is stored in every view
+ * of the sheet that shares its settings (SSSetDesignerMode) where it differs;
+ * each view it changes marks the workbook modified, which tells the host. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a first one after the last usable one.
+ */
 int ZTAPI SSSetMinCol(HSS hss, int col);
+
+/***********************************************************************
+ *           SSGetMinRow
+ *
+ * Gives the first usable row of the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [O] Receives the row.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null row.
+ */
 int ZTAPI SSGetMinRow(HSS hss, int* row);
+
+/***********************************************************************
+ *           SSSetMinRow
+ *
+ * Sets the first usable row of the view. The option is stored in every view of
+ * the sheet that shares its settings (SSSetDesignerMode) where it differs; each
+ * view it changes marks the workbook modified, which tells the host. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a first one after the last usable one.
+ */
 int ZTAPI SSSetMinRow(HSS hss, int row);
+
+/***********************************************************************
+ *           SSGetMaxCol
+ *
+ * Gives the last usable column of the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null col.
+ */
 int ZTAPI SSGetMaxCol(HSS hss, int* col);
+
+/***********************************************************************
+ *           SSSetMaxCol
+ *
+ * Sets the last usable column of the view. A last one within the frozen columns
+ * unfreezes them. The option is stored in every view of the sheet that shares
+ * its settings (SSSetDesignerMode) where it differs; each view it changes marks
+ * the workbook modified, which tells the host. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a last one before the first usable one.
+ */
 int ZTAPI SSSetMaxCol(HSS hss, int col);
+
+/***********************************************************************
+ *           SSGetMaxRow
+ *
+ * Gives the last usable row of the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [O] Receives the row.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null row.
+ */
 int ZTAPI SSGetMaxRow(HSS hss, int* row);
+
+/***********************************************************************
+ *           SSSetMaxRow
+ *
+ * Sets the last usable row of the view. A last one within the frozen rows
+ * unfreezes them. The option is stored in every view of the sheet that shares
+ * its settings (SSSetDesignerMode) where it differs; each view it changes marks
+ * the workbook modified, which tells the host. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a last one before the first usable one.
+ */
 int ZTAPI SSSetMaxRow(HSS hss, int row);
-/* Whole-row selection; turning it on widens the selection to whole rows. */
+
+/***********************************************************************
+ *           SSGetRowMode
+ *
+ * Gives whether the user selects whole rows.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetRowMode(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetRowMode
+ *
+ * Sets whether the user selects whole rows. Turning it on widens the selection
+ * to whole rows. The option is stored in every view of the sheet that shares
+ * its settings (SSSetDesignerMode) where it differs; each view it changes marks
+ * the workbook modified, which tells the host. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetRowMode(HSS hss, int on);
-/* What the user may do. */
+
+/***********************************************************************
+ *           SSGetAllowDelete
+ *
+ * Gives whether the user may clear cells with the Delete key.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowDelete(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowDelete
+ *
+ * Sets whether the user may clear cells with the Delete key. The option is
+ * stored in every view of the sheet that shares its settings
+ * (SSSetDesignerMode) where it differs; each view it changes marks the workbook
+ * modified, which tells the host. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowDelete(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowEditHeaders
+ *
+ * Gives whether the user may edit the heading texts.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowEditHeaders(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowEditHeaders
+ *
+ * Sets whether the user may edit the heading texts. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowEditHeaders(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowArrows
+ *
+ * Gives whether the arrow keys move the active cell.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowArrows(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowArrows
+ *
+ * Sets whether the arrow keys move the active cell. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowArrows(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowTabs
+ *
+ * Gives whether the Tab key moves the active cell.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowTabs(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowTabs
+ *
+ * Sets whether the Tab key moves the active cell. The option is stored in every
+ * view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowTabs(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowResize
+ *
+ * Gives whether the user may resize rows and columns.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowResize(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowResize
+ *
+ * Sets whether the user may resize rows and columns. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowResize(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowFillRange
+ *
+ * Gives whether the user may fill a range by dragging.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowFillRange(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowFillRange
+ *
+ * Sets whether the user may fill a range by dragging. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowFillRange(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowMoveRange
+ *
+ * Gives whether the user may move a range by dragging.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowMoveRange(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowMoveRange
+ *
+ * Sets whether the user may move a range by dragging. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowMoveRange(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowSelections
+ *
+ * Gives whether the user may select cells.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowSelections(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowSelections
+ *
+ * Sets whether the user may select cells. The option is stored in every view of
+ * the sheet that shares its settings (SSSetDesignerMode) where it differs; each
+ * view it changes marks the workbook modified, which tells the host. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowSelections(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowObjSelections
+ *
+ * Gives whether the user may select drawing objects.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowObjSelections(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowObjSelections
+ *
+ * Sets whether the user may select drawing objects. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowObjSelections(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowAutoFill
+ *
+ * Gives whether the user may fill a series by dragging.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowAutoFill(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowAutoFill
+ *
+ * Sets whether the user may fill a series by dragging. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowAutoFill(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowFormulas
+ *
+ * Gives whether the user may enter formulas.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowFormulas(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowFormulas
+ *
+ * Sets whether the user may enter formulas. The option is stored in every view
+ * of the sheet that shares its settings (SSSetDesignerMode) where it differs;
+ * each view it changes marks the workbook modified, which tells the host. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowFormulas(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetAllowInCellEditing
+ *
+ * Gives whether the user may edit in the cell.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetAllowInCellEditing(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetAllowInCellEditing
+ *
+ * Sets whether the user may edit in the cell. The option is stored in every
+ * view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAllowInCellEditing(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetEnterMovesDown
+ *
+ * Gives whether the Enter key moves the active cell down.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetEnterMovesDown(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetEnterMovesDown
+ *
+ * Sets whether the Enter key moves the active cell down. The option is stored
+ * in every view of the sheet that shares its settings (SSSetDesignerMode) where
+ * it differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetEnterMovesDown(HSS hss, int on);
-/* What is shown. */
+
+/***********************************************************************
+ *           SSGetShowGridLines
+ *
+ * Gives whether the grid lines are shown.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowGridLines(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowGridLines
+ *
+ * Sets whether the grid lines are shown. The option is stored in every view of
+ * the sheet that shares its settings (SSSetDesignerMode) where it differs; each
+ * view it changes marks the workbook modified, which tells the host. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowGridLines(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetShowRowHeading
+ *
+ * Gives whether the row headings are shown.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowRowHeading(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowRowHeading
+ *
+ * Sets whether the row headings are shown. The option is stored in every view
+ * of the sheet that shares its settings (SSSetDesignerMode) where it differs;
+ * each view it changes marks the workbook modified, which tells the host. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowRowHeading(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetShowColHeading
+ *
+ * Gives whether the column headings are shown.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowColHeading(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowColHeading
+ *
+ * Sets whether the column headings are shown. The option is stored in every
+ * view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowColHeading(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetShowZeroValues
+ *
+ * Gives whether zero values are shown.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowZeroValues(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowZeroValues
+ *
+ * Sets whether zero values are shown. The option is stored in every view of the
+ * sheet that shares its settings (SSSetDesignerMode) where it differs; each
+ * view it changes marks the workbook modified, which tells the host. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowZeroValues(HSS hss, int on);
+
+/***********************************************************************
+ *           SSGetShowFormulas
+ *
+ * Gives whether formulas are shown in place of their values.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowFormulas(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowFormulas
+ *
+ * Sets whether formulas are shown in place of their values. The option is
+ * stored in every view of the sheet that shares its settings
+ * (SSSetDesignerMode) where it differs; each view it changes marks the workbook
+ * modified, which tells the host. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowFormulas(HSS hss, int on);
 /* 0 off, 1 on, 2 automatic (ZT_SHOW_...); other values give ZT_ERROR_BAD_ARGUMENT. */
 #define ZT_SHOW_OFF 0
 #define ZT_SHOW_ON 1
 #define ZT_SHOW_AUTO 2
+
+/***********************************************************************
+ *           SSGetShowSelections
+ *
+ * Gives whether the selection is shown.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [O] Receives ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when the view
+ *            has the focus).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null value.
+ */
 int ZTAPI SSGetShowSelections(HSS hss, int* value);
+
+/***********************************************************************
+ *           SSSetShowSelections
+ *
+ * Sets whether the selection is shown. The option is stored in every view of
+ * the sheet that shares its settings (SSSetDesignerMode) where it differs; each
+ * view it changes marks the workbook modified, which tells the host. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [I] ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when the view has the
+ *            focus).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetShowSelections(HSS hss, int value);
+
+/***********************************************************************
+ *           SSGetShowHScrollBar
+ *
+ * Gives whether the horizontal scroll bar is shown.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [O] Receives ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when needed).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null value.
+ */
 int ZTAPI SSGetShowHScrollBar(HSS hss, int* value);
+
+/***********************************************************************
+ *           SSSetShowHScrollBar
+ *
+ * Sets whether the horizontal scroll bar is shown. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [I] ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when needed).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetShowHScrollBar(HSS hss, int value);
+
+/***********************************************************************
+ *           SSGetShowVScrollBar
+ *
+ * Gives whether the vertical scroll bar is shown.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [O] Receives ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when needed).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null value.
+ */
 int ZTAPI SSGetShowVScrollBar(HSS hss, int* value);
+
+/***********************************************************************
+ *           SSSetShowVScrollBar
+ *
+ * Sets whether the vertical scroll bar is shown. The option is stored in every
+ * view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [I] ZT_SHOW_OFF, ZT_SHOW_ON or ZT_SHOW_AUTO (when needed).
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetShowVScrollBar(HSS hss, int value);
 /* 0 no tabs, 1 at the bottom, 2 at the top. */
 #define ZT_TABS_OFF 0
 #define ZT_TABS_BOTTOM 1
 #define ZT_TABS_TOP 2
+
+/***********************************************************************
+ *           SSGetShowTabs
+ *
+ * Gives whether and where the sheet tabs are shown.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [O] Receives ZT_TABS_OFF, ZT_TABS_BOTTOM or ZT_TABS_TOP.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null value.
+ */
 int ZTAPI SSGetShowTabs(HSS hss, int* value);
+
+/***********************************************************************
+ *           SSSetShowTabs
+ *
+ * Sets whether and where the sheet tabs are shown. The option is stored in
+ * every view of the sheet that shares its settings (SSSetDesignerMode) where it
+ * differs; each view it changes marks the workbook modified, which tells the
+ * host. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  value [I] ZT_TABS_OFF, ZT_TABS_BOTTOM or ZT_TABS_TOP.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetShowTabs(HSS hss, int value);
-/* This view only: the edit bar and its cell-reference box. */
+
+/***********************************************************************
+ *           SSGetShowEditBar
+ *
+ * Gives whether this view shows its edit bar and the bar's cell-reference box.
+ *
+ * PARAMS
+ *  hss           [I] The view.
+ *  shown         [O] Receives 1 or 0.
+ *  cellReference [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetShowEditBar(HSS hss, int* shown, int* cellReference);
+
+/***********************************************************************
+ *           SSSetShowEditBar
+ *
+ * Sets whether this view shows its edit bar and the bar's cell-reference box.
+ * The option is this view's own. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss           [I] The view.
+ *  shown         [I] Nonzero to show the bar.
+ *  cellReference [I] Nonzero to show the box.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowEditBar(HSS hss, int shown, int cellReference);
-/* This view only: frames marking each cell's type. */
+
+/***********************************************************************
+ *           SSGetShowTypeMarkers
+ *
+ * Gives whether this view frames each cell to mark its type.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetShowTypeMarkers(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetShowTypeMarkers
+ *
+ * Sets whether this view frames each cell to mark its type. The option is this
+ * view's own. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetShowTypeMarkers(HSS hss, int on);
-/* This view only: the scroll bars reach the last used row and column; does not mark
-   the workbook modified. */
+
+/***********************************************************************
+ *           SSGetScrollToLastRC
+ *
+ * Gives whether this view's scroll bars reach only the last used row and
+ * column.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetScrollToLastRC(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetScrollToLastRC
+ *
+ * Sets whether this view's scroll bars reach only the last used row and column.
+ * It does not mark the workbook modified. The option is this view's own. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for yes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetScrollToLastRC(HSS hss, int on);
-/* Zoom, 10 to 400 per cent. */
+
+/***********************************************************************
+ *           SSGetViewScale
+ *
+ * Gives the zoom of the view.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  percent [O] Receives the zoom in per cent.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null percent.
+ */
 int ZTAPI SSGetViewScale(HSS hss, int* percent);
+
+/***********************************************************************
+ *           SSSetViewScale
+ *
+ * Sets the zoom of the view. The option is stored in every view of the sheet
+ * that shares its settings (SSSetDesignerMode) where it differs; each view it
+ * changes marks the workbook modified, which tells the host. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  percent [I] The zoom, 10 to 400 per cent.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a zoom out of range.
+ */
 int ZTAPI SSSetViewScale(HSS hss, int percent);
 /* Colours: an RGB value 0 to 0xFFFFFF, or ZT_SYSTEM_COLOR to follow the system's
    window colour (background) or its colour beyond the sheet (extra colour). */
 #define ZT_SYSTEM_COLOR (-1)
+
+/***********************************************************************
+ *           SSGetBackColor
+ *
+ * Gives the background colour of the cells (ZT_SYSTEM_COLOR: the system's
+ * window colour).
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  color [O] Receives an RGB value or ZT_SYSTEM_COLOR.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null color.
+ */
 int ZTAPI SSGetBackColor(HSS hss, int* color);
+
+/***********************************************************************
+ *           SSSetBackColor
+ *
+ * Sets the background colour of the cells (ZT_SYSTEM_COLOR: the system's window
+ * colour). The option is stored in every view of the sheet that shares its
+ * settings (SSSetDesignerMode) where it differs; each view it changes marks the
+ * workbook modified, which tells the host. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  color [I] An RGB value, 0 to 0xFFFFFF, or ZT_SYSTEM_COLOR.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetBackColor(HSS hss, int color);
+
+/***********************************************************************
+ *           SSGetExtraColor
+ *
+ * Gives the colour beyond the sheet's last row and column (ZT_SYSTEM_COLOR: the
+ * system's).
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  color [O] Receives an RGB value or ZT_SYSTEM_COLOR.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null color.
+ */
 int ZTAPI SSGetExtraColor(HSS hss, int* color);
+
+/***********************************************************************
+ *           SSSetExtraColor
+ *
+ * Sets the colour beyond the sheet's last row and column (ZT_SYSTEM_COLOR: the
+ * system's). The option is stored in every view of the sheet that shares its
+ * settings (SSSetDesignerMode) where it differs; each view it changes marks the
+ * workbook modified, which tells the host. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  color [I] An RGB value, 0 to 0xFFFFFF, or ZT_SYSTEM_COLOR.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetExtraColor(HSS hss, int color);
-/* The format painter; turning it on needs exactly one selected range
-   (ZT_ERROR_ONLY_ONE_RANGE). */
+
+/***********************************************************************
+ *           SSGetFormatPaintMode
+ *
+ * Gives whether the format painter is on.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetFormatPaintMode(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetFormatPaintMode
+ *
+ * Turns the format painter on, taking the format of the one selected range, or
+ * off. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for on.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, also when it already was as asked.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_ONLY_ONE_RANGE when it is turned on without exactly one
+ *             selected range.
+ */
 int ZTAPI SSSetFormatPaintMode(HSS hss, int on);
-/* Painting of this view; turning it on repaints the whole view. SSSetRepaint makes no
-   workbook. */
+
+/***********************************************************************
+ *           SSGetRepaint
+ *
+ * Gives whether this view paints.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null on.
+ */
 int ZTAPI SSGetRepaint(HSS hss, int* on);
+
+/***********************************************************************
+ *           SSSetRepaint
+ *
+ * Sets whether this view paints; turning it on repaints the whole view. No
+ * workbook is made for the view. The view and its workbook, if any, are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero to paint.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetRepaint(HSS hss, int on);
-/* Whether the host has heard Modified; 0 unmarks the workbook and all its views,
-   nonzero marks it modified. */
+
+/***********************************************************************
+ *           SSGetModified
+ *
+ * Gives whether the host has heard Modified from this view: whether it is
+ * marked modified.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  modified [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null modified.
+ */
 int ZTAPI SSGetModified(HSS hss, int* modified);
+
+/***********************************************************************
+ *           SSSetModified
+ *
+ * Marks the workbook modified (the host hears Modified), or with 0 unmarks the
+ * workbook and all its views. The view and its workbook are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  modified [I] Nonzero to mark, 0 to unmark.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetModified(HSS hss, int modified);
-/* Unmarks this view alone, so that its next change is heard again. */
+
+/***********************************************************************
+ *           SSClearModified
+ *
+ * Unmarks this view alone, so that the host hears its next change again. The
+ * mark is cleared even when the view's first workbook could not be made.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: Nothing; a bad handle is ignored.
+ */
 void ZTAPI SSClearModified(HSS hss);
-/* Whether the sheet chooses its own cursors (the default mouse pointer). */
+
+/***********************************************************************
+ *           SSSetDefaultMousePointer
+ *
+ * Sets whether the sheet chooses its own cursors, as the default mouse pointer
+ * does. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero for the sheet's own cursors.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetDefaultMousePointer(HSS hss, int on);
-/* Whether the view shares the options set in the other views of its sheet; makes no
-   workbook. */
+
+/***********************************************************************
+ *           SSSetDesignerMode
+ *
+ * Sets whether the view shares the options set in the other views of its sheet.
+ * No workbook is made for the view.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  on  [I] Nonzero to share.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetDesignerMode(HSS hss, int on);
 
 /* ---- Selection and active cell ----
