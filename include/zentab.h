@@ -6444,60 +6444,715 @@ int ZTAPI SSFormatDefaultFontDlg(HSS hss);
 #define ZT_FIND_IN_VALUES 16
 #define ZT_FIND_REPLACE_ALL 32
 
-/* Sizes of the shown sheet; the setters change every selected sheet. A first column
-   (row) of -1 means all of them. Widths are in the workbook's unit, 0 to 65280 (2
-   beyond); with the Twips functions in twips. Heights are twips, 0 to 32767, or
-   ZT_ROW_HEIGHT_AUTO (2 beyond). A nonzero default flag, or a span of every column
-   (row), also makes the size the sheet's default. */
+/***********************************************************************
+ *           SSGetColWidth
+ *
+ * Gives the width of a column of the shown sheet, in the workbook's unit
+ * (SSGetColWidthUnits).
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  col   [I] The column, 1 to 256.
+ *  width [O] Receives the width.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null width.
+ */
 int ZTAPI SSGetColWidth(HSS hss, int col, int* width);
+
+/***********************************************************************
+ *           SSGetColWidthTwips
+ *
+ * Gives the width of a column of the shown sheet, in twips.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  col   [I] The column, 1 to 256.
+ *  width [O] Receives the width.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null width.
+ *           The code of the view when the width cannot be converted.
+ */
 int ZTAPI SSGetColWidthTwips(HSS hss, int col, int* width);
+
+/***********************************************************************
+ *           SSSetColWidth
+ *
+ * Sets the width of a span of columns, in the workbook's unit
+ * (SSGetColWidthUnits). With the default flag, or for a span of every column,
+ * the width also becomes the sheet's default. The change goes to every sheet
+ * selected in the view, in the order of the sheets; the first that fails stops
+ * it. The view and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  firstCol   [I] The first column, 1 to 256, or -1 for every column.
+ *  lastCol    [I] The last column.
+ *  width      [I] The width, 0 to 65280 in the workbook's unit.
+ *  setDefault [I] Nonzero to make it the default too.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a span off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for a width out of range.
+ */
 int ZTAPI SSSetColWidth(HSS hss, int firstCol, int lastCol, int width, int setDefault);
+
+/***********************************************************************
+ *           SSSetColWidthTwips
+ *
+ * Sets the width of a span of columns, in twips. With the default flag, or for
+ * a span of every column, the width also becomes the sheet's default. The
+ * change goes to every sheet selected in the view, in the order of the sheets;
+ * the first that fails stops it. The view and its workbook are held alive for
+ * the change.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  firstCol   [I] The first column, 1 to 256, or -1 for every column.
+ *  lastCol    [I] The last column.
+ *  width      [I] The width in twips; in the workbook's unit it is 0 to 65280.
+ *  setDefault [I] Nonzero to make it the default too.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a span off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for a width out of range.
+ *           The code of the view when the width cannot be converted.
+ */
 int ZTAPI SSSetColWidthTwips(HSS hss, int firstCol, int lastCol, int width, int setDefault);
+
+/***********************************************************************
+ *           SSSetColWidthAuto
+ *
+ * Sizes the columns of a range to fit their widest cell in its rows. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  firstRow    [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol    [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow     [I] The last row.
+ *  lastCol     [I] The last column.
+ *  setDefaults [I] Nonzero to make the sizes the defaults too.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           The code of the view when it cannot measure.
+ */
 int ZTAPI SSSetColWidthAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults);
+
+/***********************************************************************
+ *           SSGetRowHeight
+ *
+ * Gives the height of a row of the shown sheet, in twips.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  height [O] Receives the height.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null height.
+ */
 int ZTAPI SSGetRowHeight(HSS hss, int row, int* height);
+
+/***********************************************************************
+ *           SSSetRowHeight
+ *
+ * Sets the height of a span of rows. With the default flag, or for a span of
+ * every row, the height also becomes the sheet's default. The change goes to
+ * every sheet selected in the view, in the order of the sheets; the first that
+ * fails stops it. The view and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  firstRow   [I] The first row, 1 to 16384, or -1 for every row.
+ *  lastRow    [I] The last row.
+ *  height     [I] Twips, 0 to 32767, or ZT_ROW_HEIGHT_AUTO for automatic
+ *                 height.
+ *  setDefault [I] Nonzero to make it the default too.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a span off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for a height out of range.
+ */
 int ZTAPI SSSetRowHeight(HSS hss, int firstRow, int lastRow, int height, int setDefault);
+
+/***********************************************************************
+ *           SSSetRowHeightAuto
+ *
+ * Sizes the rows of a range to fit their tallest cell in its columns. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  firstRow    [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol    [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow     [I] The last row.
+ *  lastCol     [I] The last column.
+ *  setDefaults [I] Nonzero to make the sizes the defaults too.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           The code of the view when it cannot measure.
+ */
 int ZTAPI SSSetRowHeightAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults);
+
+/***********************************************************************
+ *           SSGetColHidden
+ *
+ * Gives whether a column of the shown sheet is hidden.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  col    [I] The column, 1 to 256.
+ *  hidden [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null hidden.
+ */
 int ZTAPI SSGetColHidden(HSS hss, int col, int* hidden);
+
+/***********************************************************************
+ *           SSSetColHidden
+ *
+ * Hides or shows a span of columns. The change goes to every sheet selected in
+ * the view, in the order of the sheets; the first that fails stops it. The view
+ * and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  firstCol [I] The first column, 1 to 256, or -1 for every column.
+ *  lastCol  [I] The last column.
+ *  hidden   [I] Nonzero to hide.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a span off the sheet or out of order.
+ */
 int ZTAPI SSSetColHidden(HSS hss, int firstCol, int lastCol, int hidden);
+
+/***********************************************************************
+ *           SSGetRowHidden
+ *
+ * Gives whether a row of the shown sheet is hidden.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  hidden [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null hidden.
+ */
 int ZTAPI SSGetRowHidden(HSS hss, int row, int* hidden);
+
+/***********************************************************************
+ *           SSSetRowHidden
+ *
+ * Hides or shows a span of rows. The change goes to every sheet selected in the
+ * view, in the order of the sheets; the first that fails stops it. The view and
+ * its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  firstRow [I] The first row, 1 to 16384, or -1 for every row.
+ *  lastRow  [I] The last row.
+ *  hidden   [I] Nonzero to hide.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a span off the sheet or out of order.
+ */
 int ZTAPI SSSetRowHidden(HSS hss, int firstRow, int lastRow, int hidden);
-/* Heading sizes in twips, 0 to 65535 (2 beyond). */
+
+/***********************************************************************
+ *           SSGetHdrWidth
+ *
+ * Gives the width of the row headings of the shown sheet, in twips.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  width [O] Receives the size.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null width.
+ */
 int ZTAPI SSGetHdrWidth(HSS hss, int* width);
+
+/***********************************************************************
+ *           SSSetHdrWidth
+ *
+ * Sets the width of the row headings, in twips. The change goes to every sheet
+ * selected in the view, in the order of the sheets; the first that fails stops
+ * it. The view and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  width [I] The size, 0 to 65535.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a size out of range.
+ */
 int ZTAPI SSSetHdrWidth(HSS hss, int width);
+
+/***********************************************************************
+ *           SSGetHdrHeight
+ *
+ * Gives the height of the column headings of the shown sheet, in twips.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  height [O] Receives the size.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null height.
+ */
 int ZTAPI SSGetHdrHeight(HSS hss, int* height);
+
+/***********************************************************************
+ *           SSSetHdrHeight
+ *
+ * Sets the height of the column headings, in twips. The change goes to every
+ * sheet selected in the view, in the order of the sheets; the first that fails
+ * stops it. The view and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  height [I] The size, 0 to 65535.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a size out of range.
+ */
 int ZTAPI SSSetHdrHeight(HSS hss, int height);
-/* The workbook's column-width unit; switching converts every width (2 for another
-   unit). */
+
+/***********************************************************************
+ *           SSGetColWidthUnits
+ *
+ * Gives the unit of the workbook's column widths.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  units [O] Receives ZT_COL_WIDTH_UNITS_CHARACTERS (1/256 of a character) or
+ *            ZT_COL_WIDTH_UNITS_TWIPS.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null units.
+ */
 int ZTAPI SSGetColWidthUnits(HSS hss, int* units);
+
+/***********************************************************************
+ *           SSSetColWidthUnits
+ *
+ * Sets the unit of the workbook's column widths; switching converts every
+ * width. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  units [I] ZT_COL_WIDTH_UNITS_CHARACTERS or ZT_COL_WIDTH_UNITS_TWIPS.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another unit.
+ *           The code of the workbook when the widths cannot be converted.
+ */
 int ZTAPI SSSetColWidthUnits(HSS hss, int units);
 
-/* Page breaks of the shown sheet: at the active cell, above a row, left of a column.
-   The Next functions give the first break at or after the row (column), or 0. */
+/***********************************************************************
+ *           SSAddPageBreak
+ *
+ * Adds page breaks of the shown sheet at the active cell: above its row and
+ * left of its column. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view when no break can be added.
+ */
 int ZTAPI SSAddPageBreak(HSS hss);
+
+/***********************************************************************
+ *           SSRemovePageBreak
+ *
+ * Removes the page breaks of the shown sheet at the active cell. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSRemovePageBreak(HSS hss);
+
+/***********************************************************************
+ *           SSAddRowPageBreak
+ *
+ * Adds a page break of the shown sheet above a row. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           The code of the view when no break can be added.
+ */
 int ZTAPI SSAddRowPageBreak(HSS hss, int row);
+
+/***********************************************************************
+ *           SSAddColPageBreak
+ *
+ * Adds a page break of the shown sheet left of a column. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           The code of the view when no break can be added.
+ */
 int ZTAPI SSAddColPageBreak(HSS hss, int col);
+
+/***********************************************************************
+ *           SSRemoveRowPageBreak
+ *
+ * Removes the page break of the shown sheet above a row, if there is one. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  row [I] The row, 1 to 16384.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ */
 int ZTAPI SSRemoveRowPageBreak(HSS hss, int row);
+
+/***********************************************************************
+ *           SSRemoveColPageBreak
+ *
+ * Removes the page break of the shown sheet left of a column, if there is one.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  col [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ */
 int ZTAPI SSRemoveColPageBreak(HSS hss, int col);
+
+/***********************************************************************
+ *           SSNextRowPageBreak
+ *
+ * Gives the first page break of the shown sheet at or after a row.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  next [O] Receives the row of the break, or 0 when there is none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null next.
+ */
 int ZTAPI SSNextRowPageBreak(HSS hss, int row, int* next);
+
+/***********************************************************************
+ *           SSNextColPageBreak
+ *
+ * Gives the first page break of the shown sheet at or after a column.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  col  [I] The column, 1 to 256.
+ *  next [O] Receives the column of the break, or 0 when there is none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null next.
+ */
 int ZTAPI SSNextColPageBreak(HSS hss, int col, int* next);
 
-/* Protection of the shown sheet (the setter: of every selected sheet). */
+/***********************************************************************
+ *           SSGetEnableProtection
+ *
+ * Gives whether the shown sheet is protected.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  enabled [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null enabled.
+ */
 int ZTAPI SSGetEnableProtection(HSS hss, int* enabled);
+
+/***********************************************************************
+ *           SSSetEnableProtection
+ *
+ * Protects or unprotects the sheets selected in the view. The change goes to
+ * every sheet selected in the view, in the order of the sheets; the first that
+ * fails stops it. The view and its workbook are held alive for the change.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  enabled [I] Nonzero to protect.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetEnableProtection(HSS hss, int enabled);
-/* Sorts the range of the shown sheet by rows (or columns): each key is a 1-based
-   column (row) of the range, negative for descending. 2 for a negative count or a
-   key of 0 or beyond the range. SSSort3 takes the keys up to the first 0. */
+
+/***********************************************************************
+ *           SSSort
+ *
+ * Sorts a range of the shown sheet by keys. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  firstRow [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow  [I] The last row.
+ *  lastCol  [I] The last column.
+ *  byRows   [I] Nonzero to sort the rows of the range, 0 its columns.
+ *  keys     [I] The keys: each a 1-based column (row) of the range, negative
+ *               for descending.
+ *  keyCount [I] The number of keys.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for null keys with a count above 0, a
+ *             negative count, or a key of 0 or beyond the range.
+ */
 int ZTAPI SSSort(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, const int* keys,
                  int keyCount);
+
+/***********************************************************************
+ *           SSSort3
+ *
+ * Sorts a range of the shown sheet by up to three keys, as SSSort does with the
+ * keys up to the first 0.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  firstRow [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow  [I] The last row.
+ *  lastCol  [I] The last column.
+ *  byRows   [I] Nonzero to sort the rows of the range, 0 its columns.
+ *  key1     [I] The first key, as for SSSort.
+ *  key2     [I] The second key, or 0.
+ *  key3     [I] The third key, or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a negative count, or a key of 0 or
+ *             beyond the range.
+ */
 int ZTAPI SSSort3(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, int key1, int key2,
                   int key3);
-/* Reports every cell of the range of `sheet` that holds `search` to the host (Found)
-   and counts them; 23 when the host stops. SSReplace replaces the first occurrence in
-   each, asking the host first unless ZT_FIND_REPLACE_ALL is given. Flags other than
-   the ZT_FIND_ bits give 2. */
+
+/***********************************************************************
+ *           SSFind
+ *
+ * Reports to the host (Found) every cell of a range that holds a text, and
+ * counts them. A null search text is the empty text. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  search   [I] The text sought.
+ *  sheet    [I] The sheet, from 1.
+ *  firstRow [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow  [I] The last row.
+ *  lastCol  [I] The last column.
+ *  flags    [I] ZT_FIND_... options, added together.
+ *  found    [O] Receives the number of cells found.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have or
+ *             flags beyond the ZT_FIND_ bits.
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT also for a null found.
+ *           ZT_ERROR_CANCEL when the host stops the search.
+ */
 int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int firstCol, int lastRow, int lastCol,
                  int flags, int* found);
+
+/***********************************************************************
+ *           SSReplace
+ *
+ * Replaces the first occurrence of a text in every cell of a range that holds
+ * it, asking the host first unless ZT_FIND_REPLACE_ALL is given. Null texts are
+ * the empty text. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  search      [I] The text sought.
+ *  replacement [I] The text put in its place.
+ *  sheet       [I] The sheet, from 1.
+ *  firstRow    [I] The first row, 1 to 16384, or -1 for all rows.
+ *  firstCol    [I] The first column, 1 to 256, or -1 for all columns.
+ *  lastRow     [I] The last row.
+ *  lastCol     [I] The last column.
+ *  flags       [I] ZT_FIND_... options, added together.
+ *  found       [O] Receives the number of cells found.
+ *  replaced    [O] Receives the number of cells changed.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have or
+ *             flags beyond the ZT_FIND_ bits.
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT also for a null found or replaced.
+ *           ZT_ERROR_CANCEL when the host stops the replacing.
+ */
 int ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sheet, int firstRow, int firstCol,
                     int lastRow, int lastCol, int flags, int* found, int* replaced);
 
