@@ -6527,7 +6527,7 @@ int ZTAPI SSSetColWidth(HSS hss, int firstCol, int lastCol, int width, int setDe
  *  hss        [I] The view.
  *  firstCol   [I] The first column, 1 to 256, or -1 for every column.
  *  lastCol    [I] The last column.
- *  width      [I] The width in twips; in the workbook's unit it is 0 to 65280.
+ *  width      [I] The width in twips, 0 to 65280.
  *  setDefault [I] Nonzero to make it the default too.
  *
  * RETURNS
