@@ -27,8 +27,7 @@ namespace {
 //===-- Defined names ----------------------------------------------------------===//
 
 int32_t SetName(HSS handle, const char* name, const char* formula, bool localised) {
-    return SSWithBook(handle, [&](ApiView& view, CSSBook& book) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(handle, [&](ApiView&, CSSBook& book) -> int32_t {
         // Definitions are written as if typed in A1, so relative parts measure from it.
         return book.SetDefinedName(0, 0, name, formula, localised);
     });
@@ -200,8 +199,7 @@ int32_t ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* co
 }
 
 int32_t ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors) {
-    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         int32_t code = CheckPaletteEntries(first, count, colors);
         if (code == SSErrorNone) {
             book.EnsurePalette();
@@ -227,8 +225,7 @@ int32_t ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size) {
 }
 
 int32_t ZTAPI SSSetDataTransferRange(HSS hss, const char* text) {
-    return SSWithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         return view.SetDataTransferRangeText(text ? text : "");
     });
 }
@@ -243,8 +240,7 @@ int32_t ZTAPI SSGetAutoRecalc(HSS hss, int* automatic) {
 }
 
 int32_t ZTAPI SSSetAutoRecalc(HSS hss, int automatic) {
-    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         return book.SetAutoRecalc(automatic != 0);
     });
 }
@@ -288,8 +284,7 @@ int32_t ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed) {
 }
 
 int32_t ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed) {
-    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         book.SetFullPrecision(asDisplayed == 0);
         return SSErrorNone;
     });

@@ -348,15 +348,13 @@ int32_t ZTAPI SSObjGetSelection(HSS hss, int index, int* id) {
 }
 
 int32_t ZTAPI SSObjBringToFront(HSS hss) {
-    return SSWithView(hss, [&](ApiView& view) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         return view.BringToFront();
     });
 }
 
 int32_t ZTAPI SSObjSendToBack(HSS hss) {
-    return SSWithView(hss, [&](ApiView& view) -> int32_t {
-        ViewCallPins pins(view);
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         return view.SendToBack();
     });
 }
