@@ -7156,45 +7156,522 @@ int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int first
 int ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sheet, int firstRow, int firstCol,
                     int lastRow, int lastCol, int flags, int* found, int* replaced);
 
-/* Defined names of the workbook: formulas in English (or, Local, in the user's
-   language), relative to A1. 31 for an invalid name, 4 for a formula that does not
-   parse; the getters empty the buffer first and give 6 for an unknown name. */
+/***********************************************************************
+ *           SSSetDefinedName
+ *
+ * Defines a name of the workbook as a formula in English, written as if typed
+ * in A1 so that relative parts measure from it; an existing name is redefined.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  name    [I] The name.
+ *  formula [I] The formula, such as "Sheet1!$A$1:$B$4".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_INVALID_NAME for a name that is not valid.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a formula
+ *             that does not parse.
+ */
 int ZTAPI SSSetDefinedName(HSS hss, const char* name, const char* formula);
+
+/***********************************************************************
+ *           SSSetDefinedNameLocal
+ *
+ * Defines a name of the workbook as a formula in the user's language, written
+ * as if typed in A1 so that relative parts measure from it; an existing name is
+ * redefined. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  name    [I] The name.
+ *  formula [I] The formula, such as "Sheet1!$A$1:$B$4".
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_INVALID_NAME for a name that is not valid.
+ *           ZT_ERROR_BAD_FORMULA, or another code of the parser, for a formula
+ *             that does not parse.
+ */
 int ZTAPI SSSetDefinedNameLocal(HSS hss, const char* name, const char* formula);
+
+/***********************************************************************
+ *           SSGetDefinedName
+ *
+ * Copies the formula of a name of the workbook into a buffer, in English,
+ * relative to A1.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  name   [I] The name.
+ *  buffer [O] Receives the formula; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NOT_FOUND for a null or unknown name.
+ *           ZT_ERROR_BUF_TOO_SHORT when the formula is too long to be written
+ *             out or does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ */
 int ZTAPI SSGetDefinedName(HSS hss, const char* name, char* buffer, int size);
+
+/***********************************************************************
+ *           SSGetDefinedNameLocal
+ *
+ * Copies the formula of a name of the workbook into a buffer, in the user's
+ * language, relative to A1.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  name   [I] The name.
+ *  buffer [O] Receives the formula; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NOT_FOUND for a null or unknown name.
+ *           ZT_ERROR_BUF_TOO_SHORT when the formula is too long to be written
+ *             out or does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ */
 int ZTAPI SSGetDefinedNameLocal(HSS hss, const char* name, char* buffer, int size);
+
+/***********************************************************************
+ *           SSDeleteDefinedName
+ *
+ * Deletes a name of the workbook. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  name [I] The name.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_UNABLE_TO_FIND_NAME for a null or unknown name.
+ *           ZT_ERROR_CANNOT_DELETE_NAME_IN_USE when a formula uses the name.
+ */
 int ZTAPI SSDeleteDefinedName(HSS hss, const char* name);
+
+/***********************************************************************
+ *           SSDefinedNameCount
+ *
+ * Gives the number of names of the workbook.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ */
 int ZTAPI SSDefinedNameCount(HSS hss, int* count);
+
+/***********************************************************************
+ *           SSGetDefinedNameByIndex
+ *
+ * Copies a name of the workbook, by its number, into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  index  [I] The number of the name, 1 to SSDefinedNameCount.
+ *  buffer [O] Receives the name; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for an index out of range, or a null buffer
+ *             with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetDefinedNameByIndex(HSS hss, int index, char* buffer, int size);
 
-/* The validation rule of the selection, compiled at the active cell, with its
-   message (at most 255 bytes, 25 beyond); reading gives the active cell's. */
+/***********************************************************************
+ *           SSSetValidationRule
+ *
+ * Gives the selected cells a validation rule, compiled at the active cell, with
+ * the message shown when an entry fails it. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  rule    [I] The rule, a formula; null or empty removes the rule.
+ *  message [I] The message, at most 255 bytes; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_STRING_TOO_LONG for a message longer than 255 bytes.
+ *           ZT_ERROR_BAD_VALIDATION_RULE for a rule that does not parse.
+ *           The code of the view for a selection it cannot change, such as
+ *             ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED on a protected sheet.
+ */
 int ZTAPI SSSetValidationRule(HSS hss, const char* rule, const char* message);
+
+/***********************************************************************
+ *           SSGetValidationRule
+ *
+ * Copies the validation rule of the active cell, as a formula at that cell, and
+ * its message into buffers; both are empty when the cell has none.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  rule        [O] Receives the rule.
+ *  ruleSize    [I] Size of rule in bytes.
+ *  message     [O] Receives the message.
+ *  messageSize [I] Size of message in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BUF_TOO_SHORT when the rule is too long to be written
+ *             out, or a text does not fit (the rule is copied first).
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ */
 int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, int messageSize);
 
-/* AutoFill lists, numbered from 1 (1 to 4 built in): items joined with ";", each at
-   most 255 bytes (25 beyond); setting list count + 1 adds one. 2 for a bad number. */
+/***********************************************************************
+ *           SSGetAutoFillItems
+ *
+ * Copies the items of an AutoFill list into a buffer, joined with ";".
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  list   [I] The list, from 1 (lists 1 to 4 are built in).
+ *  buffer [O] Receives the items.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below, or when the items
+ *             do not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer or a list the workbook
+ *             does not have.
+ */
 int ZTAPI SSGetAutoFillItems(HSS hss, int list, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetAutoFillItems
+ *
+ * Sets the items of an AutoFill list; the number one past the last list adds a
+ * list.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  list [I] The list, from 1 to the number of lists plus 1.
+ *  text [I] The items joined with ";", each at most 255 bytes; null is empty.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_STRING_TOO_LONG for an item longer than 255 bytes.
+ *           ZT_ERROR_BAD_ARGUMENT for a list number out of range.
+ */
 int ZTAPI SSSetAutoFillItems(HSS hss, int list, const char* text);
+
+/***********************************************************************
+ *           SSAutoFillItemsCount
+ *
+ * Gives the number of AutoFill lists of the workbook, the built-in ones
+ * included.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ */
 int ZTAPI SSAutoFillItemsCount(HSS hss, int* count);
+
+/***********************************************************************
+ *           SSDeleteAutoFillItems
+ *
+ * Deletes an AutoFill list.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  list [I] The list, from 1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a list number out of range.
+ */
 int ZTAPI SSDeleteAutoFillItems(HSS hss, int list);
 
-/* The 56 settable palette colours (RGB), entry 1 first; 2 for entries beyond them. */
+/***********************************************************************
+ *           SSGetPaletteEntry
+ *
+ * Copies entries of the workbook's settable palette, 56 RGB colours, entry 1
+ * first.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  first  [I] The first entry, 1 to 56.
+ *  count  [I] The number of entries; below 1 copies nothing.
+ *  colors [O] Receives the colours.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for entries beyond the 56, or null colors
+ *             with a count above 0.
+ */
 int ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* colors);
+
+/***********************************************************************
+ *           SSSetPaletteEntry
+ *
+ * Sets entries of the workbook's settable palette; the views repaint, whatever
+ * the entries were. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  first  [I] The first entry, 1 to 56.
+ *  count  [I] The number of entries.
+ *  colors [I] The RGB colours.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for entries beyond the 56, or null colors
+ *             with a count above 0.
+ */
 int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors);
-/* The view's data-transfer range as reference text. */
+
+/***********************************************************************
+ *           SSGetDataTransferRange
+ *
+ * Copies the view's data-transfer range into a buffer as reference text.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the reference; emptied before anything is checked.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below, or when the text
+ *             does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer.
+ */
 int ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetDataTransferRange
+ *
+ * Sets the view's data-transfer range from reference text. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  reference [I] The reference; null is the empty text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view for a text that names no range.
+ */
 int ZTAPI SSSetDataTransferRange(HSS hss, const char* reference);
-/* Calculation options of the workbook. The maximum of iterations is 0 to 65535 (2
-   beyond). */
+
+/***********************************************************************
+ *           SSGetAutoRecalc
+ *
+ * Gives whether the workbook recalculates automatically.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  automatic [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null automatic.
+ */
 int ZTAPI SSGetAutoRecalc(HSS hss, int* automatic);
+
+/***********************************************************************
+ *           SSSetAutoRecalc
+ *
+ * Sets whether the workbook recalculates automatically; the views hear of it.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  automatic [I] Nonzero for automatic.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetAutoRecalc(HSS hss, int automatic);
+
+/***********************************************************************
+ *           SSGetIteration
+ *
+ * Gives whether the workbook iterates circular references, the most iterations
+ * and the change that ends them.
+ *
+ * PARAMS
+ *  hss           [I] The view.
+ *  enabled       [O] Receives 1 or 0.
+ *  maxIterations [O] Receives the most iterations.
+ *  maxChange     [O] Receives the change that ends them.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ */
 int ZTAPI SSGetIteration(HSS hss, int* enabled, unsigned short* maxIterations, double* maxChange);
+
+/***********************************************************************
+ *           SSSetIteration
+ *
+ * Sets whether the workbook iterates circular references, the most iterations
+ * and the change that ends them; the views hear of it, with the view and its
+ * workbook held alive.
+ *
+ * PARAMS
+ *  hss           [I] The view.
+ *  enabled       [I] Nonzero to iterate.
+ *  maxIterations [I] The most iterations, 0 to 65535.
+ *  maxChange     [I] The change that ends them.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a count out of range (nothing changes).
+ */
 int ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChange);
+
+/***********************************************************************
+ *           SSGetPrecisionAsDisplayed
+ *
+ * Gives whether the workbook keeps numbers as they are displayed.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  asDisplayed [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null asDisplayed.
+ */
 int ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed);
+
+/***********************************************************************
+ *           SSSetPrecisionAsDisplayed
+ *
+ * Sets whether the workbook keeps numbers as they are displayed. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss         [I] The view.
+ *  asDisplayed [I] Nonzero for as displayed.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed);
-/* The application name of the view, captioning its message boxes. */
+
+/***********************************************************************
+ *           SSGetAppName
+ *
+ * Copies the application name of the view, which captions its message boxes,
+ * into a buffer. No workbook is made for the view.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the name; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetAppName(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetAppName
+ *
+ * Sets the application name of the view, which captions its message boxes. No
+ * workbook is made for the view.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  name [I] The name.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ */
 int ZTAPI SSSetAppName(HSS hss, const char* name);
 
 /* Drawing objects of the shown sheet, addressed by their 16-bit id. Positions are
