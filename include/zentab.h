@@ -7772,30 +7772,407 @@ int ZTAPI SSEditCopyRight(HSS hss);
 /* Leaves the clipboard's data with the clipboard; the handle is not looked at. 0. */
 int ZTAPI SSClearClipboard(HSS hss);
 
-/* Sheets, numbered from 1; counts of 1 to 256. */
+/***********************************************************************
+ *           SSGetNumSheets
+ *
+ * Gives the number of sheets of the workbook.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ */
 int ZTAPI SSGetNumSheets(HSS hss, int* count);
+
+/***********************************************************************
+ *           SSSetNumSheets
+ *
+ * Grows or shrinks the workbook to a number of sheets, appending new sheets or
+ * deleting the last ones. The view and its workbook are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [I] The number of sheets, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a count out of range.
+ */
 int ZTAPI SSSetNumSheets(HSS hss, int count);
+
+/***********************************************************************
+ *           SSGetSheet
+ *
+ * Gives the number of the sheet the view shows.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [O] Receives the sheet, from 1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null sheet.
+ */
 int ZTAPI SSGetSheet(HSS hss, int* sheet);
+
+/***********************************************************************
+ *           SSSetSheet
+ *
+ * Shows a sheet in the view as its active and only selected sheet. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_GENERAL for a view without sheet commands.
+ */
 int ZTAPI SSSetSheet(HSS hss, int sheet);
+
+/***********************************************************************
+ *           SSGetSheetName
+ *
+ * Copies the name of a sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  sheet  [I] The sheet, from 1.
+ *  buffer [O] Receives the name; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have, or a
+ *             null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetSheetName(HSS hss, int sheet, char* buffer, int size);
-/* 31 for a name that is empty, too long, not allowed or another sheet's. */
+
+/***********************************************************************
+ *           SSSetSheetName
+ *
+ * Renames a sheet; the references to it follow and the views hear of it. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  sheet [I] The sheet, from 1.
+ *  name  [I] The new name.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet the workbook does not have.
+ *           ZT_ERROR_INVALID_NAME for a name that is empty, too long, not
+ *             allowed or another sheet's (ignoring case).
+ */
 int ZTAPI SSSetSheetName(HSS hss, int sheet, const char* name);
+
+/***********************************************************************
+ *           SSInsertSheets
+ *
+ * Inserts new sheets before a sheet; references are adjusted. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  at    [I] The sheet they go before, 1 to the number of sheets plus 1.
+ *  count [I] How many, from 1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a place or count out of range, or when
+ *             more than 256 sheets would result.
+ */
 int ZTAPI SSInsertSheets(HSS hss, int at, int count);
+
+/***********************************************************************
+ *           SSDeleteSheets
+ *
+ * Deletes sheets from a sheet on; references are adjusted. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  at    [I] The first sheet deleted, from 1.
+ *  count [I] How many, from 1.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a place or count out of range, or when
+ *             no sheet would remain.
+ */
 int ZTAPI SSDeleteSheets(HSS hss, int at, int count);
+
+/***********************************************************************
+ *           SSEditInsertSheets
+ *
+ * Inserts as many new sheets as are selected in the view's tabs, before them.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_BAD_ARGUMENT when more than
+ *             256 sheets would result.
+ *           ZT_ERROR_GENERAL for a view without sheet commands.
+ */
 int ZTAPI SSEditInsertSheets(HSS hss);
+
+/***********************************************************************
+ *           SSEditDeleteSheets
+ *
+ * Deletes the sheets selected in the view's tabs. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_BAD_ARGUMENT when no sheet
+ *             would remain.
+ *           ZT_ERROR_GENERAL for a view without sheet commands.
+ */
 int ZTAPI SSEditDeleteSheets(HSS hss);
-/* Heading texts of the shown sheet (setters: every selected sheet); at most 255
-   bytes (25 beyond). */
+
+/***********************************************************************
+ *           SSSetTopLeftText
+ *
+ * Sets the text of the top-left heading on every sheet selected in the view.
+ * The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  text [I] The text, at most 255 bytes; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetTopLeftText(HSS hss, const char* text);
+
+/***********************************************************************
+ *           SSGetTopLeftText
+ *
+ * Copies the text of the top-left heading of the shown sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  buffer [O] Receives the text; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetTopLeftText(HSS hss, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetRowText
+ *
+ * Sets the heading text of a row on every sheet selected in the view. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  row  [I] The row, 1 to 16384.
+ *  text [I] The text, at most 255 bytes; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetRowText(HSS hss, int row, const char* text);
+
+/***********************************************************************
+ *           SSGetRowText
+ *
+ * Copies the heading text of a row of the shown sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  row    [I] The row, 1 to 16384.
+ *  buffer [O] Receives the text; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a row off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetRowText(HSS hss, int row, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetColText
+ *
+ * Sets the heading text of a column on every sheet selected in the view. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  col  [I] The column, 1 to 256.
+ *  text [I] The text, at most 255 bytes; null for none.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_STRING_TOO_LONG for a text longer than 255 bytes.
+ */
 int ZTAPI SSSetColText(HSS hss, int col, const char* text);
+
+/***********************************************************************
+ *           SSGetColText
+ *
+ * Copies the heading text of a column of the shown sheet into a buffer.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  col    [I] The column, 1 to 256.
+ *  buffer [O] Receives the text; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_BAD_RC for a column off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the text does not fit.
+ */
 int ZTAPI SSGetColText(HSS hss, int col, char* buffer, int size);
-/* Recalculation and transactions (20 without one). */
+
+/***********************************************************************
+ *           SSRecalc
+ *
+ * Recalculates the whole workbook now, whether a recalculation is pending or
+ * not. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_GENERAL for a view without sheet commands.
+ */
 int ZTAPI SSRecalc(HSS hss);
+
+/***********************************************************************
+ *           SSTransactStart
+ *
+ * Starts a transaction: saves the view's window information into the workbook,
+ * then keeps a full copy of the workbook to return to. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSTransactStart(HSS hss);
+
+/***********************************************************************
+ *           SSTransactCommit
+ *
+ * Ends the newest transaction, keeping the changes made since it started. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TRANSACTION when none was started.
+ */
 int ZTAPI SSTransactCommit(HSS hss);
+
+/***********************************************************************
+ *           SSTransactRollback
+ *
+ * Returns the workbook to the state the newest transaction started from, and
+ * every view onto it. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_NO_TRANSACTION when none was started.
+ */
 int ZTAPI SSTransactRollback(HSS hss);
 
 #ifdef __cplusplus
