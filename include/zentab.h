@@ -7732,44 +7732,533 @@ int ZTAPI SSSetPolyEditMode(HSS hss, int mode);
 
 /* Range commands. Ranges are 1-based (a first row or column of -1: all of them); they
    apply to every sheet selected in the view. 7 for a range off the sheet. */
-/* Copies the source range of `src` over the destination, tiling it; the same handle
-   twice copies on every selected sheet. */
+
+/***********************************************************************
+ *           SSCopyRange
+ *
+ * Copies a range of the source view's shown sheet over a range of this view's,
+ * tiling it; with the same view twice the copy is made on every sheet selected
+ * in it. Both views are held alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  row1    [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1    [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2    [I] The last row.
+ *  col2    [I] The last column.
+ *  src     [I] The source view; it may be hss.
+ *  srcRow1 [I] The source's first row.
+ *  srcCol1 [I] The source's first column.
+ *  srcRow2 [I] The source's last row.
+ *  srcCol2 [I] The source's last column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS when either handle designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for either range off the sheet or out of order.
+ *           ZT_ERROR_NO_TABLE when either view shows no sheet.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ */
 int ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS src, int srcRow1, int srcCol1,
                       int srcRow2, int srcCol2);
-/* The same between two named sheets (2 for a sheet of neither workbook). */
+
+/***********************************************************************
+ *           SSCopyRangeEx
+ *
+ * Copies a range of a sheet of the source view's workbook over a range of a
+ * sheet of this view's, tiling it. Both views are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  sheet    [I] The destination sheet, from 1.
+ *  row1     [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1     [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2     [I] The last row.
+ *  col2     [I] The last column.
+ *  src      [I] The source view; it may be hss.
+ *  srcSheet [I] The source sheet, from 1.
+ *  srcRow1  [I] The source's first row.
+ *  srcCol1  [I] The source's first column.
+ *  srcRow2  [I] The source's last row.
+ *  srcCol2  [I] The source's last column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS when either handle designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a sheet its workbook does not have (the
+ *             destination is checked before the source view).
+ *           ZT_ERROR_BAD_RC for either range off the sheet or out of order.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ */
 int ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, int col2, HSS src, int srcSheet,
                         int srcRow1, int srcCol1, int srcRow2, int srcCol2);
-/* Moves the range by the offsets, adjusting references; 2 when it would leave the
-   sheet. */
+
+/***********************************************************************
+ *           SSMoveRange
+ *
+ * Moves a range by offsets, adjusting the references to it. It applies to every
+ * sheet selected in the view; the first sheet that fails stops it. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  row1      [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1      [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2      [I] The last row.
+ *  col2      [I] The last column.
+ *  rowOffset [I] Rows to move by; negative moves up.
+ *  colOffset [I] Columns to move by; negative moves left.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT when the range would leave the sheet.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ */
 int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOffset, int colOffset);
-/* Clear type 0 asks the user (23 refused), 1 all, 2 formats, 3 values; 2 beyond. */
+
+/***********************************************************************
+ *           SSClearRange
+ *
+ * Clears a range. It applies to every sheet selected in the view; the first
+ * sheet that fails stops it. The view and its workbook are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  row1      [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1      [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2      [I] The last row.
+ *  col2      [I] The last column.
+ *  clearType [I] 0 to ask the user, 1 all, 2 formats, 3 values.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for another clear type.
+ *           ZT_ERROR_CANCEL when the user refuses.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clearType);
-/* Shift type 1 left, 2 up, 3 rows, 4 columns; 2 beyond. */
+
+/***********************************************************************
+ *           SSDeleteRange
+ *
+ * Deletes a range, shifting the cells after it into its place. It applies to
+ * every sheet selected in the view; the first sheet that fails stops it. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  row1      [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1      [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2      [I] The last row.
+ *  col2      [I] The last column.
+ *  shiftType [I] 1 left, 2 up, 3 whole rows, 4 whole columns.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_BAD_ARGUMENT for another shift type.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ */
 int ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shiftType);
-/* Insert type: a shift type 1 right, 2 down, 3 rows, 4 columns plus a fixup of 0, 16
-   or 32; 2 otherwise. 13 when occupied cells would leave the sheet. */
+
+/***********************************************************************
+ *           SSInsertRange
+ *
+ * Inserts cells in place of a range, shifting the cells there away. It applies
+ * to every sheet selected in the view; the first sheet that fails stops it. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  row1       [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1       [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2       [I] The last row.
+ *  col2       [I] The last column.
+ *  insertType [I] A shift, 1 right, 2 down, 3 whole rows, 4 whole columns,
+ *                 plus a fixup of 0, 16 or 32.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another insert type (tested before the
+ *             range).
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_INSERT_SHIFT_OFF_TABLE when occupied cells would leave
+ *             the sheet.
+ *           The code of the model, such as
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ */
 int ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int insertType);
-/* The range of the shown sheet as tab-separated text in a new global memory block
-   (an HGLOBAL, set to 0 first) that the caller frees; 3 when none could be made. */
+
+/***********************************************************************
+ *           SSGetTabbedText
+ *
+ * Writes a range of the shown sheet as tab-separated text into a new global
+ * memory block that the caller frees. A pending automatic recalculation runs
+ * first; the view and its workbook are held alive from then on.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  row1       [I] The first row, 1 to 16384, or -1 for all rows.
+ *  col1       [I] The first column, 1 to 256, or -1 for all columns.
+ *  row2       [I] The last row.
+ *  col2       [I] The last column.
+ *  valuesOnly [I] Nonzero for the values alone, 0 for the texts as shown.
+ *  text       [O] Receives the block (an HGLOBAL); set to null first.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null text.
+ *           ZT_ERROR_BAD_RC for a range off the sheet or out of order.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_NO_MEMORY also when no block could be made.
+ */
 int ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int valuesOnly, void** text);
-/* Reads tab-separated text into the shown sheet from the start cell and writes the
-   rows and columns it filled. */
+
+/***********************************************************************
+ *           SSSetTabbedText
+ *
+ * Reads tab-separated text into the shown sheet from a start cell, up to the
+ * sheet's last row and column. The view and its workbook are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  row        [I] The start row, 1 to 16384.
+ *  col        [I] The start column, 1 to 256.
+ *  rows       [O] Receives the rows filled.
+ *  cols       [O] Receives the columns filled.
+ *  valuesOnly [I] Nonzero to read every field as a value, 0 to read them as
+ *                 entries.
+ *  text       [I] The text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_RC for a start off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output or text.
+ *           ZT_ERROR_NO_TABLE when the view shows no sheet.
+ *           ZT_ERROR_INVALID_FILE when no reader of the text is installed.
+ *           The code of the reader or of the model for what it cannot store.
+ */
 int ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int valuesOnly, const char* text);
-/* The view's edit commands on its selection. */
+
+/***********************************************************************
+ *           SSEditCut
+ *
+ * Cuts the selection to the clipboard. The view and its workbook are held alive
+ * for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditCut(HSS hss);
+
+/***********************************************************************
+ *           SSEditCopy
+ *
+ * Copies the selection to the clipboard. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditCopy(HSS hss);
+
+/***********************************************************************
+ *           SSEditPaste
+ *
+ * Pastes the clipboard into the selection. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditPaste(HSS hss);
+
+/***********************************************************************
+ *           SSEditPasteValues
+ *
+ * Pastes the values of the clipboard into the selection. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditPasteValues(HSS hss);
+
+/***********************************************************************
+ *           SSEditPasteSpecial
+ *
+ * Pastes a part of the clipboard into the selection, combining it with the
+ * cells by an operation. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  what      [I] What is pasted: all, formulas, values or formats.
+ *  operation [I] How it is combined with the cells.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another part.
+ *           The code of the view, such as ZT_ERROR_NOTHING_TO_PASTE.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditPasteSpecial(HSS hss, int what, int operation);
+
+/***********************************************************************
+ *           SSPasteSpecialDlg
+ *
+ * Opens the Paste Special dialog over the view's window; what it refuses is
+ * shown to the user. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE once the handle is good, whatever the dialog did.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSPasteSpecialDlg(HSS hss);
+
+/***********************************************************************
+ *           SSGetCanEditPaste
+ *
+ * Gives whether the clipboard holds something SSEditPaste can paste.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  canPaste [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null canPaste.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste);
+
+/***********************************************************************
+ *           SSGetCanEditPasteSpecial
+ *
+ * Gives whether the clipboard holds something SSEditPasteSpecial can paste.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  canPaste [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null canPaste.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste);
+
+/***********************************************************************
+ *           SSEditClear
+ *
+ * Clears the selection, or the in-cell editor's text while an edit is in
+ * progress. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  clearType [I] 0 to ask the user, 1 all, 2 formats, 3 values.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another clear type.
+ *           ZT_ERROR_CANCEL when the user refuses.
+ *           The code of the view for a selection it cannot clear.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditClear(HSS hss, int clearType);
+
+/***********************************************************************
+ *           SSEditInsert
+ *
+ * Inserts cells in place of the selection. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss        [I] The view.
+ *  insertType [I] As for SSInsertRange.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another insert type.
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE or
+ *             ZT_ERROR_INSERT_SHIFT_OFF_TABLE.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditInsert(HSS hss, int insertType);
+
+/***********************************************************************
+ *           SSEditDelete
+ *
+ * Deletes the selection, shifting the cells after it into its place. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss       [I] The view.
+ *  shiftType [I] As for SSDeleteRange.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another shift type.
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditDelete(HSS hss, int shiftType);
+
+/***********************************************************************
+ *           SSEditCopyDown
+ *
+ * Fills the selection down from its first row. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditCopyDown(HSS hss);
+
+/***********************************************************************
+ *           SSEditCopyRight
+ *
+ * Fills the selection right from its first column. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           The code of the view, such as ZT_ERROR_ONLY_ONE_RANGE,
+ *             ZT_ERROR_NOTHING_TO_PASTE or
+ *             ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED.
+ *           ZT_ERROR_GENERAL for a view without edit commands.
+ */
 int ZTAPI SSEditCopyRight(HSS hss);
-/* Leaves the clipboard's data with the clipboard; the handle is not looked at. 0. */
+
+/***********************************************************************
+ *           SSClearClipboard
+ *
+ * Leaves the clipboard's data with the clipboard, rendered, so that it outlives
+ * the module. The handle is not looked at.
+ *
+ * PARAMS
+ *  hss [I] Not used.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE, always.
+ */
 int ZTAPI SSClearClipboard(HSS hss);
 
 /***********************************************************************
