@@ -7682,52 +7682,960 @@ int ZTAPI SSSetAppName(HSS hss, const char* name);
    Polygons take 3 to 8191 points as pairs of coordinates. A picture takes over the
    metafile it is given and deletes the one it held before. */
 struct HMETAFILE__;
+
+/***********************************************************************
+ *           SSObjNew
+ *
+ * Places a new drawing object on the shown sheet, after bringing the view's
+ * layout up to date. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  type [I] 1 line, 2 rectangle, 3 oval, 4 arc, 5 chart, 7 button, 9 check
+ *           box, 10 drop-down list.
+ *  x1   [I] Left edge: column + fraction, 0-based.
+ *  y1   [I] Top edge: row + fraction, 0-based.
+ *  x2   [I] Right edge.
+ *  y2   [I] Bottom edge.
+ *  id   [O] Receives the id of the new object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null id or a coordinate that is not a
+ *             finite number.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for another type, the polygon
+ *             included (SSObjNewPolygon).
+ *           ZT_ERROR_TOO_MANY_OBJECTS when the sheet can hold no more.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the host took the new object away
+ *             again.
+ */
 int ZTAPI SSObjNew(HSS hss, int type, float x1, float y1, float x2, float y2, int* id);
+
+/***********************************************************************
+ *           SSObjNewPolygon
+ *
+ * Places a new polygon on the shown sheet. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  x1     [I] Left edge: column + fraction, 0-based.
+ *  y1     [I] Top edge: row + fraction, 0-based.
+ *  x2     [I] Right edge.
+ *  y2     [I] Bottom edge.
+ *  id     [O] Receives the id of the new object.
+ *  points [I] The points, as pairs of coordinates.
+ *  count  [I] The number of points, 3 to 8191.
+ *  closed [I] Nonzero for a closed polygon.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null id or a coordinate that is not a
+ *             finite number.
+ *           ZT_ERROR_BAD_ARGUMENT also for null points or a count out of
+ *             range.
+ *           ZT_ERROR_TOO_MANY_OBJECTS when the sheet can hold no more.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the host took the new object away
+ *             again.
+ */
 int ZTAPI SSObjNewPolygon(HSS hss, float x1, float y1, float x2, float y2, int* id, const int* points, int count,
                           int closed);
+
+/***********************************************************************
+ *           SSObjNewPicture
+ *
+ * Places a new picture on the shown sheet; it takes over the metafile. The view
+ * and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  x1       [I] Left edge: column + fraction, 0-based.
+ *  y1       [I] Top edge: row + fraction, 0-based.
+ *  x2       [I] Right edge.
+ *  y2       [I] Bottom edge.
+ *  id       [O] Receives the id of the new object.
+ *  metafile [I] The metafile.
+ *  mapMode  [I] Its mapping mode.
+ *  extentX  [I] Its width, a 16-bit number.
+ *  extentY  [I] Its height, a 16-bit number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null id or a coordinate that is not a
+ *             finite number.
+ *           ZT_ERROR_BAD_ARGUMENT also for a metafile the system cannot read
+ *             or an extent beyond 16 bits.
+ *           ZT_ERROR_TOO_MANY_OBJECTS when the sheet can hold no more.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the host took the new object away
+ *             again.
+ */
 int ZTAPI SSObjNewPicture(HSS hss, float x1, float y1, float x2, float y2, int* id, struct HMETAFILE__* metafile,
                           int mapMode, int extentX, int extentY);
+
+/***********************************************************************
+ *           SSObjFirstID
+ *
+ * Gives the id of the first drawing object of the shown sheet.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  id  [O] Receives the id.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null id.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the sheet has none.
+ */
 int ZTAPI SSObjFirstID(HSS hss, int* id);
+
+/***********************************************************************
+ *           SSObjNextID
+ *
+ * Gives the id of the drawing object after another. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  nextId [O] Receives the id of the next object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null nextId.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when it is the last.
+ */
 int ZTAPI SSObjNextID(HSS hss, int id, int* nextId);
+
+/***********************************************************************
+ *           SSObjNameToID
+ *
+ * Gives the id of the drawing object of a name on the shown sheet.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  name [I] The name.
+ *  id   [O] Receives the id.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null name or id.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when no object has the name.
+ */
 int ZTAPI SSObjNameToID(HSS hss, const char* name, int* id);
+
+/***********************************************************************
+ *           SSObjGetType
+ *
+ * Gives the type of a drawing object. The view and its workbook are held alive
+ * for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  type [O] Receives the type, as for SSObjNew, or 8 polygon, 11 picture.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null type.
+ */
 int ZTAPI SSObjGetType(HSS hss, int id, int* type);
+
+/***********************************************************************
+ *           SSObjSetSelection
+ *
+ * Selects a drawing object alone. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  id  [I] The object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ */
 int ZTAPI SSObjSetSelection(HSS hss, int id);
+
+/***********************************************************************
+ *           SSObjAddSelection
+ *
+ * Adds a drawing object to the selected ones. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  id  [I] The object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ */
 int ZTAPI SSObjAddSelection(HSS hss, int id);
+
+/***********************************************************************
+ *           SSObjGetSelectionCount
+ *
+ * Gives the number of selected drawing objects.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ */
 int ZTAPI SSObjGetSelectionCount(HSS hss, int* count);
+
+/***********************************************************************
+ *           SSObjGetSelection
+ *
+ * Gives the id of a selected drawing object.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  index [I] The selected object, 0-based.
+ *  id    [O] Receives the id.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null id.
+ *           ZT_ERROR_OBJECT_NOT_FOUND for an index beyond the selected
+ *             objects.
+ */
 int ZTAPI SSObjGetSelection(HSS hss, int index, int* id);
+
+/***********************************************************************
+ *           SSObjBringToFront
+ *
+ * Moves the selected drawing objects in front of the others. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSObjBringToFront(HSS hss);
+
+/***********************************************************************
+ *           SSObjSendToBack
+ *
+ * Moves the selected drawing objects behind the others. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ */
 int ZTAPI SSObjSendToBack(HSS hss);
+
+/***********************************************************************
+ *           SSObjSetPos
+ *
+ * Moves and sizes a drawing object, after bringing the view's layout up to
+ * date; the views hear of it. The view and its workbook are held alive for the
+ * call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  id  [I] The object.
+ *  x1  [I] Left edge: column + fraction, 0-based.
+ *  y1  [I] Top edge: row + fraction, 0-based.
+ *  x2  [I] Right edge.
+ *  y2  [I] Bottom edge.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a coordinate that is not a finite
+ *             number.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when the host took the object away.
+ */
 int ZTAPI SSObjSetPos(HSS hss, int id, float x1, float y1, float x2, float y2);
+
+/***********************************************************************
+ *           SSObjGetPos
+ *
+ * Gives the position of a drawing object, after bringing the view's layout up
+ * to date. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss [I] The view.
+ *  id  [I] The object.
+ *  x1  [O] Receives the left edge.
+ *  y1  [O] Receives the top edge.
+ *  x2  [O] Receives the right edge.
+ *  y2  [O] Receives the bottom edge.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when the host took the object away.
+ */
 int ZTAPI SSObjGetPos(HSS hss, int id, float* x1, float* y1, float* x2, float* y2);
+
+/***********************************************************************
+ *           SSObjPosToTwips
+ *
+ * Gives where a position of drawing-object coordinates lies in the view, in
+ * twips, and whether it is shown. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  x1     [I] Left edge: column + fraction, 0-based.
+ *  y1     [I] Top edge: row + fraction, 0-based.
+ *  x2     [I] Right edge.
+ *  y2     [I] Bottom edge.
+ *  x      [O] Receives the left edge.
+ *  y      [O] Receives the top edge.
+ *  width  [O] Receives the width.
+ *  height [O] Receives the height.
+ *  shown  [O] Receives 1 when it is shown, else 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_TABLE when the view has no workbook (none is made).
+ *           ZT_ERROR_NO_WINDOW when the view's screen metrics cannot be set
+ *             up.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output or a coordinate that is
+ *             not a finite number.
+ *           The code of the view when it cannot measure.
+ */
 int ZTAPI SSObjPosToTwips(HSS hss, float x1, float y1, float x2, float y2, int* x, int* y, int* width, int* height,
                           int* shown);
-/* Control properties: 37 for objects without them. Linked cells are 1-based, link
-   types 0 none, 1 value, 2 text. */
+
+/***********************************************************************
+ *           SSSetObjValue
+ *
+ * Sets the value of a control (a check box, a drop-down list). The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  id    [I] The object.
+ *  value [I] The value.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ *           The code of the control for a value it cannot take.
+ */
 int ZTAPI SSSetObjValue(HSS hss, int id, int value);
+
+/***********************************************************************
+ *           SSGetObjValue
+ *
+ * Gives the value of a control. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  id    [I] The object.
+ *  value [O] Receives the value.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null value.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSGetObjValue(HSS hss, int id, int* value);
+
+/***********************************************************************
+ *           SSObjSetCell
+ *
+ * Links a control to a cell of its sheet; the workbook is marked modified. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  id       [I] The object.
+ *  linkType [I] 0 none, 1 the value, 2 the text.
+ *  row      [I] The row, 1 to 16384.
+ *  col      [I] The column, 1 to 256.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_RC for a cell off the sheet.
+ *           ZT_ERROR_BAD_ARGUMENT for another link type.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when the host took the object away.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSObjSetCell(HSS hss, int id, int linkType, int row, int col);
+
+/***********************************************************************
+ *           SSObjGetCell
+ *
+ * Gives the cell a control is linked to. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  id       [I] The object.
+ *  linkType [O] Receives 0 none, 1 the value, 2 the text.
+ *  row      [O] Receives the row.
+ *  col      [O] Receives the column.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null output.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSObjGetCell(HSS hss, int id, int* linkType, int* row, int* col);
+
+/***********************************************************************
+ *           SSObjGetItemCount
+ *
+ * Gives the number of items of a drop-down list. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss   [I] The view.
+ *  id    [I] The object.
+ *  count [O] Receives the number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null count.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSObjGetItemCount(HSS hss, int id, int* count);
+
+/***********************************************************************
+ *           SSSetObjItem
+ *
+ * Replaces an item of a drop-down list. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  item [I] The item.
+ *  text [I] The new text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ *           The code of the control for an item it does not have.
+ */
 int ZTAPI SSSetObjItem(HSS hss, int id, int item, const char* text);
+
+/***********************************************************************
+ *           SSGetObjItem
+ *
+ * Copies an item of a drop-down list into a buffer. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  item   [I] The item.
+ *  buffer [O] Receives the text.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below (the buffer is
+ *             untouched), or when the text does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSGetObjItem(HSS hss, int id, int item, char* buffer, int size);
+
+/***********************************************************************
+ *           SSObjAddItem
+ *
+ * Adds an item at the end of a drop-down list. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  text [I] The text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSObjAddItem(HSS hss, int id, const char* text);
+
+/***********************************************************************
+ *           SSObjInsertItem
+ *
+ * Inserts an item into a drop-down list. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  item [I] The item it goes before.
+ *  text [I] The text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ *           The code of the control for an item it does not have.
+ */
 int ZTAPI SSObjInsertItem(HSS hss, int id, int item, const char* text);
+
+/***********************************************************************
+ *           SSObjDeleteItem
+ *
+ * Deletes an item of a drop-down list. The view and its workbook are held alive
+ * for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  item [I] The item.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ *           The code of the control for an item it does not have.
+ */
 int ZTAPI SSObjDeleteItem(HSS hss, int id, int item);
+
+/***********************************************************************
+ *           SSSetObjItems
+ *
+ * Replaces all items of a drop-down list. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  text [I] The items in one text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSSetObjItems(HSS hss, int id, const char* text);
+
+/***********************************************************************
+ *           SSGetObjItems
+ *
+ * Copies all items of a drop-down list into a buffer as one text. The view and
+ * its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  buffer [O] Receives the items.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below (the buffer is
+ *             untouched), or when the text does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSGetObjItems(HSS hss, int id, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetObjText
+ *
+ * Sets the text of a drawing object (a button, a check box); the workbook is
+ * marked modified first. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  text [I] The text.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when the host took the object away.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSSetObjText(HSS hss, int id, const char* text);
+
+/***********************************************************************
+ *           SSGetObjText
+ *
+ * Copies the text of a drawing object into a buffer. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  buffer [O] Receives the text.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below (the buffer is
+ *             untouched), or when the text does not fit.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that has no such
+ *             property.
+ */
 int ZTAPI SSGetObjText(HSS hss, int id, char* buffer, int size);
-/* Name (at most 255 bytes, 25 beyond) and visibility. */
+
+/***********************************************************************
+ *           SSSetObjName
+ *
+ * Names a drawing object; the workbook is marked modified. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  id   [I] The object.
+ *  name [I] The name, at most 255 bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_STRING_TOO_LONG for a name longer than 255 bytes.
+ *           ZT_ERROR_OBJECT_NOT_FOUND also when the host took the object away.
+ */
 int ZTAPI SSSetObjName(HSS hss, int id, const char* name);
+
+/***********************************************************************
+ *           SSGetObjName
+ *
+ * Copies the name of a drawing object into a buffer. The view and its workbook
+ * are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  buffer [O] Receives the name; left as it was on failure.
+ *  size   [I] Size of buffer in bytes.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null buffer with a size above 0.
+ *           ZT_ERROR_BUF_TOO_SHORT when the name does not fit.
+ */
 int ZTAPI SSGetObjName(HSS hss, int id, char* buffer, int size);
+
+/***********************************************************************
+ *           SSSetObjVisible
+ *
+ * Shows or hides a drawing object. The view and its workbook are held alive for
+ * the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  id      [I] The object.
+ *  visible [I] Nonzero to show.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ */
 int ZTAPI SSSetObjVisible(HSS hss, int id, int visible);
+
+/***********************************************************************
+ *           SSGetObjVisible
+ *
+ * Gives whether a drawing object is shown. The view and its workbook are held
+ * alive for the call.
+ *
+ * PARAMS
+ *  hss     [I] The view.
+ *  id      [I] The object.
+ *  visible [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_BAD_ARGUMENT for a null visible.
+ */
 int ZTAPI SSGetObjVisible(HSS hss, int id, int* visible);
+
+/***********************************************************************
+ *           SSObjSetPolygonPoints
+ *
+ * Replaces the points of a polygon; the views hear of it. The view and its
+ * workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  id     [I] The object.
+ *  points [I] The points, as pairs of coordinates.
+ *  count  [I] The number of points, 3 to 8191.
+ *  closed [I] Nonzero for a closed polygon.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that is not a polygon.
+ *           ZT_ERROR_BAD_ARGUMENT for null points or a count out of range.
+ */
 int ZTAPI SSObjSetPolygonPoints(HSS hss, int id, const int* points, int count, int closed);
+
+/***********************************************************************
+ *           SSObjSetPicture
+ *
+ * Gives a picture a new metafile, which it takes over; the one it held before
+ * is deleted. The view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss      [I] The view.
+ *  id       [I] The object.
+ *  metafile [I] The metafile.
+ *  mapMode  [I] Its mapping mode.
+ *  extentX  [I] Its width, a 16-bit number.
+ *  extentY  [I] Its height, a 16-bit number.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_OBJECT_NOT_FOUND when the shown sheet has no object of
+ *             that id.
+ *           ZT_ERROR_INVALID_OBJECT_TYPE for an object that is not a picture
+ *             holding its own metafile.
+ *           ZT_ERROR_BAD_ARGUMENT for a metafile the system cannot read or an
+ *             extent beyond 16 bits.
+ */
 int ZTAPI SSObjSetPicture(HSS hss, int id, struct HMETAFILE__* metafile, int mapMode, int extentX, int extentY);
-/* The view's tool mode (what the mouse creates) and polygon edit mode (0 or 1). */
+
+/***********************************************************************
+ *           SSGetMode
+ *
+ * Gives the tool mode of the view: the type of object the next drag draws.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  mode [O] Receives the type as for SSObjNew, 0 for no object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null mode.
+ */
 int ZTAPI SSGetMode(HSS hss, int* mode);
+
+/***********************************************************************
+ *           SSSetMode
+ *
+ * Sets the tool mode of the view: the type of object the next drag draws. The
+ * view and its workbook are held alive for the call.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  mode [I] The type as for SSObjNew, 8 polygon, or 0 for no object.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another mode.
+ *           The code of the view when it cannot change modes now.
+ */
 int ZTAPI SSSetMode(HSS hss, int mode);
+
+/***********************************************************************
+ *           SSGetPolyEditMode
+ *
+ * Gives whether the view edits the points of polygons.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  mode [O] Receives 1 or 0.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for a null mode.
+ */
 int ZTAPI SSGetPolyEditMode(HSS hss, int* mode);
+
+/***********************************************************************
+ *           SSSetPolyEditMode
+ *
+ * Sets whether the view edits the points of polygons.
+ *
+ * PARAMS
+ *  hss  [I] The view.
+ *  mode [I] 1 to edit points, 0 not.
+ *
+ * RETURNS
+ *  Success: ZT_ERROR_NONE.
+ *  Failure: ZT_ERROR_BAD_HSS for a handle that designates no view.
+ *           ZT_ERROR_NO_MEMORY when memory runs out (also for the workbook a
+ *             view gets at its first call).
+ *           ZT_ERROR_BAD_ARGUMENT for another value.
+ */
 int ZTAPI SSSetPolyEditMode(HSS hss, int mode);
 
 /* Range commands. Ranges are 1-based (a first row or column of -1: all of them); they
