@@ -240,9 +240,8 @@ int32_t ZTAPI SSGetAutoRecalc(HSS hss, int* automatic) {
 }
 
 int32_t ZTAPI SSSetAutoRecalc(HSS hss, int automatic) {
-    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
-        return book.SetAutoRecalc(automatic != 0);
-    });
+    return SSWithPinnedBook(
+        hss, [&](ApiView&, CSSBook& book) -> int32_t { return book.SetAutoRecalc(automatic != 0); });
 }
 
 int32_t ZTAPI SSGetIteration(HSS hss, int* enabled, unsigned short* maxIterations, double* maxChange) {

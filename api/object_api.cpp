@@ -348,15 +348,11 @@ int32_t ZTAPI SSObjGetSelection(HSS hss, int index, int* id) {
 }
 
 int32_t ZTAPI SSObjBringToFront(HSS hss) {
-    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
-        return view.BringToFront();
-    });
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t { return view.BringToFront(); });
 }
 
 int32_t ZTAPI SSObjSendToBack(HSS hss) {
-    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
-        return view.SendToBack();
-    });
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t { return view.SendToBack(); });
 }
 
 //===-- Position -----------------------------------------------------------===//

@@ -391,14 +391,12 @@ int32_t ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size) {
 }
 
 int32_t ZTAPI SSSetPrintAreaFromSelection(HSS hss) {
-    return SSWithPinnedShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        return view.SetPrintAreaFromSelection();
-    });
+    return SSWithPinnedShownSheet(
+        hss, [&](ApiView& view, CSSSheet&) -> int32_t { return view.SetPrintAreaFromSelection(); });
 }
 int32_t ZTAPI SSSetPrintTitlesFromSelection(HSS hss) {
-    return SSWithPinnedShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        return view.SetPrintTitlesFromSelection();
-    });
+    return SSWithPinnedShownSheet(
+        hss, [&](ApiView& view, CSSSheet&) -> int32_t { return view.SetPrintTitlesFromSelection(); });
 }
 
 //===-- Printing, preview and drawing ------------------------------------------------------===//
