@@ -9,6 +9,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_conventions.h"
 #include "api/api_view.h"
 
 #include <windows.h>
@@ -75,4 +76,16 @@ protected:
 /// The edit and sheet commands of `view`, or null for a view that has none.
 inline ApiCommandView* CommandsOf(ApiView& view) {
     return dynamic_cast<ApiCommandView*>(&view);
+}
+
+/// body(view, commands) in the frame of SSWithPinnedView; 1 for a view that has no
+/// commands.
+template <class Body>
+int32_t SSWithPinnedCommands(HSS handle, Body&& body) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
+        ApiCommandView* commands = CommandsOf(view);
+        if (commands == nullptr)
+            return SSErrorGeneral;
+        return body(view, *commands);
+    });
 }

@@ -86,7 +86,7 @@ int32_t FindView(HSS handle, ApiView*& view) {
 
 /// Resets the view's workbook; 3 when it could not be done.
 int32_t ResetBook(ApiView& view, BOOL relayout) {
-    return SSGuard([&] { return view.AfterLoad(relayout); });
+    return SSGuard([&]() -> int32_t { return view.AfterLoad(relayout); });
 }
 
 } // namespace
@@ -108,7 +108,8 @@ int32_t SSViewWithWindow(HSS handle, ApiView*& view) {
     view = found;
     if (found->GetBook() == nullptr)
         return SSErrorNoTable;
-    const int32_t setUp = SSGuard([&] { return found->EnsureDeviceSetup() ? SSErrorNone : SSErrorNoWindow; });
+    const int32_t setUp =
+        SSGuard([&]() -> int32_t { return found->EnsureDeviceSetup() ? SSErrorNone : SSErrorNoWindow; });
     return setUp == SSErrorNone ? SSErrorNone : SSErrorNoWindow;
 }
 
@@ -146,6 +147,17 @@ int32_t SSWindowObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObje
     if (const int32_t code = SSViewWithWindow(handle, view))
         return code;
     return FindObject(*view, id, object);
+}
+
+int32_t SSViewAsItIs(HSS handle, ApiView*& view) {
+    return FindView(handle, view);
+}
+
+int32_t SSViewAndSheet(HSS handle, ApiView*& view, CSSSheet*& sheet) {
+    if (const int32_t code = SSViewFromHandle(handle, view))
+        return code;
+    sheet = view->GetSheet();
+    return sheet ? SSErrorNone : SSErrorNoTable;
 }
 
 int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
@@ -248,11 +260,11 @@ int32_t CheckArgumentText(const char* text, int32_t tooLongCode) {
 
 //===-- Messages, version and limits ---------------------------------------===//
 
-int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
-    return SSGuard([&] {
+int32_t ZTAPI SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
+    return SSGuard([&]() -> int32_t {
         EmptyTextBuffer(buffer, size);
         if (code < 0 || code > kSSMaxErrorCode)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         if (code == SSErrorGeneral)
             return CopyTextToBuffer(buffer, "", size);
         const ResourceString message(code == SSErrorNone ? IDS_NO_ERROR : static_cast<UINT>(code));
@@ -260,26 +272,26 @@ int32_t SSErrorNumberToText(int32_t code, char* buffer, int32_t size) {
     });
 }
 
-int32_t SSErrorMessageBox(HSS handle, int32_t code, HWND owner) {
-    return SSGuard([&] {
+int32_t ZTAPI SSErrorMessageBox(HSS handle, int32_t code, HWND owner) {
+    return SSGuard([&]() -> int32_t {
         if (code < 0 || code > kSSMaxErrorCode)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         ApiView* view = ViewHandles().Find(handle);
         if (view == nullptr)
-            return static_cast<int32_t>(SSErrorBadHSS);
+            return SSErrorBadHSS;
         view->ShowErrorMessageOwnedBy(code, owner);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-uint16_t SSVersion() {
+uint16_t ZTAPI SSVersion() {
     return 0x0500;
 }
 
-int32_t SSMaxRows() {
+int32_t ZTAPI SSMaxRows() {
     return kSSMaxRows;
 }
 
-int32_t SSMaxCols() {
+int32_t ZTAPI SSMaxCols() {
     return kSSMaxCols;
 }

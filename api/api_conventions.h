@@ -2,7 +2,8 @@
 //
 // Every function of the workbook API takes a view handle first and answers an error
 // code. These are the pieces they all run: the prologues that turn the handle into
-// its view (making or resetting its workbook where asked), the checks that turn the
+// its view (making or resetting its workbook where asked), the frames that run a
+// function's body after its prologue (pinned or not), the checks that turn the
 // caller's 1-based sheet, row and column numbers into the 0-based ones of the model,
 // the copying of text into the caller's buffers, the messages of the codes, the
 // version and limits, and the guard that keeps exceptions from reaching the host.
@@ -11,17 +12,21 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "api/api_view.h"
 #include "api/view_handles.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "include/zentab.h"
+#include "model/book.h"
+#include "model/model_view.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
-class ApiView;
+class CSSSheet;
 class GraphicObject;
 
 //===-- Prologues ----------------------------------------------------------===//
@@ -42,6 +47,10 @@ int32_t SSTwoViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondV
 int32_t SSObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object);
 /// SSViewWithWindow, then the same lookup. Its codes; 38.
 int32_t SSWindowObjectFromId(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object);
+/// The view of a live handle as it is: no workbook is made for it. 0, or 8.
+int32_t SSViewAsItIs(HSS handle, ApiView*& view);
+/// SSViewFromHandle, then the sheet the view shows. Its codes; 10 when it shows none.
+int32_t SSViewAndSheet(HSS handle, ApiView*& view, CSSSheet*& sheet);
 
 //===-- Checks: 1-based numbers in, 0-based numbers out --------------------===//
 
@@ -107,4 +116,193 @@ int32_t SSGuard(Body&& body) noexcept {
     } catch (...) {
         return SSErrorGeneral;
     }
+}
+
+//===-- Frames: a prologue, then the function's body -----------------------===//
+//
+// A view's setters repaint, announce the selection and mark the workbook modified,
+// and each of those may call the host, which may delete the view or its workbook.
+// A frame named "Pinned" holds both alive from its prologue until its body returns;
+// a frame without it pins nothing, and a body that reaches the host later pins for
+// itself. Every frame runs inside SSGuard, and every body answers an int32_t code,
+// so that the named codes and the model's codes of one body agree on their type.
+
+/// The view and its workbook (if any) held alive for one call into the view.
+class ViewCallPins {
+public:
+    explicit ViewCallPins(ApiView& view) : m_view(view.GetModelView()), m_book(view.GetBook()) {}
+
+private:
+    ViewPin m_view;
+    BookPin m_book;
+};
+
+namespace api_frames {
+
+enum class Pinning { None, ViewAndBook };
+
+/// Runs the body after a prologue that found `view` (and `found`), pinned as asked.
+template <Pinning pinning, class Body, class... Found>
+int32_t RunBody(ApiView& view, Body& body, Found&... found) {
+    static_assert(std::is_same_v<std::invoke_result_t<Body&, ApiView&, Found&...>, int32_t>,
+                  "a function body answers an int32_t code");
+    if constexpr (pinning == Pinning::ViewAndBook) {
+        ViewCallPins pins(view);
+        return body(view, found...);
+    } else {
+        return body(view, found...);
+    }
+}
+
+template <Pinning pinning, class Body>
+int32_t WithView(HSS handle, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(handle, view))
+            return code;
+        return RunBody<pinning>(*view, body);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithViewAsItIs(HSS handle, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewAsItIs(handle, view))
+            return code;
+        return RunBody<pinning>(*view, body);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithBook(HSS handle, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewFromHandle(handle, view))
+            return code;
+        CSSBook* book = view->GetBook();
+        if (book == nullptr)
+            return SSErrorNoTable;
+        return RunBody<pinning>(*view, body, *book);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithShownSheet(HSS handle, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        CSSSheet* sheet = nullptr;
+        if (const int32_t code = SSViewAndSheet(handle, view, sheet))
+            return code;
+        return RunBody<pinning>(*view, body, *sheet);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithWindow(HSS handle, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        if (const int32_t code = SSViewWithWindow(handle, view))
+            return code;
+        return RunBody<pinning>(*view, body);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithObject(HSS handle, int32_t id, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        GraphicObject* object = nullptr;
+        if (const int32_t code = SSObjectFromId(handle, view, id, object))
+            return code;
+        return RunBody<pinning>(*view, body, *object);
+    });
+}
+
+template <Pinning pinning, class Body>
+int32_t WithWindowObject(HSS handle, int32_t id, Body& body) {
+    return SSGuard([&]() -> int32_t {
+        ApiView* view = nullptr;
+        GraphicObject* object = nullptr;
+        if (const int32_t code = SSWindowObjectFromId(handle, view, id, object))
+            return code;
+        return RunBody<pinning>(*view, body, *object);
+    });
+}
+
+} // namespace api_frames
+
+/// body(view) after SSViewFromHandle (a default workbook made when there is none).
+template <class Body>
+int32_t SSWithView(HSS handle, Body&& body) {
+    return api_frames::WithView<api_frames::Pinning::None>(handle, body);
+}
+/// SSWithView with the view and its workbook pinned for the body.
+template <class Body>
+int32_t SSWithPinnedView(HSS handle, Body&& body) {
+    return api_frames::WithView<api_frames::Pinning::ViewAndBook>(handle, body);
+}
+/// body(view) after SSViewAsItIs: the view with or without a workbook, none made.
+template <class Body>
+int32_t SSWithViewAsItIs(HSS handle, Body&& body) {
+    return api_frames::WithViewAsItIs<api_frames::Pinning::None>(handle, body);
+}
+/// SSWithViewAsItIs with the view and its workbook (if any) pinned for the body.
+template <class Body>
+int32_t SSWithPinnedViewAsItIs(HSS handle, Body&& body) {
+    return api_frames::WithViewAsItIs<api_frames::Pinning::ViewAndBook>(handle, body);
+}
+/// body(view, book) after SSViewFromHandle; 10 when the view still has no workbook.
+template <class Body>
+int32_t SSWithBook(HSS handle, Body&& body) {
+    return api_frames::WithBook<api_frames::Pinning::None>(handle, body);
+}
+/// SSWithBook with the view and its workbook pinned for the body.
+template <class Body>
+int32_t SSWithPinnedBook(HSS handle, Body&& body) {
+    return api_frames::WithBook<api_frames::Pinning::ViewAndBook>(handle, body);
+}
+/// body(view, sheet) for the sheet the view shows, after SSViewAndSheet (8; 10).
+template <class Body>
+int32_t SSWithShownSheet(HSS handle, Body&& body) {
+    return api_frames::WithShownSheet<api_frames::Pinning::None>(handle, body);
+}
+/// SSWithShownSheet with the view and its workbook pinned for the body.
+template <class Body>
+int32_t SSWithPinnedShownSheet(HSS handle, Body&& body) {
+    return api_frames::WithShownSheet<api_frames::Pinning::ViewAndBook>(handle, body);
+}
+/// body(view) after SSViewWithWindow (8; 10 without a workbook, none made; 34).
+template <class Body>
+int32_t SSWithWindow(HSS handle, Body&& body) {
+    return api_frames::WithWindow<api_frames::Pinning::None>(handle, body);
+}
+/// SSWithWindow with the view and its workbook pinned for the body.
+template <class Body>
+int32_t SSWithPinnedWindow(HSS handle, Body&& body) {
+    return api_frames::WithWindow<api_frames::Pinning::ViewAndBook>(handle, body);
+}
+/// body(view, object) after SSObjectFromId (its codes; 38), pinned for the body.
+template <class Body>
+int32_t SSWithPinnedObject(HSS handle, int32_t id, Body&& body) {
+    return api_frames::WithObject<api_frames::Pinning::ViewAndBook>(handle, id, body);
+}
+/// body(view, object) after SSWindowObjectFromId (its codes; 38); nothing pinned.
+template <class Body>
+int32_t SSWithWindowObject(HSS handle, int32_t id, Body&& body) {
+    return api_frames::WithWindowObject<api_frames::Pinning::None>(handle, id, body);
+}
+/// body(first, second) after SSTwoViews (8 when either is not live; no workbook is
+/// made); nothing pinned: each body pins the views it changes.
+template <class Body>
+int32_t SSWithTwoViews(HSS first, HSS second, Body&& body) {
+    static_assert(std::is_same_v<std::invoke_result_t<Body&, ApiView&, ApiView&>, int32_t>,
+                  "a function body answers an int32_t code");
+    return SSGuard([&]() -> int32_t {
+        ApiView* firstView = nullptr;
+        ApiView* secondView = nullptr;
+        if (const int32_t code = SSTwoViews(first, second, firstView, secondView))
+            return code;
+        return body(*firstView, *secondView);
+    });
 }

@@ -6,21 +6,14 @@
 #include "api/api_view.h"
 #include "model/book.h"
 
-int ZTAPI SSSetTableName(HSS hss, const char* name) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        return static_cast<int32_t>(view->GetBook()->SetTableName(name, true));
-    });
+int32_t ZTAPI SSSetTableName(HSS hss, const char* name) {
+    return SSWithView(hss,
+                      [&](ApiView& view) -> int32_t { return view.GetBook()->SetTableName(name, true); });
 }
 
-int ZTAPI SSGetTableName(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetTableName(HSS hss, char* buffer, int size) {
     EmptyTextBuffer(buffer, size);
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        return CopyTextToBuffer(buffer, view->GetBook()->GetTableNameText(), size);
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
+        return CopyTextToBuffer(buffer, view.GetBook()->GetTableNameText(), size);
     });
 }

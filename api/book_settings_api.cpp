@@ -9,7 +9,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "formula/formula_text.h"
 #include "model/autofill_lists.h"
 #include "model/book.h"
@@ -25,39 +24,27 @@
 
 namespace {
 
-/// Runs `body(view, book)` after the prologue that gives the view a workbook.
-template <class Body>
-int32_t WithBook(HSS handle, Body&& body) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        return body(*view, *view->GetBook());
-    });
-}
-
 //===-- Defined names ----------------------------------------------------------===//
 
 int32_t SetName(HSS handle, const char* name, const char* formula, bool localised) {
-    return WithBook(handle, [&](ApiView& view, CSSBook& book) {
-        ViewCallPins pins(view);
+    return SSWithPinnedBook(handle, [&](ApiView&, CSSBook& book) -> int32_t {
         // Definitions are written as if typed in A1, so relative parts measure from it.
-        return Done(book.SetDefinedName(0, 0, name, formula, localised));
+        return book.SetDefinedName(0, 0, name, formula, localised);
     });
 }
 
 int32_t GetName(HSS handle, const char* name, char* buffer, int size, bool localised) {
     EmptyTextBuffer(buffer, size);
-    return WithBook(handle, [&](ApiView&, CSSBook& book) {
+    return SSWithBook(handle, [&](ApiView&, CSSBook& book) -> int32_t {
         const CSSName* defined = name ? book.FindName(name) : nullptr;
         if (!defined)
-            return Done(SSErrorNotFound);
+            return SSErrorNotFound;
         bool fits = true;
         const char* text = defined->Formula()
                                ? FormulaTextOf(&book, nullptr, *defined->Formula(), 0, 0, !localised, fits)
                                : "";
         if (!fits)
-            return Done(SSErrorBufTooShort);
+            return SSErrorBufTooShort;
         return CopyTextToBuffer(buffer, text, size);
     });
 }
@@ -92,65 +79,65 @@ int32_t CheckPaletteEntries(int first, int count, const void* colors) {
 
 //===-- Defined names ------------------------------------------------------===//
 
-int ZTAPI SSSetDefinedName(HSS hss, const char* name, const char* formula) {
+int32_t ZTAPI SSSetDefinedName(HSS hss, const char* name, const char* formula) {
     return SetName(hss, name, formula, false);
 }
 
-int ZTAPI SSSetDefinedNameLocal(HSS hss, const char* name, const char* formula) {
+int32_t ZTAPI SSSetDefinedNameLocal(HSS hss, const char* name, const char* formula) {
     return SetName(hss, name, formula, true);
 }
 
-int ZTAPI SSGetDefinedName(HSS hss, const char* name, char* buffer, int size) {
+int32_t ZTAPI SSGetDefinedName(HSS hss, const char* name, char* buffer, int size) {
     return GetName(hss, name, buffer, size, false);
 }
 
-int ZTAPI SSGetDefinedNameLocal(HSS hss, const char* name, char* buffer, int size) {
+int32_t ZTAPI SSGetDefinedNameLocal(HSS hss, const char* name, char* buffer, int size) {
     return GetName(hss, name, buffer, size, true);
 }
 
-int ZTAPI SSDeleteDefinedName(HSS hss, const char* name) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
+int32_t ZTAPI SSDeleteDefinedName(HSS hss, const char* name) {
+    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
         if (!name)
-            return Done(SSErrorUnableToFindName);
+            return SSErrorUnableToFindName;
         ViewCallPins pins(view);
-        return Done(book.DeleteName(name));
+        return book.DeleteName(name);
     });
 }
 
-int ZTAPI SSDefinedNameCount(HSS hss, int* count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSDefinedNameCount(HSS hss, int* count) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (!count)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *count = book.GetNameCount();
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSGetDefinedNameByIndex(HSS hss, int index, char* buffer, int size) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetDefinedNameByIndex(HSS hss, int index, char* buffer, int size) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         const CSSName* name = index >= 1 && index <= book.GetNameCount() ? book.NameAt(index) : nullptr;
         if (!name)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return CopyTextToBuffer(buffer, name->GetText(), size);
     });
 }
 
 //===-- Validation rules -----------------------------------------------------===//
 
-int ZTAPI SSSetValidationRule(HSS hss, const char* rule, const char* message) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) {
+int32_t ZTAPI SSSetValidationRule(HSS hss, const char* rule, const char* message) {
+    return SSWithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         if (message && std::strlen(message) > kSSMaxValidationMessage)
-            return Done(SSErrorStringTooLong);
+            return SSErrorStringTooLong;
         ViewCallPins pins(view);
         return view.SetValidationRule(rule, message);
     });
 }
 
-int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, int messageSize) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
+int32_t ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, int messageSize) {
+    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
         const CSSSheet* sheet = view.GetSheet();
         if (!sheet)
-            return Done(SSErrorNoTable);
+            return SSErrorNoTable;
         const CellRef active = view.GetActiveCell();
         const CellFormatRecord& format = sheet->CellFormatOf(sheet->GetCellAt(active), active);
         const auto* found = dynamic_cast<const ValidationRule*>(
@@ -159,7 +146,7 @@ int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, 
         const char* ruleText =
             found ? found->GetFormulaText(book, active.GetRow(), active.GetCol(), fitCode) : "";
         if (fitCode != SSErrorNone)
-            return Done(fitCode);
+            return fitCode;
         if (const int32_t code = CopyTextToBuffer(rule, ruleText, ruleSize))
             return code;
         return CopyTextToBuffer(message, found ? found->Message().GetText() : "", messageSize);
@@ -168,54 +155,53 @@ int ZTAPI SSGetValidationRule(HSS hss, char* rule, int ruleSize, char* message, 
 
 //===-- AutoFill lists ---------------------------------------------------------===//
 
-int ZTAPI SSGetAutoFillItems(HSS hss, int list, char* buffer, int size) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetAutoFillItems(HSS hss, int list, char* buffer, int size) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (size <= 0)
-            return Done(SSErrorBufTooShort);
+            return SSErrorBufTooShort;
         if (!buffer)
-            return Done(SSErrorBadArgument);
-        return Done(book.GetAutoFillItems(list, buffer, static_cast<size_t>(size)));
+            return SSErrorBadArgument;
+        return book.GetAutoFillItems(list, buffer, static_cast<size_t>(size));
     });
 }
 
-int ZTAPI SSSetAutoFillItems(HSS hss, int list, const char* text) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSSetAutoFillItems(HSS hss, int list, const char* text) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (text && !ItemsFit(text))
-            return Done(SSErrorStringTooLong);
-        return Done(book.SetAutoFillItems(list, text ? text : ""));
+            return SSErrorStringTooLong;
+        return book.SetAutoFillItems(list, text ? text : "");
     });
 }
 
-int ZTAPI SSAutoFillItemsCount(HSS hss, int* count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSAutoFillItemsCount(HSS hss, int* count) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (!count)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         int lists = 0;
         book.GetAutoFillItemsCount(lists);
         *count = lists;
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSDeleteAutoFillItems(HSS hss, int list) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) { return Done(book.DeleteAutoFillItems(list)); });
+int32_t ZTAPI SSDeleteAutoFillItems(HSS hss, int list) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) { return book.DeleteAutoFillItems(list); });
 }
 
 //===-- Palette, data-transfer range and calculation ---------------------------===//
 
-int ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* colors) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetPaletteEntry(HSS hss, int first, int count, unsigned long* colors) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (const int32_t code = CheckPaletteEntries(first, count, colors))
             return code;
         book.EnsurePalette();
         static_assert(sizeof(unsigned long) == sizeof(COLORREF), "colours pass through as they are");
-        return Done(book.GetPalette()->GetUserEntries(first - 1, count, reinterpret_cast<COLORREF*>(colors)));
+        return book.GetPalette()->GetUserEntries(first - 1, count, reinterpret_cast<COLORREF*>(colors));
     });
 }
 
-int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        ViewCallPins pins(view);
+int32_t ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* colors) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         int32_t code = CheckPaletteEntries(first, count, colors);
         if (code == SSErrorNone) {
             book.EnsurePalette();
@@ -229,57 +215,54 @@ int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* 
     });
 }
 
-int ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size) {
     EmptyTextBuffer(buffer, size);
-    return WithBook(hss, [&](ApiView& view, CSSBook&) {
+    return SSWithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         if (size <= 0)
-            return Done(SSErrorBufTooShort);
+            return SSErrorBufTooShort;
         if (!buffer)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return view.GetDataTransferRange(buffer, static_cast<uint32_t>(size));
     });
 }
 
-int ZTAPI SSSetDataTransferRange(HSS hss, const char* text) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) {
-        ViewCallPins pins(view);
+int32_t ZTAPI SSSetDataTransferRange(HSS hss, const char* text) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         return view.SetDataTransferRangeText(text ? text : "");
     });
 }
 
-int ZTAPI SSGetAutoRecalc(HSS hss, int* automatic) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetAutoRecalc(HSS hss, int* automatic) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (!automatic)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *automatic = (book.GetFlags() & kBookAutoRecalc) ? 1 : 0;
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSSetAutoRecalc(HSS hss, int automatic) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        ViewCallPins pins(view);
-        return Done(book.SetAutoRecalc(automatic != 0));
-    });
+int32_t ZTAPI SSSetAutoRecalc(HSS hss, int automatic) {
+    return SSWithPinnedBook(
+        hss, [&](ApiView&, CSSBook& book) -> int32_t { return book.SetAutoRecalc(automatic != 0); });
 }
 
-int ZTAPI SSGetIteration(HSS hss, int* enabled, unsigned short* maxIterations, double* maxChange) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetIteration(HSS hss, int* enabled, unsigned short* maxIterations, double* maxChange) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (!enabled || !maxIterations || !maxChange)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *enabled = (book.GetFlags() & kBookIteration) ? 1 : 0;
         *maxIterations = book.GetMaxIterations();
         *maxChange = book.GetMaxChange();
-        return Done();
+        return SSErrorNone;
     });
 }
 
 // The maximum is a 16-bit field of the workbook: a count beyond it is refused rather
 // than stored as another count.
-int ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChange) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
+int32_t ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChange) {
+    return SSWithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
         if (maxIterations < 0 || maxIterations > 0xFFFF)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         if (enabled)
             book.AddFlags(kBookIteration);
         else
@@ -288,45 +271,37 @@ int ZTAPI SSSetIteration(HSS hss, int enabled, int maxIterations, double maxChan
         book.SetMaxChange(maxChange);
         ViewCallPins pins(view);
         book.InvalidateViews();
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) {
+int32_t ZTAPI SSGetPrecisionAsDisplayed(HSS hss, int* asDisplayed) {
+    return SSWithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (!asDisplayed)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *asDisplayed = book.KeepsFullPrecision() ? 0 : 1;
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) {
-        ViewCallPins pins(view);
+int32_t ZTAPI SSSetPrecisionAsDisplayed(HSS hss, int asDisplayed) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         book.SetFullPrecision(asDisplayed == 0);
-        return Done();
+        return SSErrorNone;
     });
 }
 
 //===-- The application name -------------------------------------------------===//
 
 // No prologue: the name belongs to the view, which needs no workbook for it.
-int ZTAPI SSGetAppName(HSS hss, char* buffer, int size) {
-    return SSGuard([&] {
-        ApiView* view = ViewHandles().Find(hss);
-        if (!view)
-            return Done(SSErrorBadHSS);
-        return CopyTextToBuffer(buffer, view->GetTitle(), size);
-    });
+int32_t ZTAPI SSGetAppName(HSS hss, char* buffer, int size) {
+    return SSWithViewAsItIs(
+        hss, [&](ApiView& view) -> int32_t { return CopyTextToBuffer(buffer, view.GetTitle(), size); });
 }
 
-int ZTAPI SSSetAppName(HSS hss, const char* name) {
-    return SSGuard([&] {
-        ApiView* view = ViewHandles().Find(hss);
-        if (!view)
-            return Done(SSErrorBadHSS);
-        view->SetTitle(name);
-        return Done();
+int32_t ZTAPI SSSetAppName(HSS hss, const char* name) {
+    return SSWithViewAsItIs(hss, [&](ApiView& view) -> int32_t {
+        view.SetTitle(name);
+        return SSErrorNone;
     });
 }

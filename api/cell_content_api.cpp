@@ -10,7 +10,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "formula/formula_value.h"
 #include "model/book.h"
 #include "model/cells.h"
@@ -42,17 +41,15 @@ int32_t ShownSheetIndex(const ApiView& view, int32_t& index) {
     return SSErrorNone;
 }
 
-int32_t AddressActiveCell(HSS handle, CellAddress& address) {
-    if (const int32_t code = SSViewFromHandle(handle, address.view))
-        return code;
+int32_t AddressActiveCell(ApiView& view, CellAddress& address) {
+    address.view = &view;
     address.cell = address.view->GetActiveCell();
     address.wholeGroup = true;
     return ShownSheetIndex(*address.view, address.sheet);
 }
 
-int32_t AddressRowCol(HSS handle, int32_t row, int32_t col, CellAddress& address) {
-    if (const int32_t code = SSViewFromHandle(handle, address.view))
-        return code;
+int32_t AddressRowCol(ApiView& view, int32_t row, int32_t col, CellAddress& address) {
+    address.view = &view;
     if (const int32_t code = SSCheckRowCol(row, col))
         return code;
     address.cell = CellRef(static_cast<int16_t>(row), static_cast<int16_t>(col));
@@ -60,9 +57,8 @@ int32_t AddressRowCol(HSS handle, int32_t row, int32_t col, CellAddress& address
     return ShownSheetIndex(*address.view, address.sheet);
 }
 
-int32_t AddressSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col, CellAddress& address) {
-    if (const int32_t code = SSViewFromHandle(handle, address.view))
-        return code;
+int32_t AddressSheetRowCol(ApiView& view, int32_t sheet, int32_t row, int32_t col, CellAddress& address) {
+    address.view = &view;
     if (const int32_t code = SSCheckRowCol(row, col))
         return code;
     if (const int32_t code = SSCheckSheet(*address.view, sheet))
@@ -78,6 +74,25 @@ int32_t AddressSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col, 
 CSSSheet* SheetOf(const CellAddress& address) {
     CSSBook* book = address.view->GetBook();
     return book ? book->GetSheet(address.sheet) : nullptr;
+}
+
+/// How a call names its cell: its handle, and how the cell is found in its view.
+template <class Locate>
+struct NamedCell {
+    HSS handle;
+    Locate locate;
+};
+
+/// body(cell) in the frame of SSWithView once the named cell is addressed; the
+/// reading and writing below pin the view for what reaches the host.
+template <class Locate, class Body>
+int32_t WithAddressedCell(const NamedCell<Locate>& named, Body&& body) {
+    return SSWithView(named.handle, [&](ApiView& view) -> int32_t {
+        CellAddress cell;
+        if (const int32_t code = named.locate(view, cell))
+            return code;
+        return body(cell);
+    });
 }
 
 //===-- Reading ------------------------------------------------------------===//
@@ -116,47 +131,38 @@ const char* ReadText(CSSSheet& sheet, CellRef cell, TextKind kind, int& code) {
 }
 
 /// A text getter: the buffer is emptied before anything can fail.
-template <class Address>
-int32_t GetText(TextKind kind, char* buffer, int32_t size, Address&& address) {
+template <class Locate>
+int32_t GetText(TextKind kind, char* buffer, int32_t size, const NamedCell<Locate>& address) {
     EmptyTextBuffer(buffer, size);
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
             int code = SSErrorNone;
             const char* text = ReadText(sheet, at, kind, code);
-            return code != SSErrorNone ? static_cast<int32_t>(code) : CopyTextToBuffer(buffer, text, size);
+            return code != SSErrorNone ? code : CopyTextToBuffer(buffer, text, size);
         });
     });
 }
 
-template <class Address>
-int32_t GetNumber(double* number, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t GetNumber(double* number, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         if (number == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
             *number = sheet.ReadCellNumber(at, true);
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         });
     });
 }
 
-template <class Address>
-int32_t GetLogical(int32_t* logical, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t GetLogical(int32_t* logical, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         if (logical == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return ReadAt(cell, [&](CSSSheet& sheet, CellRef at) {
             *logical = sheet.GetCellLogical(at, true) ? 1 : 0;
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         });
     });
 }
@@ -191,17 +197,14 @@ int32_t TypeAt(const CellAddress& address) {
     return cell->IsFormula() ? -type : type;
 }
 
-template <class Address>
-int32_t GetType(int32_t* type, Address&& address) {
+template <class Locate>
+int32_t GetType(int32_t* type, const NamedCell<Locate>& address) {
     if (type == nullptr)
         return SSErrorBadArgument;
     *type = 0;
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         *type = TypeAt(cell);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
@@ -221,49 +224,37 @@ int32_t ChangeAt(const CellAddress& address, GroupChange&& group, SheetChange&& 
     return one(*sheet, address.cell);
 }
 
-template <class Address>
-int32_t SetText(const char* text, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t SetText(const char* text, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         return ChangeAt(
             cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetText(iter, at, text); },
             [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellText(at, text); });
     });
 }
 
-template <class Address>
-int32_t SetNumber(double number, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t SetNumber(double number, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         return ChangeAt(
             cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetNumber(iter, at, number); },
             [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellNumber(at, number); });
     });
 }
 
-template <class Address>
-int32_t SetLogical(int32_t logical, Address&& address) {
+template <class Locate>
+int32_t SetLogical(int32_t logical, const NamedCell<Locate>& address) {
     const bool truth = logical != 0;
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         return ChangeAt(
             cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::SetLogical(iter, at, truth); },
             [&](CSSSheet& sheet, CellRef at) { return sheet.SetCellLogical(at, truth); });
     });
 }
 
-template <class Address>
-int32_t SetFormula(const char* text, bool localised, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t SetFormula(const char* text, bool localised, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         return ChangeAt(
             cell,
             [&](SheetGroupIter& iter, CellRef at) {
@@ -273,12 +264,9 @@ int32_t SetFormula(const char* text, bool localised, Address&& address) {
     });
 }
 
-template <class Address>
-int32_t SetEntry(const char* text, Address&& address) {
-    return SSGuard([&] {
-        CellAddress cell;
-        if (const int32_t code = address(cell))
-            return code;
+template <class Locate>
+int32_t SetEntry(const char* text, const NamedCell<Locate>& address) {
+    return WithAddressedCell(address, [&](CellAddress& cell) -> int32_t {
         ModelView* view = cell.view->GetModelView();
         return ChangeAt(
             cell, [&](SheetGroupIter& iter, CellRef at) { return SheetGroup::EnterEntry(iter, at, text); },
@@ -289,172 +277,169 @@ int32_t SetEntry(const char* text, Address&& address) {
 //===-- The three addressings as callables --------------------------------===//
 
 auto Active(HSS handle) {
-    return [handle](CellAddress& cell) { return AddressActiveCell(handle, cell); };
+    return NamedCell{handle, [](ApiView& view, CellAddress& cell) { return AddressActiveCell(view, cell); }};
 }
 
 auto AtRowCol(HSS handle, int32_t row, int32_t col) {
-    return [=](CellAddress& cell) { return AddressRowCol(handle, row, col, cell); };
+    return NamedCell{handle,
+                     [=](ApiView& view, CellAddress& cell) { return AddressRowCol(view, row, col, cell); }};
 }
 
 auto AtSheetRowCol(HSS handle, int32_t sheet, int32_t row, int32_t col) {
-    return [=](CellAddress& cell) { return AddressSheetRowCol(handle, sheet, row, col, cell); };
+    return NamedCell{handle, [=](ApiView& view, CellAddress& cell) {
+                         return AddressSheetRowCol(view, sheet, row, col, cell);
+                     }};
 }
 
 } // namespace
 
 //===-- The active cell -------------------------------------------------------===//
 
-int32_t SSGetText(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetText(HSS hss, char* buffer, int32_t size) {
     return GetText(TextKind::Value, buffer, size, Active(hss));
 }
-int32_t SSGetFormattedText(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormattedText(HSS hss, char* buffer, int32_t size) {
     return GetText(TextKind::Formatted, buffer, size, Active(hss));
 }
-int32_t SSGetNumber(HSS hss, double* number) {
+int32_t ZTAPI SSGetNumber(HSS hss, double* number) {
     return GetNumber(number, Active(hss));
 }
-int32_t SSGetLogical(HSS hss, int32_t* logical) {
+int32_t ZTAPI SSGetLogical(HSS hss, int32_t* logical) {
     return GetLogical(logical, Active(hss));
 }
-int32_t SSGetFormula(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormula(HSS hss, char* buffer, int32_t size) {
     return GetText(TextKind::Formula, buffer, size, Active(hss));
 }
-int32_t SSGetFormulaLocal(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormulaLocal(HSS hss, char* buffer, int32_t size) {
     return GetText(TextKind::FormulaLocal, buffer, size, Active(hss));
 }
-int32_t SSGetEntry(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetEntry(HSS hss, char* buffer, int32_t size) {
     return GetText(TextKind::Entry, buffer, size, Active(hss));
 }
-int32_t SSGetType(HSS hss, int32_t* type) {
+int32_t ZTAPI SSGetType(HSS hss, int32_t* type) {
     return GetType(type, Active(hss));
 }
-int32_t SSSetText(HSS hss, const char* text) {
+int32_t ZTAPI SSSetText(HSS hss, const char* text) {
     return SetText(text, Active(hss));
 }
-int32_t SSSetNumber(HSS hss, double number) {
+int32_t ZTAPI SSSetNumber(HSS hss, double number) {
     return SetNumber(number, Active(hss));
 }
-int32_t SSSetLogical(HSS hss, int32_t logical) {
+int32_t ZTAPI SSSetLogical(HSS hss, int32_t logical) {
     return SetLogical(logical, Active(hss));
 }
-int32_t SSSetFormula(HSS hss, const char* text) {
+int32_t ZTAPI SSSetFormula(HSS hss, const char* text) {
     return SetFormula(text, false, Active(hss));
 }
-int32_t SSSetFormulaLocal(HSS hss, const char* text) {
+int32_t ZTAPI SSSetFormulaLocal(HSS hss, const char* text) {
     return SetFormula(text, true, Active(hss));
 }
-int32_t SSSetEntry(HSS hss, const char* text) {
+int32_t ZTAPI SSSetEntry(HSS hss, const char* text) {
     return SetEntry(text, Active(hss));
 }
 
 //===-- A row and column of the shown sheet -----------------------------------===//
 
-int32_t SSGetTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Value, buffer, size, AtRowCol(hss, row, col));
 }
-int32_t SSGetFormattedTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormattedTextRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Formatted, buffer, size, AtRowCol(hss, row, col));
 }
-int32_t SSGetNumberRC(HSS hss, int32_t row, int32_t col, double* number) {
+int32_t ZTAPI SSGetNumberRC(HSS hss, int32_t row, int32_t col, double* number) {
     return GetNumber(number, AtRowCol(hss, row, col));
 }
-int32_t SSGetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t* logical) {
+int32_t ZTAPI SSGetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t* logical) {
     return GetLogical(logical, AtRowCol(hss, row, col));
 }
-int32_t SSGetFormulaRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormulaRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Formula, buffer, size, AtRowCol(hss, row, col));
 }
-int32_t SSGetFormulaLocalRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormulaLocalRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::FormulaLocal, buffer, size, AtRowCol(hss, row, col));
 }
-int32_t SSGetEntryRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetEntryRC(HSS hss, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Entry, buffer, size, AtRowCol(hss, row, col));
 }
-int32_t SSGetTypeRC(HSS hss, int32_t row, int32_t col, int32_t* type) {
+int32_t ZTAPI SSGetTypeRC(HSS hss, int32_t row, int32_t col, int32_t* type) {
     return GetType(type, AtRowCol(hss, row, col));
 }
-int32_t SSSetTextRC(HSS hss, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetTextRC(HSS hss, int32_t row, int32_t col, const char* text) {
     return SetText(text, AtRowCol(hss, row, col));
 }
-int32_t SSSetNumberRC(HSS hss, int32_t row, int32_t col, double number) {
+int32_t ZTAPI SSSetNumberRC(HSS hss, int32_t row, int32_t col, double number) {
     return SetNumber(number, AtRowCol(hss, row, col));
 }
-int32_t SSSetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t logical) {
+int32_t ZTAPI SSSetLogicalRC(HSS hss, int32_t row, int32_t col, int32_t logical) {
     return SetLogical(logical, AtRowCol(hss, row, col));
 }
-int32_t SSSetFormulaRC(HSS hss, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetFormulaRC(HSS hss, int32_t row, int32_t col, const char* text) {
     return SetFormula(text, false, AtRowCol(hss, row, col));
 }
-int32_t SSSetFormulaLocalRC(HSS hss, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetFormulaLocalRC(HSS hss, int32_t row, int32_t col, const char* text) {
     return SetFormula(text, true, AtRowCol(hss, row, col));
 }
-int32_t SSSetEntryRC(HSS hss, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetEntryRC(HSS hss, int32_t row, int32_t col, const char* text) {
     return SetEntry(text, AtRowCol(hss, row, col));
 }
 
 //===-- A sheet, row and column -----------------------------------------------===//
 
-int32_t SSGetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Value, buffer, size, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetFormattedTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormattedTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer,
+                                    int32_t size) {
     return GetText(TextKind::Formatted, buffer, size, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double* number) {
+int32_t ZTAPI SSGetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double* number) {
     return GetNumber(number, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* logical) {
+int32_t ZTAPI SSGetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* logical) {
     return GetLogical(logical, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Formula, buffer, size, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer,
+                                   int32_t size) {
     return GetText(TextKind::FormulaLocal, buffer, size, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, char* buffer, int32_t size) {
     return GetText(TextKind::Entry, buffer, size, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSGetTypeSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* type) {
+int32_t ZTAPI SSGetTypeSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t* type) {
     return GetType(type, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetTextSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
     return SetText(text, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double number) {
+int32_t ZTAPI SSSetNumberSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, double number) {
     return SetNumber(number, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t logical) {
+int32_t ZTAPI SSSetLogicalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, int32_t logical) {
     return SetLogical(logical, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetFormulaSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
     return SetFormula(text, false, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetFormulaLocalSRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
     return SetFormula(text, true, AtSheetRowCol(hss, sheet, row, col));
 }
-int32_t SSSetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
+int32_t ZTAPI SSSetEntrySRC(HSS hss, int32_t sheet, int32_t row, int32_t col, const char* text) {
     return SetEntry(text, AtSheetRowCol(hss, sheet, row, col));
 }
 
 //===-- Recalculation, references, extent and twips ---------------------------===//
 
-int32_t SSCheckRecalc(HSS hss) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        ViewCallPins pins(*view);
-        return static_cast<int32_t>(RecalcIfAutomatic(*view->GetBook(), false));
-    });
+int32_t ZTAPI SSCheckRecalc(HSS hss) {
+    return SSWithPinnedView(
+        hss, [&](ApiView& view) -> int32_t { return RecalcIfAutomatic(*view.GetBook(), false); });
 }
 
-int32_t SSFormatRCNr(HSS hss, int32_t row, int32_t col, BOOL absolute, char* buffer, int32_t size) {
+int32_t ZTAPI SSFormatRCNr(HSS hss, int32_t row, int32_t col, BOOL absolute, char* buffer, int32_t size) {
     EmptyTextBuffer(buffer, size);
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+    return SSWithView(hss, [&](ApiView&) -> int32_t {
         if (const int32_t code = SSCheckRowCol(row, col))
             return code;
         // A row below 16384 has its relative bits clear: with dollars it reads absolute.
@@ -463,89 +448,61 @@ int32_t SSFormatRCNr(HSS hss, int32_t row, int32_t col, BOOL absolute, char* buf
     });
 }
 
-namespace {
-
-/// The shown sheet of a view after SSViewFromHandle, or 10.
-int32_t ShownSheet(HSS hss, CSSSheet*& sheet) {
-    ApiView* view = nullptr;
-    if (const int32_t code = SSViewFromHandle(hss, view))
-        return code;
-    sheet = view->GetSheet();
-    return sheet ? SSErrorNone : SSErrorNoTable;
-}
-
-} // namespace
-
-int32_t SSGetLastRow(HSS hss, int32_t* row) {
-    return SSGuard([&] {
-        CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(hss, sheet))
-            return code;
+int32_t ZTAPI SSGetLastRow(HSS hss, int32_t* row) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (row == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        *row = sheet->GetSize();
-        return static_cast<int32_t>(SSErrorNone);
+            return SSErrorBadArgument;
+        *row = sheet.GetSize();
+        return SSErrorNone;
     });
 }
 
-int32_t SSGetLastCol(HSS hss, int32_t* col) {
-    return SSGuard([&] {
-        CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(hss, sheet))
-            return code;
+int32_t ZTAPI SSGetLastCol(HSS hss, int32_t* col) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (col == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         // (-1, -1, -1, -1) for a sheet without cells gives 0.
-        *col = sheet->GetUsedRange().lastCol + 1;
-        return static_cast<int32_t>(SSErrorNone);
+        *col = sheet.GetUsedRange().lastCol + 1;
+        return SSErrorNone;
     });
 }
 
-int32_t SSGetLastColForRow(HSS hss, int32_t row, int32_t* col) {
-    return SSGuard([&] {
-        CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(hss, sheet))
-            return code;
+int32_t ZTAPI SSGetLastColForRow(HSS hss, int32_t row, int32_t* col) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (row < 1 || row > kSSMaxRows)
-            return static_cast<int32_t>(SSErrorBadRC);
+            return SSErrorBadRC;
         if (col == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        const CSSRow* record = sheet->RowAt(row - 1);
+            return SSErrorBadArgument;
+        const CSSRow* record = sheet.RowAt(row - 1);
         *col = record ? record->GetSize() : 0;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSTwipsToRC(HSS hss, int32_t x, int32_t y, int32_t* row, int32_t* col) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSTwipsToRC(HSS hss, int32_t x, int32_t y, int32_t* row, int32_t* col) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (row == nullptr || col == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         uint16_t cellRow = 0;
         uint16_t cellCol = 0;
-        if (const int32_t code = view->TwipsToCell(x, y, cellRow, cellCol))
+        if (const int32_t code = view.TwipsToCell(x, y, cellRow, cellCol))
             return code;
         // 65535 over a heading reads as -1 and so becomes 0.
         *row = static_cast<int16_t>(cellRow) + 1;
         *col = static_cast<int16_t>(cellCol) + 1;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSRangeToTwips(HSS hss, int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t* x,
-                       int32_t* y, int32_t* width, int32_t* height, BOOL* shown) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSRangeToTwips(HSS hss, int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t* x,
+                             int32_t* y, int32_t* width, int32_t* height, BOOL* shown) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (const int32_t code = SSCheckRange(row1, col1, row2, col2))
             return code;
         if (x == nullptr || y == nullptr || width == nullptr || height == nullptr || shown == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const CSSRange range(static_cast<int16_t>(row1), static_cast<int16_t>(col1),
                              static_cast<int16_t>(row2), static_cast<int16_t>(col2));
-        return view->RangeToTwips(range, *x, *y, *width, *height, *shown);
+        return view.RangeToTwips(range, *x, *y, *width, *height, *shown);
     });
 }

@@ -18,7 +18,6 @@
 #include "api/api_conventions.h"
 #include "api/api_format_view.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
@@ -31,19 +30,15 @@ namespace {
 
 //===-- The call's frame -----------------------------------------------------===//
 
-/// Runs `body(view, commands)` for the view of `hss` (given a default workbook when
-/// it has none), inside the exception guard and with the view and workbook pinned.
+/// body(view, commands) in the frame of SSWithPinnedView; 1 for a view without
+/// format commands or a workbook.
 template <class Body>
-int32_t WithFormatView(HSS hss, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        ApiFormatView* commands = FormatCommandsOf(*view);
-        if (commands == nullptr || view->GetBook() == nullptr)
+int32_t WithPinnedFormatCommands(HSS hss, Body&& body) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
+        ApiFormatView* commands = FormatCommandsOf(view);
+        if (commands == nullptr || view.GetBook() == nullptr)
             return SSErrorGeneral;
-        ViewCallPins pins(*view);
-        return body(*view, *commands);
+        return body(view, *commands);
     });
 }
 
@@ -130,7 +125,7 @@ int32_t ApplyToSelection(const ApiView& view, ApiFormatView& commands, const Cel
 /// Applies a description made by `describe(desc)` to the selection.
 template <class Describe>
 int32_t ApplyDescription(HSS hss, Describe&& describe) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         CellFormatDesc desc(view.GetBook(), false);
         describe(desc);
         return ApplyToSelection(view, commands, desc);
@@ -152,7 +147,7 @@ bool UsableNameBuffer(const char* name, int32_t size) {
 }
 
 int32_t SetNumberFormatFrom(HSS hss, const char* text, BOOL canonical) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (text == nullptr)
             return SSErrorBadArgument;
         CellFormatDesc desc(view.GetBook(), false);
@@ -164,7 +159,7 @@ int32_t SetNumberFormatFrom(HSS hss, const char* text, BOOL canonical) {
 }
 
 int32_t GetNumberFormatAs(HSS hss, char* buffer, int32_t size, BOOL canonical) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (!UsableNameBuffer(buffer, size))
             return SSErrorBadArgument;
         int32_t id = 0;
@@ -178,7 +173,7 @@ int32_t GetNumberFormatAs(HSS hss, char* buffer, int32_t size, BOOL canonical) {
 /// A one-call number format: the view's command.
 template <class Command>
 int32_t QuickFormat(HSS hss, Command command) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         return ChangeUnlessProtected(view, [&] { return (commands.*command)(); });
     });
 }
@@ -187,9 +182,9 @@ int32_t QuickFormat(HSS hss, Command command) {
 
 //===-- Fonts -----------------------------------------------------------------===//
 
-int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL italic, BOOL underline,
-                  BOOL strikeout, COLORREF color) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL italic, BOOL underline,
+                        BOOL strikeout, COLORREF color) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         uint16_t height = 0;
         if (face == nullptr || !CellFontHeight(size, height))
             return SSErrorBadArgument;
@@ -208,9 +203,9 @@ int32_t SSSetFont(HSS hss, const char* face, int32_t size, BOOL bold, BOOL itali
     });
 }
 
-int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charSet, int32_t size, BOOL bold,
-                          BOOL italic, BOOL underline, BOOL strikeout, COLORREF color) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charSet, int32_t size,
+                                BOOL bold, BOOL italic, BOOL underline, BOOL strikeout, COLORREF color) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         // Outline and shadow are kept by files but cannot be set.
         if (mask & 0x180)
             return SSErrorBadArgument;
@@ -246,10 +241,10 @@ int32_t SSSetFontProperty(HSS hss, int32_t mask, const char* face, int32_t charS
     });
 }
 
-int32_t SSGetFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size, BOOL* bold,
-                  BOOL* italic, BOOL* underline, BOOL* strikeout, COLORREF* color, BOOL* outline,
-                  BOOL* shadow) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size, BOOL* bold,
+                        BOOL* italic, BOOL* underline, BOOL* strikeout, COLORREF* color, BOOL* outline,
+                        BOOL* shadow) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (!UsableNameBuffer(name, nameSize) || !charSet || !size || !bold || !italic || !underline ||
             !strikeout || !color || !outline || !shadow)
             return SSErrorBadArgument;
@@ -268,16 +263,16 @@ int32_t SSGetFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32
     });
 }
 
-int32_t SSGetDefaultFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView&) -> int32_t {
+int32_t ZTAPI SSGetDefaultFont(HSS hss, char* name, int32_t nameSize, int32_t* charSet, int32_t* size) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView&) -> int32_t {
         if (!UsableNameBuffer(name, nameSize) || !charSet || !size)
             return SSErrorBadArgument;
         return ReportFont(FontOf(*view.GetBook(), 0), name, nameSize, charSet, size);
     });
 }
 
-int32_t SSSetDefaultFont(HSS hss, const char* face, int32_t charSet, int32_t size) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetDefaultFont(HSS hss, const char* face, int32_t charSet, int32_t size) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         uint16_t height = 0;
         if (face == nullptr || !FitsCharSet(charSet) || !DefaultFontHeight(size, height))
             return SSErrorBadArgument;
@@ -287,8 +282,9 @@ int32_t SSSetDefaultFont(HSS hss, const char* face, int32_t charSet, int32_t siz
 
 //===-- Alignment -------------------------------------------------------------===//
 
-int32_t SSSetAlignment(HSS hss, int32_t horizontal, BOOL wordWrap, int32_t vertical, int32_t orientation) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetAlignment(HSS hss, int32_t horizontal, BOOL wordWrap, int32_t vertical,
+                             int32_t orientation) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (!IsHorizontalAlignment(horizontal) || !IsVerticalAlignment(vertical) || orientation != 0)
             return SSErrorBadArgument;
         CellFormatDesc desc(view.GetBook(), false);
@@ -302,8 +298,9 @@ int32_t SSSetAlignment(HSS hss, int32_t horizontal, BOOL wordWrap, int32_t verti
     });
 }
 
-int32_t SSSetAlignmentProperty(HSS hss, int32_t mask, int32_t horizontal, BOOL wordWrap, int32_t vertical) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetAlignmentProperty(HSS hss, int32_t mask, int32_t horizontal, BOOL wordWrap,
+                                     int32_t vertical) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (((mask & ZT_ALIGN_HORIZONTAL) && !IsHorizontalAlignment(horizontal)) ||
             ((mask & ZT_ALIGN_VERTICAL) && !IsVerticalAlignment(vertical)) || (mask & 0x08))
             return SSErrorBadArgument;
@@ -326,9 +323,9 @@ int32_t SSSetAlignmentProperty(HSS hss, int32_t mask, int32_t horizontal, BOOL w
     });
 }
 
-int32_t SSGetAlignment(HSS hss, int32_t* horizontal, BOOL* wordWrap, int32_t* vertical,
-                       int32_t* orientation) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetAlignment(HSS hss, int32_t* horizontal, BOOL* wordWrap, int32_t* vertical,
+                             int32_t* orientation) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!horizontal || !wordWrap || !vertical || !orientation)
             return SSErrorBadArgument;
         const CellFormatRecord& format = commands.GetActiveCellFormat();
@@ -336,59 +333,59 @@ int32_t SSGetAlignment(HSS hss, int32_t* horizontal, BOOL* wordWrap, int32_t* ve
         *wordWrap = format.IsWrapped() ? 1 : 0;
         *vertical = static_cast<int32_t>(format.GetVerticalAlignment()) + 1;
         *orientation = 0;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
 //===-- Number formats --------------------------------------------------------===//
 
-int32_t SSSetNumberFormat(HSS hss, const char* format) {
+int32_t ZTAPI SSSetNumberFormat(HSS hss, const char* format) {
     return SetNumberFormatFrom(hss, format, TRUE);
 }
-int32_t SSSetNumberFormatLocal(HSS hss, const char* format) {
+int32_t ZTAPI SSSetNumberFormatLocal(HSS hss, const char* format) {
     return SetNumberFormatFrom(hss, format, FALSE);
 }
-int32_t SSGetNumberFormat(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetNumberFormat(HSS hss, char* buffer, int32_t size) {
     return GetNumberFormatAs(hss, buffer, size, TRUE);
 }
-int32_t SSGetNumberFormatLocal(HSS hss, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetNumberFormatLocal(HSS hss, char* buffer, int32_t size) {
     return GetNumberFormatAs(hss, buffer, size, FALSE);
 }
 
-int32_t SSFormatGeneral(HSS hss) {
+int32_t ZTAPI SSFormatGeneral(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatGeneral);
 }
-int32_t SSFormatFixed(HSS hss) {
+int32_t ZTAPI SSFormatFixed(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatFixed);
 }
-int32_t SSFormatFixed2(HSS hss) {
+int32_t ZTAPI SSFormatFixed2(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatFixed2);
 }
-int32_t SSFormatCurrency0(HSS hss) {
+int32_t ZTAPI SSFormatCurrency0(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatCurrency0);
 }
-int32_t SSFormatCurrency2(HSS hss) {
+int32_t ZTAPI SSFormatCurrency2(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatCurrency2);
 }
-int32_t SSFormatPercent(HSS hss) {
+int32_t ZTAPI SSFormatPercent(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatPercent);
 }
-int32_t SSFormatScientific(HSS hss) {
+int32_t ZTAPI SSFormatScientific(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatScientific);
 }
-int32_t SSFormatFraction(HSS hss) {
+int32_t ZTAPI SSFormatFraction(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatFraction);
 }
-int32_t SSFormatMdyy(HSS hss) {
+int32_t ZTAPI SSFormatMdyy(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatMdyy);
 }
-int32_t SSFormatHmmampm(HSS hss) {
+int32_t ZTAPI SSFormatHmmampm(HSS hss) {
     return QuickFormat(hss, &ApiFormatView::FormatHmmampm);
 }
 
 //===-- Protection, pattern, border and line ----------------------------------===//
 
-int32_t SSSetProtection(HSS hss, BOOL locked, BOOL hidden) {
+int32_t ZTAPI SSSetProtection(HSS hss, BOOL locked, BOOL hidden) {
     return ApplyDescription(hss, [&](CellFormatDesc& desc) {
         desc.locked = locked != FALSE;
         desc.hidden = hidden != FALSE;
@@ -397,19 +394,19 @@ int32_t SSSetProtection(HSS hss, BOOL locked, BOOL hidden) {
     });
 }
 
-int32_t SSGetProtection(HSS hss, BOOL* locked, BOOL* hidden) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetProtection(HSS hss, BOOL* locked, BOOL* hidden) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!locked || !hidden)
             return SSErrorBadArgument;
         const CellFormatRecord& format = commands.GetActiveCellFormat();
         *locked = format.IsLocked() ? 1 : 0;
         *hidden = format.IsHidden() ? 1 : 0;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetPattern(HSS hss, int32_t pattern, COLORREF foreground, COLORREF background) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetPattern(HSS hss, int32_t pattern, COLORREF foreground, COLORREF background) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (pattern < 0 || pattern > kMaxPattern)
             return SSErrorBadArgument;
         return ChangeUnlessProtected(view,
@@ -417,8 +414,8 @@ int32_t SSSetPattern(HSS hss, int32_t pattern, COLORREF foreground, COLORREF bac
     });
 }
 
-int32_t SSGetPattern(HSS hss, int32_t* pattern, COLORREF* foreground, COLORREF* background) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetPattern(HSS hss, int32_t* pattern, COLORREF* foreground, COLORREF* background) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!pattern || !foreground || !background)
             return SSErrorBadArgument;
         int32_t style = 0;
@@ -429,14 +426,14 @@ int32_t SSGetPattern(HSS hss, int32_t* pattern, COLORREF* foreground, COLORREF* 
         *pattern = style;
         *foreground = front;
         *background = back;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
-                    BOOL shade, COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor,
-                    COLORREF topColor, COLORREF bottomColor) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                          BOOL shade, COLORREF outlineColor, COLORREF leftColor, COLORREF rightColor,
+                          COLORREF topColor, COLORREF bottomColor) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         for (int32_t style : {outline, left, right, top, bottom})
             if (!FitsBorderStyle(style))
                 return SSErrorBadArgument;
@@ -447,9 +444,10 @@ int32_t SSSetBorder(HSS hss, int32_t outline, int32_t left, int32_t right, int32
     });
 }
 
-int32_t SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, int32_t* bottom, BOOL* shade,
-                    COLORREF* leftColor, COLORREF* rightColor, COLORREF* topColor, COLORREF* bottomColor) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, int32_t* bottom, BOOL* shade,
+                          COLORREF* leftColor, COLORREF* rightColor, COLORREF* topColor,
+                          COLORREF* bottomColor) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!left || !right || !top || !bottom || !shade || !leftColor || !rightColor || !topColor ||
             !bottomColor)
             return SSErrorBadArgument;
@@ -463,20 +461,20 @@ int32_t SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, int32_
         *rightColor = commands.GetPaletteColor(border.colors[kBorderRight]);
         *topColor = commands.GetPaletteColor(border.colors[kBorderTop]);
         *bottomColor = commands.GetPaletteColor(border.colors[kBorderBottom]);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetLineStyle(HSS hss, int32_t style, COLORREF color, int32_t weight) {
-    return WithFormatView(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSSetLineStyle(HSS hss, int32_t style, COLORREF color, int32_t weight) {
+    return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
         if (!FitsLineByte(style) || !FitsLineByte(weight))
             return SSErrorBadArgument;
         return ChangeUnlessProtected(view, [&] { return commands.SetLineStyle(style, color, weight, 7); });
     });
 }
 
-int32_t SSGetLineStyle(HSS hss, int32_t* style, COLORREF* color, int32_t* weight) {
-    return WithFormatView(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
+int32_t ZTAPI SSGetLineStyle(HSS hss, int32_t* style, COLORREF* color, int32_t* weight) {
+    return WithPinnedFormatCommands(hss, [&](ApiView&, ApiFormatView& commands) -> int32_t {
         if (!style || !color || !weight)
             return SSErrorBadArgument;
         ObjectLine line;
@@ -485,6 +483,6 @@ int32_t SSGetLineStyle(HSS hss, int32_t* style, COLORREF* color, int32_t* weight
         *style = line.style;
         *color = commands.GetPaletteColor(line.colour);
         *weight = line.weight;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }

@@ -25,24 +25,18 @@ int32_t OpenDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer)
 
 /// A tabbed dialog: its page mask is checked by the view; the launcher's code.
 int32_t LaunchTabbed(HSS hss, ViewDialog dialog, int pages, BOOL designer = FALSE) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        return OpenDialog(*view, dialog, static_cast<DWORD>(pages), designer);
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
+        return OpenDialog(view, dialog, static_cast<DWORD>(pages), designer);
     });
 }
 
 /// A dialog whose outcome the host does not hear: 0 once the handle is good. The
 /// size dialogs work on the selected ranges, so they refuse (35) when there are none.
 int32_t LaunchSimple(HSS hss, ViewDialog dialog, bool needsRange = false) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        if (needsRange && view->CountSelectedRanges() == 0)
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
+        if (needsRange && view.CountSelectedRanges() == 0)
             return SSErrorSelection;
-        OpenDialog(*view, dialog, 0, FALSE);
+        OpenDialog(view, dialog, 0, FALSE);
         return SSErrorNone;
     });
 }
@@ -62,78 +56,75 @@ ViewDialogLauncher GetViewDialogLauncher() {
 
 //===-- Tabbed dialogs ---------------------------------------------------------===//
 
-int ZTAPI SSFormatCellsDlg(HSS hss, int pages) {
+int32_t ZTAPI SSFormatCellsDlg(HSS hss, int pages) {
     return LaunchTabbed(hss, ViewDialog::FormatCells, pages);
 }
-int ZTAPI SSFormatObjectDlg(HSS hss, int pages) {
+int32_t ZTAPI SSFormatObjectDlg(HSS hss, int pages) {
     return LaunchTabbed(hss, ViewDialog::FormatObject, pages);
 }
-int ZTAPI SSFormatSheetDlg(HSS hss, int pages, int designer) {
+int32_t ZTAPI SSFormatSheetDlg(HSS hss, int pages, int designer) {
     return LaunchTabbed(hss, ViewDialog::FormatSheet, pages, designer != 0 ? TRUE : FALSE);
 }
-int ZTAPI SSOptionsDlg(HSS hss, int pages) {
+int32_t ZTAPI SSOptionsDlg(HSS hss, int pages) {
     return LaunchTabbed(hss, ViewDialog::Options, pages);
 }
-int ZTAPI SSFormatFontDlg(HSS hss) {
+int32_t ZTAPI SSFormatFontDlg(HSS hss) {
     return LaunchTabbed(hss, ViewDialog::FormatCells, kFontPageMask);
 }
 
-int ZTAPI SSFormatPatternDlg(HSS hss) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSFormatPatternDlg(HSS hss) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         // Patterns belong to cells and to single objects alike: the selection decides
         // whose they are.
-        const int32_t objects = view->CountSelectedObjects();
+        const int32_t objects = view.CountSelectedObjects();
         if (objects > 1)
             return SSErrorSelection;
         const ViewDialog dialog = objects == 1 ? ViewDialog::FormatObject : ViewDialog::FormatCells;
-        return OpenDialog(*view, dialog, kPatternsPageMask, FALSE);
+        return OpenDialog(view, dialog, kPatternsPageMask, FALSE);
     });
 }
 
 //===-- Single-purpose dialogs ------------------------------------------------------===//
 
-int ZTAPI SSColWidthDlg(HSS hss) {
+int32_t ZTAPI SSColWidthDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::ColWidth, true);
 }
-int ZTAPI SSDefColWidthDlg(HSS hss) {
+int32_t ZTAPI SSDefColWidthDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::DefColWidth, true);
 }
-int ZTAPI SSRowHeightDlg(HSS hss) {
+int32_t ZTAPI SSRowHeightDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::RowHeight, true);
 }
-int ZTAPI SSDefRowHeightDlg(HSS hss) {
+int32_t ZTAPI SSDefRowHeightDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::DefRowHeight, true);
 }
-int ZTAPI SSSortDlg(HSS hss) {
+int32_t ZTAPI SSSortDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Sort);
 }
-int ZTAPI SSDefinedNameDlg(HSS hss) {
+int32_t ZTAPI SSDefinedNameDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::DefinedName);
 }
-int ZTAPI SSFindDlg(HSS hss) {
+int32_t ZTAPI SSFindDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Find);
 }
-int ZTAPI SSReplaceDlg(HSS hss) {
+int32_t ZTAPI SSReplaceDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Replace);
 }
-int ZTAPI SSInsertDlg(HSS hss) {
+int32_t ZTAPI SSInsertDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Insert);
 }
-int ZTAPI SSDeleteDlg(HSS hss) {
+int32_t ZTAPI SSDeleteDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Delete);
 }
-int ZTAPI SSGotoDlg(HSS hss) {
+int32_t ZTAPI SSGotoDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::Goto);
 }
-int ZTAPI SSFormatDefaultFontDlg(HSS hss) {
+int32_t ZTAPI SSFormatDefaultFontDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::FormatDefaultFont);
 }
-int ZTAPI SSFilePrintSetupDlg(HSS hss) {
+int32_t ZTAPI SSFilePrintSetupDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::FilePrintSetup);
 }
-int ZTAPI SSFilePageSetupDlg(HSS hss) {
+int32_t ZTAPI SSFilePageSetupDlg(HSS hss) {
     return LaunchSimple(hss, ViewDialog::FilePageSetup);
 }

@@ -12,7 +12,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "foundation/common_dialogs.h"
 #include "foundation/css_window.h"
 #include "foundation/module_state.h"
@@ -83,12 +82,6 @@ public:
 private:
     CSSBook* m_book;
 };
-
-/// The live view of a handle, or 8.
-int32_t FindView(HSS handle, ApiView*& view) {
-    view = ViewHandles().Find(handle);
-    return view ? SSErrorNone : SSErrorBadHSS;
-}
 
 /// The 0-based index of the sheet the view shows, 0 when it shows none.
 int32_t ShownSheetIndex(const ApiView& view) {
@@ -245,21 +238,20 @@ std::string InitialSaveName(const ApiView& view, const char* buffer, int32_t siz
 }
 
 int32_t SaveFileDialog(HSS handle, const char* title, char* buffer, int32_t size, int* fileType) {
-    ApiView* view = nullptr;
-    if (const int32_t code = SSViewFromHandle(handle, view))
-        return code;
-    if (fileType == nullptr || (buffer == nullptr && size > 0))
-        return SSErrorBadArgument;
-    ViewCallPins pins(*view);
-    FileDialog dialog(FALSE, InitialSaveName(*view, buffer, size).c_str(), kFileDialogOptions,
-                      &view->GetWindowObject());
-    dialog.GetRecord().lpstrTitle = title;
-    dialog.SetFileType(*fileType);
-    const INT_PTR answer = view->DoModalDialog(dialog);
-    if (const int32_t code = TakeDialogAnswer(answer, dialog, buffer, size))
-        return code;
-    *fileType = dialog.GetFileType();
-    return SSErrorNone;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
+        if (fileType == nullptr || (buffer == nullptr && size > 0))
+            return SSErrorBadArgument;
+        ViewCallPins pins(view);
+        FileDialog dialog(FALSE, InitialSaveName(view, buffer, size).c_str(), kFileDialogOptions,
+                          &view.GetWindowObject());
+        dialog.GetRecord().lpstrTitle = title;
+        dialog.SetFileType(*fileType);
+        const INT_PTR answer = view.DoModalDialog(dialog);
+        if (const int32_t code = TakeDialogAnswer(answer, dialog, buffer, size))
+            return code;
+        *fileType = dialog.GetFileType();
+        return SSErrorNone;
+    });
 }
 
 } // namespace
@@ -290,49 +282,35 @@ bool ZeroReservedBytes(HGLOBAL block, uint32_t reserved) {
 
 //===-- Window and host ----------------------------------------------------===//
 
-int32_t SSSetWindow(HSS handle, HWND window) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
-        ViewCallPins pins(*view);
-        view->SetWindow(window);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetWindow(HSS handle, HWND window) {
+    return SSWithPinnedViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        view.SetWindow(window);
+        return SSErrorNone;
     });
 }
 
-int32_t SSDetachView(HSS handle) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
-        ShowBook(*view, nullptr, 0, FALSE);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSDetachView(HSS handle) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        ShowBook(view, nullptr, 0, FALSE);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSaveWindowInfo(HSS handle) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        ViewCallPins pins(*view);
+int32_t ZTAPI SSSaveWindowInfo(HSS handle) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         // What is saved is what the view shows after the pending refresh.
         SSUpdate();
-        if (view->GetModelView()->IsDeletePending())
-            return static_cast<int32_t>(SSErrorBadHSS);
-        view->SaveWindowInfo();
-        return static_cast<int32_t>(SSErrorNone);
+        if (view.GetModelView()->IsDeletePending())
+            return SSErrorBadHSS;
+        view.SaveWindowInfo();
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetWindowProcHook(HSS handle, SSWindowProc procedure) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
-        view->SetHostCallback(procedure);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetWindowProcHook(HSS handle, SSWindowProc procedure) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        view.SetHostCallback(procedure);
+        return SSErrorNone;
     });
 }
 
@@ -379,23 +357,20 @@ LRESULT LeaveToHost(WNDPROC host, HWND window, UINT message, WPARAM wParam, LPAR
 
 } // namespace
 
-LRESULT SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ZTAPI SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    SSGuard([&] {
-        ApiView* view = ViewHandles().Find(handle);
-        if (view == nullptr)
-            return static_cast<int32_t>(SSErrorBadHSS);
-        HWND window = view->GetWindowObject().GetSafeHwnd();
+    SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        HWND window = view.GetWindowObject().GetSafeHwnd();
         if (window == nullptr)
-            return static_cast<int32_t>(SSErrorNone);
-        ViewPin pin(view->GetModelView());
+            return SSErrorNone;
+        ViewPin pin(view.GetModelView());
         switch (message) {
         case WM_RENDERFORMAT:
-            view->RenderClipboardText(static_cast<UINT>(wParam));
+            view.RenderClipboardText(static_cast<UINT>(wParam));
             break;
         case WM_RENDERALLFORMATS:
             if (::OpenClipboard(window)) {
-                view->RenderClipboardText(CF_TEXT);
+                view.RenderClipboardText(CF_TEXT);
                 ::CloseClipboard();
             }
             break;
@@ -403,194 +378,159 @@ LRESULT SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) 
             FlushOleClipboard();
             break;
         case WM_QUERYNEWPALETTE:
-            view->OnQueryNewPalette(FALSE);
+            view.OnQueryNewPalette(FALSE);
             break;
         case WM_PALETTECHANGED:
-            view->OnPaletteChanged(reinterpret_cast<HWND>(wParam));
+            view.OnPaletteChanged(reinterpret_cast<HWND>(wParam));
             break;
         case WM_DESTROY:
-            view->CancelTracking();
+            view.CancelTracking();
             [[fallthrough]];
         case WM_CREATE:
         case WM_CLOSE:
         case WM_MOUSEACTIVATE:
         case WM_NCCREATE:
         case WM_NCDESTROY:
-            result = LeaveToHost(view->GetHostCallback(), window, message, wParam, lParam);
+            result = LeaveToHost(view.GetHostCallback(), window, message, wParam, lParam);
             break;
         default:
-            result = view->GetWindowObject().SendDirect(message, wParam, lParam);
+            result = view.GetWindowObject().SendDirect(message, wParam, lParam);
             break;
         }
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
     return result;
 }
 
 //===-- Workbooks of views -------------------------------------------------===//
 
-int32_t SSAttach(HSS handle, const char* text) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
+int32_t ZTAPI SSAttach(HSS handle, const char* text) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         if (text == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         CSSBook* book = nullptr;
         bool byName = false;
         if (const int32_t code = BookOfAttachText(text, book, byName))
             return code;
-        ViewCallPins pins(*view);
-        ShowBook(*view, book, byName ? 0 : ShownSheetIndex(*view), FALSE);
-        return static_cast<int32_t>(SSErrorNone);
+        ViewCallPins pins(view);
+        ShowBook(view, book, byName ? 0 : ShownSheetIndex(view), FALSE);
+        return SSErrorNone;
     });
 }
 
-int32_t SSAttachToSS(HSS handle, HSS sourceHandle) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        ApiView* source = nullptr;
-        if (const int32_t code = SSTwoViews(handle, sourceHandle, view, source))
-            return code;
-        CSSBook* book = source->GetBook();
+int32_t ZTAPI SSAttachToSS(HSS handle, HSS sourceHandle) {
+    return SSWithTwoViews(handle, sourceHandle, [&](ApiView& view, ApiView& source) -> int32_t {
+        CSSBook* book = source.GetBook();
         if (book == nullptr)
-            return static_cast<int32_t>(SSErrorNoTable);
-        ViewCallPins pins(*view);
-        ViewCallPins sourcePins(*source);
-        source->SaveWindowInfo();
-        ShowBook(*view, book, ShownSheetIndex(*source), TRUE);
-        return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNoTable;
+        ViewCallPins pins(view);
+        ViewCallPins sourcePins(source);
+        source.SaveWindowInfo();
+        ShowBook(view, book, ShownSheetIndex(source), TRUE);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSwapTables(HSS handle, HSS otherHandle) {
-    return SSGuard([&] {
-        ApiView* first = nullptr;
-        ApiView* second = nullptr;
-        if (const int32_t code = SSTwoViews(handle, otherHandle, first, second))
-            return code;
-        if (first == second)
-            return static_cast<int32_t>(SSErrorNone);
-        ViewCallPins firstPins(*first);
-        ViewCallPins secondPins(*second);
-        CSSBook* firstBook = first->GetBook();
-        CSSBook* secondBook = second->GetBook();
-        const int32_t firstIndex = ShownSheetIndex(*first);
-        const int32_t secondIndex = ShownSheetIndex(*second);
+int32_t ZTAPI SSSwapTables(HSS handle, HSS otherHandle) {
+    return SSWithTwoViews(handle, otherHandle, [&](ApiView& first, ApiView& second) -> int32_t {
+        if (&first == &second)
+            return SSErrorNone;
+        ViewCallPins firstPins(first);
+        ViewCallPins secondPins(second);
+        CSSBook* firstBook = first.GetBook();
+        CSSBook* secondBook = second.GetBook();
+        const int32_t firstIndex = ShownSheetIndex(first);
+        const int32_t secondIndex = ShownSheetIndex(second);
         // The first workbook has no view at all between the two attaches.
         BookReference holdFirst(firstBook);
-        ShowBook(*first, secondBook, secondIndex, TRUE);
-        ShowBook(*second, firstBook, firstIndex, TRUE);
-        return static_cast<int32_t>(SSErrorNone);
+        ShowBook(first, secondBook, secondIndex, TRUE);
+        ShowBook(second, firstBook, firstIndex, TRUE);
+        return SSErrorNone;
     });
 }
 
-int32_t SSCopyAll(HSS destinationHandle, HSS sourceHandle) {
-    return SSGuard([&] {
-        ApiView* destination = nullptr;
-        ApiView* source = nullptr;
-        if (const int32_t code = SSTwoViews(destinationHandle, sourceHandle, destination, source))
-            return code;
-        if (destination == source)
-            return static_cast<int32_t>(SSErrorNone);
-        ViewCallPins destinationPins(*destination);
-        return CopyBook(*destination, *source);
-    });
+int32_t ZTAPI SSCopyAll(HSS destinationHandle, HSS sourceHandle) {
+    return SSWithTwoViews(destinationHandle, sourceHandle,
+                          [&](ApiView& destination, ApiView& source) -> int32_t {
+                              if (&destination == &source)
+                                  return SSErrorNone;
+                              ViewCallPins destinationPins(destination);
+                              return CopyBook(destination, source);
+                          });
 }
 
 //===-- Notifications and callbacks ----------------------------------------===//
 
-int32_t SSSetNotifySink(HSS handle, void* sink) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
-        view->SetNotifySink(static_cast<BookNotify*>(sink));
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetNotifySink(HSS handle, void* sink) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        view.SetNotifySink(static_cast<BookNotify*>(sink));
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetNotifyEnabled(HSS handle, int32_t code, BOOL enabled) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t found = FindView(handle, view))
-            return found;
+int32_t ZTAPI SSSetNotifyEnabled(HSS handle, int32_t code, BOOL enabled) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         if (code < 0)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        return view->SetNotifyEnable(static_cast<UINT>(code), enabled);
+            return SSErrorBadArgument;
+        return view.SetNotifyEnable(static_cast<UINT>(code), enabled);
     });
 }
 
-int32_t SSGetNotifyEnabled(HSS handle, int32_t code, BOOL* enabled) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t found = FindView(handle, view))
-            return found;
+int32_t ZTAPI SSGetNotifyEnabled(HSS handle, int32_t code, BOOL* enabled) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         if (code < 0 || enabled == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         BOOL flag = FALSE;
-        if (const int32_t result = view->GetNotifyEnable(static_cast<UINT>(code), flag))
+        if (const int32_t result = view.GetNotifyEnable(static_cast<UINT>(code), flag))
             return result;
         *enabled = flag;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetUpdateCallback(HSS handle, SSUpdateCallback callback, void* data) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        view->SetUpdateCallback(callback, data);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetUpdateCallback(HSS handle, SSUpdateCallback callback, void* data) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
+        view.SetUpdateCallback(callback, data);
+        return SSErrorNone;
     });
 }
 
 //===-- Files and memory blocks --------------------------------------------===//
 
-int32_t SSRead(HSS handle, const char* path, int* fileType) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
+int32_t ZTAPI SSRead(HSS handle, const char* path, int* fileType) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         if (path == nullptr || fileType == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         // An edit that runs now belongs to the contents about to be read over.
-        view->GetModelView()->AbandonEdit();
+        view.GetModelView()->AbandonEdit();
         int32_t typeRead = 0;
         const int32_t code =
-            ReadIntoView(*view, [&](CSSBook& book) { return ReadBookFile(&book, path, typeRead); });
+            ReadIntoView(view, [&](CSSBook& book) { return ReadBookFile(&book, path, typeRead); });
         if (code == SSErrorNone)
             *fileType = typeRead;
         return code;
     });
 }
 
-int32_t SSReadFromBlob(HSS handle, void* block, uint32_t reserved) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = FindView(handle, view))
-            return code;
+int32_t ZTAPI SSReadFromBlob(HSS handle, void* block, uint32_t reserved) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         if (block == nullptr || reserved > kMaxBlobReserved)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         HGLOBAL memory = static_cast<HGLOBAL>(block);
         // A block that ends within the reserved bytes holds no workbook at all.
         if (::GlobalSize(memory) < reserved)
-            return static_cast<int32_t>(SSErrorInvalidFile);
-        return ReadIntoView(*view, [&](CSSBook& book) { return ReadBookMemory(&book, memory, reserved); });
+            return SSErrorInvalidFile;
+        return ReadIntoView(view, [&](CSSBook& book) { return ReadBookMemory(&book, memory, reserved); });
     });
 }
 
-int32_t SSWriteToBlob(HSS handle, void** block, uint32_t reserved) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+int32_t ZTAPI SSWriteToBlob(HSS handle, void** block, uint32_t reserved) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (block == nullptr || reserved > kMaxBlobReserved)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        ViewCallPins pins(*view);
+            return SSErrorBadArgument;
+        ViewCallPins pins(view);
         HGLOBAL written = nullptr;
-        if (const int32_t code = WriteBookMemory(view->GetBook(), view->GetModelView(), written, reserved)) {
+        if (const int32_t code = WriteBookMemory(view.GetBook(), view.GetModelView(), written, reserved)) {
             if (written)
                 ::GlobalFree(written);
             return code;
@@ -599,85 +539,73 @@ int32_t SSWriteToBlob(HSS handle, void** block, uint32_t reserved) {
         if (!ZeroReservedBytes(written, reserved)) {
             if (written)
                 ::GlobalFree(written);
-            return static_cast<int32_t>(SSErrorUnableToWriteFile);
+            return SSErrorUnableToWriteFile;
         }
         *block = written;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSWrite(HSS handle, const char* path, int32_t fileType) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+int32_t ZTAPI SSWrite(HSS handle, const char* path, int32_t fileType) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (!IsWritableFileType(fileType) || path == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        ViewCallPins pins(*view);
-        return WriteBookFile(view->GetBook(), view->GetModelView(), view->GetSheet(), path, fileType);
+            return SSErrorBadArgument;
+        ViewCallPins pins(view);
+        return WriteBookFile(view.GetBook(), view.GetModelView(), view.GetSheet(), path, fileType);
     });
 }
 
-int32_t SSWriteRange(HSS handle, int32_t sheet, int32_t row1, int32_t col1, int32_t row2, int32_t col2,
-                     const char* path, int32_t fileType, const char* anchor) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+int32_t ZTAPI SSWriteRange(HSS handle, int32_t sheet, int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                           const char* path, int32_t fileType, const char* anchor) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (const int32_t code = SSCheckRange(row1, col1, row2, col2))
             return code;
-        if (const int32_t code = SSCheckSheet(*view, sheet))
+        if (const int32_t code = SSCheckSheet(view, sheet))
             return code;
         if (!IsRangeFileType(fileType) || path == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        ViewCallPins pins(*view);
-        CSSSheet* target = view->GetBook()->GetSheet(sheet);
+            return SSErrorBadArgument;
+        ViewCallPins pins(view);
+        CSSSheet* target = view.GetBook()->GetSheet(sheet);
         if (target == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const CSSRange range(static_cast<int16_t>(row1), static_cast<int16_t>(col1), static_cast<int16_t>(row2),
                              static_cast<int16_t>(col2));
         return WriteRangeFile(target, range, path, fileType, anchor);
     });
 }
 
-int32_t SSGetCompressed(HSS handle, BOOL* compressed) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+int32_t ZTAPI SSGetCompressed(HSS handle, BOOL* compressed) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (compressed == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        *compressed = (view->GetBook()->GetFlags() & kBookCompressedFiles) ? TRUE : FALSE;
-        return static_cast<int32_t>(SSErrorNone);
+            return SSErrorBadArgument;
+        *compressed = (view.GetBook()->GetFlags() & kBookCompressedFiles) ? TRUE : FALSE;
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetCompressed(HSS handle, BOOL compressed) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        CSSBook* book = view->GetBook();
+int32_t ZTAPI SSSetCompressed(HSS handle, BOOL compressed) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
+        CSSBook* book = view.GetBook();
         const bool wasCompressed = (book->GetFlags() & kBookCompressedFiles) != 0;
         if (wasCompressed == (compressed != FALSE))
-            return static_cast<int32_t>(SSErrorNone);
-        ViewCallPins pins(*view);
+            return SSErrorNone;
+        ViewCallPins pins(view);
         if (compressed)
             book->AddFlags(kBookCompressedFiles);
         else
             book->ClearFlags(kBookCompressedFiles);
         book->InvalidateViews();
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
 //===-- File dialogs -------------------------------------------------------===//
 
-int32_t SSOpenFileDlg(const char* title, HWND owner, char* buffer, int32_t size) {
-    return SSGuard([&] {
+int32_t ZTAPI SSOpenFileDlg(const char* title, HWND owner, char* buffer, int32_t size) {
+    return SSGuard([&]() -> int32_t {
         EmptyTextBuffer(buffer, size);
         if (buffer == nullptr && size > 0)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         FileDialog dialog(TRUE, nullptr, kFileDialogOptions, nullptr);
         dialog.GetRecord().hwndOwner = owner;
         dialog.GetRecord().lpstrTitle = title;
@@ -686,14 +614,12 @@ int32_t SSOpenFileDlg(const char* title, HWND owner, char* buffer, int32_t size)
     });
 }
 
-int32_t SSSaveFileDlg(HSS handle, const char* title, char* buffer, int32_t size, int* fileType) {
-    return SSGuard([&] {
-        // Emptied first, so the dialog always proposes the workbook's name.
-        EmptyTextBuffer(buffer, size);
-        return SaveFileDialog(handle, title, buffer, size, fileType);
-    });
+int32_t ZTAPI SSSaveFileDlg(HSS handle, const char* title, char* buffer, int32_t size, int* fileType) {
+    // Emptied first, so the dialog always proposes the workbook's name.
+    EmptyTextBuffer(buffer, size);
+    return SaveFileDialog(handle, title, buffer, size, fileType);
 }
 
-int32_t SSSaveFileDlgEx(HSS handle, const char* title, char* buffer, int32_t size, int* fileType) {
-    return SSGuard([&] { return SaveFileDialog(handle, title, buffer, size, fileType); });
+int32_t ZTAPI SSSaveFileDlgEx(HSS handle, const char* title, char* buffer, int32_t size, int* fileType) {
+    return SaveFileDialog(handle, title, buffer, size, fileType);
 }

@@ -115,7 +115,7 @@ void ZTAPI SSUpdate(void) {
     }
 }
 
-int ZTAPI SSIdleLock(void) {
+int32_t ZTAPI SSIdleLock(void) {
     return g_idleCount++;
 }
 

@@ -465,83 +465,84 @@ int32_t NewLink(const char* bookName, CSSBook* book, const char* reference, SSLi
 
 //===-- The exported functions -----------------------------------------------===//
 
-int ZTAPI SSLinkNewEx(const char* bookName, const char* reference, SSLinkCallback callback, void* userData,
-                      HSSLINK* link) {
+int32_t ZTAPI SSLinkNewEx(const char* bookName, const char* reference, SSLinkCallback callback,
+                          void* userData, HSSLINK* link) {
     if (link == nullptr)
         return SSErrorBadArgument;
     *link = 0;
     if (bookName == nullptr || reference == nullptr || callback == nullptr)
         return SSErrorBadArgument;
-    return SSGuard([&] { return NewLink(bookName, nullptr, reference, callback, userData, link); });
+    return SSGuard(
+        [&]() -> int32_t { return NewLink(bookName, nullptr, reference, callback, userData, link); });
 }
 
-int ZTAPI SSLinkNewInternal(void* book, const char* reference, SSLinkCallback callback, void* userData,
-                            HSSLINK* link) {
+int32_t ZTAPI SSLinkNewInternal(void* book, const char* reference, SSLinkCallback callback, void* userData,
+                                HSSLINK* link) {
     if (link == nullptr)
         return SSErrorBadArgument;
     *link = 0;
     if (book == nullptr || reference == nullptr || callback == nullptr)
         return SSErrorBadArgument;
-    return SSGuard([&] {
+    return SSGuard([&]() -> int32_t {
         // Only the address is compared: what is not an open workbook is never read.
         CSSBook* target = static_cast<CSSBook*>(book);
         if (!IsBookOpen(target))
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return NewLink(nullptr, target, reference, callback, userData, link);
     });
 }
 
-int ZTAPI SSLinkDelete(HSSLINK link) {
-    return SSGuard([&] {
+int32_t ZTAPI SSLinkDelete(HSSLINK link) {
+    return SSGuard([&]() -> int32_t {
         SSLinkRecord* record = LinkHandles().Find(link);
         if (record == nullptr)
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         LinkHandles().Release(link);
         if (g_walkDepth > 0)
             record->deletePending = true;
         else
             FreeLink(record);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data) {
+int32_t ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data) {
     if (data == nullptr)
         return SSErrorBadArgument;
     data->kind = ZT_LINK_EMPTY;
-    return SSGuard([&] {
+    return SSGuard([&]() -> int32_t {
         const SSLinkRecord* record = LinkHandles().Find(link);
         if (record == nullptr || indexes == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const int32_t rangeNumber = indexes[0];
         const CSSSheet* sheet = ResolvedSheetOf(*record);
         CellRef cell;
         if (sheet == nullptr || rangeNumber < 1 || rangeNumber > record->rangeList.count ||
             !CellOfRange(record->ranges[rangeNumber - 1], indexes[1], indexes[2], cell))
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         if (const ValueCell* found = sheet->GetCellAt(cell))
             WriteCellData(found->Value(), *data);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory) {
+int32_t ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory) {
     if (memory == nullptr)
         return SSErrorBadArgument;
     *memory = nullptr;
-    return SSGuard([&] {
+    return SSGuard([&]() -> int32_t {
         const SSLinkRecord* record = LinkHandles().Find(link);
         if (record == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         CSSSheet* sheet = ResolvedSheetOf(*record);
         CSSRange range;
         if (sheet == nullptr || g_tabbedTextWriter == nullptr || !FirstRangeOf(*record, range))
-            return static_cast<int32_t>(SSErrorGeneral);
+            return SSErrorGeneral;
         HGLOBAL block = g_tabbedTextWriter(sheet, range, TRUE, raw != 0 ? TRUE : FALSE);
         if (block == nullptr)
-            return static_cast<int32_t>(SSErrorGeneral);
+            return SSErrorGeneral;
         *memory = block;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 

@@ -12,7 +12,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "foundation/object_anchor.h"
 #include "model/book.h"
 #include "model/graphic_object.h"
@@ -132,20 +131,6 @@ bool MarkBookChanged(ApiView& view, GraphicObject* object) {
     return StillShown(view, object) != nullptr;
 }
 
-/// Runs `body(view, object)` for object `id` of the view of `handle`, with the view
-/// and its workbook pinned.
-template <class Body>
-int32_t WithObject(HSS handle, int32_t id, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        GraphicObject* object = nullptr;
-        if (const int32_t code = SSObjectFromId(handle, view, id, object))
-            return code;
-        ViewCallPins pins(*view);
-        return body(*view, *object);
-    });
-}
-
 /// Writes the id of a new object, or answers 38 when the host took it away again.
 int32_t WriteNewId(ApiView& view, GraphicObject* object, int* id) {
     if (object == nullptr || !StillShown(view, object))
@@ -154,16 +139,14 @@ int32_t WriteNewId(ApiView& view, GraphicObject* object, int* id) {
     return SSErrorNone;
 }
 
-/// The first part of every creation: the view with its metrics, its layout up to
-/// date, the coordinates and the id pointer checked.
-int32_t BeginCreate(HSS handle, ApiView*& view, float x1, float y1, float x2, float y2, const int* id) {
-    if (const int32_t code = SSViewWithWindow(handle, view))
-        return code;
+/// The first part of every creation after SSWithWindow: the id pointer and the
+/// coordinates checked, the view's layout up to date.
+int32_t BeginCreate(ApiView& view, float x1, float y1, float x2, float y2, const int* id) {
     if (id == nullptr)
         return SSErrorBadArgument;
     if (const int32_t code = CheckCoords(x1, y1, x2, y2))
         return code;
-    view->UpdatePane();
+    view.UpdatePane();
     return SSErrorNone;
 }
 
@@ -194,7 +177,7 @@ int32_t NoFill(GraphicObject&) {
 /// Copies a buffer getter's answer only when the buffer can take something.
 template <class Read>
 int32_t ReadIntoBuffer(HSS handle, int32_t id, char* buffer, int size, Read&& read) {
-    return WithObject(handle, id, [&](ApiView&, GraphicObject& object) -> int32_t {
+    return SSWithPinnedObject(handle, id, [&](ApiView&, GraphicObject& object) -> int32_t {
         if (const int32_t code = CheckBuffer(buffer, size))
             return code;
         return read(object, static_cast<uint32_t>(size));
@@ -204,26 +187,16 @@ int32_t ReadIntoBuffer(HSS handle, int32_t id, char* buffer, int size, Read&& re
 /// One of the object's own operations that changes nothing beyond the object.
 template <class Operation>
 int32_t OnObject(HSS handle, int32_t id, Operation&& operation) {
-    return WithObject(handle, id, [&](ApiView&, GraphicObject& object) { return operation(object); });
+    return SSWithPinnedObject(handle, id, [&](ApiView&, GraphicObject& object) { return operation(object); });
 }
 
 /// Sets the object's text after marking the workbook changed.
 template <class Operation>
 int32_t ChangeObjectText(HSS handle, int32_t id, Operation&& operation) {
-    return WithObject(handle, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+    return SSWithPinnedObject(handle, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         if (!MarkBookChanged(view, &object))
             return SSErrorObjectNotFound;
         return operation(object);
-    });
-}
-
-template <class Body>
-int32_t WithView(HSS handle, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        return body(*view);
     });
 }
 
@@ -243,53 +216,50 @@ int32_t PublicObjectType(int32_t internalType) {
 
 //===-- Creation -------------------------------------------------------------===//
 
-int ZTAPI SSObjNew(HSS hss, int type, float x1, float y1, float x2, float y2, int* id) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = BeginCreate(hss, view, x1, y1, x2, y2, id))
+int32_t ZTAPI SSObjNew(HSS hss, int type, float x1, float y1, float x2, float y2, int* id) {
+    return SSWithWindow(hss, [&](ApiView& view) -> int32_t {
+        if (const int32_t code = BeginCreate(view, x1, y1, x2, y2, id))
             return code;
         const int32_t kind = ObjectKindOfMode(type);
         if (type == kPublicPolygon || kind == -1)
             return SSErrorInvalidObjectType;
-        ViewCallPins pins(*view);
-        return CreateObject(*view, kind, x1, y1, x2, y2, id, NoFill);
+        ViewCallPins pins(view);
+        return CreateObject(view, kind, x1, y1, x2, y2, id, NoFill);
     });
 }
 
-int ZTAPI SSObjNewPolygon(HSS hss, float x1, float y1, float x2, float y2, int* id, const int* points, int count,
-                          int closed) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = BeginCreate(hss, view, x1, y1, x2, y2, id))
+int32_t ZTAPI SSObjNewPolygon(HSS hss, float x1, float y1, float x2, float y2, int* id, const int* points,
+                              int count, int closed) {
+    return SSWithWindow(hss, [&](ApiView& view) -> int32_t {
+        if (const int32_t code = BeginCreate(view, x1, y1, x2, y2, id))
             return code;
         if (const int32_t code = CheckPolygon(points, count))
             return code;
-        ViewCallPins pins(*view);
-        return CreateObject(*view, kObjPolygon, x1, y1, x2, y2, id, [&](GraphicObject& object) {
+        ViewCallPins pins(view);
+        return CreateObject(view, kObjPolygon, x1, y1, x2, y2, id, [&](GraphicObject& object) {
             return object.SetPoints(reinterpret_cast<const POINT*>(points), count, closed);
         });
     });
 }
 
-int ZTAPI SSObjNewPicture(HSS hss, float x1, float y1, float x2, float y2, int* id, struct HMETAFILE__* metafile,
-                          int mapMode, int extentX, int extentY) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = BeginCreate(hss, view, x1, y1, x2, y2, id))
+int32_t ZTAPI SSObjNewPicture(HSS hss, float x1, float y1, float x2, float y2, int* id,
+                              struct HMETAFILE__* metafile, int mapMode, int extentX, int extentY) {
+    return SSWithWindow(hss, [&](ApiView& view) -> int32_t {
+        if (const int32_t code = BeginCreate(view, x1, y1, x2, y2, id))
             return code;
         if (const int32_t code = CheckMetafile(metafile, extentX, extentY))
             return code;
-        ViewCallPins pins(*view);
+        ViewCallPins pins(view);
         const ObjectMetafile picture{metafile, mapMode, int16_t(extentX), int16_t(extentY), true};
-        return CreateObject(*view, kObjPicture, x1, y1, x2, y2, id,
+        return CreateObject(view, kObjPicture, x1, y1, x2, y2, id,
                             [&](GraphicObject& object) { return object.SetMetafile(picture); });
     });
 }
 
 //===-- Finding and walking ------------------------------------------------===//
 
-int ZTAPI SSObjFirstID(HSS hss, int* id) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSObjFirstID(HSS hss, int* id) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (id == nullptr)
             return SSErrorBadArgument;
         const CSSSheet* sheet = view.GetSheet();
@@ -301,7 +271,7 @@ int ZTAPI SSObjFirstID(HSS hss, int* id) {
     });
 }
 
-int ZTAPI SSObjNextID(HSS hss, int id, int* nextId) {
+int32_t ZTAPI SSObjNextID(HSS hss, int id, int* nextId) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (nextId == nullptr)
             return SSErrorBadArgument;
@@ -313,8 +283,8 @@ int ZTAPI SSObjNextID(HSS hss, int id, int* nextId) {
     });
 }
 
-int ZTAPI SSObjNameToID(HSS hss, const char* name, int* id) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSObjNameToID(HSS hss, const char* name, int* id) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (name == nullptr || id == nullptr)
             return SSErrorBadArgument;
         const CSSSheet* sheet = view.GetSheet();
@@ -326,7 +296,7 @@ int ZTAPI SSObjNameToID(HSS hss, const char* name, int* id) {
     });
 }
 
-int ZTAPI SSObjGetType(HSS hss, int id, int* type) {
+int32_t ZTAPI SSObjGetType(HSS hss, int id, int* type) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (type == nullptr)
             return SSErrorBadArgument;
@@ -337,24 +307,24 @@ int ZTAPI SSObjGetType(HSS hss, int id, int* type) {
 
 //===-- Selection and order ------------------------------------------------===//
 
-int ZTAPI SSObjSetSelection(HSS hss, int id) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSObjSetSelection(HSS hss, int id) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         view.GetSelection().SelectObject(&object);
         view.GetModelView()->MarkSelectionRepaint();
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSObjAddSelection(HSS hss, int id) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSObjAddSelection(HSS hss, int id) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         view.GetSelection().AddObject(&object);
         view.GetModelView()->MarkSelectionRepaint();
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSObjGetSelectionCount(HSS hss, int* count) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSObjGetSelectionCount(HSS hss, int* count) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (count == nullptr)
             return SSErrorBadArgument;
         *count = view.GetSelection().CountObjects();
@@ -362,8 +332,8 @@ int ZTAPI SSObjGetSelectionCount(HSS hss, int* count) {
     });
 }
 
-int ZTAPI SSObjGetSelection(HSS hss, int index, int* id) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSObjGetSelection(HSS hss, int index, int* id) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (id == nullptr)
             return SSErrorBadArgument;
         const CSSSelection& selection = view.GetSelection();
@@ -377,72 +347,55 @@ int ZTAPI SSObjGetSelection(HSS hss, int index, int* id) {
     });
 }
 
-int ZTAPI SSObjBringToFront(HSS hss) {
-    return WithView(hss, [&](ApiView& view) {
-        ViewCallPins pins(view);
-        return view.BringToFront();
-    });
+int32_t ZTAPI SSObjBringToFront(HSS hss) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t { return view.BringToFront(); });
 }
 
-int ZTAPI SSObjSendToBack(HSS hss) {
-    return WithView(hss, [&](ApiView& view) {
-        ViewCallPins pins(view);
-        return view.SendToBack();
-    });
+int32_t ZTAPI SSObjSendToBack(HSS hss) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t { return view.SendToBack(); });
 }
 
 //===-- Position -----------------------------------------------------------===//
 
-int ZTAPI SSObjSetPos(HSS hss, int id, float x1, float y1, float x2, float y2) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        GraphicObject* object = nullptr;
-        if (const int32_t code = SSWindowObjectFromId(hss, view, id, object))
-            return code;
+int32_t ZTAPI SSObjSetPos(HSS hss, int id, float x1, float y1, float x2, float y2) {
+    return SSWithWindowObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         if (const int32_t code = CheckCoords(x1, y1, x2, y2))
             return code;
-        ViewCallPins pins(*view);
-        view->UpdatePane();
-        if (!TellObjectChanged(*view, object))
+        ViewCallPins pins(view);
+        view.UpdatePane();
+        if (!TellObjectChanged(view, &object))
             return SSErrorObjectNotFound;
-        const int32_t code = object->SetPos(view->GetObjectAnchorView(), x1, y1, x2, y2);
-        TellObjectChanged(*view, object);
+        const int32_t code = object.SetPos(view.GetObjectAnchorView(), x1, y1, x2, y2);
+        TellObjectChanged(view, &object);
         return code;
     });
 }
 
-int ZTAPI SSObjGetPos(HSS hss, int id, float* x1, float* y1, float* x2, float* y2) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        GraphicObject* object = nullptr;
-        if (const int32_t code = SSWindowObjectFromId(hss, view, id, object))
-            return code;
+int32_t ZTAPI SSObjGetPos(HSS hss, int id, float* x1, float* y1, float* x2, float* y2) {
+    return SSWithWindowObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         if (!x1 || !y1 || !x2 || !y2)
             return SSErrorBadArgument;
-        ViewCallPins pins(*view);
-        view->UpdatePane();
-        if (!StillShown(*view, object))
+        ViewCallPins pins(view);
+        view.UpdatePane();
+        if (!StillShown(view, &object))
             return SSErrorObjectNotFound;
-        object->GetPos(*x1, *y1, *x2, *y2);
+        object.GetPos(*x1, *y1, *x2, *y2);
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSObjPosToTwips(HSS hss, float x1, float y1, float x2, float y2, int* x, int* y, int* width, int* height,
-                          int* shown) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewWithWindow(hss, view))
-            return code;
+int32_t ZTAPI SSObjPosToTwips(HSS hss, float x1, float y1, float x2, float y2, int* x, int* y, int* width,
+                              int* height, int* shown) {
+    return SSWithWindow(hss, [&](ApiView& view) -> int32_t {
         if (!x || !y || !width || !height || !shown)
             return SSErrorBadArgument;
         if (const int32_t code = CheckCoords(x1, y1, x2, y2))
             return code;
-        ViewCallPins pins(*view);
-        view->UpdatePane();
+        ViewCallPins pins(view);
+        view.UpdatePane();
         int32_t left = 0, top = 0, across = 0, down = 0;
         BOOL isShown = FALSE;
-        const int32_t code = view->ObjPosToTwips(x1, y1, x2, y2, left, top, across, down, isShown);
+        const int32_t code = view.ObjPosToTwips(x1, y1, x2, y2, left, top, across, down, isShown);
         if (code != SSErrorNone)
             return code;
         *x = left;
@@ -456,11 +409,11 @@ int ZTAPI SSObjPosToTwips(HSS hss, float x1, float y1, float x2, float y2, int* 
 
 //===-- Contents -------------------------------------------------------------===//
 
-int ZTAPI SSSetObjValue(HSS hss, int id, int value) {
+int32_t ZTAPI SSSetObjValue(HSS hss, int id, int value) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.SetValue(value); });
 }
 
-int ZTAPI SSGetObjValue(HSS hss, int id, int* value) {
+int32_t ZTAPI SSGetObjValue(HSS hss, int id, int* value) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (value == nullptr)
             return SSErrorBadArgument;
@@ -472,8 +425,8 @@ int ZTAPI SSGetObjValue(HSS hss, int id, int* value) {
     });
 }
 
-int ZTAPI SSObjSetCell(HSS hss, int id, int linkType, int row, int col) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSObjSetCell(HSS hss, int id, int linkType, int row, int col) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         int32_t cellRow = row;
         int32_t cellCol = col;
         if (const int32_t code = SSCheckRowCol(cellRow, cellCol))
@@ -487,7 +440,7 @@ int ZTAPI SSObjSetCell(HSS hss, int id, int linkType, int row, int col) {
     });
 }
 
-int ZTAPI SSObjGetCell(HSS hss, int id, int* linkType, int* row, int* col) {
+int32_t ZTAPI SSObjGetCell(HSS hss, int id, int* linkType, int* row, int* col) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (!linkType || !row || !col)
             return SSErrorBadArgument;
@@ -503,7 +456,7 @@ int ZTAPI SSObjGetCell(HSS hss, int id, int* linkType, int* row, int* col) {
     });
 }
 
-int ZTAPI SSObjGetItemCount(HSS hss, int id, int* count) {
+int32_t ZTAPI SSObjGetItemCount(HSS hss, int id, int* count) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (count == nullptr)
             return SSErrorBadArgument;
@@ -515,49 +468,49 @@ int ZTAPI SSObjGetItemCount(HSS hss, int id, int* count) {
     });
 }
 
-int ZTAPI SSSetObjItem(HSS hss, int id, int item, const char* text) {
+int32_t ZTAPI SSSetObjItem(HSS hss, int id, int item, const char* text) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.SetItem(item, text); });
 }
 
-int ZTAPI SSGetObjItem(HSS hss, int id, int item, char* buffer, int size) {
+int32_t ZTAPI SSGetObjItem(HSS hss, int id, int item, char* buffer, int size) {
     return ReadIntoBuffer(hss, id, buffer, size,
                           [&](GraphicObject& object, uint32_t room) { return object.GetItem(item, buffer, room); });
 }
 
-int ZTAPI SSObjAddItem(HSS hss, int id, const char* text) {
+int32_t ZTAPI SSObjAddItem(HSS hss, int id, const char* text) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.AddItem(text); });
 }
 
-int ZTAPI SSObjInsertItem(HSS hss, int id, int item, const char* text) {
+int32_t ZTAPI SSObjInsertItem(HSS hss, int id, int item, const char* text) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.InsertItem(item, text); });
 }
 
-int ZTAPI SSObjDeleteItem(HSS hss, int id, int item) {
+int32_t ZTAPI SSObjDeleteItem(HSS hss, int id, int item) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.DeleteItem(item); });
 }
 
-int ZTAPI SSSetObjItems(HSS hss, int id, const char* text) {
+int32_t ZTAPI SSSetObjItems(HSS hss, int id, const char* text) {
     return OnObject(hss, id, [&](GraphicObject& object) { return object.SetItems(text); });
 }
 
-int ZTAPI SSGetObjItems(HSS hss, int id, char* buffer, int size) {
+int32_t ZTAPI SSGetObjItems(HSS hss, int id, char* buffer, int size) {
     return ReadIntoBuffer(hss, id, buffer, size,
                           [&](GraphicObject& object, uint32_t room) { return object.GetItems(buffer, room); });
 }
 
-int ZTAPI SSSetObjText(HSS hss, int id, const char* text) {
+int32_t ZTAPI SSSetObjText(HSS hss, int id, const char* text) {
     return ChangeObjectText(hss, id, [&](GraphicObject& object) { return object.SetText(text); });
 }
 
-int ZTAPI SSGetObjText(HSS hss, int id, char* buffer, int size) {
+int32_t ZTAPI SSGetObjText(HSS hss, int id, char* buffer, int size) {
     return ReadIntoBuffer(hss, id, buffer, size,
                           [&](GraphicObject& object, uint32_t room) { return object.GetText(buffer, room); });
 }
 
 //===-- Name and visibility --------------------------------------------------===//
 
-int ZTAPI SSSetObjName(HSS hss, int id, const char* name) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSSetObjName(HSS hss, int id, const char* name) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         if (const int32_t code = CheckArgumentText(name, SSErrorStringTooLong))
             return code;
         if (!MarkBookChanged(view, &object))
@@ -567,18 +520,18 @@ int ZTAPI SSSetObjName(HSS hss, int id, const char* name) {
     });
 }
 
-int ZTAPI SSGetObjName(HSS hss, int id, char* buffer, int size) {
+int32_t ZTAPI SSGetObjName(HSS hss, int id, char* buffer, int size) {
     return OnObject(hss, id, [&](GraphicObject& object) { return CopyTextToBuffer(buffer, object.GetName(), size); });
 }
 
-int ZTAPI SSSetObjVisible(HSS hss, int id, int visible) {
+int32_t ZTAPI SSSetObjVisible(HSS hss, int id, int visible) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         object.SetVisible(visible != 0);
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSGetObjVisible(HSS hss, int id, int* visible) {
+int32_t ZTAPI SSGetObjVisible(HSS hss, int id, int* visible) {
     return OnObject(hss, id, [&](GraphicObject& object) -> int32_t {
         if (visible == nullptr)
             return SSErrorBadArgument;
@@ -589,8 +542,8 @@ int ZTAPI SSGetObjVisible(HSS hss, int id, int* visible) {
 
 //===-- Polygon points and pictures ------------------------------------------===//
 
-int ZTAPI SSObjSetPolygonPoints(HSS hss, int id, const int* points, int count, int closed) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSObjSetPolygonPoints(HSS hss, int id, const int* points, int count, int closed) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         if (object.GetType() != kObjPolygon)
             return SSErrorInvalidObjectType;
         if (const int32_t code = CheckPolygon(points, count))
@@ -602,8 +555,9 @@ int ZTAPI SSObjSetPolygonPoints(HSS hss, int id, const int* points, int count, i
     });
 }
 
-int ZTAPI SSObjSetPicture(HSS hss, int id, struct HMETAFILE__* metafile, int mapMode, int extentX, int extentY) {
-    return WithObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
+int32_t ZTAPI SSObjSetPicture(HSS hss, int id, struct HMETAFILE__* metafile, int mapMode, int extentX,
+                              int extentY) {
+    return SSWithPinnedObject(hss, id, [&](ApiView& view, GraphicObject& object) -> int32_t {
         ObjectMetafile old;
         if (object.GetType() != kObjPicture || object.GetMetafile(old) != SSErrorNone || !old.holdsHandle)
             return SSErrorInvalidObjectType;
@@ -623,8 +577,8 @@ int ZTAPI SSObjSetPicture(HSS hss, int id, struct HMETAFILE__* metafile, int map
 
 //===-- Tool modes -----------------------------------------------------------===//
 
-int ZTAPI SSGetMode(HSS hss, int* mode) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSGetMode(HSS hss, int* mode) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (mode == nullptr)
             return SSErrorBadArgument;
         *mode = ModeOfObjectKind(view.GetMode());
@@ -632,8 +586,8 @@ int ZTAPI SSGetMode(HSS hss, int* mode) {
     });
 }
 
-int ZTAPI SSSetMode(HSS hss, int mode) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSSetMode(HSS hss, int mode) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         const int32_t kind = ObjectKindOfMode(mode);
         const bool valid = (kind >= 0 && kind <= 9) || kind == kObjDropDown || kind == kObjCheckBox;
         if (!valid)
@@ -643,8 +597,8 @@ int ZTAPI SSSetMode(HSS hss, int mode) {
     });
 }
 
-int ZTAPI SSGetPolyEditMode(HSS hss, int* mode) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSGetPolyEditMode(HSS hss, int* mode) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (mode == nullptr)
             return SSErrorBadArgument;
         *mode = view.GetPolyEditMode() ? 1 : 0;
@@ -652,8 +606,8 @@ int ZTAPI SSGetPolyEditMode(HSS hss, int* mode) {
     });
 }
 
-int ZTAPI SSSetPolyEditMode(HSS hss, int mode) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSSetPolyEditMode(HSS hss, int mode) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (mode != 0 && mode != 1)
             return SSErrorBadArgument;
         view.SetPolyEditMode(mode);

@@ -11,7 +11,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/defined_names.h"
 #include "model/model_view.h"
@@ -52,18 +51,6 @@ namespace {
 
 //===-- The shown sheet --------------------------------------------------------===//
 
-/// Runs `body(view, sheet)` on the shown sheet of `hss` inside the exception guard.
-template <class Body>
-int32_t WithShownSheet(HSS hss, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        CSSSheet* sheet = nullptr;
-        if (const int32_t code = SSViewAndSheet(hss, view, sheet))
-            return code;
-        return body(*view, *sheet);
-    });
-}
-
 /// Tells the views of the sheet's workbook that it changed (which marks it
 /// modified), last, with the workbook pinned: the host may be told.
 void MarkBookChanged(ApiView& view) {
@@ -77,7 +64,7 @@ void MarkBookChanged(ApiView& view) {
 //===-- Flags ------------------------------------------------------------------===//
 
 int32_t GetFlag(HSS hss, int* flag, uint16_t bit) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (flag == nullptr)
             return SSErrorBadArgument;
         *flag = (sheet.GetPrintSettings().GetFlags() & bit) != 0 ? 1 : 0;
@@ -91,7 +78,7 @@ uint16_t WithBit(uint16_t flags, uint16_t bit, bool on) {
 
 /// A flag that only dresses the printout: stored, nothing else.
 int32_t SetQuietFlag(HSS hss, int flag, uint16_t bit) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         PrintSettings& settings = sheet.GetPrintSettings();
         settings.SetFlags(WithBit(settings.GetFlags(), bit, flag != 0));
         return SSErrorNone;
@@ -101,7 +88,7 @@ int32_t SetQuietFlag(HSS hss, int flag, uint16_t bit) {
 /// A flag that changes the pages: stored with the printer's defaults given up, and
 /// the workbook marked modified.
 int32_t SetPageFlag(HSS hss, int flag, uint16_t bit) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         PrintSettings& settings = sheet.GetPrintSettings();
         const uint16_t flags = WithBit(settings.GetFlags(), bit, flag != 0);
         settings.SetFlags(static_cast<uint16_t>(flags & ~kPrintOrientationUnset));
@@ -113,7 +100,7 @@ int32_t SetPageFlag(HSS hss, int flag, uint16_t bit) {
 //===-- Margins ----------------------------------------------------------------===//
 
 int32_t GetMargin(HSS hss, double* inches, double PrintMargins::*margin) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (inches == nullptr)
             return SSErrorBadArgument;
         *inches = sheet.GetPrintSettings().GetMargins().*margin;
@@ -122,7 +109,7 @@ int32_t GetMargin(HSS hss, double* inches, double PrintMargins::*margin) {
 }
 
 int32_t SetMargin(HSS hss, double inches, double PrintMargins::*margin) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         // Written so that NaN fails the test too.
         if (!(inches >= 0.0 && inches <= kMaxPrintMarginInches))
             return SSErrorBadArgument;
@@ -137,7 +124,7 @@ int32_t SetMargin(HSS hss, double inches, double PrintMargins::*margin) {
 //===-- Header and footer --------------------------------------------------------===//
 
 int32_t SetPageText(HSS hss, const char* text, void (PrintSettings::*set)(const char*)) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         if (text == nullptr)
             return SSErrorBadArgument;
         if (const int32_t code = CheckArgumentText(text, SSErrorBadArgument))
@@ -150,7 +137,7 @@ int32_t SetPageText(HSS hss, const char* text, void (PrintSettings::*set)(const 
 
 int32_t GetPageText(HSS hss, char* buffer, int size, const char* (PrintSettings::*get)() const) {
     EmptyTextBuffer(buffer, size);
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         return CopyTextToBuffer(buffer, (sheet.GetPrintSettings().*get)(), size);
     });
 }
@@ -163,7 +150,7 @@ constexpr const char* kPrintTitlesName = "Print_Titles";
 /// Defines the workbook's name `name` as `reference`, an English formula relative to
 /// A1, as any defined name is.
 int32_t SetPrintName(HSS hss, const char* name, const char* reference) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
         if (reference == nullptr)
             return SSErrorBadArgument;
         ViewCallPins pins(view);
@@ -173,7 +160,7 @@ int32_t SetPrintName(HSS hss, const char* name, const char* reference) {
 
 int32_t GetPrintName(HSS hss, const char* name, char* buffer, int size) {
     EmptyTextBuffer(buffer, size);
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
         CSSBook& book = *view.GetBook();
         const CSSName* found = book.FindName(name);
         if (found == nullptr)
@@ -200,16 +187,12 @@ public:
 /// is looked up again), then the view renders pinned with the pass held off.
 template <class Render>
 int32_t RunRendering(HSS hss, Render&& render) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+    return SSWithView(hss, [&](ApiView&) -> int32_t {
         SSUpdate();
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        ViewCallPins pins(*view);
-        IdlePassHold hold;
-        return render(*view);
+        return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
+            IdlePassHold hold;
+            return render(view);
+        });
     });
 }
 
@@ -222,53 +205,53 @@ bool CountFits(int32_t start, int32_t count, int32_t limit) {
 
 //===-- Flags --------------------------------------------------------------------===//
 
-int ZTAPI SSGetPrintGridLines(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintGridLines(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintGridlines);
 }
-int ZTAPI SSSetPrintGridLines(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintGridLines(HSS hss, int flag) {
     return SetQuietFlag(hss, flag, kPrintGridlines);
 }
-int ZTAPI SSGetPrintRowHeading(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintRowHeading(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintRowHeadings);
 }
-int ZTAPI SSSetPrintRowHeading(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintRowHeading(HSS hss, int flag) {
     return SetQuietFlag(hss, flag, kPrintRowHeadings);
 }
-int ZTAPI SSGetPrintColHeading(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintColHeading(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintColumnHeadings);
 }
-int ZTAPI SSSetPrintColHeading(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintColHeading(HSS hss, int flag) {
     return SetQuietFlag(hss, flag, kPrintColumnHeadings);
 }
-int ZTAPI SSGetPrintHCenter(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintHCenter(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintCenterHorizontally);
 }
-int ZTAPI SSSetPrintHCenter(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintHCenter(HSS hss, int flag) {
     return SetQuietFlag(hss, flag, kPrintCenterHorizontally);
 }
-int ZTAPI SSGetPrintVCenter(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintVCenter(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintCenterVertically);
 }
-int ZTAPI SSSetPrintVCenter(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintVCenter(HSS hss, int flag) {
     return SetQuietFlag(hss, flag, kPrintCenterVertically);
 }
-int ZTAPI SSGetPrintLeftToRight(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintLeftToRight(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintAcrossThenDown);
 }
-int ZTAPI SSSetPrintLeftToRight(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintLeftToRight(HSS hss, int flag) {
     return SetPageFlag(hss, flag, kPrintAcrossThenDown);
 }
-int ZTAPI SSGetPrintNoColor(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintNoColor(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintBlackAndWhite);
 }
-int ZTAPI SSSetPrintNoColor(HSS hss, int flag) {
+int32_t ZTAPI SSSetPrintNoColor(HSS hss, int flag) {
     return SetPageFlag(hss, flag, kPrintBlackAndWhite);
 }
-int ZTAPI SSGetPrintLandscape(HSS hss, int* flag) {
+int32_t ZTAPI SSGetPrintLandscape(HSS hss, int* flag) {
     return GetFlag(hss, flag, kPrintLandscape);
 }
-int ZTAPI SSSetPrintLandscape(HSS hss, int flag) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSSetPrintLandscape(HSS hss, int flag) {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         // The sheet marks the workbook changed only when the orientation changes.
         ViewCallPins pins(view);
         sheet.SetPrintLandscape(flag != 0);
@@ -278,62 +261,62 @@ int ZTAPI SSSetPrintLandscape(HSS hss, int flag) {
 
 //===-- Margins ------------------------------------------------------------------===//
 
-int ZTAPI SSGetPrintLeftMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintLeftMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::left);
 }
-int ZTAPI SSSetPrintLeftMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintLeftMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::left);
 }
-int ZTAPI SSGetPrintTopMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintTopMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::top);
 }
-int ZTAPI SSSetPrintTopMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintTopMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::top);
 }
-int ZTAPI SSGetPrintRightMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintRightMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::right);
 }
-int ZTAPI SSSetPrintRightMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintRightMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::right);
 }
-int ZTAPI SSGetPrintBottomMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintBottomMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::bottom);
 }
-int ZTAPI SSSetPrintBottomMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintBottomMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::bottom);
 }
-int ZTAPI SSGetPrintHeaderMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintHeaderMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::header);
 }
-int ZTAPI SSSetPrintHeaderMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintHeaderMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::header);
 }
-int ZTAPI SSGetPrintFooterMargin(HSS hss, double* inches) {
+int32_t ZTAPI SSGetPrintFooterMargin(HSS hss, double* inches) {
     return GetMargin(hss, inches, &PrintMargins::footer);
 }
-int ZTAPI SSSetPrintFooterMargin(HSS hss, double inches) {
+int32_t ZTAPI SSSetPrintFooterMargin(HSS hss, double inches) {
     return SetMargin(hss, inches, &PrintMargins::footer);
 }
 
 //===-- Header and footer ----------------------------------------------------------===//
 
-int ZTAPI SSSetPrintHeader(HSS hss, const char* text) {
+int32_t ZTAPI SSSetPrintHeader(HSS hss, const char* text) {
     return SetPageText(hss, text, &PrintSettings::SetHeader);
 }
-int ZTAPI SSSetPrintFooter(HSS hss, const char* text) {
+int32_t ZTAPI SSSetPrintFooter(HSS hss, const char* text) {
     return SetPageText(hss, text, &PrintSettings::SetFooter);
 }
-int ZTAPI SSGetPrintHeader(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetPrintHeader(HSS hss, char* buffer, int size) {
     return GetPageText(hss, buffer, size, &PrintSettings::GetHeader);
 }
-int ZTAPI SSGetPrintFooter(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetPrintFooter(HSS hss, char* buffer, int size) {
     return GetPageText(hss, buffer, size, &PrintSettings::GetFooter);
 }
 
 //===-- Scale and fit ----------------------------------------------------------------===//
 
-int ZTAPI SSGetPrintScale(HSS hss, int* scale, int* fit, int* pagesDown, int* pagesAcross) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSGetPrintScale(HSS hss, int* scale, int* fit, int* pagesDown, int* pagesAcross) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (scale == nullptr || fit == nullptr || pagesDown == nullptr || pagesAcross == nullptr)
             return SSErrorBadArgument;
         const PrintSettings& settings = sheet.GetPrintSettings();
@@ -345,8 +328,8 @@ int ZTAPI SSGetPrintScale(HSS hss, int* scale, int* fit, int* pagesDown, int* pa
     });
 }
 
-int ZTAPI SSSetPrintScale(HSS hss, int scale, int fit, int pagesDown, int pagesAcross) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSSetPrintScale(HSS hss, int scale, int fit, int pagesDown, int pagesAcross) {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         if (scale < kMinPrintScale || scale > kMaxPrintScale)
             return SSErrorBadArgument;
         // Fitting divides the sheet by the page counts, so it needs at least one page
@@ -367,8 +350,8 @@ int ZTAPI SSSetPrintScale(HSS hss, int scale, int fit, int pagesDown, int pagesA
 
 //===-- Device mode --------------------------------------------------------------------===//
 
-int ZTAPI SSGetPrintDevMode(HSS hss, void** devMode) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSGetPrintDevMode(HSS hss, void** devMode) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (devMode == nullptr)
             return SSErrorBadArgument;
         *devMode = sheet.GetPrintSettings().GetDevMode();
@@ -376,8 +359,8 @@ int ZTAPI SSGetPrintDevMode(HSS hss, void** devMode) {
     });
 }
 
-int ZTAPI SSSetPrintDevMode(HSS hss, void* devMode) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSSetPrintDevMode(HSS hss, void* devMode) {
+    return SSWithShownSheet(hss, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         PrintSettings& settings = sheet.GetPrintSettings();
         // The block is checked and taken over without telling anyone; the workbook is
         // marked changed afterwards when the orientation changed, as setting it alone
@@ -394,50 +377,46 @@ int ZTAPI SSSetPrintDevMode(HSS hss, void* devMode) {
 
 //===-- Print area and titles ------------------------------------------------------------===//
 
-int ZTAPI SSSetPrintArea(HSS hss, const char* reference) {
+int32_t ZTAPI SSSetPrintArea(HSS hss, const char* reference) {
     return SetPrintName(hss, kPrintAreaName, reference);
 }
-int ZTAPI SSGetPrintArea(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetPrintArea(HSS hss, char* buffer, int size) {
     return GetPrintName(hss, kPrintAreaName, buffer, size);
 }
-int ZTAPI SSSetPrintTitles(HSS hss, const char* reference) {
+int32_t ZTAPI SSSetPrintTitles(HSS hss, const char* reference) {
     return SetPrintName(hss, kPrintTitlesName, reference);
 }
-int ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size) {
+int32_t ZTAPI SSGetPrintTitles(HSS hss, char* buffer, int size) {
     return GetPrintName(hss, kPrintTitlesName, buffer, size);
 }
 
-int ZTAPI SSSetPrintAreaFromSelection(HSS hss) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        ViewCallPins pins(view);
-        return view.SetPrintAreaFromSelection();
-    });
+int32_t ZTAPI SSSetPrintAreaFromSelection(HSS hss) {
+    return SSWithPinnedShownSheet(
+        hss, [&](ApiView& view, CSSSheet&) -> int32_t { return view.SetPrintAreaFromSelection(); });
 }
-int ZTAPI SSSetPrintTitlesFromSelection(HSS hss) {
-    return WithShownSheet(hss, [&](ApiView& view, CSSSheet&) -> int32_t {
-        ViewCallPins pins(view);
-        return view.SetPrintTitlesFromSelection();
-    });
+int32_t ZTAPI SSSetPrintTitlesFromSelection(HSS hss) {
+    return SSWithPinnedShownSheet(
+        hss, [&](ApiView& view, CSSSheet&) -> int32_t { return view.SetPrintTitlesFromSelection(); });
 }
 
 //===-- Printing, preview and drawing ------------------------------------------------------===//
 
-int ZTAPI SSFilePrint(HSS hss, int showDialog) {
+int32_t ZTAPI SSFilePrint(HSS hss, int showDialog) {
     return SSFilePrintEx(hss, showDialog, FALSE);
 }
 
-int ZTAPI SSFilePrintEx(HSS hss, int showDialog, int wholeBook) {
+int32_t ZTAPI SSFilePrintEx(HSS hss, int showDialog, int wholeBook) {
     return RunRendering(hss, [&](ApiView& view) {
         return view.FilePrint(showDialog != 0 ? TRUE : FALSE, wholeBook != 0 ? TRUE : FALSE);
     });
 }
 
-int ZTAPI SSFilePrintPreview(HSS hss) {
+int32_t ZTAPI SSFilePrintPreview(HSS hss) {
     return RunRendering(hss, [&](ApiView& view) { return view.PrintPreviewCommand(); });
 }
 
-int ZTAPI SSPrintPreviewEx(HSS hss, HWND window, int x, int y, int width, int height, int page,
-                           int* pageCount) {
+int32_t ZTAPI SSPrintPreviewEx(HSS hss, HWND window, int x, int y, int width, int height, int page,
+                               int* pageCount) {
     return RunRendering(hss, [&](ApiView& view) -> int32_t {
         if (pageCount == nullptr)
             return SSErrorBadArgument;
@@ -448,7 +427,7 @@ int ZTAPI SSPrintPreviewEx(HSS hss, HWND window, int x, int y, int width, int he
     });
 }
 
-int ZTAPI SSPrintPreviewDCEx(HSS hss, HDC dc, int page, int* pageCount) {
+int32_t ZTAPI SSPrintPreviewDCEx(HSS hss, HDC dc, int page, int* pageCount) {
     return RunRendering(hss, [&](ApiView& view) -> int32_t {
         if (dc == nullptr || pageCount == nullptr)
             return SSErrorBadArgument;
@@ -459,12 +438,9 @@ int ZTAPI SSPrintPreviewDCEx(HSS hss, HDC dc, int page, int* pageCount) {
     });
 }
 
-int ZTAPI SSDraw(HSS hss, HDC dc, int x, int y, int width, int height, int row, int col, int* rows, int* cols,
-                 int fixedRow, int fixedCol, int fixedRows, int fixedCols) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSDraw(HSS hss, HDC dc, int x, int y, int width, int height, int row, int col, int* rows,
+                     int* cols, int fixedRow, int fixedCol, int fixedRows, int fixedCols) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (const int32_t code = SSCheckRowCol(row, col))
             return code;
         if (const int32_t code = SSCheckRowCol(fixedRow, fixedCol))
@@ -474,11 +450,11 @@ int ZTAPI SSDraw(HSS hss, HDC dc, int x, int y, int width, int height, int row, 
         if (!CountFits(row, rowCount, kSSMaxRows) || !CountFits(col, colCount, kSSMaxCols) ||
             !CountFits(fixedRow, fixedRows, kSSMaxRows) || !CountFits(fixedCol, fixedCols, kSSMaxCols))
             return SSErrorBadRC;
-        ViewCallPins pins(*view);
+        ViewCallPins pins(view);
         const int32_t code =
-            view->Draw(dc, x, y, width, height, static_cast<int16_t>(row), static_cast<int16_t>(col),
-                       rowCount, colCount, static_cast<int16_t>(fixedRow), static_cast<int16_t>(fixedRows),
-                       static_cast<int16_t>(fixedCol), static_cast<int16_t>(fixedCols));
+            view.Draw(dc, x, y, width, height, static_cast<int16_t>(row), static_cast<int16_t>(col), rowCount,
+                      colCount, static_cast<int16_t>(fixedRow), static_cast<int16_t>(fixedRows),
+                      static_cast<int16_t>(fixedCol), static_cast<int16_t>(fixedCols));
         if (rows)
             *rows = rowCount;
         if (cols)

@@ -12,7 +12,6 @@
 #include "api/api_command_view.h"
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "foundation/module_state.h"
 #include "model/book.h"
 #include "model/model_view.h"
@@ -35,32 +34,6 @@ struct RangeArgs {
                         static_cast<int16_t>(lastRow), static_cast<int16_t>(lastCol));
     }
 };
-
-/// Runs `body(view)` for the view of `hss` (given a default workbook when it has
-/// none) inside the exception guard, with the view and its workbook pinned.
-template <class Body>
-int32_t WithView(HSS hss, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        if (view->GetBook() == nullptr)
-            return SSErrorNoTable;
-        ViewCallPins pins(*view);
-        return body(*view);
-    });
-}
-
-/// WithView, handing the body the view's commands too.
-template <class Body>
-int32_t WithCommands(HSS hss, Body&& body) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
-        ApiCommandView* commands = CommandsOf(view);
-        if (commands == nullptr)
-            return SSErrorGeneral;
-        return body(view, *commands);
-    });
-}
 
 /// The shown sheet of the view; 10 when it shows none.
 int32_t ShownSheet(ApiView& view, CSSSheet*& sheet) {
@@ -86,13 +59,6 @@ bool ClearsFormats(int32_t clearType) {
     return clearType == ZtClearAll || clearType == ZtClearFormats;
 }
 
-/// The views of two handles, each given a default workbook when it has none.
-int32_t BothViews(HSS first, HSS second, ApiView*& firstView, ApiView*& secondView) {
-    if (const int32_t code = SSViewFromHandle(first, firstView))
-        return code;
-    return SSViewFromHandle(second, secondView);
-}
-
 } // namespace
 
 void SetTabbedTextEntryPoints(const TabbedTextEntryPoints& entries) {
@@ -110,67 +76,61 @@ bool IsValidInsertType(int32_t insertType) {
 
 //===-- Copying and moving -------------------------------------------------===//
 
-int ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS src, int srcRow1, int srcCol1,
-                      int srcRow2, int srcCol2) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* dest = nullptr;
-        ApiView* source = nullptr;
-        if (const int32_t code = BothViews(hss, src, dest, source))
-            return code;
-        RangeArgs to{row1, col1, row2, col2};
-        RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
-        if (const int32_t code = to.Check())
-            return code;
-        if (const int32_t code = from.Check())
-            return code;
-        ViewCallPins destPins(*dest);
-        ViewCallPins sourcePins(*source);
-        if (dest == source) {
-            SheetGroupIter group(dest->GetModelView());
-            return SheetGroup::CopyRange(group, to.First(), to.Last(), from.First(), from.Last(), false, false,
-                                         ZtPasteAll, 0);
-        }
-        CSSSheet* destSheet = dest->GetSheet();
-        CSSSheet* sourceSheet = source->GetSheet();
-        if (destSheet == nullptr || sourceSheet == nullptr)
-            return SSErrorNoTable;
-        return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(), nullptr, false,
-                                    false, ZtPasteAll, 0);
+int32_t ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS src, int srcRow1, int srcCol1,
+                          int srcRow2, int srcCol2) {
+    return SSWithView(hss, [&](ApiView& dest) -> int32_t {
+        return SSWithView(src, [&](ApiView& source) -> int32_t {
+            RangeArgs to{row1, col1, row2, col2};
+            RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
+            if (const int32_t code = to.Check())
+                return code;
+            if (const int32_t code = from.Check())
+                return code;
+            ViewCallPins destPins(dest);
+            ViewCallPins sourcePins(source);
+            if (&dest == &source) {
+                SheetGroupIter group(dest.GetModelView());
+                return SheetGroup::CopyRange(group, to.First(), to.Last(), from.First(), from.Last(), false,
+                                             false, ZtPasteAll, 0);
+            }
+            CSSSheet* destSheet = dest.GetSheet();
+            CSSSheet* sourceSheet = source.GetSheet();
+            if (destSheet == nullptr || sourceSheet == nullptr)
+                return SSErrorNoTable;
+            return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(),
+                                        nullptr, false, false, ZtPasteAll, 0);
+        });
     });
 }
 
-int ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, int col2, HSS src, int srcSheet,
-                        int srcRow1, int srcCol1, int srcRow2, int srcCol2) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* dest = nullptr;
-        ApiView* source = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, dest))
+int32_t ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, int col2, HSS src, int srcSheet,
+                            int srcRow1, int srcCol1, int srcRow2, int srcCol2) {
+    return SSWithView(hss, [&](ApiView& dest) -> int32_t {
+        if (const int32_t code = SSCheckSheet(dest, sheet))
             return code;
-        if (const int32_t code = SSCheckSheet(*dest, sheet))
-            return code;
-        if (const int32_t code = SSViewFromHandle(src, source))
-            return code;
-        if (const int32_t code = SSCheckSheet(*source, srcSheet))
-            return code;
-        RangeArgs to{row1, col1, row2, col2};
-        RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
-        if (const int32_t code = to.Check())
-            return code;
-        if (const int32_t code = from.Check())
-            return code;
-        ViewCallPins destPins(*dest);
-        ViewCallPins sourcePins(*source);
-        CSSSheet* destSheet = dest->GetBook() ? dest->GetBook()->GetSheet(sheet) : nullptr;
-        CSSSheet* sourceSheet = source->GetBook() ? source->GetBook()->GetSheet(srcSheet) : nullptr;
-        if (destSheet == nullptr || sourceSheet == nullptr)
-            return SSErrorBadArgument;
-        return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(), nullptr, false,
-                                    false, ZtPasteAll, 0);
+        return SSWithView(src, [&](ApiView& source) -> int32_t {
+            if (const int32_t code = SSCheckSheet(source, srcSheet))
+                return code;
+            RangeArgs to{row1, col1, row2, col2};
+            RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
+            if (const int32_t code = to.Check())
+                return code;
+            if (const int32_t code = from.Check())
+                return code;
+            ViewCallPins destPins(dest);
+            ViewCallPins sourcePins(source);
+            CSSSheet* destSheet = dest.GetBook() ? dest.GetBook()->GetSheet(sheet) : nullptr;
+            CSSSheet* sourceSheet = source.GetBook() ? source.GetBook()->GetSheet(srcSheet) : nullptr;
+            if (destSheet == nullptr || sourceSheet == nullptr)
+                return SSErrorBadArgument;
+            return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(),
+                                        nullptr, false, false, ZtPasteAll, 0);
+        });
     });
 }
 
-int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOffset, int colOffset) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOffset, int colOffset) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         RangeArgs range{row1, col1, row2, col2};
         if (const int32_t code = range.Check())
             return code;
@@ -184,8 +144,8 @@ int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOf
 
 //===-- Clearing, inserting and deleting -----------------------------------===//
 
-int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clearType) {
-    return WithCommands(hss, [&](ApiView& view, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clearType) {
+    return SSWithPinnedCommands(hss, [&](ApiView& view, ApiCommandView& commands) -> int32_t {
         RangeArgs range{row1, col1, row2, col2};
         if (const int32_t code = range.Check())
             return code;
@@ -199,8 +159,8 @@ int ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int clea
     });
 }
 
-int ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shiftType) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shiftType) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         RangeArgs range{row1, col1, row2, col2};
         if (const int32_t code = range.Check())
             return code;
@@ -211,8 +171,8 @@ int ZTAPI SSDeleteRange(HSS hss, int row1, int col1, int row2, int col2, int shi
     });
 }
 
-int ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int insertType) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int insertType) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         if (!IsValidInsertType(insertType))
             return SSErrorBadArgument;
         RangeArgs range{row1, col1, row2, col2};
@@ -225,28 +185,24 @@ int ZTAPI SSInsertRange(HSS hss, int row1, int col1, int row2, int col2, int ins
 
 //===-- Tab-separated text -------------------------------------------------===//
 
-int ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int valuesOnly, void** text) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        const int32_t prologue = SSViewFromHandle(hss, view);
-        // The caller frees what it gets: a refusal must not leave an old block there.
-        if (text != nullptr)
-            *text = nullptr;
-        if (prologue)
-            return prologue;
+int32_t ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int valuesOnly, void** text) {
+    // The caller frees what it gets: a refusal must not leave an old block there.
+    if (text != nullptr)
+        *text = nullptr;
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (text == nullptr)
             return SSErrorBadArgument;
         RangeArgs range{row1, col1, row2, col2};
         if (const int32_t code = range.Check())
             return code;
-        CSSBook* book = view->GetBook();
+        CSSBook* book = view.GetBook();
         if (book == nullptr)
             return SSErrorNoTable;
-        ViewCallPins pins(*view);
+        ViewCallPins pins(view);
         if (const int32_t code = RecalcIfAutomatic(*book, true))
             return code;
         CSSSheet* sheet = nullptr;
-        if (const int32_t code = ShownSheet(*view, sheet))
+        if (const int32_t code = ShownSheet(view, sheet))
             return code;
         HGLOBAL block = g_tabbedText.write ? g_tabbedText.write(sheet, range.Range(), valuesOnly != 0, FALSE)
                                            : nullptr;
@@ -257,8 +213,9 @@ int ZTAPI SSGetTabbedText(HSS hss, int row1, int col1, int row2, int col2, int v
     });
 }
 
-int ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int valuesOnly, const char* text) {
-    return WithView(hss, [&](ApiView& view) -> int32_t {
+int32_t ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int valuesOnly,
+                              const char* text) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
         if (const int32_t code = SSCheckRowCol(row, col))
             return code;
         if (rows == nullptr || cols == nullptr || text == nullptr)
@@ -281,39 +238,41 @@ int ZTAPI SSSetTabbedText(HSS hss, int row, int col, int* rows, int* cols, int v
 
 //===-- The view's edit commands -------------------------------------------===//
 
-int ZTAPI SSEditCut(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCut(); });
+int32_t ZTAPI SSEditCut(HSS hss) {
+    return SSWithPinnedCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCut(); });
 }
 
-int ZTAPI SSEditCopy(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopy(); });
+int32_t ZTAPI SSEditCopy(HSS hss) {
+    return SSWithPinnedCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopy(); });
 }
 
-int ZTAPI SSEditPaste(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(FALSE); });
+int32_t ZTAPI SSEditPaste(HSS hss) {
+    return SSWithPinnedCommands(hss,
+                                [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(FALSE); });
 }
 
-int ZTAPI SSEditPasteValues(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(TRUE); });
+int32_t ZTAPI SSEditPasteValues(HSS hss) {
+    return SSWithPinnedCommands(hss,
+                                [](ApiView&, ApiCommandView& commands) { return commands.EditPaste(TRUE); });
 }
 
-int ZTAPI SSEditPasteSpecial(HSS hss, int what, int operation) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSEditPasteSpecial(HSS hss, int what, int operation) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (what < ZtPasteAll || what > ZtPasteFormats)
             return SSErrorBadArgument;
         return commands.EditPasteSpecial(what, operation);
     });
 }
 
-int ZTAPI SSPasteSpecialDlg(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSPasteSpecialDlg(HSS hss) {
+    return SSWithPinnedCommands(hss, [](ApiView&, ApiCommandView& commands) -> int32_t {
         commands.PasteSpecialDlg();
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (canPaste == nullptr)
             return SSErrorBadArgument;
         *canPaste = commands.CanEditPaste() ? 1 : 0;
@@ -321,8 +280,8 @@ int ZTAPI SSGetCanEditPaste(HSS hss, int* canPaste) {
     });
 }
 
-int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (canPaste == nullptr)
             return SSErrorBadArgument;
         *canPaste = commands.CanEditPasteSpecial() ? 1 : 0;
@@ -330,8 +289,8 @@ int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste) {
     });
 }
 
-int ZTAPI SSEditClear(HSS hss, int clearType) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSEditClear(HSS hss, int clearType) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (commands.ClearInCellEditor())
             return SSErrorNone;
         if (const int32_t code = CheckClearType(clearType))
@@ -343,34 +302,36 @@ int ZTAPI SSEditClear(HSS hss, int clearType) {
     });
 }
 
-int ZTAPI SSEditInsert(HSS hss, int insertType) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSEditInsert(HSS hss, int insertType) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (!IsValidInsertType(insertType))
             return SSErrorBadArgument;
         return commands.EditInsert(insertType);
     });
 }
 
-int ZTAPI SSEditDelete(HSS hss, int shiftType) {
-    return WithCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSEditDelete(HSS hss, int shiftType) {
+    return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (!IsValidShiftType(shiftType))
             return SSErrorBadArgument;
         return commands.EditDelete(shiftType);
     });
 }
 
-int ZTAPI SSEditCopyDown(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopyDown(); });
+int32_t ZTAPI SSEditCopyDown(HSS hss) {
+    return SSWithPinnedCommands(hss,
+                                [](ApiView&, ApiCommandView& commands) { return commands.EditCopyDown(); });
 }
 
-int ZTAPI SSEditCopyRight(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.EditCopyRight(); });
+int32_t ZTAPI SSEditCopyRight(HSS hss) {
+    return SSWithPinnedCommands(hss,
+                                [](ApiView&, ApiCommandView& commands) { return commands.EditCopyRight(); });
 }
 
-int ZTAPI SSClearClipboard(HSS) {
+int32_t ZTAPI SSClearClipboard(HSS) {
     // The system's data object may still be on the clipboard; the clipboard keeps
     // its data once it has rendered it.
-    SSGuard([] {
+    SSGuard([]() -> int32_t {
         FlushOleClipboard();
         return SSErrorNone;
     });

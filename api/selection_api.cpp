@@ -10,23 +10,10 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "foundation/cell_ranges.h"
 #include "model/selection.h"
 
 namespace {
-
-/// Runs `body(view)` after the prologue with the view and its workbook pinned.
-template <class Body>
-int32_t WithView(HSS handle, Body&& body) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        ViewCallPins pins(*view);
-        return static_cast<int32_t>(body(*view));
-    });
-}
 
 CellRef CellAt(int32_t row, int32_t col) {
     return CellRef(static_cast<int16_t>(row), static_cast<int16_t>(col));
@@ -50,11 +37,11 @@ int32_t CheckRange(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t 
 /// buffer of no bytes is never written.
 int32_t GetSelectionText(HSS handle, char* buffer, int32_t size, BOOL local) {
     EmptyTextBuffer(buffer, size);
-    return WithView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (size <= 0)
-            return static_cast<int32_t>(SSErrorBufTooShort);
+            return SSErrorBufTooShort;
         if (buffer == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const CSSRangeList& ranges = view.GetSelection().GetRanges();
         const uint32_t count = ranges.GetCount();
         return view.GetSelectionText(count, count != 0 ? &ranges[0] : nullptr, buffer,
@@ -63,9 +50,9 @@ int32_t GetSelectionText(HSS handle, char* buffer, int32_t size, BOOL local) {
 }
 
 int32_t SetSelectionText(HSS handle, const char* text, BOOL local) {
-    return WithView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (text == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         return view.SetSelectionText(text, local);
     });
 }
@@ -74,8 +61,8 @@ int32_t SetSelectionText(HSS handle, const char* text, BOOL local) {
 
 //===-- Ranges ---------------------------------------------------------------===//
 
-int32_t SSGetSelectionCount(HSS handle, int32_t* count) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSGetSelectionCount(HSS handle, int32_t* count) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (count == nullptr)
             return SSErrorBadArgument;
         *count = static_cast<int32_t>(view.GetSelection().GetRangeCount());
@@ -83,9 +70,9 @@ int32_t SSGetSelectionCount(HSS handle, int32_t* count) {
     });
 }
 
-int32_t SSGetSelection(HSS handle, int32_t index, int32_t* firstRow, int32_t* firstCol, int32_t* lastRow,
-                       int32_t* lastCol) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSGetSelection(HSS handle, int32_t index, int32_t* firstRow, int32_t* firstCol,
+                             int32_t* lastRow, int32_t* lastCol) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (firstRow == nullptr || firstCol == nullptr || lastRow == nullptr || lastCol == nullptr)
             return SSErrorBadArgument;
         const CSSSelection& selection = view.GetSelection();
@@ -102,8 +89,9 @@ int32_t SSGetSelection(HSS handle, int32_t index, int32_t* firstRow, int32_t* fi
     });
 }
 
-int32_t SSSetSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t lastRow,
+                             int32_t lastCol) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         CheckedRange range;
         if (const int32_t code = CheckRange(firstRow, firstCol, lastRow, lastCol, range))
             return code;
@@ -111,8 +99,9 @@ int32_t SSSetSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t l
     });
 }
 
-int32_t SSAddSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSAddSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t lastRow,
+                             int32_t lastCol) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         CheckedRange range;
         if (const int32_t code = CheckRange(firstRow, firstCol, lastRow, lastCol, range))
             return code;
@@ -122,8 +111,8 @@ int32_t SSAddSelection(HSS handle, int32_t firstRow, int32_t firstCol, int32_t l
 
 //===-- The active cell --------------------------------------------------------===//
 
-int32_t SSGetActiveCell(HSS handle, int32_t* row, int32_t* col) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSGetActiveCell(HSS handle, int32_t* row, int32_t* col) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (row == nullptr || col == nullptr)
             return SSErrorBadArgument;
         const CellRef active = view.GetActiveCell();
@@ -133,8 +122,8 @@ int32_t SSGetActiveCell(HSS handle, int32_t* row, int32_t* col) {
     });
 }
 
-int32_t SSSetActiveCell(HSS handle, int32_t row, int32_t col) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetActiveCell(HSS handle, int32_t row, int32_t col) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         // -1 stands for a whole column (row): checked as the first row (column).
         const bool wholeColumn = row == -1;
         const bool wholeRow = col == -1;
@@ -144,7 +133,7 @@ int32_t SSSetActiveCell(HSS handle, int32_t row, int32_t col) {
             return code;
         if (!wholeColumn && !wholeRow) {
             view.SetActiveCell(CellAt(checkedRow, checkedCol), -1);
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         }
         const CellRef first = CellAt(wholeColumn ? 0 : checkedRow, wholeRow ? 0 : checkedCol);
         const CellRef last = CellAt(wholeColumn ? kMaxRow : checkedRow, wholeRow ? kMaxCol : checkedCol);
@@ -152,8 +141,8 @@ int32_t SSSetActiveCell(HSS handle, int32_t row, int32_t col) {
     });
 }
 
-int32_t SSShowActiveCell(HSS handle) {
-    return WithView(handle, [](ApiView& view) {
+int32_t ZTAPI SSShowActiveCell(HSS handle) {
+    return SSWithPinnedView(handle, [](ApiView& view) -> int32_t {
         view.ShowActiveCell();
         return SSErrorNone;
     });
@@ -161,23 +150,23 @@ int32_t SSShowActiveCell(HSS handle) {
 
 //===-- Reference text ---------------------------------------------------------===//
 
-int32_t SSSetSelectionText(HSS handle, const char* text) {
+int32_t ZTAPI SSSetSelectionText(HSS handle, const char* text) {
     return SetSelectionText(handle, text, FALSE);
 }
-int32_t SSSetSelectionLocal(HSS handle, const char* text) {
+int32_t ZTAPI SSSetSelectionLocal(HSS handle, const char* text) {
     return SetSelectionText(handle, text, TRUE);
 }
-int32_t SSGetSelectionText(HSS handle, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetSelectionText(HSS handle, char* buffer, int32_t size) {
     return GetSelectionText(handle, buffer, size, FALSE);
 }
-int32_t SSGetSelectionLocal(HSS handle, char* buffer, int32_t size) {
+int32_t ZTAPI SSGetSelectionLocal(HSS handle, char* buffer, int32_t size) {
     return GetSelectionText(handle, buffer, size, TRUE);
 }
 
 //===-- Heading selections -----------------------------------------------------===//
 
-int32_t SSSetHdrSelection(HSS handle, int32_t topLeft, int32_t rows, int32_t columns) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetHdrSelection(HSS handle, int32_t topLeft, int32_t rows, int32_t columns) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.GetSelection().SetHeadingSelection(topLeft != 0, rows != 0, columns != 0);
         ModelView* model = view.GetModelView();
         model->MarkSelectionRepaint();
@@ -186,8 +175,8 @@ int32_t SSSetHdrSelection(HSS handle, int32_t topLeft, int32_t rows, int32_t col
     });
 }
 
-int32_t SSGetHdrSelection(HSS handle, int32_t* topLeft, int32_t* rows, int32_t* columns) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSGetHdrSelection(HSS handle, int32_t* topLeft, int32_t* rows, int32_t* columns) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (topLeft == nullptr || rows == nullptr || columns == nullptr)
             return SSErrorBadArgument;
         const CSSSelection& selection = view.GetSelection();
@@ -200,24 +189,24 @@ int32_t SSGetHdrSelection(HSS handle, int32_t* topLeft, int32_t* rows, int32_t* 
 
 //===-- In-cell editing --------------------------------------------------------===//
 
-int32_t SSStartEdit(HSS handle, int32_t clear, int32_t inCellFocus, int32_t arrowsEndEdit) {
-    return WithView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSStartEdit(HSS handle, int32_t clear, int32_t inCellFocus, int32_t arrowsEndEdit) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         // Whether the edit began is the host's to see (StartEdit); the call succeeds.
         view.StartCellEdit(clear != 0, inCellFocus != 0, arrowsEndEdit != 0);
         return SSErrorNone;
     });
 }
 
-int32_t SSEndEdit(HSS handle) {
-    return WithView(handle, [](ApiView& view) {
+int32_t ZTAPI SSEndEdit(HSS handle) {
+    return SSWithPinnedView(handle, [](ApiView& view) -> int32_t {
         view.EndCellEdit(TRUE);
         // A refused entry keeps the editor open: the host learns it from the 1.
         return view.IsEditingInPlace() ? SSErrorGeneral : SSErrorNone;
     });
 }
 
-int32_t SSCancelEdit(HSS handle) {
-    return WithView(handle, [](ApiView& view) {
+int32_t ZTAPI SSCancelEdit(HSS handle) {
+    return SSWithPinnedView(handle, [](ApiView& view) -> int32_t {
         // An edit that is still starting (the host cancels from its StartEdit
         // handler) sees the counter move and gives up.
         view.RaiseEntryGeneration();

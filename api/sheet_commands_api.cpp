@@ -11,7 +11,6 @@
 #include "api/api_command_view.h"
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/model_view.h"
 #include "model/sheet.h"
@@ -21,44 +20,6 @@ namespace {
 
 /// Sheets a workbook holds at most.
 constexpr int32_t kSSMaxSheets = 256;
-
-/// Runs `body(view, book)` for the view of `hss` (given a default workbook when it
-/// has none) inside the exception guard, with the view and its workbook pinned.
-template <class Body>
-int32_t WithBook(HSS hss, Body&& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        CSSBook* book = view->GetBook();
-        if (book == nullptr)
-            return SSErrorNoTable;
-        ViewCallPins pins(*view);
-        return body(*view, *book);
-    });
-}
-
-/// WithBook, handing the body the view's commands instead of the workbook.
-template <class Body>
-int32_t WithCommands(HSS hss, Body&& body) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
-        ApiCommandView* commands = CommandsOf(view);
-        if (commands == nullptr)
-            return SSErrorGeneral;
-        return body(view, *commands);
-    });
-}
-
-/// WithBook on the shown sheet; 10 when the view shows none.
-template <class Body>
-int32_t WithShownSheet(HSS hss, Body&& body) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
-        CSSSheet* sheet = view.GetSheet();
-        if (sheet == nullptr)
-            return SSErrorNoTable;
-        return body(view, *sheet);
-    });
-}
 
 /// 7 unless `index` (1-based) lies in 1..count; made 0-based.
 int32_t CheckHeading(int32_t& index, int32_t count) {
@@ -72,8 +33,8 @@ int32_t CheckHeading(int32_t& index, int32_t count) {
 
 //===-- Sheets -------------------------------------------------------------===//
 
-int ZTAPI SSGetNumSheets(HSS hss, int* count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSGetNumSheets(HSS hss, int* count) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (count == nullptr)
             return SSErrorBadArgument;
         *count = book.GetSheetCount();
@@ -81,8 +42,8 @@ int ZTAPI SSGetNumSheets(HSS hss, int* count) {
     });
 }
 
-int ZTAPI SSSetNumSheets(HSS hss, int count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSSetNumSheets(HSS hss, int count) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         // The book measures the change as the difference of the counts, which a
         // count far from its range would overflow.
         if (count < 1 || count > kSSMaxSheets)
@@ -91,8 +52,8 @@ int ZTAPI SSSetNumSheets(HSS hss, int count) {
     });
 }
 
-int ZTAPI SSGetSheet(HSS hss, int* sheet) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& shown) -> int32_t {
+int32_t ZTAPI SSGetSheet(HSS hss, int* sheet) {
+    return SSWithPinnedShownSheet(hss, [&](ApiView&, CSSSheet& shown) -> int32_t {
         if (sheet == nullptr)
             return SSErrorBadArgument;
         *sheet = SSToOneBased(shown.GetIndex());
@@ -100,8 +61,8 @@ int ZTAPI SSGetSheet(HSS hss, int* sheet) {
     });
 }
 
-int ZTAPI SSSetSheet(HSS hss, int sheet) {
-    return WithCommands(hss, [&](ApiView& view, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSSetSheet(HSS hss, int sheet) {
+    return SSWithPinnedCommands(hss, [&](ApiView& view, ApiCommandView& commands) -> int32_t {
         if (const int32_t code = SSCheckSheet(view, sheet))
             return code;
         commands.ActivateSheet(sheet);
@@ -109,8 +70,8 @@ int ZTAPI SSSetSheet(HSS hss, int sheet) {
     });
 }
 
-int ZTAPI SSGetSheetName(HSS hss, int sheet, char* buffer, int size) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSGetSheetName(HSS hss, int sheet, char* buffer, int size) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
         if (const int32_t code = SSCheckSheet(view, sheet))
             return code;
         const CSSSheet* named = book.GetSheet(sheet);
@@ -120,8 +81,8 @@ int ZTAPI SSGetSheetName(HSS hss, int sheet, char* buffer, int size) {
     });
 }
 
-int ZTAPI SSSetSheetName(HSS hss, int sheet, const char* name) {
-    return WithBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSSetSheetName(HSS hss, int sheet, const char* name) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook& book) -> int32_t {
         if (const int32_t code = SSCheckSheet(view, sheet))
             return code;
         CSSSheet* named = book.GetSheet(sheet);
@@ -131,8 +92,8 @@ int ZTAPI SSSetSheetName(HSS hss, int sheet, const char* name) {
     });
 }
 
-int ZTAPI SSInsertSheets(HSS hss, int at, int count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSInsertSheets(HSS hss, int at, int count) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         // Below 1 would wrap when made 0-based; the book refuses beyond its end.
         if (at < 1)
             return SSErrorBadArgument;
@@ -140,26 +101,28 @@ int ZTAPI SSInsertSheets(HSS hss, int at, int count) {
     });
 }
 
-int ZTAPI SSDeleteSheets(HSS hss, int at, int count) {
-    return WithBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSDeleteSheets(HSS hss, int at, int count) {
+    return SSWithPinnedBook(hss, [&](ApiView&, CSSBook& book) -> int32_t {
         if (at < 1)
             return SSErrorBadArgument;
         return book.DeleteSheets(at - 1, count);
     });
 }
 
-int ZTAPI SSEditInsertSheets(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.InsertSheets(); });
+int32_t ZTAPI SSEditInsertSheets(HSS hss) {
+    return SSWithPinnedCommands(hss,
+                                [](ApiView&, ApiCommandView& commands) { return commands.InsertSheets(); });
 }
 
-int ZTAPI SSEditDeleteSheets(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) { return commands.DeleteSelectedSheets(); });
+int32_t ZTAPI SSEditDeleteSheets(HSS hss) {
+    return SSWithPinnedCommands(
+        hss, [](ApiView&, ApiCommandView& commands) { return commands.DeleteSelectedSheets(); });
 }
 
 //===-- Heading texts ------------------------------------------------------===//
 
-int ZTAPI SSSetTopLeftText(HSS hss, const char* text) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
+int32_t ZTAPI SSSetTopLeftText(HSS hss, const char* text) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         if (const int32_t code = CheckArgumentText(text, SSErrorStringTooLong))
             return code;
         SheetGroupIter group(view.GetModelView());
@@ -167,14 +130,14 @@ int ZTAPI SSSetTopLeftText(HSS hss, const char* text) {
     });
 }
 
-int ZTAPI SSGetTopLeftText(HSS hss, char* buffer, int size) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
+int32_t ZTAPI SSGetTopLeftText(HSS hss, char* buffer, int size) {
+    return SSWithPinnedShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         return CopyTextToBuffer(buffer, sheet.GetTopLeftText(), size);
     });
 }
 
-int ZTAPI SSSetRowText(HSS hss, int row, const char* text) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
+int32_t ZTAPI SSSetRowText(HSS hss, int row, const char* text) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         if (const int32_t code = CheckHeading(row, kSSMaxRows))
             return code;
         if (const int32_t code = CheckArgumentText(text, SSErrorStringTooLong))
@@ -184,16 +147,16 @@ int ZTAPI SSSetRowText(HSS hss, int row, const char* text) {
     });
 }
 
-int ZTAPI SSGetRowText(HSS hss, int row, char* buffer, int size) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSGetRowText(HSS hss, int row, char* buffer, int size) {
+    return SSWithPinnedShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (const int32_t code = CheckHeading(row, kSSMaxRows))
             return code;
         return CopyTextToBuffer(buffer, sheet.RowTexts().GetAt(row), size);
     });
 }
 
-int ZTAPI SSSetColText(HSS hss, int col, const char* text) {
-    return WithBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
+int32_t ZTAPI SSSetColText(HSS hss, int col, const char* text) {
+    return SSWithPinnedBook(hss, [&](ApiView& view, CSSBook&) -> int32_t {
         if (const int32_t code = CheckHeading(col, kSSMaxCols))
             return code;
         if (const int32_t code = CheckArgumentText(text, SSErrorStringTooLong))
@@ -203,8 +166,8 @@ int ZTAPI SSSetColText(HSS hss, int col, const char* text) {
     });
 }
 
-int ZTAPI SSGetColText(HSS hss, int col, char* buffer, int size) {
-    return WithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
+int32_t ZTAPI SSGetColText(HSS hss, int col, char* buffer, int size) {
+    return SSWithPinnedShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (const int32_t code = CheckHeading(col, kSSMaxCols))
             return code;
         return CopyTextToBuffer(buffer, sheet.ColumnTexts().GetAt(col), size);
@@ -213,24 +176,24 @@ int ZTAPI SSGetColText(HSS hss, int col, char* buffer, int size) {
 
 //===-- Recalculation and transactions -------------------------------------===//
 
-int ZTAPI SSRecalc(HSS hss) {
-    return WithCommands(hss, [](ApiView&, ApiCommandView& commands) -> int32_t {
+int32_t ZTAPI SSRecalc(HSS hss) {
+    return SSWithPinnedCommands(hss, [](ApiView&, ApiCommandView& commands) -> int32_t {
         commands.Recalc();
         return SSErrorNone;
     });
 }
 
-int ZTAPI SSTransactStart(HSS hss) {
-    return WithBook(hss, [](ApiView& view, CSSBook& book) -> int32_t {
+int32_t ZTAPI SSTransactStart(HSS hss) {
+    return SSWithPinnedBook(hss, [](ApiView& view, CSSBook& book) -> int32_t {
         view.SaveWindowInfo();
         return book.TransactStart();
     });
 }
 
-int ZTAPI SSTransactCommit(HSS hss) {
-    return WithBook(hss, [](ApiView&, CSSBook& book) { return book.TransactCommit(); });
+int32_t ZTAPI SSTransactCommit(HSS hss) {
+    return SSWithPinnedBook(hss, [](ApiView&, CSSBook& book) { return book.TransactCommit(); });
 }
 
-int ZTAPI SSTransactRollback(HSS hss) {
-    return WithBook(hss, [](ApiView&, CSSBook& book) { return book.TransactRollback(); });
+int32_t ZTAPI SSTransactRollback(HSS hss) {
+    return SSWithPinnedBook(hss, [](ApiView&, CSSBook& book) { return book.TransactRollback(); });
 }

@@ -10,7 +10,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/find_replace.h"
 #include "model/model_view.h"
@@ -30,18 +29,6 @@ int32_t OnSheetGroup(ApiView& view, Change&& change) {
     return change(iter);
 }
 
-/// A getter of one value of the shown sheet: prologue, then `read(sheet)`.
-template <class Read>
-int32_t ReadShownSheet(HSS handle, Read&& read) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        CSSSheet* sheet = nullptr;
-        if (const int32_t code = SSViewAndSheet(handle, view, sheet))
-            return code;
-        return read(*view, *sheet);
-    });
-}
-
 /// Makes one 1-based row (with `rows`) or column 0-based; 7 off the sheet. A single
 /// position has no "all" form, so -1 is refused as well.
 int32_t CheckPosition(int position, bool rows, int32_t& index) {
@@ -56,38 +43,35 @@ int32_t CheckPosition(int position, bool rows, int32_t& index) {
 //===-- Sizes ----------------------------------------------------------------===//
 
 int32_t GetColumnWidth(HSS handle, int column, int* width, bool inTwips) {
-    return ReadShownSheet(handle, [&](ApiView& view, CSSSheet& sheet) {
+    return SSWithShownSheet(handle, [&](ApiView& view, CSSSheet& sheet) -> int32_t {
         int32_t col = 0;
         if (const int32_t code = CheckPosition(column, false, col))
             return code;
         if (!width)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         int32_t value = sheet.ColumnSizes().GetSize(col);
         if (inTwips && !sheet.GetBook()->KeepsWidthsInTwips())
             if (const int32_t code = view.ColWidthToTwips(value))
                 return code;
         *width = value;
-        return Done();
+        return SSErrorNone;
     });
 }
 
 /// Sets the width (in the workbook's unit) after the range and the width passed.
 int32_t SetColumnWidth(HSS handle, int firstCol, int lastCol, int width, int asDefault, bool inTwips) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         int32_t first = firstCol;
         int32_t last = lastCol;
         if (const int32_t code = SSCheckColRange(first, last))
             return code;
         if (width < 0 || width > kSSMaxColWidth)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         int32_t value = width;
-        if (inTwips && !view->GetBook()->KeepsWidthsInTwips())
-            if (const int32_t code = view->TwipsToColWidth(value))
+        if (inTwips && !view.GetBook()->KeepsWidthsInTwips())
+            if (const int32_t code = view.TwipsToColWidth(value))
                 return code;
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             return SheetGroup::SetColWidth(iter, first, last, static_cast<uint16_t>(value), asDefault != 0);
         });
     });
@@ -95,33 +79,30 @@ int32_t SetColumnWidth(HSS handle, int firstCol, int lastCol, int width, int asD
 
 int32_t AutoFit(HSS handle, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults,
                 bool columns) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         int32_t r1 = firstRow, c1 = firstCol, r2 = lastRow, c2 = lastCol;
         if (const int32_t code = SSCheckRange(r1, c1, r2, c2))
             return code;
         const CSSRange range(static_cast<int16_t>(r1), static_cast<int16_t>(c1), static_cast<int16_t>(r2),
                              static_cast<int16_t>(c2));
-        ViewCallPins pins(*view);
-        return columns ? view->AutoFitColWidths(range, setDefaults)
-                       : view->AutoFitRowHeights(range, setDefaults);
+        ViewCallPins pins(view);
+        return columns ? view.AutoFitColWidths(range, setDefaults)
+                       : view.AutoFitRowHeights(range, setDefaults);
     });
 }
 
 /// A hidden-state getter of one row or column.
 int32_t GetHidden(HSS handle, int index, int* hidden, bool rows) {
-    return ReadShownSheet(handle, [&](ApiView&, CSSSheet& sheet) {
+    return SSWithShownSheet(handle, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         int32_t at = 0;
         if (const int32_t code = CheckPosition(index, rows, at))
             return code;
         if (!hidden)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const SpanList& sizes = rows ? sheet.RowSizes() : sheet.ColumnSizes();
         const SpanSegment* segment = sizes.Find(at);
         *hidden = segment && segment->IsHidden() ? 1 : 0;
-        return Done();
+        return SSErrorNone;
     });
 }
 
@@ -129,33 +110,27 @@ int32_t GetHidden(HSS handle, int index, int* hidden, bool rows) {
 
 template <class Command>
 int32_t BreakCommand(HSS handle, int position, bool rows, Command&& command) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         int32_t index = 0;
         if (const int32_t code = CheckPosition(position, rows, index))
             return code;
-        ViewCallPins pins(*view);
-        return command(*view, static_cast<int16_t>(index));
+        ViewCallPins pins(view);
+        return command(view, static_cast<int16_t>(index));
     });
 }
 
 int32_t NextBreak(HSS handle, int position, int* next, bool rows) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         int32_t index = 0;
         if (const int32_t code = CheckPosition(position, rows, index))
             return code;
         if (!next)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         uint16_t found = kNoPageBreak;
         const bool any =
-            rows ? view->NextRowPageBreak(index, found) != 0 : view->NextColPageBreak(index, found) != 0;
+            rows ? view.NextRowPageBreak(index, found) != 0 : view.NextColPageBreak(index, found) != 0;
         *next = any ? found + 1 : 0;
-        return Done();
+        return SSErrorNone;
     });
 }
 
@@ -163,28 +138,25 @@ int32_t NextBreak(HSS handle, int position, int* next, bool rows) {
 
 int32_t SortShownSheet(HSS handle, int firstRow, int firstCol, int lastRow, int lastCol, int byRows,
                        const int* keys, int keyCount) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         int32_t r1 = firstRow, c1 = firstCol, r2 = lastRow, c2 = lastCol;
         if (const int32_t code = SSCheckRange(r1, c1, r2, c2))
             return code;
         // The engine judges the count and the keys themselves; it cannot judge an
         // array that is not there.
         if (!keys && keyCount > 0)
-            return Done(SSErrorBadArgument);
-        if (!view->GetSheet())
-            return Done(SSErrorNoTable);
-        ViewCallPins pins(*view);
-        const int32_t sheetIndex = view->GetSheet()->GetIndex();
-        CSSSheet* sheet = view->GetBook()->GetSheet(sheetIndex);
+            return SSErrorBadArgument;
+        if (!view.GetSheet())
+            return SSErrorNoTable;
+        ViewCallPins pins(view);
+        const int32_t sheetIndex = view.GetSheet()->GetIndex();
+        CSSSheet* sheet = view.GetBook()->GetSheet(sheetIndex);
         if (!sheet)
-            return Done(SSErrorNoTable);
+            return SSErrorNoTable;
         static_assert(sizeof(int) == sizeof(int32_t), "keys pass through as they are");
-        return Done(sheet->SortRange(CellRef(static_cast<int16_t>(r1), static_cast<int16_t>(c1)),
-                                     CellRef(static_cast<int16_t>(r2), static_cast<int16_t>(c2)), byRows != 0,
-                                     reinterpret_cast<const int32_t*>(keys), keyCount));
+        return sheet->SortRange(CellRef(static_cast<int16_t>(r1), static_cast<int16_t>(c1)),
+                                CellRef(static_cast<int16_t>(r2), static_cast<int16_t>(c2)), byRows != 0,
+                                reinterpret_cast<const int32_t*>(keys), keyCount);
     });
 }
 
@@ -195,10 +167,9 @@ struct SearchArea {
     CSSRange range;
 };
 
-int32_t CheckSearch(HSS handle, int sheet, int firstRow, int firstCol, int lastRow, int lastCol, int flags,
+int32_t CheckSearch(ApiView& view, int sheet, int firstRow, int firstCol, int lastRow, int lastCol, int flags,
                     SearchArea& area) {
-    if (const int32_t code = SSViewFromHandle(handle, area.view))
-        return code;
+    area.view = &view;
     int32_t index = sheet;
     if (const int32_t code = SSCheckSheet(*area.view, index))
         return code;
@@ -217,94 +188,87 @@ int32_t CheckSearch(HSS handle, int sheet, int firstRow, int firstCol, int lastR
 
 //===-- Sizes and hidden state ---------------------------------------------===//
 
-int ZTAPI SSGetColWidth(HSS hss, int col, int* width) {
+int32_t ZTAPI SSGetColWidth(HSS hss, int col, int* width) {
     return GetColumnWidth(hss, col, width, false);
 }
 
-int ZTAPI SSGetColWidthTwips(HSS hss, int col, int* width) {
+int32_t ZTAPI SSGetColWidthTwips(HSS hss, int col, int* width) {
     return GetColumnWidth(hss, col, width, true);
 }
 
-int ZTAPI SSSetColWidth(HSS hss, int firstCol, int lastCol, int width, int setDefault) {
+int32_t ZTAPI SSSetColWidth(HSS hss, int firstCol, int lastCol, int width, int setDefault) {
     return SetColumnWidth(hss, firstCol, lastCol, width, setDefault, false);
 }
 
-int ZTAPI SSSetColWidthTwips(HSS hss, int firstCol, int lastCol, int width, int setDefault) {
+int32_t ZTAPI SSSetColWidthTwips(HSS hss, int firstCol, int lastCol, int width, int setDefault) {
     return SetColumnWidth(hss, firstCol, lastCol, width, setDefault, true);
 }
 
-int ZTAPI SSSetColWidthAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults) {
+int32_t ZTAPI SSSetColWidthAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol,
+                                int setDefaults) {
     return AutoFit(hss, firstRow, firstCol, lastRow, lastCol, setDefaults, true);
 }
 
-int ZTAPI SSGetRowHeight(HSS hss, int row, int* height) {
-    return ReadShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
+int32_t ZTAPI SSGetRowHeight(HSS hss, int row, int* height) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         int32_t r = 0;
         if (const int32_t code = CheckPosition(row, true, r))
             return code;
         if (!height)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *height = sheet.RowSizes().GetSize(r);
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSSetRowHeight(HSS hss, int firstRow, int lastRow, int height, int setDefault) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetRowHeight(HSS hss, int firstRow, int lastRow, int height, int setDefault) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         int32_t first = firstRow;
         int32_t last = lastRow;
         if (const int32_t code = SSCheckRowRange(first, last))
             return code;
         if (height < kSSRowHeightAuto || height > kSSMaxRowHeight)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         const bool automatic = height == kSSRowHeightAuto;
         const uint16_t value = automatic ? 0 : static_cast<uint16_t>(height);
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             return SheetGroup::SetRowHeight(iter, first, last, value, automatic, setDefault != 0);
         });
     });
 }
 
-int ZTAPI SSSetRowHeightAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int setDefaults) {
+int32_t ZTAPI SSSetRowHeightAuto(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol,
+                                 int setDefaults) {
     return AutoFit(hss, firstRow, firstCol, lastRow, lastCol, setDefaults, false);
 }
 
-int ZTAPI SSGetColHidden(HSS hss, int col, int* hidden) {
+int32_t ZTAPI SSGetColHidden(HSS hss, int col, int* hidden) {
     return GetHidden(hss, col, hidden, false);
 }
 
-int ZTAPI SSGetRowHidden(HSS hss, int row, int* hidden) {
+int32_t ZTAPI SSGetRowHidden(HSS hss, int row, int* hidden) {
     return GetHidden(hss, row, hidden, true);
 }
 
-int ZTAPI SSSetColHidden(HSS hss, int firstCol, int lastCol, int hidden) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetColHidden(HSS hss, int firstCol, int lastCol, int hidden) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         int32_t first = firstCol;
         int32_t last = lastCol;
         if (const int32_t code = SSCheckColRange(first, last))
             return code;
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             return SheetGroup::SetColHidden(iter, first, last, hidden != 0);
         });
     });
 }
 
-int ZTAPI SSSetRowHidden(HSS hss, int firstRow, int lastRow, int hidden) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetRowHidden(HSS hss, int firstRow, int lastRow, int hidden) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         int32_t first = firstRow;
         int32_t last = lastRow;
         if (const int32_t code = SSCheckRowRange(first, last))
             return code;
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             return SheetGroup::SetRowHidden(iter, first, last, hidden != 0);
         });
     });
@@ -312,164 +276,139 @@ int ZTAPI SSSetRowHidden(HSS hss, int firstRow, int lastRow, int hidden) {
 
 //===-- Headings and units ---------------------------------------------------===//
 
-int ZTAPI SSGetHdrWidth(HSS hss, int* width) {
-    return ReadShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
+int32_t ZTAPI SSGetHdrWidth(HSS hss, int* width) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (!width)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *width = sheet.ColumnSizes().HeadingSize();
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSGetHdrHeight(HSS hss, int* height) {
-    return ReadShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
+int32_t ZTAPI SSGetHdrHeight(HSS hss, int* height) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (!height)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *height = sheet.RowSizes().HeadingSize();
-        return Done();
+        return SSErrorNone;
     });
 }
 
 // A heading size is a 16-bit field of the sheet: a size beyond it is refused, never
 // cut to another size.
-int ZTAPI SSSetHdrWidth(HSS hss, int width) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetHdrWidth(HSS hss, int width) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (width < 0 || width > 0xFFFF)
-            return Done(SSErrorBadArgument);
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+            return SSErrorBadArgument;
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             SheetGroup::SetRowHdrWidth(iter, static_cast<uint16_t>(width));
-            return Done();
+            return SSErrorNone;
         });
     });
 }
 
-int ZTAPI SSSetHdrHeight(HSS hss, int height) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetHdrHeight(HSS hss, int height) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (height < 0 || height > 0xFFFF)
-            return Done(SSErrorBadArgument);
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+            return SSErrorBadArgument;
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             SheetGroup::SetColHdrHeight(iter, static_cast<uint16_t>(height));
-            return Done();
+            return SSErrorNone;
         });
     });
 }
 
-int ZTAPI SSGetColWidthUnits(HSS hss, int* units) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSGetColWidthUnits(HSS hss, int* units) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (!units)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *units =
-            view->GetBook()->KeepsWidthsInTwips() ? ZT_COL_WIDTH_UNITS_TWIPS : ZT_COL_WIDTH_UNITS_CHARACTERS;
-        return Done();
+            view.GetBook()->KeepsWidthsInTwips() ? ZT_COL_WIDTH_UNITS_TWIPS : ZT_COL_WIDTH_UNITS_CHARACTERS;
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSSetColWidthUnits(HSS hss, int units) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
+int32_t ZTAPI SSSetColWidthUnits(HSS hss, int units) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         if (units != ZT_COL_WIDTH_UNITS_CHARACTERS && units != ZT_COL_WIDTH_UNITS_TWIPS)
-            return Done(SSErrorBadArgument);
-        ViewCallPins pins(*view);
-        return Done(view->GetBook()->SetColWidthUnits(view->GetWidthUnitMetrics(),
-                                                      units == ZT_COL_WIDTH_UNITS_TWIPS));
+            return SSErrorBadArgument;
+        ViewCallPins pins(view);
+        return view.GetBook()->SetColWidthUnits(view.GetWidthUnitMetrics(),
+                                                units == ZT_COL_WIDTH_UNITS_TWIPS);
     });
 }
 
 //===-- Page breaks ----------------------------------------------------------===//
 
-int ZTAPI SSAddPageBreak(HSS hss) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        ViewCallPins pins(*view);
-        return view->AddPageBreak();
+int32_t ZTAPI SSAddPageBreak(HSS hss) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t { return view.AddPageBreak(); });
+}
+
+int32_t ZTAPI SSRemovePageBreak(HSS hss) {
+    return SSWithPinnedView(hss, [&](ApiView& view) -> int32_t {
+        view.RemovePageBreak();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSRemovePageBreak(HSS hss) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        ViewCallPins pins(*view);
-        view->RemovePageBreak();
-        return Done();
-    });
-}
-
-int ZTAPI SSAddRowPageBreak(HSS hss, int row) {
+int32_t ZTAPI SSAddRowPageBreak(HSS hss, int row) {
     return BreakCommand(hss, row, true, [](ApiView& view, int16_t at) { return view.AddRowPageBreak(at); });
 }
 
-int ZTAPI SSAddColPageBreak(HSS hss, int col) {
+int32_t ZTAPI SSAddColPageBreak(HSS hss, int col) {
     return BreakCommand(hss, col, false, [](ApiView& view, int16_t at) { return view.AddColPageBreak(at); });
 }
 
-int ZTAPI SSRemoveRowPageBreak(HSS hss, int row) {
+int32_t ZTAPI SSRemoveRowPageBreak(HSS hss, int row) {
     return BreakCommand(hss, row, true, [](ApiView& view, int16_t at) {
         view.RemoveRowPageBreak(at);
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSRemoveColPageBreak(HSS hss, int col) {
+int32_t ZTAPI SSRemoveColPageBreak(HSS hss, int col) {
     return BreakCommand(hss, col, false, [](ApiView& view, int16_t at) {
         view.RemoveColPageBreak(at);
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSNextRowPageBreak(HSS hss, int row, int* next) {
+int32_t ZTAPI SSNextRowPageBreak(HSS hss, int row, int* next) {
     return NextBreak(hss, row, next, true);
 }
 
-int ZTAPI SSNextColPageBreak(HSS hss, int col, int* next) {
+int32_t ZTAPI SSNextColPageBreak(HSS hss, int col, int* next) {
     return NextBreak(hss, col, next, false);
 }
 
 //===-- Protection, sorting, find and replace ----------------------------------===//
 
-int ZTAPI SSGetEnableProtection(HSS hss, int* enabled) {
-    return ReadShownSheet(hss, [&](ApiView&, CSSSheet& sheet) {
+int32_t ZTAPI SSGetEnableProtection(HSS hss, int* enabled) {
+    return SSWithShownSheet(hss, [&](ApiView&, CSSSheet& sheet) -> int32_t {
         if (!enabled)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         *enabled = sheet.IsProtected() ? 1 : 0;
-        return Done();
+        return SSErrorNone;
     });
 }
 
-int ZTAPI SSSetEnableProtection(HSS hss, int enabled) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(hss, view))
-            return code;
-        return OnSheetGroup(*view, [&](SheetGroupIter& iter) {
+int32_t ZTAPI SSSetEnableProtection(HSS hss, int enabled) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
+        return OnSheetGroup(view, [&](SheetGroupIter& iter) {
             SheetGroup::SetEnableProtection(iter, enabled != 0);
-            view->GetModelView()->MarkSelectionRepaint();
-            return Done();
+            view.GetModelView()->MarkSelectionRepaint();
+            return SSErrorNone;
         });
     });
 }
 
-int ZTAPI SSSort(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, const int* keys,
-                 int keyCount) {
+int32_t ZTAPI SSSort(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows,
+                     const int* keys, int keyCount) {
     return SortShownSheet(hss, firstRow, firstCol, lastRow, lastCol, byRows, keys, keyCount);
 }
 
-int ZTAPI SSSort3(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, int key1,
-                  int key2, int key3) {
+int32_t ZTAPI SSSort3(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol, int byRows, int key1,
+                      int key2, int key3) {
     const int keys[3] = {key1, key2, key3};
     int count = 0;
     while (count < 3 && keys[count] != 0)
@@ -477,14 +416,14 @@ int ZTAPI SSSort3(HSS hss, int firstRow, int firstCol, int lastRow, int lastCol,
     return SortShownSheet(hss, firstRow, firstCol, lastRow, lastCol, byRows, keys, count);
 }
 
-int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int firstCol, int lastRow, int lastCol,
-                 int flags, int* found) {
-    return SSGuard([&] {
+int32_t ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int firstCol, int lastRow,
+                     int lastCol, int flags, int* found) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         SearchArea area;
-        if (const int32_t code = CheckSearch(hss, sheet, firstRow, firstCol, lastRow, lastCol, flags, area))
+        if (const int32_t code = CheckSearch(view, sheet, firstRow, firstCol, lastRow, lastCol, flags, area))
             return code;
         if (!found)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         ViewCallPins pins(*area.view);
         int32_t count = 0;
         const int32_t code = area.view->Find(search ? search : "", area.sheet, area.range,
@@ -494,14 +433,14 @@ int ZTAPI SSFind(HSS hss, const char* search, int sheet, int firstRow, int first
     });
 }
 
-int ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sheet, int firstRow,
-                    int firstCol, int lastRow, int lastCol, int flags, int* found, int* replaced) {
-    return SSGuard([&] {
+int32_t ZTAPI SSReplace(HSS hss, const char* search, const char* replacement, int sheet, int firstRow,
+                        int firstCol, int lastRow, int lastCol, int flags, int* found, int* replaced) {
+    return SSWithView(hss, [&](ApiView& view) -> int32_t {
         SearchArea area;
-        if (const int32_t code = CheckSearch(hss, sheet, firstRow, firstCol, lastRow, lastCol, flags, area))
+        if (const int32_t code = CheckSearch(view, sheet, firstRow, firstCol, lastRow, lastCol, flags, area))
             return code;
         if (!found || !replaced)
-            return Done(SSErrorBadArgument);
+            return SSErrorBadArgument;
         ViewCallPins pins(*area.view);
         int32_t foundCount = 0;
         int32_t replacedCount = 0;

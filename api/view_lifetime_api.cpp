@@ -55,39 +55,31 @@ ApiViewFactory GetApiViewFactory() {
     return g_factory.Get();
 }
 
-int32_t SSNewView(HWND window, HSS* handle) {
+int32_t ZTAPI SSNewView(HWND window, HSS* handle) {
     if (handle == nullptr)
         return SSErrorBadArgument;
     *handle = 0;
     // The guard returns after the half-made view is gone, with the handle still 0.
-    return SSGuard([&] { return MakeView(window, handle); });
+    return SSGuard([&]() -> int32_t { return MakeView(window, handle); });
 }
 
-int32_t SSDeleteView(HSS handle, BOOL notify) {
+int32_t ZTAPI SSDeleteView(HSS handle, BOOL notify) {
     if (handle == 0)
         return SSErrorNone;
-    return SSGuard([&] {
-        ApiView* view = ViewHandles().Find(handle);
-        if (view == nullptr)
-            return static_cast<int32_t>(SSErrorBadHSS);
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         ViewHandles().Release(handle);
-        view->SetApiHandle(0);
-        view->Destroy(notify);
-        return static_cast<int32_t>(SSErrorNone);
+        view.SetApiHandle(0);
+        view.Destroy(notify);
+        return SSErrorNone;
     });
 }
 
-int32_t SSInitTable(HSS handle) {
-    return SSGuard([&] {
-        ApiView* view = ViewHandles().Find(handle);
-        if (view == nullptr)
-            return static_cast<int32_t>(SSErrorBadHSS);
-        // A reset clears a shared workbook in place: every view sharing it loses the
-        // cell its edit was on, and the resets' reports may reach the hosts.
-        ViewPin pin(view->GetModelView());
-        BookPin bookPin(view->GetBook());
-        if (CSSBook* book = view->GetBook())
+int32_t ZTAPI SSInitTable(HSS handle) {
+    // A reset clears a shared workbook in place: every view sharing it loses the
+    // cell its edit was on, and the resets' reports may reach the hosts.
+    return SSWithPinnedViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        if (CSSBook* book = view.GetBook())
             AbandonEditsOfBook(*book);
-        return view->AfterLoad(TRUE);
+        return view.AfterLoad(TRUE);
     });
 }

@@ -11,7 +11,6 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "api/api_view_calls.h"
 #include "model/book.h"
 #include "model/view_settings.h"
 
@@ -70,27 +69,11 @@ int32_t CheckColor(int32_t color) {
 /// A getter of one value: the prologue, then `read(view)` into `*out`.
 template <class Read>
 int32_t GetValue(HSS handle, int32_t* out, Read&& read) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (out == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        *out = read(*view);
-        return static_cast<int32_t>(SSErrorNone);
-    });
-}
-
-/// A setter: the prologue, then `change(view)` with the pins held, which checks its
-/// value before it changes anything and answers the code.
-template <class Change>
-int32_t ChangeView(HSS handle, Change&& change) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        ViewCallPins pins(*view);
-        return static_cast<int32_t>(change(*view));
+            return SSErrorBadArgument;
+        *out = read(view);
+        return SSErrorNone;
     });
 }
 
@@ -109,18 +92,18 @@ int32_t GetWindowFlag(HSS handle, uint16_t bit, int32_t* on) {
 
 /// Any nonzero flag means on.
 int32_t SetSharedFlag(HSS handle, SharedViewOption option, int32_t on) {
-    return ChangeView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.SetSharedOption(option, on != 0 ? 1 : 0);
         return SSErrorNone;
     });
 }
 
 int32_t SetSharedChoice(HSS handle, SharedViewOption option, int32_t value) {
-    return ChangeView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (const int32_t code = CheckChoiceOfThree(value))
             return code;
         view.SetSharedOption(option, value);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
@@ -135,11 +118,11 @@ int32_t GetColor(HSS handle, int32_t* color, COLORREF SheetViewSettings::*field,
 }
 
 int32_t SetColor(HSS handle, SharedViewOption option, int32_t color) {
-    return ChangeView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (const int32_t code = CheckColor(color))
             return code;
         view.SetSharedOption(option, color);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
@@ -156,21 +139,18 @@ int32_t CheckFrozenCount(uint16_t first, int32_t count, uint16_t lastUsable) {
 }
 
 int32_t GetFrozen(HSS handle, int32_t* first, int32_t* count, bool columns) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (first == nullptr || count == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        const SheetViewSettings& settings = SettingsOf(*view);
+            return SSErrorBadArgument;
+        const SheetViewSettings& settings = SettingsOf(view);
         *first = (columns ? settings.fixedCol : settings.fixedRow) + 1;
         *count = columns ? settings.fixedCols : settings.fixedRows;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
 int32_t SetFrozen(HSS handle, int32_t first, int32_t count, bool columns) {
-    return ChangeView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         uint16_t index = 0;
         if (const int32_t code = columns ? ToColumnIndex(first, index) : ToRowIndex(first, index))
             return code;
@@ -182,7 +162,7 @@ int32_t SetFrozen(HSS handle, int32_t first, int32_t count, bool columns) {
             view.SetSharedFrozenCols(index, frozen);
         else
             view.SetSharedFrozenRows(index, frozen);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
@@ -224,7 +204,7 @@ SharedViewOption OptionOf(Limit limit) {
 }
 
 int32_t SetLimit(HSS handle, Limit limit, int32_t number) {
-    return ChangeView(handle, [&](ApiView& view) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         uint16_t index = 0;
         if (const int32_t code = IsColumnLimit(limit) ? ToColumnIndex(number, index) : ToRowIndex(number, index))
             return code;
@@ -232,7 +212,7 @@ int32_t SetLimit(HSS handle, Limit limit, int32_t number) {
             return code;
         // A last one within the frozen ones unfreezes them in the same change.
         view.SetSharedOption(OptionOf(limit), index);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
@@ -257,36 +237,30 @@ int32_t GetLimit(HSS handle, Limit limit, int32_t* number) {
 
 /// The scroll position needs the view's screen metrics: no workbook is made for it.
 int32_t GetScrollStart(HSS handle, int32_t* number, bool columns) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewWithWindow(handle, view))
-            return code;
+    return SSWithWindow(handle, [&](ApiView& view) -> int32_t {
         if (number == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
+            return SSErrorBadArgument;
         {
-            ViewCallPins pins(*view);
-            view->UpdatePane();
+            ViewCallPins pins(view);
+            view.UpdatePane();
         }
-        const SheetViewSettings& settings = SettingsOf(*view);
+        const SheetViewSettings& settings = SettingsOf(view);
         *number = (columns ? settings.leftCol : settings.topRow) + 1;
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
 int32_t SetScrollStart(HSS handle, int32_t number, bool columns) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewWithWindow(handle, view))
-            return code;
+    return SSWithWindow(handle, [&](ApiView& view) -> int32_t {
         uint16_t index = 0;
         if (const int32_t code = columns ? ToColumnIndex(number, index) : ToRowIndex(number, index))
             return code;
-        ViewCallPins pins(*view);
+        ViewCallPins pins(view);
         if (columns)
-            view->SetLeftCol(static_cast<int16_t>(index));
+            view.SetLeftCol(static_cast<int16_t>(index));
         else
-            view->SetTopRow(static_cast<int16_t>(index));
-        return static_cast<int32_t>(SSErrorNone);
+            view.SetTopRow(static_cast<int16_t>(index));
+        return SSErrorNone;
     });
 }
 
@@ -294,235 +268,232 @@ int32_t SetScrollStart(HSS handle, int32_t number, bool columns) {
 
 //===-- Frozen rows and columns, scroll position, usable area --------------===//
 
-int32_t SSGetFixedCol(HSS handle, int32_t* column, int32_t* count) {
+int32_t ZTAPI SSGetFixedCol(HSS handle, int32_t* column, int32_t* count) {
     return GetFrozen(handle, column, count, true);
 }
-int32_t SSSetFixedCol(HSS handle, int32_t column, int32_t count) {
+int32_t ZTAPI SSSetFixedCol(HSS handle, int32_t column, int32_t count) {
     return SetFrozen(handle, column, count, true);
 }
-int32_t SSGetFixedRow(HSS handle, int32_t* row, int32_t* count) {
+int32_t ZTAPI SSGetFixedRow(HSS handle, int32_t* row, int32_t* count) {
     return GetFrozen(handle, row, count, false);
 }
-int32_t SSSetFixedRow(HSS handle, int32_t row, int32_t count) {
+int32_t ZTAPI SSSetFixedRow(HSS handle, int32_t row, int32_t count) {
     return SetFrozen(handle, row, count, false);
 }
 
-int32_t SSGetLeftCol(HSS handle, int32_t* column) {
+int32_t ZTAPI SSGetLeftCol(HSS handle, int32_t* column) {
     return GetScrollStart(handle, column, true);
 }
-int32_t SSSetLeftCol(HSS handle, int32_t column) {
+int32_t ZTAPI SSSetLeftCol(HSS handle, int32_t column) {
     return SetScrollStart(handle, column, true);
 }
-int32_t SSGetTopRow(HSS handle, int32_t* row) {
+int32_t ZTAPI SSGetTopRow(HSS handle, int32_t* row) {
     return GetScrollStart(handle, row, false);
 }
-int32_t SSSetTopRow(HSS handle, int32_t row) {
+int32_t ZTAPI SSSetTopRow(HSS handle, int32_t row) {
     return SetScrollStart(handle, row, false);
 }
 
-int32_t SSGetMinCol(HSS handle, int32_t* column) {
+int32_t ZTAPI SSGetMinCol(HSS handle, int32_t* column) {
     return GetLimit(handle, Limit::MinCol, column);
 }
-int32_t SSSetMinCol(HSS handle, int32_t column) {
+int32_t ZTAPI SSSetMinCol(HSS handle, int32_t column) {
     return SetLimit(handle, Limit::MinCol, column);
 }
-int32_t SSGetMinRow(HSS handle, int32_t* row) {
+int32_t ZTAPI SSGetMinRow(HSS handle, int32_t* row) {
     return GetLimit(handle, Limit::MinRow, row);
 }
-int32_t SSSetMinRow(HSS handle, int32_t row) {
+int32_t ZTAPI SSSetMinRow(HSS handle, int32_t row) {
     return SetLimit(handle, Limit::MinRow, row);
 }
-int32_t SSGetMaxCol(HSS handle, int32_t* column) {
+int32_t ZTAPI SSGetMaxCol(HSS handle, int32_t* column) {
     return GetLimit(handle, Limit::MaxCol, column);
 }
-int32_t SSSetMaxCol(HSS handle, int32_t column) {
+int32_t ZTAPI SSSetMaxCol(HSS handle, int32_t column) {
     return SetLimit(handle, Limit::MaxCol, column);
 }
-int32_t SSGetMaxRow(HSS handle, int32_t* row) {
+int32_t ZTAPI SSGetMaxRow(HSS handle, int32_t* row) {
     return GetLimit(handle, Limit::MaxRow, row);
 }
-int32_t SSSetMaxRow(HSS handle, int32_t row) {
+int32_t ZTAPI SSSetMaxRow(HSS handle, int32_t row) {
     return SetLimit(handle, Limit::MaxRow, row);
 }
 
 //===-- Permissions ----------------------------------------------------------===//
 
-int32_t SSGetRowMode(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetRowMode(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kRowMode, on);
 }
-int32_t SSSetRowMode(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetRowMode(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::RowMode, on);
 }
-int32_t SSGetAllowDelete(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowDelete(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kAllowDelete, on);
 }
-int32_t SSSetAllowDelete(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowDelete(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowDelete, on);
 }
-int32_t SSGetAllowEditHeaders(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowEditHeaders(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kAllowEditHeaders, on);
 }
-int32_t SSSetAllowEditHeaders(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowEditHeaders(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowEditHeaders, on);
 }
-int32_t SSGetAllowArrows(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowArrows(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowArrows, on);
 }
-int32_t SSSetAllowArrows(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowArrows(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowArrows, on);
 }
-int32_t SSGetAllowTabs(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowTabs(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kAllowTabs, on);
 }
-int32_t SSSetAllowTabs(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowTabs(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowTabs, on);
 }
-int32_t SSGetAllowResize(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowResize(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowResize, on);
 }
-int32_t SSSetAllowResize(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowResize(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowResize, on);
 }
-int32_t SSGetAllowFillRange(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowFillRange(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowFillRange, on);
 }
-int32_t SSSetAllowFillRange(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowFillRange(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowFillRange, on);
 }
-int32_t SSGetAllowMoveRange(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowMoveRange(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowMoveRange, on);
 }
-int32_t SSSetAllowMoveRange(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowMoveRange(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowMoveRange, on);
 }
-int32_t SSGetAllowSelections(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowSelections(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowSelections, on);
 }
-int32_t SSSetAllowSelections(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowSelections(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowSelections, on);
 }
-int32_t SSGetAllowObjSelections(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowObjSelections(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kAllowObjSelections, on);
 }
-int32_t SSSetAllowObjSelections(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowObjSelections(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowObjSelections, on);
 }
-int32_t SSGetAllowAutoFill(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowAutoFill(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kAllowAutoFill, on);
 }
-int32_t SSSetAllowAutoFill(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowAutoFill(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowAutoFill, on);
 }
-int32_t SSGetAllowFormulas(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowFormulas(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowFormulas, on);
 }
-int32_t SSSetAllowFormulas(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowFormulas(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowFormulas, on);
 }
-int32_t SSGetAllowInCellEditing(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetAllowInCellEditing(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kAllowInCellEditing, on);
 }
-int32_t SSSetAllowInCellEditing(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetAllowInCellEditing(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::AllowInCellEditing, on);
 }
-int32_t SSGetEnterMovesDown(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetEnterMovesDown(HSS handle, int32_t* on) {
     return GetPermissionFlag(handle, kEnterMovesDown, on);
 }
-int32_t SSSetEnterMovesDown(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetEnterMovesDown(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::EnterMovesDown, on);
 }
 
 //===-- What is shown --------------------------------------------------------===//
 
-int32_t SSGetShowGridLines(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowGridLines(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kShowGridLines, on);
 }
-int32_t SSSetShowGridLines(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetShowGridLines(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::ShowGridLines, on);
 }
-int32_t SSGetShowRowHeading(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowRowHeading(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kShowRowHeading, on);
 }
-int32_t SSSetShowRowHeading(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetShowRowHeading(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::ShowRowHeading, on);
 }
-int32_t SSGetShowColHeading(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowColHeading(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kShowColHeading, on);
 }
-int32_t SSSetShowColHeading(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetShowColHeading(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::ShowColHeading, on);
 }
-int32_t SSGetShowZeroValues(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowZeroValues(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kShowZeroValues, on);
 }
-int32_t SSSetShowZeroValues(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetShowZeroValues(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::ShowZeroValues, on);
 }
-int32_t SSGetShowFormulas(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowFormulas(HSS handle, int32_t* on) {
     return GetDisplayFlag(handle, kShowFormulas, on);
 }
-int32_t SSSetShowFormulas(HSS handle, int32_t on) {
+int32_t ZTAPI SSSetShowFormulas(HSS handle, int32_t on) {
     return SetSharedFlag(handle, SharedViewOption::ShowFormulas, on);
 }
 
-int32_t SSGetShowSelections(HSS handle, int32_t* value) {
+int32_t ZTAPI SSGetShowSelections(HSS handle, int32_t* value) {
     return GetValue(handle, value, [](ApiView& view) { return int32_t(SettingsOf(view).GetShowSelections()); });
 }
-int32_t SSSetShowSelections(HSS handle, int32_t value) {
+int32_t ZTAPI SSSetShowSelections(HSS handle, int32_t value) {
     return SetSharedChoice(handle, SharedViewOption::ShowSelections, value);
 }
-int32_t SSGetShowTabs(HSS handle, int32_t* value) {
+int32_t ZTAPI SSGetShowTabs(HSS handle, int32_t* value) {
     return GetValue(handle, value, [](ApiView& view) { return int32_t(WindowInfoOf(view).showTabs); });
 }
-int32_t SSSetShowTabs(HSS handle, int32_t value) {
+int32_t ZTAPI SSSetShowTabs(HSS handle, int32_t value) {
     return SetSharedChoice(handle, SharedViewOption::ShowTabs, value);
 }
-int32_t SSGetShowHScrollBar(HSS handle, int32_t* value) {
+int32_t ZTAPI SSGetShowHScrollBar(HSS handle, int32_t* value) {
     return GetValue(handle, value, [](ApiView& view) { return int32_t(SettingsOf(view).showHScrollBar); });
 }
-int32_t SSSetShowHScrollBar(HSS handle, int32_t value) {
+int32_t ZTAPI SSSetShowHScrollBar(HSS handle, int32_t value) {
     return SetSharedChoice(handle, SharedViewOption::ShowHScrollBar, value);
 }
-int32_t SSGetShowVScrollBar(HSS handle, int32_t* value) {
+int32_t ZTAPI SSGetShowVScrollBar(HSS handle, int32_t* value) {
     return GetValue(handle, value, [](ApiView& view) { return int32_t(SettingsOf(view).showVScrollBar); });
 }
-int32_t SSSetShowVScrollBar(HSS handle, int32_t value) {
+int32_t ZTAPI SSSetShowVScrollBar(HSS handle, int32_t value) {
     return SetSharedChoice(handle, SharedViewOption::ShowVScrollBar, value);
 }
 
-int32_t SSGetShowEditBar(HSS handle, int32_t* shown, int32_t* cellReference) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
+int32_t ZTAPI SSGetShowEditBar(HSS handle, int32_t* shown, int32_t* cellReference) {
+    return SSWithView(handle, [&](ApiView& view) -> int32_t {
         if (shown == nullptr || cellReference == nullptr)
-            return static_cast<int32_t>(SSErrorBadArgument);
-        const uint16_t flags = WindowInfoOf(*view).windowFlags;
+            return SSErrorBadArgument;
+        const uint16_t flags = WindowInfoOf(view).windowFlags;
         *shown = FlagValue(flags, kShowEditBar);
         *cellReference = FlagValue(flags, kShowEditBarCellRef);
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
-int32_t SSSetShowEditBar(HSS handle, int32_t shown, int32_t cellReference) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetShowEditBar(HSS handle, int32_t shown, int32_t cellReference) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.SetShowEditBar(shown != 0, cellReference != 0);
         return SSErrorNone;
     });
 }
-int32_t SSGetShowTypeMarkers(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetShowTypeMarkers(HSS handle, int32_t* on) {
     return GetWindowFlag(handle, kShowTypeMarkers, on);
 }
-int32_t SSSetShowTypeMarkers(HSS handle, int32_t on) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetShowTypeMarkers(HSS handle, int32_t on) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.SetShowTypeMarkers(on != 0);
         return SSErrorNone;
     });
 }
-int32_t SSGetScrollToLastRC(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetScrollToLastRC(HSS handle, int32_t* on) {
     return GetWindowFlag(handle, kScrollToLastRC, on);
 }
-int32_t SSSetScrollToLastRC(HSS handle, int32_t on) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetScrollToLastRC(HSS handle, int32_t on) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.SetScrollToLastRC(on != 0);
         return SSErrorNone;
     });
@@ -530,86 +501,79 @@ int32_t SSSetScrollToLastRC(HSS handle, int32_t on) {
 
 //===-- Zoom and colours -------------------------------------------------------===//
 
-int32_t SSGetViewScale(HSS handle, int32_t* percent) {
+int32_t ZTAPI SSGetViewScale(HSS handle, int32_t* percent) {
     return GetValue(handle, percent, [](ApiView& view) { return int32_t(SettingsOf(view).viewScale); });
 }
-int32_t SSSetViewScale(HSS handle, int32_t percent) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetViewScale(HSS handle, int32_t percent) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (percent < kMinViewScale || percent > kMaxViewScale)
             return SSErrorBadArgument;
         view.SetSharedOption(SharedViewOption::ViewScale, percent);
         return SSErrorNone;
     });
 }
-int32_t SSGetBackColor(HSS handle, int32_t* color) {
+int32_t ZTAPI SSGetBackColor(HSS handle, int32_t* color) {
     return GetColor(handle, color, &SheetViewSettings::backColor, kBackColorIsSystem);
 }
-int32_t SSSetBackColor(HSS handle, int32_t color) {
+int32_t ZTAPI SSSetBackColor(HSS handle, int32_t color) {
     return SetColor(handle, SharedViewOption::BackColor, color);
 }
-int32_t SSGetExtraColor(HSS handle, int32_t* color) {
+int32_t ZTAPI SSGetExtraColor(HSS handle, int32_t* color) {
     return GetColor(handle, color, &SheetViewSettings::extraColor, kExtraColorIsSystem);
 }
-int32_t SSSetExtraColor(HSS handle, int32_t color) {
+int32_t ZTAPI SSSetExtraColor(HSS handle, int32_t color) {
     return SetColor(handle, SharedViewOption::ExtraColor, color);
 }
 
 //===-- Format painter, repaint, cursors, sharing ------------------------------===//
 
-int32_t SSGetFormatPaintMode(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetFormatPaintMode(HSS handle, int32_t* on) {
     return GetValue(handle, on, [](ApiView& view) { return view.IsFormatPainting() ? 1 : 0; });
 }
-int32_t SSSetFormatPaintMode(HSS handle, int32_t on) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetFormatPaintMode(HSS handle, int32_t on) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         const bool wanted = on != 0;
         if (view.IsFormatPainting() == wanted)
-            return static_cast<int32_t>(SSErrorNone);
+            return SSErrorNone;
         if (wanted)
             return view.StartFormatPaint();
         view.CancelFormatPaint();
-        return static_cast<int32_t>(SSErrorNone);
+        return SSErrorNone;
     });
 }
 
-int32_t SSGetRepaint(HSS handle, int32_t* on) {
+int32_t ZTAPI SSGetRepaint(HSS handle, int32_t* on) {
     return GetValue(handle, on, [](ApiView& view) { return view.IsRepaintOn() ? 1 : 0; });
 }
-int32_t SSSetRepaint(HSS handle, int32_t on) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewAsItIs(handle, view))
-            return code;
-        ViewCallPins pins(*view);
-        view->SetRepaint(on != 0);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetRepaint(HSS handle, int32_t on) {
+    return SSWithPinnedViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        view.SetRepaint(on != 0);
+        return SSErrorNone;
     });
 }
 
-int32_t SSSetDefaultMousePointer(HSS handle, int32_t on) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetDefaultMousePointer(HSS handle, int32_t on) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         view.SetOwnCursors(on != 0);
         return SSErrorNone;
     });
 }
 
-int32_t SSSetDesignerMode(HSS handle, int32_t on) {
-    return SSGuard([&] {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewAsItIs(handle, view))
-            return code;
-        view->SetSharesSettings(on != 0);
-        return static_cast<int32_t>(SSErrorNone);
+int32_t ZTAPI SSSetDesignerMode(HSS handle, int32_t on) {
+    return SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
+        view.SetSharesSettings(on != 0);
+        return SSErrorNone;
     });
 }
 
 //===-- Modified -----------------------------------------------------------------===//
 
-int32_t SSGetModified(HSS handle, int32_t* modified) {
+int32_t ZTAPI SSGetModified(HSS handle, int32_t* modified) {
     return GetValue(handle, modified, [](ApiView& view) { return view.IsModifiedSent() ? 1 : 0; });
 }
 
-int32_t SSSetModified(HSS handle, int32_t modified) {
-    return ChangeView(handle, [&](ApiView& view) {
+int32_t ZTAPI SSSetModified(HSS handle, int32_t modified) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
         if (modified != 0)
             view.GetModelView()->SetModified();
         else if (CSSBook* book = view.GetBook())
@@ -618,15 +582,13 @@ int32_t SSSetModified(HSS handle, int32_t modified) {
     });
 }
 
-void SSClearModified(HSS handle) {
-    SSGuard([&] {
-        ApiView* view = nullptr;
-        if (SSViewAsItIs(handle, view) != SSErrorNone)
-            return static_cast<int32_t>(SSErrorBadHSS);
+void ZTAPI SSClearModified(HSS handle) {
+    SSWithViewAsItIs(handle, [&](ApiView& view) -> int32_t {
         // The workbook the prologue may make is not needed to clear the mark, and a
         // failure to make one does not keep it from being cleared.
-        SSViewFromHandle(handle, view);
-        view->GetModelView()->ClearModifiedMark();
-        return static_cast<int32_t>(SSErrorNone);
+        ApiView* withBook = &view;
+        SSViewFromHandle(handle, withBook);
+        view.GetModelView()->ClearModifiedMark();
+        return SSErrorNone;
     });
 }
