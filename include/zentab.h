@@ -4416,8 +4416,9 @@ int ZTAPI SSSetBorder(HSS hss, int outline, int left, int right, int top, int bo
  *             view gets at its first call).
  *           ZT_ERROR_BAD_ARGUMENT for a null output.
  */
-int ZTAPI SSGetBorder(HSS hss, int* left, int* right, int* top, int* bottom, int* shade, unsigned long* leftColor,
-                      unsigned long* rightColor, unsigned long* topColor, unsigned long* bottomColor);
+int ZTAPI SSGetBorder(HSS hss, int* left, int* right, int* top, int* bottom, int* shade,
+                      unsigned long* leftColor, unsigned long* rightColor, unsigned long* topColor,
+                      unsigned long* bottomColor);
 
 /***********************************************************************
  *           SSSetLineStyle

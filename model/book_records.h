@@ -281,6 +281,6 @@ const char* ValidationFormulaText(CSSBook& book, int row, int column, const Comp
 /// The formula-text writer as the model reaches it: the engine sits above the model
 /// and installs its writer at start-up. Null removes it.
 /// Used before any installation, it stops the test build.
-using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column, const CompiledFormula& formula,
-                                             bool& fits);
+using ValidationTextWriter = const char* (*)(CSSBook& book, int row, int column,
+                                             const CompiledFormula& formula, bool& fits);
 void SetValidationTextWriter(ValidationTextWriter writer) noexcept;
