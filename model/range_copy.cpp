@@ -181,8 +181,10 @@ int CSSSheet::CopyRange(CellRef destFirst, CellRef destLast, CSSSheet& source, C
         return SSErrorBadArgument;
     CSSBook* book = m_book;
     if (expandSingleCell && dest.firstRow == dest.lastRow && dest.firstCol == dest.lastCol) {
-        dest.lastRow = static_cast<int16_t>(std::min(dest.firstRow + RowCount(sourceRange) - 1, int{kMaxRow}));
-        dest.lastCol = static_cast<int16_t>(std::min(dest.firstCol + ColumnCount(sourceRange) - 1, int{kMaxCol}));
+        dest.lastRow =
+            static_cast<int16_t>(std::min(dest.firstRow + RowCount(sourceRange) - 1, int{kMaxRow}));
+        dest.lastCol =
+            static_cast<int16_t>(std::min(dest.firstCol + ColumnCount(sourceRange) - 1, int{kMaxCol}));
     }
     int code = checkProtection ? CheckRangeUnlocked(dest.FirstCorner(), dest.LastCorner()) : SSErrorNone;
     if (code != SSErrorNone)
@@ -242,8 +244,8 @@ public:
     void Values() {
         ForEachSourceCell([this](const ValueCell& cell, int row, int column) {
             ValueCell* target = nullptr;
-            if (m_sheet.GetOrCreateCell(CellRef(static_cast<int16_t>(row), static_cast<int16_t>(column)), target,
-                                        nullptr, true, false) != SSErrorNone)
+            if (m_sheet.GetOrCreateCell(CellRef(static_cast<int16_t>(row), static_cast<int16_t>(column)),
+                                        target, nullptr, true, false) != SSErrorNone)
                 ThrowMemoryException();
             target->Value().Assign(cell.Value());
         });
@@ -281,8 +283,8 @@ private:
         const int sourceRows = RowCount(m_sourceRange);
         const int sourceColumns = ColumnCount(m_sourceRange);
         if (m_sourceRange.IsWholeRows() && m_dest.IsWholeRows()) {
-            m_sheet.m_rowSizes.CopyRange(m_dest.firstRow, RowCount(m_dest), m_sourceRange.firstRow, sourceRows,
-                                         m_from.RowSizes());
+            m_sheet.m_rowSizes.CopyRange(m_dest.firstRow, RowCount(m_dest), m_sourceRange.firstRow,
+                                         sourceRows, m_from.RowSizes());
             if (texts) {
                 int first = 0;
                 const StringList& from = m_from.RowTexts(first);
@@ -364,8 +366,8 @@ private:
     const CopySource m_from;
 };
 
-void CSSSheet::PasteRangeCells(const CSSRange& dest, CSSSheet& source, const CSSRange& sourceRange, int pasteWhat,
-                               const CSSSheet* cutSource, bool& relayout) {
+void CSSSheet::PasteRangeCells(const CSSRange& dest, CSSSheet& source, const CSSRange& sourceRange,
+                               int pasteWhat, const CSSSheet* cutSource, bool& relayout) {
     CopyMapsScope maps(*m_book, this, &source);
     RangePaste paste(*this, dest, source, sourceRange);
     const bool formulasOrValues = pasteWhat == ZtPasteFormulas || pasteWhat == ZtPasteValues;

@@ -39,7 +39,8 @@ TEST(TokenTables, MemoryTokensAreTheSixCodesOfEveryClass) {
     // Six codes in two runs (0x26-0x29 and 0x2E-0x2F), in each of the three classes.
     for (int code = 0; code < 0x80; ++code) {
         const int reference = MapTokenClass(static_cast<uint8_t>(code));
-        const bool expected = (reference >= 0x26 && reference <= 0x29) || reference == 0x2E || reference == 0x2F;
+        const bool expected =
+            (reference >= 0x26 && reference <= 0x29) || reference == 0x2E || reference == 0x2F;
         EXPECT_EQ(expected, IsMemToken(MapTokenClass(static_cast<uint8_t>(code)))) << std::hex << code;
     }
 }
