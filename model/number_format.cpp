@@ -1122,87 +1122,96 @@ void FindWordGaps(const uint8_t* begin, const uint8_t* stop, const FormatSymbols
     }
 }
 
-} // namespace
-
-bool FormatSection::ToText(char*& out, char* end, int mode) const {
-    return WriteText(out, end, NormalizeMode(mode), true);
-}
-
-bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const {
-    const FormatSymbols& sym = FormatSymbolsForMode(mode);
-    TextWriter w(out, end);
-    auto writeColour = [&]() {
-        w.Char(sym.chars[FmtSymOpenBracket]);
-        w.Text(sym.colours[colour < kFormatColourCount ? colour : 0]);
-        if (colour == FormatColourNumbered) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%d", colourNumber + 1);
-            w.Text(number);
-        }
-        w.Char(sym.chars[FmtSymCloseBracket]);
-    };
-    auto writeCondition = [&]() {
-        w.Char(sym.chars[FmtSymOpenBracket]);
-        w.Text(sym.operators[conditionOperator]);
-        WriteConditionValue(w, conditionValue, mode != FormatTextLocal, exact);
-        w.Char(sym.chars[FmtSymCloseBracket]);
-    };
-    bool colourPending = (flags & FormatHasColour) != 0;
-    bool conditionPending = (flags & FormatExplicitCondition) && conditionOperator < kFormatOperatorCount;
-    // Two words a bracket separated in the text ("d[Red]d") would read back as one
-    // ("dd") if written side by side: the exact form puts the brackets between them.
-    const uint8_t* gaps[2] = {};
-    if (exact && tokens && tokenLength > 0)
-        FindWordGaps(tokens, tokens + tokenLength, sym, gaps, int(colourPending) + int(conditionPending));
+/// What the writer settles before it writes a token: where the colour and the
+/// condition go, and which placeholders the thousands separators and the scaling
+/// commas follow. Tokens are named by their address in the section's list.
+struct SectionTextPlan {
+    bool colourPending = false;
+    bool conditionPending = false;
+    /// The token the colour (condition) is written in front of; null when it goes in
+    /// front of the whole section.
     const uint8_t* colourAt = nullptr;
     const uint8_t* conditionAt = nullptr;
-    int gapIndex = 0;
-    if (colourPending && gaps[gapIndex])
-        colourAt = gaps[gapIndex++];
-    if (conditionPending && gapIndex < 2 && gaps[gapIndex])
-        conditionAt = gaps[gapIndex++];
-    if (colourPending && !colourAt)
-        writeColour();
-    if (conditionPending && !conditionAt)
-        writeCondition();
-    if (!tokens || tokenLength <= 0)
-        return w.Ok();
+    /// By token offset: a thousands separator follows this placeholder.
+    bool thousandsAfter[FormatSection::kMaxTokenBytes] = {};
+    /// The placeholder the scaling commas follow, and how many there are.
+    const uint8_t* scalingAfter = nullptr;
+    int scalingCommas = 0;
+};
 
-    const uint8_t* begin = tokens;
-    const uint8_t* stop = tokens + tokenLength;
-    // Where thousands separators go: the places the placeholder counts give, and in
-    // the exact form only between two "0"/"#" placeholders (elsewhere a re-read takes
-    // the comma for scaling), falling back to the first such pair so the flag survives.
-    bool thousandsAfter[kMaxTokenBytes] = {};
-    int percents = 0;
-    if (groups[0].flags & FormatGroupThousands) {
-        int left[3] = {groups[0].count, groups[1].count, groups[2].count};
-        bool any = false;
-        const uint8_t* firstPair = nullptr;
-        for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
-            size_t n = TokenSize(t, stop);
-            if (!n)
-                break;
-            if (IsDigitToken(*t)) {
-                int g = t[1] < 3 ? t[1] : 2;
-                while (g < 2 && left[g] <= 0)
-                    ++g;
-                --left[g];
-                const uint8_t* next = t + n;
-                bool pair =
-                    *t != FmtDigitQuestion && next < stop && (*next == FmtDigitZero || *next == FmtDigitHash);
-                if (pair && !firstPair)
-                    firstPair = t;
-                if (g == 0 && left[0] > 0 && left[0] % 3 == 0 && (!exact || pair)) {
-                    thousandsAfter[t - begin] = true;
-                    any = true;
-                }
+/// The group a placeholder of group operand `operand` counts against, given the
+/// placeholders each group has left: a group that has none left passes the count on
+/// to the next one (the decimals, then the exponent).
+int PlaceholderGroup(uint8_t operand, const int (&left)[3]) {
+    int g = operand < 3 ? operand : 2;
+    while (g < 2 && left[g] <= 0)
+        ++g;
+    return g;
+}
+
+/// Whether the token at `next` (within the list ending at `stop`) is a "0" or "#".
+bool IsZeroOrHashAt(const uint8_t* next, const uint8_t* stop) {
+    return next < stop && (*next == FmtDigitZero || *next == FmtDigitHash);
+}
+
+/// The colour and the condition: in front of the section, or, where they stand
+/// between two words that would read back as one ("d[Red]d" is not "dd"), in front of
+/// the second word in the exact form.
+void PlanBracketParts(const FormatSection& s, const FormatSymbols& sym, bool exact, SectionTextPlan& plan) {
+    plan.colourPending = (s.flags & FormatHasColour) != 0;
+    plan.conditionPending = (s.flags & FormatExplicitCondition) && s.conditionOperator < kFormatOperatorCount;
+    const uint8_t* gaps[2] = {};
+    if (exact && s.tokens && s.tokenLength > 0)
+        FindWordGaps(s.tokens, s.tokens + s.tokenLength, sym, gaps,
+                     int(plan.colourPending) + int(plan.conditionPending));
+    int gapIndex = 0;
+    if (plan.colourPending && gaps[gapIndex])
+        plan.colourAt = gaps[gapIndex++];
+    if (plan.conditionPending && gapIndex < 2 && gaps[gapIndex])
+        plan.conditionAt = gaps[gapIndex++];
+}
+
+/// Where thousands separators go: the places the placeholder counts give, and in the
+/// exact form only between two "0"/"#" placeholders (elsewhere a re-read takes the
+/// comma for scaling), falling back to the first such pair so the flag survives.
+void PlanThousands(const FormatSection& s, bool exact, SectionTextPlan& plan) {
+    if (!(s.groups[0].flags & FormatGroupThousands))
+        return;
+    const uint8_t* begin = s.tokens;
+    const uint8_t* stop = s.tokens + s.tokenLength;
+    int left[3] = {s.groups[0].count, s.groups[1].count, s.groups[2].count};
+    bool any = false;
+    const uint8_t* firstPair = nullptr;
+    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
+        size_t n = TokenSize(t, stop);
+        if (!n)
+            break;
+        if (IsDigitToken(*t)) {
+            const int g = PlaceholderGroup(t[1], left);
+            --left[g];
+            const bool pair = *t != FmtDigitQuestion && IsZeroOrHashAt(t + n, stop);
+            if (pair && !firstPair)
+                firstPair = t;
+            if (g == 0 && left[0] > 0 && left[0] % 3 == 0 && (!exact || pair)) {
+                plan.thousandsAfter[t - begin] = true;
+                any = true;
             }
-            t += n;
         }
-        if (exact && !any && firstPair)
-            thousandsAfter[firstPair - begin] = true;
+        t += n;
     }
+    if (exact && !any && firstPair)
+        plan.thousandsAfter[firstPair - begin] = true;
+}
+
+/// The scaling commas: one for each three digits the decimal shift and the percent
+/// signs scale by, after the last placeholder of the decimals (or of the integer part
+/// when there are no decimals). A re-read takes them for scaling only directly after
+/// a "0" or "#" that no "0" or "#" follows: the exact form moves them back to the last
+/// such placeholder when the usual place is not one.
+void PlanScaling(const FormatSection& s, bool exact, SectionTextPlan& plan) {
+    const uint8_t* begin = s.tokens;
+    const uint8_t* stop = s.tokens + s.tokenLength;
+    int percents = 0;
     for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
         size_t n = TokenSize(t, stop);
         if (!n)
@@ -1211,220 +1220,302 @@ bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const
             ++percents;
         t += n;
     }
-    int scaling = decimalShift + 2 * percents;
-    int scalingCommas = scaling > 0 ? scaling / 3 : 0;
-    // Scaling commas go after the last placeholder of the decimals (or of the integer
-    // part when there are no decimals). A re-read takes them for scaling only directly
-    // after a "0" or "#" that no "0" or "#" follows: the exact form moves them back to
-    // the last such placeholder when the usual place is not one.
-    const uint8_t* scalingAfter = nullptr;
-    if (scalingCommas > 0) {
-        int counts[3] = {groups[0].count, groups[1].count, groups[2].count};
-        const uint8_t* lastValid = nullptr;
-        bool usualFound = false;
-        for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
-            size_t n = TokenSize(t, stop);
-            if (!n)
-                break;
-            if (IsDigitToken(*t)) {
-                const uint8_t* next = t + n;
-                bool valid = *t != FmtDigitQuestion &&
-                             !(next < stop && (*next == FmtDigitZero || *next == FmtDigitHash));
-                if (valid)
-                    lastValid = t;
-                int g = t[1] < 3 ? t[1] : 2;
-                while (g < 2 && counts[g] <= 0)
-                    ++g;
-                --counts[g];
-                bool usual = (g == 1 && counts[1] == 0) || (g == 0 && counts[0] == 0 && groups[1].count == 0);
-                if (usual && !usualFound) {
-                    usualFound = true;
-                    if (!exact || valid)
-                        scalingAfter = t;
-                }
-            }
-            t += n;
-        }
-        if (exact && usualFound && !scalingAfter)
-            scalingAfter = lastValid;
-    }
-
-    int left[3] = {groups[0].count, groups[1].count, groups[2].count};
-    bool dateWordWritten = false;
-    bool fractionBarWritten = false;
-    const char* currency = g_intlSettings.currencySymbol;
-    const MbcsChar currencyFirst = FirstChar(currency);
-    const MbcsChar dateSep = sym.chars[FmtSymDateSeparator];
-    const MbcsChar bar = sym.chars[FmtSymFractionBar];
-
-    // Digits after the fraction bar: a "0" that follows a digit 1-9 there reads back
-    // as part of the fixed denominator, so it needs no escape.
-    bool afterFixedDigit = false;
-    bool barJustWritten = false;
-    auto literalNeedsEscape = [&](MbcsChar c) {
-        if (mode == FormatTextFile)
-            return true;
-        if (c == '0' && afterFixedDigit)
-            return false;
-        if (sym.IsEscaped(c))
-            return true;
-        if (c == dateSep && dateSep == bar && !dateWordWritten)
-            return true;
-        if (c == bar && fractionBarWritten)
-            return true;
-        if (!exact)
-            return false;
-        // Everything a re-read would take for a symbol or the start of a word.
-        if (c == ';' || c == currencyFirst || StartsWord(c, sym))
-            return true;
-        for (int i = 0; i < kFormatSymbolCount; ++i)
-            if (i != FmtSymPlus && i != FmtSymMinus && i != FmtSymEquals && sym.chars[i] == c)
-                return true;
-        return false;
-    };
-
-    for (const uint8_t* t = begin; t < stop && *t != FmtEnd && w.Ok();) {
+    const int scaling = s.decimalShift + 2 * percents;
+    plan.scalingCommas = scaling > 0 ? scaling / 3 : 0;
+    if (plan.scalingCommas <= 0)
+        return;
+    int counts[3] = {s.groups[0].count, s.groups[1].count, s.groups[2].count};
+    const uint8_t* lastValid = nullptr;
+    bool usualFound = false;
+    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
         size_t n = TokenSize(t, stop);
         if (!n)
             break;
-        if (t == colourAt)
-            writeColour();
-        if (t == conditionAt)
-            writeCondition();
-        uint8_t code = *t;
-        const bool fixedDigitBefore = afterFixedDigit;
-        const bool barBefore = barJustWritten;
-        afterFixedDigit = false;
-        barJustWritten = false;
+        if (IsDigitToken(*t)) {
+            const bool valid = *t != FmtDigitQuestion && !IsZeroOrHashAt(t + n, stop);
+            if (valid)
+                lastValid = t;
+            const int g = PlaceholderGroup(t[1], counts);
+            --counts[g];
+            const bool usual =
+                (g == 1 && counts[1] == 0) || (g == 0 && counts[0] == 0 && s.groups[1].count == 0);
+            if (usual && !usualFound) {
+                usualFound = true;
+                if (!exact || valid)
+                    plan.scalingAfter = t;
+            }
+        }
+        t += n;
+    }
+    if (exact && usualFound && !plan.scalingAfter)
+        plan.scalingAfter = lastValid;
+}
+
+/// Everything the writer settles before it writes.
+void PlanSectionText(const FormatSection& s, const FormatSymbols& sym, bool exact, SectionTextPlan& plan) {
+    PlanBracketParts(s, sym, exact, plan);
+    if (!s.tokens || s.tokenLength <= 0)
+        return;
+    PlanThousands(s, exact, plan);
+    PlanScaling(s, exact, plan);
+}
+
+/// Writes a section's text as its plan says, token by token.
+class SectionTextEmitter {
+public:
+    SectionTextEmitter(const FormatSection& section, const FormatSymbols& sym, int mode, bool exact,
+                       const SectionTextPlan& plan, TextWriter& w)
+        : m_s(section), m_sym(sym), m_mode(mode), m_exact(exact), m_plan(plan), m_w(w),
+          m_scalingCommas(plan.scalingCommas), m_currency(g_intlSettings.currencySymbol),
+          m_currencyFirst(FirstChar(m_currency)), m_dateSep(sym.chars[FmtSymDateSeparator]),
+          m_bar(sym.chars[FmtSymFractionBar]) {}
+
+    /// False when the text did not fit.
+    bool Emit() {
+        if (m_plan.colourPending && !m_plan.colourAt)
+            Colour();
+        if (m_plan.conditionPending && !m_plan.conditionAt)
+            Condition();
+        if (!m_s.tokens || m_s.tokenLength <= 0)
+            return m_w.Ok();
+        const uint8_t* stop = m_s.tokens + m_s.tokenLength;
+        for (const uint8_t* t = m_s.tokens; t < stop && *t != FmtEnd && m_w.Ok();) {
+            size_t n = TokenSize(t, stop);
+            if (!n)
+                break;
+            if (t == m_plan.colourAt)
+                Colour();
+            if (t == m_plan.conditionAt)
+                Condition();
+            Token(t);
+            t += n;
+        }
+        return m_w.Ok();
+    }
+
+private:
+    void Colour() {
+        m_w.Char(m_sym.chars[FmtSymOpenBracket]);
+        m_w.Text(m_sym.colours[m_s.colour < kFormatColourCount ? m_s.colour : 0]);
+        if (m_s.colour == FormatColourNumbered) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%d", m_s.colourNumber + 1);
+            m_w.Text(number);
+        }
+        m_w.Char(m_sym.chars[FmtSymCloseBracket]);
+    }
+
+    void Condition() {
+        m_w.Char(m_sym.chars[FmtSymOpenBracket]);
+        m_w.Text(m_sym.operators[m_s.conditionOperator]);
+        WriteConditionValue(m_w, m_s.conditionValue, m_mode != FormatTextLocal, m_exact);
+        m_w.Char(m_sym.chars[FmtSymCloseBracket]);
+    }
+
+    /// The token at t, whose operand the list holds whole.
+    void Token(const uint8_t* t) {
+        const uint8_t code = *t;
+        const bool fixedDigitBefore = m_afterFixedDigit;
+        const bool barBefore = m_barJustWritten;
+        m_afterFixedDigit = false;
+        m_barJustWritten = false;
         switch (code) {
         case FmtGeneral:
-            w.Text(sym.generalWord);
+            m_w.Text(m_sym.generalWord);
             break;
         case FmtDigitZero:
         case FmtDigitHash:
-        case FmtDigitQuestion: {
-            w.Char(sym.chars[code - FmtDigitZero]);
-            int g = t[1] < 3 ? t[1] : 2;
-            while (g < 2 && left[g] <= 0)
-                ++g;
-            --left[g];
-            if (thousandsAfter[t - begin])
-                w.Char(sym.chars[FmtSymThousands]);
-            if (scalingCommas > 0 && t == scalingAfter) {
-                for (int i = 0; i < scalingCommas; ++i)
-                    w.Char(sym.chars[FmtSymThousands]);
-                scalingCommas = 0;
-            }
+        case FmtDigitQuestion:
+            Placeholder(t);
             break;
-        }
         case FmtDecimalPoint:
-            w.Char(sym.chars[FmtSymDecimalPoint]);
+            m_w.Char(m_sym.chars[FmtSymDecimalPoint]);
             break;
-        case FmtCurrency: {
-            bool quote = mode == FormatTextFile || currencyFirst == dateSep || currencyFirst == bar ||
-                         sym.IsEscaped(currencyFirst) || (exact && !currencyFirst);
-            if (exact && !quote)
-                for (int i = 0; i < kFormatSymbolCount && !quote; ++i)
-                    quote = sym.chars[i] == currencyFirst && i != FmtSymPlus && i != FmtSymMinus &&
-                            i != FmtSymEquals;
-            if (quote)
-                w.Char(sym.chars[FmtSymQuote]);
-            w.Text(currency);
-            if (quote)
-                w.Char(sym.chars[FmtSymQuote]);
+        case FmtCurrency:
+            Currency();
             break;
-        }
         case FmtExponent:
-            w.Char(t[1] & FmtExponentLower ? CSSCharLower(sym.chars[FmtSymExponent])
-                                           : sym.chars[FmtSymExponent]);
-            w.Char(t[1] & FmtExponentPlus ? sym.chars[FmtSymPlus] : sym.chars[FmtSymMinus]);
+            m_w.Char(t[1] & FmtExponentLower ? CSSCharLower(m_sym.chars[FmtSymExponent])
+                                             : m_sym.chars[FmtSymExponent]);
+            m_w.Char(t[1] & FmtExponentPlus ? m_sym.chars[FmtSymPlus] : m_sym.chars[FmtSymMinus]);
             break;
         case FmtPercent:
-            w.Char(sym.chars[FmtSymPercent]);
+            m_w.Char(m_sym.chars[FmtSymPercent]);
             break;
         case FmtFractionBar:
-            w.Char(bar);
-            fractionBarWritten = true;
-            barJustWritten = true;
+            m_w.Char(m_bar);
+            m_fractionBarWritten = true;
+            m_barJustWritten = true;
             break;
         case FmtHour2:
         case FmtHour1:
         case FmtMinute2:
         case FmtMinute1:
-            w.Text(sym.timeWords[code - FmtHour2]);
+            m_w.Text(m_sym.timeWords[code - FmtHour2]);
             break;
         case FmtSecond2:
         case FmtSecond1:
-            w.Text(sym.timeWords[code - FmtHour2]);
-            if (t[1]) {
-                w.Char('.');
-                for (int i = 0; i < t[1] && i < 3; ++i)
-                    w.Char('0');
-            }
+            m_w.Text(m_sym.timeWords[code - FmtHour2]);
+            SecondFraction(t[1]);
             break;
         case FmtAmPm:
         case FmtAP:
         case FmtLocaleAmPm: {
             const char* first = reinterpret_cast<const char*>(t + 1);
             const char* second = first + std::strlen(first) + 1;
-            w.Text(first);
-            w.Char('/');
-            w.Text(second);
+            m_w.Text(first);
+            m_w.Char('/');
+            m_w.Text(second);
             break;
         }
-        case FmtLiteral: {
-            const MbcsChar c = FoldedCharAt(t + 1);
-            afterFixedDigit = fixedDigitBefore;
-            if (literalNeedsEscape(c))
-                w.Char(sym.chars[FmtSymEscape]);
-            w.RawChar(t + 1);
-            afterFixedDigit = (fixedDigitBefore && c >= '0' && c <= '9') || (barBefore && c >= '1' && c <= '9');
+        case FmtLiteral:
+            Literal(t, fixedDigitBefore, barBefore);
             break;
-        }
         case FmtQuoted:
-            w.Char(sym.chars[FmtSymQuote]);
-            w.Text(reinterpret_cast<const char*>(t + 1));
-            w.Char(sym.chars[FmtSymQuote]);
+            m_w.Char(m_sym.chars[FmtSymQuote]);
+            m_w.Text(reinterpret_cast<const char*>(t + 1));
+            m_w.Char(m_sym.chars[FmtSymQuote]);
             break;
         case FmtTextValue:
-            w.Char(sym.chars[FmtSymText]);
+            m_w.Char(m_sym.chars[FmtSymText]);
             break;
         case FmtFill:
         case FmtSkip:
-            w.Char(sym.chars[code == FmtFill ? FmtSymFill : FmtSymSkip]);
-            w.RawChar(t + 1);
+            m_w.Char(m_sym.chars[code == FmtFill ? FmtSymFill : FmtSymSkip]);
+            m_w.RawChar(t + 1);
             break;
         case FmtDateSeparator:
-            w.Char(dateSep);
+            m_w.Char(m_dateSep);
             break;
         case FmtTimeSeparator:
-            w.Char(sym.chars[FmtSymTimeSeparator]);
+            m_w.Char(m_sym.chars[FmtSymTimeSeparator]);
             break;
         case FmtElapsedHours:
         case FmtElapsedMinutes:
-        case FmtElapsedSeconds: {
-            w.Char(sym.chars[FmtSymOpenBracket]);
-            MbcsChar letter = sym.chars[FmtSymElapsedHour + (code - FmtElapsedHours)];
-            for (int i = 0; i < t[1]; ++i)
-                w.Char(letter);
-            w.Char(sym.chars[FmtSymCloseBracket]);
-            if (code == FmtElapsedSeconds && t[2]) {
-                w.Char('.');
-                for (int i = 0; i < t[2] && i < 3; ++i)
-                    w.Char('0');
-            }
+        case FmtElapsedSeconds:
+            Elapsed(t);
             break;
-        }
         default:
             if (code >= FmtDateWordFirst && code <= FmtDateWordLast) {
-                w.Text(sym.dateWords[code - FmtDateWordFirst]);
-                dateWordWritten = true;
+                m_w.Text(m_sym.dateWords[code - FmtDateWordFirst]);
+                m_dateWordWritten = true;
             }
             break;
         }
-        t += n;
     }
-    return w.Ok();
+
+    /// A "0", "#" or "?", then the thousands separator or scaling commas the plan puts
+    /// after it.
+    void Placeholder(const uint8_t* t) {
+        m_w.Char(m_sym.chars[*t - FmtDigitZero]);
+        if (m_plan.thousandsAfter[t - m_s.tokens])
+            m_w.Char(m_sym.chars[FmtSymThousands]);
+        if (m_scalingCommas > 0 && t == m_plan.scalingAfter) {
+            for (int i = 0; i < m_scalingCommas; ++i)
+                m_w.Char(m_sym.chars[FmtSymThousands]);
+            m_scalingCommas = 0;
+        }
+    }
+
+    /// The currency symbol, quoted where a re-read would take it for something else.
+    void Currency() {
+        bool quote = m_mode == FormatTextFile || m_currencyFirst == m_dateSep || m_currencyFirst == m_bar ||
+                     m_sym.IsEscaped(m_currencyFirst) || (m_exact && !m_currencyFirst);
+        if (m_exact && !quote)
+            for (int i = 0; i < kFormatSymbolCount && !quote; ++i)
+                quote = m_sym.chars[i] == m_currencyFirst && i != FmtSymPlus && i != FmtSymMinus &&
+                        i != FmtSymEquals;
+        if (quote)
+            m_w.Char(m_sym.chars[FmtSymQuote]);
+        m_w.Text(m_currency);
+        if (quote)
+            m_w.Char(m_sym.chars[FmtSymQuote]);
+    }
+
+    /// A literal character, escaped where a re-read would take it for a symbol.
+    /// Digits after the fraction bar: a "0" that follows a digit 1-9 there reads back
+    /// as part of the fixed denominator, so it needs no escape.
+    void Literal(const uint8_t* t, bool fixedDigitBefore, bool barBefore) {
+        const MbcsChar c = FoldedCharAt(t + 1);
+        m_afterFixedDigit = fixedDigitBefore;
+        if (LiteralNeedsEscape(c))
+            m_w.Char(m_sym.chars[FmtSymEscape]);
+        m_w.RawChar(t + 1);
+        m_afterFixedDigit = (fixedDigitBefore && c >= '0' && c <= '9') || (barBefore && c >= '1' && c <= '9');
+    }
+
+    bool LiteralNeedsEscape(MbcsChar c) const {
+        if (m_mode == FormatTextFile)
+            return true;
+        if (c == '0' && m_afterFixedDigit)
+            return false;
+        if (m_sym.IsEscaped(c))
+            return true;
+        if (c == m_dateSep && m_dateSep == m_bar && !m_dateWordWritten)
+            return true;
+        if (c == m_bar && m_fractionBarWritten)
+            return true;
+        if (!m_exact)
+            return false;
+        // Everything a re-read would take for a symbol or the start of a word.
+        if (c == ';' || c == m_currencyFirst || StartsWord(c, m_sym))
+            return true;
+        for (int i = 0; i < kFormatSymbolCount; ++i)
+            if (i != FmtSymPlus && i != FmtSymMinus && i != FmtSymEquals && m_sym.chars[i] == c)
+                return true;
+        return false;
+    }
+
+    /// "[h]", "[mm]", "[ss]" with the second-fraction digits of the last.
+    void Elapsed(const uint8_t* t) {
+        const uint8_t code = *t;
+        m_w.Char(m_sym.chars[FmtSymOpenBracket]);
+        const MbcsChar letter = m_sym.chars[FmtSymElapsedHour + (code - FmtElapsedHours)];
+        for (int i = 0; i < t[1]; ++i)
+            m_w.Char(letter);
+        m_w.Char(m_sym.chars[FmtSymCloseBracket]);
+        if (code == FmtElapsedSeconds)
+            SecondFraction(t[2]);
+    }
+
+    /// ".0" to ".000" for `digits` second-fraction digits (none for 0).
+    void SecondFraction(int digits) {
+        if (!digits)
+            return;
+        m_w.Char('.');
+        for (int i = 0; i < digits && i < 3; ++i)
+            m_w.Char('0');
+    }
+
+    const FormatSection& m_s;
+    const FormatSymbols& m_sym;
+    const int m_mode;
+    const bool m_exact;
+    const SectionTextPlan& m_plan;
+    TextWriter& m_w;
+    int m_scalingCommas;
+    const char* m_currency;
+    const MbcsChar m_currencyFirst;
+    const MbcsChar m_dateSep;
+    const MbcsChar m_bar;
+    bool m_dateWordWritten = false;
+    bool m_fractionBarWritten = false;
+    bool m_afterFixedDigit = false;
+    bool m_barJustWritten = false;
+};
+
+} // namespace
+
+bool FormatSection::ToText(char*& out, char* end, int mode) const {
+    return WriteText(out, end, NormalizeMode(mode), true);
+}
+
+bool FormatSection::WriteText(char*& out, char* end, int mode, bool exact) const {
+    const FormatSymbols& sym = FormatSymbolsForMode(mode);
+    SectionTextPlan plan;
+    PlanSectionText(*this, sym, exact, plan);
+    TextWriter w(out, end);
+    return SectionTextEmitter(*this, sym, mode, exact, plan, w).Emit();
 }
 
 //===-- NumberFormatRecord --------------------------------------------------===//
