@@ -889,6 +889,26 @@ size_t FormatTokenSize(const uint8_t* p, const uint8_t* end) {
     return p < end ? TokenSize(p, end) : 0;
 }
 
+//===-- FormatTokenCursor ---------------------------------------------------===//
+
+FormatTokenCursor::FormatTokenCursor(const FormatSection& section)
+    : FormatTokenCursor(section.tokens,
+                        section.tokens ? section.tokens + std::max<int>(section.tokenLength, 0) : nullptr) {}
+
+MbcsChar FormatTokenCursor::Character() const {
+    // The size rule gave the operand its one or two bytes.
+    return m_size == 3 ? static_cast<MbcsChar>(m_at[1] | (m_at[2] << 8)) : m_at[1];
+}
+
+const char* FormatTokenCursor::Text(int index, size_t& length) const {
+    // The size rule found each text's terminator inside the token.
+    const char* text = reinterpret_cast<const char*>(m_at + 1);
+    if (index > 0)
+        text += std::strlen(text) + 1;
+    length = std::strlen(text);
+    return text;
+}
+
 //===-- FormatSection -------------------------------------------------------===//
 
 FormatSection::~FormatSection() {
@@ -1110,15 +1130,11 @@ void FindWordGaps(const uint8_t* begin, const uint8_t* stop, const FormatSymbols
                   int wanted) {
     const char* previous = nullptr;
     int found = 0;
-    for (const uint8_t* t = begin; t < stop && *t != FmtEnd && found < wanted && found < 2;) {
-        size_t n = TokenSize(t, stop);
-        if (!n)
-            break;
-        const char* word = WordOfToken(*t, sym);
+    for (FormatTokenCursor t(begin, stop); !t.Done() && found < wanted && found < 2; t.Next()) {
+        const char* word = WordOfToken(t.Code(), sym);
         if (word && previous && WordsMerge(previous, word, sym))
-            gaps[found++] = t;
+            gaps[found++] = t.Token();
         previous = word;
-        t += n;
     }
 }
 
@@ -1149,9 +1165,9 @@ int PlaceholderGroup(uint8_t operand, const int (&left)[3]) {
     return g;
 }
 
-/// Whether the token at `next` (within the list ending at `stop`) is a "0" or "#".
-bool IsZeroOrHashAt(const uint8_t* next, const uint8_t* stop) {
-    return next < stop && (*next == FmtDigitZero || *next == FmtDigitHash);
+/// Whether a "0" or "#" follows the cursor's token.
+bool FollowedByZeroOrHash(const FormatTokenCursor& t) {
+    return t.FollowedBy(FmtDigitZero) || t.FollowedBy(FmtDigitHash);
 }
 
 /// The colour and the condition: in front of the section, or, where they stand
@@ -1177,30 +1193,24 @@ void PlanBracketParts(const FormatSection& s, const FormatSymbols& sym, bool exa
 void PlanThousands(const FormatSection& s, bool exact, SectionTextPlan& plan) {
     if (!(s.groups[0].flags & FormatGroupThousands))
         return;
-    const uint8_t* begin = s.tokens;
-    const uint8_t* stop = s.tokens + s.tokenLength;
     int left[3] = {s.groups[0].count, s.groups[1].count, s.groups[2].count};
     bool any = false;
     const uint8_t* firstPair = nullptr;
-    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
-        size_t n = TokenSize(t, stop);
-        if (!n)
-            break;
-        if (IsDigitToken(*t)) {
-            const int g = PlaceholderGroup(t[1], left);
-            --left[g];
-            const bool pair = *t != FmtDigitQuestion && IsZeroOrHashAt(t + n, stop);
-            if (pair && !firstPair)
-                firstPair = t;
-            if (g == 0 && left[0] > 0 && left[0] % 3 == 0 && (!exact || pair)) {
-                plan.thousandsAfter[t - begin] = true;
-                any = true;
-            }
+    for (FormatTokenCursor t(s); !t.Done(); t.Next()) {
+        if (!IsDigitToken(t.Code()))
+            continue;
+        const int g = PlaceholderGroup(t.Operand(0), left);
+        --left[g];
+        const bool pair = t.Code() != FmtDigitQuestion && FollowedByZeroOrHash(t);
+        if (pair && !firstPair)
+            firstPair = t.Token();
+        if (g == 0 && left[0] > 0 && left[0] % 3 == 0 && (!exact || pair)) {
+            plan.thousandsAfter[t.Token() - s.tokens] = true;
+            any = true;
         }
-        t += n;
     }
     if (exact && !any && firstPair)
-        plan.thousandsAfter[firstPair - begin] = true;
+        plan.thousandsAfter[firstPair - s.tokens] = true;
 }
 
 /// The scaling commas: one for each three digits the decimal shift and the percent
@@ -1209,17 +1219,10 @@ void PlanThousands(const FormatSection& s, bool exact, SectionTextPlan& plan) {
 /// a "0" or "#" that no "0" or "#" follows: the exact form moves them back to the last
 /// such placeholder when the usual place is not one.
 void PlanScaling(const FormatSection& s, bool exact, SectionTextPlan& plan) {
-    const uint8_t* begin = s.tokens;
-    const uint8_t* stop = s.tokens + s.tokenLength;
     int percents = 0;
-    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
-        size_t n = TokenSize(t, stop);
-        if (!n)
-            break;
-        if (*t == FmtPercent)
+    for (FormatTokenCursor t(s); !t.Done(); t.Next())
+        if (t.Code() == FmtPercent)
             ++percents;
-        t += n;
-    }
     const int scaling = s.decimalShift + 2 * percents;
     plan.scalingCommas = scaling > 0 ? scaling / 3 : 0;
     if (plan.scalingCommas <= 0)
@@ -1227,25 +1230,20 @@ void PlanScaling(const FormatSection& s, bool exact, SectionTextPlan& plan) {
     int counts[3] = {s.groups[0].count, s.groups[1].count, s.groups[2].count};
     const uint8_t* lastValid = nullptr;
     bool usualFound = false;
-    for (const uint8_t* t = begin; t < stop && *t != FmtEnd;) {
-        size_t n = TokenSize(t, stop);
-        if (!n)
-            break;
-        if (IsDigitToken(*t)) {
-            const bool valid = *t != FmtDigitQuestion && !IsZeroOrHashAt(t + n, stop);
-            if (valid)
-                lastValid = t;
-            const int g = PlaceholderGroup(t[1], counts);
-            --counts[g];
-            const bool usual =
-                (g == 1 && counts[1] == 0) || (g == 0 && counts[0] == 0 && s.groups[1].count == 0);
-            if (usual && !usualFound) {
-                usualFound = true;
-                if (!exact || valid)
-                    plan.scalingAfter = t;
-            }
+    for (FormatTokenCursor t(s); !t.Done(); t.Next()) {
+        if (!IsDigitToken(t.Code()))
+            continue;
+        const bool valid = t.Code() != FmtDigitQuestion && !FollowedByZeroOrHash(t);
+        if (valid)
+            lastValid = t.Token();
+        const int g = PlaceholderGroup(t.Operand(0), counts);
+        --counts[g];
+        const bool usual = (g == 1 && counts[1] == 0) || (g == 0 && counts[0] == 0 && s.groups[1].count == 0);
+        if (usual && !usualFound) {
+            usualFound = true;
+            if (!exact || valid)
+                plan.scalingAfter = t.Token();
         }
-        t += n;
     }
     if (exact && usualFound && !plan.scalingAfter)
         plan.scalingAfter = lastValid;
@@ -1276,19 +1274,12 @@ public:
             Colour();
         if (m_plan.conditionPending && !m_plan.conditionAt)
             Condition();
-        if (!m_s.tokens || m_s.tokenLength <= 0)
-            return m_w.Ok();
-        const uint8_t* stop = m_s.tokens + m_s.tokenLength;
-        for (const uint8_t* t = m_s.tokens; t < stop && *t != FmtEnd && m_w.Ok();) {
-            size_t n = TokenSize(t, stop);
-            if (!n)
-                break;
-            if (t == m_plan.colourAt)
+        for (FormatTokenCursor t(m_s); !t.Done() && m_w.Ok(); t.Next()) {
+            if (t.Token() == m_plan.colourAt)
                 Colour();
-            if (t == m_plan.conditionAt)
+            if (t.Token() == m_plan.conditionAt)
                 Condition();
             Token(t);
-            t += n;
         }
         return m_w.Ok();
     }
@@ -1312,9 +1303,8 @@ private:
         m_w.Char(m_sym.chars[FmtSymCloseBracket]);
     }
 
-    /// The token at t, whose operand the list holds whole.
-    void Token(const uint8_t* t) {
-        const uint8_t code = *t;
+    void Token(const FormatTokenCursor& t) {
+        const uint8_t code = t.Code();
         const bool fixedDigitBefore = m_afterFixedDigit;
         const bool barBefore = m_barJustWritten;
         m_afterFixedDigit = false;
@@ -1335,9 +1325,9 @@ private:
             Currency();
             break;
         case FmtExponent:
-            m_w.Char(t[1] & FmtExponentLower ? CSSCharLower(m_sym.chars[FmtSymExponent])
-                                             : m_sym.chars[FmtSymExponent]);
-            m_w.Char(t[1] & FmtExponentPlus ? m_sym.chars[FmtSymPlus] : m_sym.chars[FmtSymMinus]);
+            m_w.Char(t.Operand(0) & FmtExponentLower ? CSSCharLower(m_sym.chars[FmtSymExponent])
+                                                     : m_sym.chars[FmtSymExponent]);
+            m_w.Char(t.Operand(0) & FmtExponentPlus ? m_sym.chars[FmtSymPlus] : m_sym.chars[FmtSymMinus]);
             break;
         case FmtPercent:
             m_w.Char(m_sym.chars[FmtSymPercent]);
@@ -1356,33 +1346,37 @@ private:
         case FmtSecond2:
         case FmtSecond1:
             m_w.Text(m_sym.timeWords[code - FmtHour2]);
-            SecondFraction(t[1]);
+            SecondFraction(t.Operand(0));
             break;
         case FmtAmPm:
         case FmtAP:
         case FmtLocaleAmPm: {
-            const char* first = reinterpret_cast<const char*>(t + 1);
-            const char* second = first + std::strlen(first) + 1;
-            m_w.Text(first);
+            size_t firstLength = 0, secondLength = 0;
+            const char* first = t.Text(0, firstLength);
+            const char* second = t.Text(1, secondLength);
+            m_w.Bytes(first, firstLength);
             m_w.Char('/');
-            m_w.Text(second);
+            m_w.Bytes(second, secondLength);
             break;
         }
         case FmtLiteral:
             Literal(t, fixedDigitBefore, barBefore);
             break;
-        case FmtQuoted:
+        case FmtQuoted: {
+            size_t length = 0;
+            const char* text = t.Text(0, length);
             m_w.Char(m_sym.chars[FmtSymQuote]);
-            m_w.Text(reinterpret_cast<const char*>(t + 1));
+            m_w.Bytes(text, length);
             m_w.Char(m_sym.chars[FmtSymQuote]);
             break;
+        }
         case FmtTextValue:
             m_w.Char(m_sym.chars[FmtSymText]);
             break;
         case FmtFill:
         case FmtSkip:
             m_w.Char(m_sym.chars[code == FmtFill ? FmtSymFill : FmtSymSkip]);
-            m_w.RawChar(t + 1);
+            m_w.RawChar(t.Token() + 1);
             break;
         case FmtDateSeparator:
             m_w.Char(m_dateSep);
@@ -1406,11 +1400,11 @@ private:
 
     /// A "0", "#" or "?", then the thousands separator or scaling commas the plan puts
     /// after it.
-    void Placeholder(const uint8_t* t) {
-        m_w.Char(m_sym.chars[*t - FmtDigitZero]);
-        if (m_plan.thousandsAfter[t - m_s.tokens])
+    void Placeholder(const FormatTokenCursor& t) {
+        m_w.Char(m_sym.chars[t.Code() - FmtDigitZero]);
+        if (m_plan.thousandsAfter[t.Token() - m_s.tokens])
             m_w.Char(m_sym.chars[FmtSymThousands]);
-        if (m_scalingCommas > 0 && t == m_plan.scalingAfter) {
+        if (m_scalingCommas > 0 && t.Token() == m_plan.scalingAfter) {
             for (int i = 0; i < m_scalingCommas; ++i)
                 m_w.Char(m_sym.chars[FmtSymThousands]);
             m_scalingCommas = 0;
@@ -1435,12 +1429,12 @@ private:
     /// A literal character, escaped where a re-read would take it for a symbol.
     /// Digits after the fraction bar: a "0" that follows a digit 1-9 there reads back
     /// as part of the fixed denominator, so it needs no escape.
-    void Literal(const uint8_t* t, bool fixedDigitBefore, bool barBefore) {
-        const MbcsChar c = FoldedCharAt(t + 1);
+    void Literal(const FormatTokenCursor& t, bool fixedDigitBefore, bool barBefore) {
+        const MbcsChar c = FoldedCharAt(t.Token() + 1);
         m_afterFixedDigit = fixedDigitBefore;
         if (LiteralNeedsEscape(c))
             m_w.Char(m_sym.chars[FmtSymEscape]);
-        m_w.RawChar(t + 1);
+        m_w.RawChar(t.Token() + 1);
         m_afterFixedDigit = (fixedDigitBefore && c >= '0' && c <= '9') || (barBefore && c >= '1' && c <= '9');
     }
 
@@ -1467,15 +1461,15 @@ private:
     }
 
     /// "[h]", "[mm]", "[ss]" with the second-fraction digits of the last.
-    void Elapsed(const uint8_t* t) {
-        const uint8_t code = *t;
+    void Elapsed(const FormatTokenCursor& t) {
+        const uint8_t code = t.Code();
         m_w.Char(m_sym.chars[FmtSymOpenBracket]);
         const MbcsChar letter = m_sym.chars[FmtSymElapsedHour + (code - FmtElapsedHours)];
-        for (int i = 0; i < t[1]; ++i)
+        for (int i = 0; i < t.Operand(0); ++i)
             m_w.Char(letter);
         m_w.Char(m_sym.chars[FmtSymCloseBracket]);
         if (code == FmtElapsedSeconds)
-            SecondFraction(t[2]);
+            SecondFraction(t.Operand(1));
     }
 
     /// ".0" to ".000" for `digits` second-fraction digits (none for 0).
