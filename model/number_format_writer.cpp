@@ -383,12 +383,10 @@ private:
         case FmtAmPm:
         case FmtAP:
         case FmtLocaleAmPm: {
-            size_t firstLength = 0, secondLength = 0;
-            const char* first = t.Text(0, firstLength);
-            const char* second = t.Text(1, secondLength);
-            m_w.Bytes(first, firstLength);
+            size_t length = 0;
+            m_w.Text(t.Text(0, length));
             m_w.Char('/');
-            m_w.Bytes(second, secondLength);
+            m_w.Text(t.Text(1, length));
             break;
         }
         case FmtLiteral:
@@ -396,9 +394,8 @@ private:
             break;
         case FmtQuoted: {
             size_t length = 0;
-            const char* text = t.Text(0, length);
             m_w.Char(m_sym.chars[FmtSymQuote]);
-            m_w.Bytes(text, length);
+            m_w.Text(t.Text(0, length));
             m_w.Char(m_sym.chars[FmtSymQuote]);
             break;
         }
