@@ -118,6 +118,16 @@ inline uint8_t MapTokenClass(uint8_t code) {
     return code < 0x80 ? kTokenClassMap[code] : 0x00;
 }
 
+/// True for the memory tokens (ptgMemArea, ptgMemErr, ptgMemNoMem, ptgMemFunc,
+/// ptgMemAreaN, ptgMemNoMemN) of reference-class code `mapped`. Each only says how
+/// long the expression after it is, so every reader (evaluation, text, checks, the
+/// reference scans) passes over it to that expression, which stands for itself. It
+/// sits beside the class map rather than the token walker because the model's
+/// reference scans read tokens too and sit below the walker.
+constexpr bool IsMemToken(uint8_t mapped) {
+    return (mapped >= ptgMemArea && mapped <= ptgMemFunc) || mapped == ptgMemAreaN || mapped == ptgMemNoMemN;
+}
+
 /// Marks the entries of kTokenOperandSizes whose size depends on the operand.
 constexpr uint8_t kVariableOperandSize = 255;
 

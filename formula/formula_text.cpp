@@ -399,6 +399,9 @@ bool FormulaToText::WriteName(bool external) {
 FormulaToText::Outcome FormulaToText::WriteToken(uint16_t& functionNumber) {
     const uint8_t mapped = MappedCode();
     auto written = [](bool ok) { return ok ? Outcome::Written : Outcome::Unparsable; };
+    if (IsMemToken(mapped)) {
+        return written(SkipOperand());
+    }
     switch (mapped) {
     case ptgStr: {
         if (Remaining() < 1 || Remaining() < 1u + Pos()[0]) {
@@ -519,14 +522,6 @@ FormulaToText::Outcome FormulaToText::WriteToken(uint16_t& functionNumber) {
         return written(WriteName(false));
     case ptgNameX:
         return written(WriteName(true));
-    case ptgMemArea:
-    case ptgMemErr:
-    case ptgMemNoMem:
-    case ptgMemFunc:
-    case ptgMemAreaN:
-    case ptgMemNoMemN:
-        // The expression that follows stands for itself.
-        return written(SkipOperand());
     default:
         break;
     }

@@ -188,6 +188,9 @@ bool Interpreter::Run() {
 
 bool Interpreter::RunToken(const uint8_t* tokenStart) {
     const uint8_t mapped = m_walker.MappedCode();
+    if (IsMemToken(mapped)) {
+        return m_walker.SkipOperand();
+    }
     switch (mapped) {
     case ptgStr:
         return PushText();
@@ -292,14 +295,6 @@ bool Interpreter::RunToken(const uint8_t* tokenStart) {
     }
     case ptgAttr:
         return Attribute();
-    case ptgMemArea:
-    case ptgMemErr:
-    case ptgMemNoMem:
-    case ptgMemFunc:
-    case ptgMemAreaN:
-    case ptgMemNoMemN:
-        // The expression that follows stands for itself.
-        return m_walker.SkipOperand();
     default:
         // ptgExp, ptgTbl, ptgArray, 0x00, 0x18 and the unused codes.
         return false;

@@ -161,6 +161,9 @@ bool Verifier::CheckAttribute(Token& token) {
 
 bool Verifier::ClassifyToken(Token& token, uint8_t mapped) {
     const uint8_t* operand = m_bytes + token.pos + 1;
+    if (IsMemToken(mapped)) {
+        return true; // the expression that follows stands for itself
+    }
     switch (mapped) {
     case ptgExp:
     case ptgTbl:
@@ -197,12 +200,6 @@ bool Verifier::ClassifyToken(Token& token, uint8_t mapped) {
         return CheckAttribute(token);
     case ptgSheet:
     case ptgEndSheet:
-    case ptgMemArea:
-    case ptgMemErr:
-    case ptgMemNoMem:
-    case ptgMemFunc:
-    case ptgMemAreaN:
-    case ptgMemNoMemN:
         return true; // the expression that follows stands for itself
     case ptgFunc:
         return CheckCall(token, ReadLE16(operand), 0, false);

@@ -128,6 +128,8 @@ bool ReadReferenceAreas(const CompiledFormula& formula, int sheetIndex, CSSRange
             return false;
         const uint8_t* operand = tokens + operandAt;
         position = operandAt + size;
+        if (IsMemToken(mapped))
+            continue; // evaluation passes over them
         switch (mapped) {
         case ptgRef:
         case ptgRefN:
@@ -155,12 +157,6 @@ bool ReadReferenceAreas(const CompiledFormula& formula, int sheetIndex, CSSRange
             --depth;
             continue;
         case ptgParen:
-        case ptgMemArea:
-        case ptgMemErr:
-        case ptgMemNoMem:
-        case ptgMemFunc:
-        case ptgMemAreaN:
-        case ptgMemNoMemN:
             continue; // evaluation passes over them
         default:
             return false;

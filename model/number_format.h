@@ -301,6 +301,48 @@ private:
     bool WriteText(char*& out, char* end, int mode, bool exact) const;
 };
 
+/// Steps through a section's token list one token at a time, by the layout the
+/// reader writes: the writer and the renderer both walk tokens through it. The walk
+/// ends at the end token, at the list's length, or at a token whose operand the list
+/// cuts short; it never reads past the length. The operand accessors read the current
+/// token, which the list holds whole.
+class FormatTokenCursor {
+public:
+    /// Walks the list from `begin` to `end`.
+    FormatTokenCursor(const uint8_t* begin, const uint8_t* end) : m_at(begin), m_end(end) { Measure(); }
+    /// Walks `section`'s list (nothing when it has none).
+    explicit FormatTokenCursor(const FormatSection& section);
+
+    bool Done() const { return m_size == 0; }
+    void Next() {
+        m_at += m_size;
+        Measure();
+    }
+
+    /// The current token: its code, then its operand.
+    const uint8_t* Token() const { return m_at; }
+    uint8_t Code() const { return *m_at; }
+    /// Byte `i` of the current token's operand.
+    uint8_t Operand(size_t i) const { return m_at[1 + i]; }
+    /// The one- or two-byte character operand of FmtLiteral, FmtFill and FmtSkip.
+    MbcsChar Character() const;
+    /// Text operand `index` (0; 1 for the second word of the AM/PM tokens) and its
+    /// length in bytes.
+    const char* Text(int index, size_t& length) const;
+    /// Whether the token after the current one has code `code`.
+    bool FollowedBy(uint8_t code) const {
+        const uint8_t* next = m_at + m_size;
+        return next < m_end && *next == code;
+    }
+
+private:
+    void Measure() { m_size = m_at < m_end && *m_at != FmtEnd ? FormatTokenSize(m_at, m_end) : 0; }
+
+    const uint8_t* m_at;
+    const uint8_t* m_end;
+    size_t m_size = 0;
+};
+
 /// A compiled number format: four sections (positive, negative, zero, text), interned
 /// in a book's number-format table. Sections after the last one read stay empty.
 class NumberFormatRecord : public PooledRecord {

@@ -110,69 +110,24 @@ private:
 };
 
 //===----------------------------------------------------------------------===//
-// Token list reading
+// Fixed denominators
 //===----------------------------------------------------------------------===//
-
-/// Walks a section's token list, never reading past its length.
-class TokenReader {
-public:
-    explicit TokenReader(const FormatSection& section)
-        : m_pos(section.tokens),
-          m_end(section.tokens ? section.tokens + std::max<int>(section.tokenLength, 0) : nullptr) {}
-
-    bool AtEnd() const { return m_pos >= m_end || *m_pos == FmtEnd; }
-    uint8_t Code() { return *m_pos++; }
-    uint8_t Byte() { return m_pos < m_end ? *m_pos++ : 0; }
-
-    /// A one- or two-byte character operand.
-    MbcsChar Character() {
-        if (m_pos >= m_end)
-            return 0;
-        const uint8_t lead = *m_pos++;
-        if (IsLeadByteValue(lead) && m_pos < m_end && *m_pos != 0)
-            return static_cast<MbcsChar>(lead | (*m_pos++ << 8));
-        return lead;
-    }
-
-    /// A 0-terminated text operand (cut at the list's end).
-    const char* Text(size_t& length) {
-        const uint8_t* start = m_pos;
-        while (m_pos < m_end && *m_pos != 0)
-            ++m_pos;
-        length = static_cast<size_t>(m_pos - start);
-        if (m_pos < m_end)
-            ++m_pos;
-        return reinterpret_cast<const char*>(start);
-    }
-
-private:
-    const uint8_t* m_pos;
-    const uint8_t* m_end;
-};
 
 /// The denominator a fraction section writes as literal digits directly after its
 /// bar ("# ?/8"); 0 when there is none or it has more than 15 digits.
 uint64_t FixedDenominator(const FormatSection& section) {
-    if (!section.tokens)
+    FormatTokenCursor t(section);
+    while (!t.Done() && t.Code() != FmtFractionBar)
+        t.Next();
+    if (t.Done())
         return 0;
-    const uint8_t* p = section.tokens;
-    const uint8_t* end = p + std::max<int>(section.tokenLength, 0);
-    while (p < end && *p != FmtEnd && *p != FmtFractionBar) {
-        const size_t size = FormatTokenSize(p, end);
-        if (size == 0)
-            return 0;
-        p += size;
-    }
-    if (p >= end || *p != FmtFractionBar)
-        return 0;
-    ++p;
     uint64_t value = 0;
     int digits = 0;
-    while (p + 1 < end && *p == FmtLiteral && p[1] >= '0' && p[1] <= '9') {
+    for (t.Next(); !t.Done() && t.Code() == FmtLiteral && t.Operand(0) >= '0' && t.Operand(0) <= '9';
+         t.Next()) {
         if (++digits > 15)
             return 0;
-        value = value * 10 + (p[1] - '0');
-        p += 2;
+        value = value * 10 + (t.Operand(0) - '0');
     }
     return value;
 }
@@ -426,13 +381,12 @@ void SectionRenderer::ConvertScientific(double number) {
 }
 
 void SectionRenderer::RenderTokens() {
-    TokenReader reader(m_section);
     const IntlSettings& intl = g_intlSettings;
     const DateRec& date = m_state.date;
     const DateWords& words = TheDateWords();
     bool afterHiddenBar = false; // a hidden fraction also hides the digits of a fixed denominator
-    while (!reader.AtEnd()) {
-        const uint8_t code = reader.Code();
+    for (FormatTokenCursor token(m_section); !token.Done(); token.Next()) {
+        const uint8_t code = token.Code();
         const bool hideDigits = afterHiddenBar;
         afterHiddenBar = false;
         switch (code) {
@@ -442,7 +396,7 @@ void SectionRenderer::RenderTokens() {
         case FmtDigitZero:
         case FmtDigitHash:
         case FmtDigitQuestion:
-            DigitPlaceholder(code, reader.Byte());
+            DigitPlaceholder(code, token.Operand(0));
             break;
         case FmtDecimalPoint:
             m_out.Char(DecimalSeparator());
@@ -451,7 +405,7 @@ void SectionRenderer::RenderTokens() {
             m_out.Text(intl.currencySymbol);
             break;
         case FmtExponent: {
-            const uint8_t flags = reader.Byte();
+            const uint8_t flags = token.Operand(0);
             MbcsChar letter = LocalSymbol(FmtSymExponent);
             if (flags & FmtExponentLower)
                 letter = CSSCharLower(letter);
@@ -528,7 +482,7 @@ void SectionRenderer::RenderTokens() {
             break;
         case FmtHour2:
         case FmtHour1: {
-            const bool twelveHour = reader.Byte() != 0;
+            const bool twelveHour = token.Operand(0) != 0;
             const int hour = twelveHour ? date.hour12 : date.hour;
             m_out.Number(static_cast<uint64_t>(std::max(hour, 0)), code == FmtHour2 ? 2 : 1);
             break;
@@ -539,7 +493,7 @@ void SectionRenderer::RenderTokens() {
             break;
         case FmtSecond2:
         case FmtSecond1: {
-            const int digits = reader.Byte();
+            const int digits = token.Operand(0);
             m_out.Number(static_cast<uint64_t>(std::max<int>(date.second, 0)), code == FmtSecond2 ? 2 : 1);
             SecondFraction(digits);
             break;
@@ -548,8 +502,8 @@ void SectionRenderer::RenderTokens() {
         case FmtAP:
         case FmtLocaleAmPm: {
             size_t firstLength = 0, secondLength = 0;
-            const char* first = reader.Text(firstLength);
-            const char* second = reader.Text(secondLength);
+            const char* first = token.Text(0, firstLength);
+            const char* second = token.Text(1, secondLength);
             if (date.hour < 12)
                 m_out.Bytes(first, firstLength);
             else
@@ -557,7 +511,7 @@ void SectionRenderer::RenderTokens() {
             break;
         }
         case FmtLiteral: {
-            const MbcsChar c = reader.Character();
+            const MbcsChar c = token.Character();
             if (hideDigits && c >= '0' && c <= '9') {
                 m_out.Spacer(c);
                 afterHiddenBar = true;
@@ -568,7 +522,7 @@ void SectionRenderer::RenderTokens() {
         }
         case FmtQuoted: {
             size_t length = 0;
-            const char* text = reader.Text(length);
+            const char* text = token.Text(0, length);
             m_out.Bytes(text, length);
             break;
         }
@@ -577,11 +531,11 @@ void SectionRenderer::RenderTokens() {
                 m_out.Text(m_text);
             break;
         case FmtFill:
-            m_state.fillCharacter = reader.Character();
+            m_state.fillCharacter = token.Character();
             m_state.fillPosition = static_cast<uint16_t>(m_out.Position());
             break;
         case FmtSkip:
-            m_out.Spacer(reader.Character());
+            m_out.Spacer(token.Character());
             break;
         case FmtDateSeparator:
             m_out.Char(intl.dateSeparator);
@@ -590,15 +544,15 @@ void SectionRenderer::RenderTokens() {
             m_out.Char(intl.timeSeparator);
             break;
         case FmtElapsedHours:
-            m_out.Number(static_cast<uint64_t>(ElapsedDaysHours()), reader.Byte());
+            m_out.Number(static_cast<uint64_t>(ElapsedDaysHours()), token.Operand(0));
             break;
         case FmtElapsedMinutes:
             m_out.Number(static_cast<uint64_t>(ElapsedDaysHours()) * 60 + static_cast<uint64_t>(date.minute),
-                         reader.Byte());
+                         token.Operand(0));
             break;
         case FmtElapsedSeconds: {
-            const int count = reader.Byte();
-            const int digits = reader.Byte();
+            const int count = token.Operand(0);
+            const int digits = token.Operand(1);
             const uint64_t minutes =
                 static_cast<uint64_t>(ElapsedDaysHours()) * 60 + static_cast<uint64_t>(date.minute);
             m_out.Number(minutes * 60 + static_cast<uint64_t>(date.second), count);

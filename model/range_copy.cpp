@@ -47,6 +47,11 @@ int ColumnCount(const CSSRange& range) {
     return range.lastCol - range.firstCol + 1;
 }
 
+bool Overlap(const CSSRange& a, const CSSRange& b) {
+    CSSRange overlap;
+    return overlap.Intersect(a, b);
+}
+
 /// Clears the copy maps when a copy ends, however it ends.
 class CopyMapsScope {
 public:
@@ -175,157 +180,214 @@ int CSSSheet::CopyRange(CellRef destFirst, CellRef destLast, CSSSheet& source, C
         pasteWhat > ZtPasteFormats || !m_book || !source.GetBook())
         return SSErrorBadArgument;
     CSSBook* book = m_book;
+    if (expandSingleCell && dest.firstRow == dest.lastRow && dest.firstCol == dest.lastCol) {
+        dest.lastRow =
+            static_cast<int16_t>(std::min(dest.firstRow + RowCount(sourceRange) - 1, int{kMaxRow}));
+        dest.lastCol =
+            static_cast<int16_t>(std::min(dest.firstCol + ColumnCount(sourceRange) - 1, int{kMaxCol}));
+    }
+    int code = checkProtection ? CheckRangeUnlocked(dest.FirstCorner(), dest.LastCorner()) : SSErrorNone;
+    if (code != SSErrorNone)
+        return code; // refused before anything changed
     bool relayout = false;
-    CSSRange written = dest;
-    int code = SSErrorNone;
     try {
-        code = CopyRangeCells(dest, source, sourceRange, cutSource, checkProtection, expandSingleCell,
-                              pasteWhat, relayout, written);
+        PasteRangeCells(dest, source, sourceRange, pasteWhat, cutSource, relayout);
     } catch (const CSSException&) {
         book->PrepareForSave();
         code = SSErrorNoMemory;
     }
-    if (code != SSErrorNone && code != SSErrorNoMemory)
-        return code; // refused before anything changed
     // Everything is stored: now the views may hear of it (and the host act on it).
     SheetAnchor anchor(*this);
     if (relayout)
         RelayoutViews(false);
     if (CSSSheet* sheet = anchor.Find())
-        sheet->InvalidateRows(written.firstRow, written.lastRow, false);
+        sheet->InvalidateRows(dest.firstRow, dest.lastRow, false);
     return code;
 }
 
-int CSSSheet::CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRange, CSSSheet* cutSource,
-                             bool checkProtection, bool expandSingleCell, int pasteWhat, bool& relayout,
-                             CSSRange& written) {
-    CSSBook& sourceBook = *source.GetBook();
-    CopyMapsScope maps(*m_book, this, &source);
+/// One paste of a source range onto a destination range of this sheet: the parts
+/// every paste mode shares (the source as it stood, the tiling of the destination by
+/// the source, the row and column headings), and one step for each mode.
+class CSSSheet::RangePaste {
+public:
+    /// `dest` and `sourceRange` are normalised and on their sheets. Takes the source
+    /// aside when the destination overlaps it. Throws CSSMemoryException.
+    RangePaste(CSSSheet& sheet, const CSSRange& dest, CSSSheet& source, const CSSRange& sourceRange)
+        : m_sheet(sheet), m_dest(dest), m_source(source), m_sourceRange(sourceRange),
+          m_from(source, sourceRange, &source == &sheet && Overlap(dest, sourceRange)) {}
 
-    const int sourceRows = RowCount(sourceRange);
-    const int sourceColumns = ColumnCount(sourceRange);
-    if (expandSingleCell && dest.firstRow == dest.lastRow && dest.firstCol == dest.lastCol) {
-        dest.lastRow = static_cast<int16_t>(std::min(dest.firstRow + sourceRows - 1, int{kMaxRow}));
-        dest.lastCol = static_cast<int16_t>(std::min(dest.firstCol + sourceColumns - 1, int{kMaxCol}));
-    }
-    written = dest;
-    const bool formulasOrValues = pasteWhat == ZtPasteFormulas || pasteWhat == ZtPasteValues;
-    if (checkProtection) {
-        const int code = CheckRangeUnlocked(dest.FirstCorner(), dest.LastCorner());
-        if (code != SSErrorNone)
-            return code;
-    }
-
-    CSSRange overlap;
-    const bool aside = &source == this && overlap.Intersect(dest, sourceRange);
-    const CopySource from(source, sourceRange, aside);
-    ClearRangeCells(dest, false, ClearTypeForPaste(pasteWhat), formulasOrValues);
-
-    const int destColumns = ColumnCount(dest);
-    // Whole rows and columns take their sizes and formats before the cells come, so
-    // that a formats paste knows what each position shows without a cell of its own.
-    if (pasteWhat == ZtPasteAll || pasteWhat == ZtPasteFormats) {
-        if (sourceRange.IsWholeRows() && dest.IsWholeRows()) {
-            m_rowSizes.CopyRange(dest.firstRow, RowCount(dest), sourceRange.firstRow, sourceRows,
-                                 from.RowSizes());
-            if (pasteWhat == ZtPasteAll) {
-                int first = 0;
-                const StringList& texts = from.RowTexts(first);
-                m_rowTexts.FillCyclic(dest.firstRow, dest.lastRow, texts, first, sourceRows);
-            }
-            relayout = true;
-        }
-        if (sourceRange.IsWholeColumns() && dest.IsWholeColumns()) {
-            m_columnSizes.CopyRange(dest.firstCol, destColumns, sourceRange.firstCol, sourceColumns,
-                                    from.ColumnSizes());
-            if (pasteWhat == ZtPasteAll) {
-                int first = 0;
-                const StringList& texts = from.ColumnTexts(first);
-                m_columnTexts.FillCyclic(dest.firstCol, dest.lastCol, texts, first, sourceColumns);
-            }
-            relayout = true;
-        }
-    }
-
-    for (int i = 0; i < RowCount(dest); ++i) {
-        const int sourceRow = sourceRange.firstRow + i % sourceRows;
-        if (!from.HasRow(sourceRow))
-            continue;
-        const int destRow = dest.firstRow + i;
-        for (int j = 0; j < destColumns; ++j) {
-            const int sourceColumn = sourceRange.firstCol + j % sourceColumns;
-            const ValueCell* cell = from.CellAt(sourceRow, sourceColumn);
-            if (!cell)
-                continue;
-            const int destColumn = dest.firstCol + j;
-            if (pasteWhat == ZtPasteAll || pasteWhat == ZtPasteFormulas) {
-                const ValueCell* old = CellAt(destRow, destColumn);
-                const uint16_t oldFormat = old ? old->GetFormatIndex() : 0;
-                std::unique_ptr<ValueCell> copy(static_cast<ValueCell*>(cell->Create()));
-                copy->CopyFrom(*cell);
-                if (pasteWhat == ZtPasteFormulas)
-                    copy->SetFormatIndex(oldFormat);
-                CSSRow* row = GetRow(destRow);
-                row->EnsureSize(destColumn + 1);
-                if (copy->IsFormula())
-                    static_cast<FormulaCell*>(copy.get())
-                        ->SetPosition(this, static_cast<uint16_t>(destRow),
-                                      static_cast<uint16_t>(destColumn));
-                row->SetAt(destColumn, copy.release());
-            } else if (pasteWhat == ZtPasteValues) {
-                ValueCell* target = nullptr;
-                if (GetOrCreateCell(CellRef(static_cast<int16_t>(destRow), static_cast<int16_t>(destColumn)),
-                                    target, nullptr, true, false) != SSErrorNone)
-                    ThrowMemoryException();
-                target->Value().Assign(cell->Value());
-            } else {
-                // Formats only: a formula standing at the destination keeps its formula.
-                const uint16_t format = MapCellFormat(*m_book, sourceBook, cell->GetFormatIndex());
-                ValueCell* target = CellAt(destRow, destColumn);
-                // A blank cell that only repeats what its row and column show is not
-                // made: it would count as used, for the last row and for a sort.
-                if (!target && RowColFormatIs(destRow, destColumn, format))
-                    continue;
-                CSSRow* row = GetRow(destRow);
-                if (!target) {
-                    std::unique_ptr<ValueCell> made(new ValueCell(kDefaultCellFormat));
-                    row->EnsureSize(destColumn + 1);
-                    target = made.get();
-                    row->SetAt(destColumn, made.release());
-                }
-                target->SetFormatIndex(format);
-            }
-        }
-        CompactAt(destRow);
-    }
-    FreeExtra();
-
-    if (pasteWhat == ZtPasteAll) {
-        if (sourceRange.IsWholeSheet() && dest.IsWholeSheet() && &source != this &&
-            !PoolStrAssign(m_topLeftText, source.m_topLeftText))
+    /// Everything: cells with their formats, heading sizes and texts, the top-left
+    /// text of a whole sheet, and the references of the pasted formulas (moved ones
+    /// when the source was cut from this sheet).
+    void All(const CSSSheet* cutSource, bool& relayout) {
+        CopyHeadings(true, relayout);
+        ForEachSourceCell(
+            [this](const ValueCell& cell, int row, int column) { PlaceCopy(cell, row, column, false); });
+        if (m_sourceRange.IsWholeSheet() && m_dest.IsWholeSheet() && &m_source != &m_sheet &&
+            !PoolStrAssign(m_sheet.m_topLeftText, m_source.m_topLeftText))
             ThrowMemoryException();
-        if (cutSource == this) {
-            MoveAdjustState state;
-            const auto sheetIndex = static_cast<int16_t>(m_index);
-            state.source.SetFromRange(sheetIndex, sheetIndex, sourceRange);
-            CSSRange landing(dest.firstRow, dest.firstCol,
-                             static_cast<int16_t>(std::min(dest.firstRow + sourceRows - 1, int{kMaxRow})),
-                             static_cast<int16_t>(std::min(dest.firstCol + sourceColumns - 1, int{kMaxCol})));
-            state.destination.SetFromRange(sheetIndex, sheetIndex, landing);
-            state.rowOffset = dest.firstRow - sourceRange.firstRow;
-            state.columnOffset = dest.firstCol - sourceRange.firstCol;
-            AdjustMovedReferences(*this, state);
-        } else {
-            AdjustCopiedReferences(*this, CopyAdjustState{sourceRange, dest});
-        }
-    } else if (pasteWhat == ZtPasteFormulas) {
-        // Pasted formulas refer to their tile's cells as a full paste's do.
-        AdjustCopiedReferences(*this, CopyAdjustState{sourceRange, dest});
+        if (cutSource == &m_sheet)
+            AdjustMoved();
+        else
+            AdjustCopiedReferences(m_sheet, CopyAdjustState{m_sourceRange, m_dest});
     }
 
+    /// The cells with the destination's formats.
+    void Formulas() {
+        ForEachSourceCell(
+            [this](const ValueCell& cell, int row, int column) { PlaceCopy(cell, row, column, true); });
+        // Pasted formulas refer to their tile's cells as a full paste's do.
+        AdjustCopiedReferences(m_sheet, CopyAdjustState{m_sourceRange, m_dest});
+    }
+
+    /// The cells' values alone, into the cells standing there or new ones.
+    void Values() {
+        ForEachSourceCell([this](const ValueCell& cell, int row, int column) {
+            ValueCell* target = nullptr;
+            if (m_sheet.GetOrCreateCell(CellRef(static_cast<int16_t>(row), static_cast<int16_t>(column)),
+                                        target, nullptr, true, false) != SSErrorNone)
+                ThrowMemoryException();
+            target->Value().Assign(cell.Value());
+        });
+    }
+
+    /// The cells' formats and the headings' sizes; a formula standing at the
+    /// destination keeps its formula.
+    void Formats(bool& relayout) {
+        CopyHeadings(false, relayout);
+        CSSBook& book = *m_sheet.m_book;
+        const CSSBook& sourceBook = *m_source.GetBook();
+        ForEachSourceCell([&](const ValueCell& cell, int row, int column) {
+            const uint16_t format = MapCellFormat(book, sourceBook, cell.GetFormatIndex());
+            ValueCell* target = m_sheet.CellAt(row, column);
+            // A blank cell that only repeats what its row and column show is not
+            // made: it would count as used, for the last row and for a sort.
+            if (!target && m_sheet.RowColFormatIs(row, column, format))
+                return;
+            CSSRow* destRow = m_sheet.GetRow(row);
+            if (!target) {
+                std::unique_ptr<ValueCell> made(new ValueCell(kDefaultCellFormat));
+                destRow->EnsureSize(column + 1);
+                target = made.get();
+                destRow->SetAt(column, made.release());
+            }
+            target->SetFormatIndex(format);
+        });
+    }
+
+private:
+    /// Whole rows and columns take their sizes (and with `texts` their heading texts)
+    /// before the cells come, so that a formats paste knows what each position shows
+    /// without a cell of its own. Sets `relayout` as soon as sizes were copied.
+    void CopyHeadings(bool texts, bool& relayout) {
+        const int sourceRows = RowCount(m_sourceRange);
+        const int sourceColumns = ColumnCount(m_sourceRange);
+        if (m_sourceRange.IsWholeRows() && m_dest.IsWholeRows()) {
+            m_sheet.m_rowSizes.CopyRange(m_dest.firstRow, RowCount(m_dest), m_sourceRange.firstRow,
+                                         sourceRows, m_from.RowSizes());
+            if (texts) {
+                int first = 0;
+                const StringList& from = m_from.RowTexts(first);
+                m_sheet.m_rowTexts.FillCyclic(m_dest.firstRow, m_dest.lastRow, from, first, sourceRows);
+            }
+            relayout = true;
+        }
+        if (m_sourceRange.IsWholeColumns() && m_dest.IsWholeColumns()) {
+            m_sheet.m_columnSizes.CopyRange(m_dest.firstCol, ColumnCount(m_dest), m_sourceRange.firstCol,
+                                            sourceColumns, m_from.ColumnSizes());
+            if (texts) {
+                int first = 0;
+                const StringList& from = m_from.ColumnTexts(first);
+                m_sheet.m_columnTexts.FillCyclic(m_dest.firstCol, m_dest.lastCol, from, first, sourceColumns);
+            }
+            relayout = true;
+        }
+    }
+
+    /// Calls paste(cell, row, column) for every destination position whose source
+    /// cell (the source repeated over the destination) exists, row by row, each row
+    /// compacted when done.
+    template <typename PasteCell>
+    void ForEachSourceCell(PasteCell paste) {
+        const int sourceRows = RowCount(m_sourceRange);
+        const int sourceColumns = ColumnCount(m_sourceRange);
+        const int destColumns = ColumnCount(m_dest);
+        for (int i = 0; i < RowCount(m_dest); ++i) {
+            const int sourceRow = m_sourceRange.firstRow + i % sourceRows;
+            if (!m_from.HasRow(sourceRow))
+                continue;
+            const int destRow = m_dest.firstRow + i;
+            for (int j = 0; j < destColumns; ++j) {
+                const ValueCell* cell = m_from.CellAt(sourceRow, m_sourceRange.firstCol + j % sourceColumns);
+                if (cell)
+                    paste(*cell, destRow, m_dest.firstCol + j);
+            }
+            m_sheet.CompactAt(destRow);
+        }
+        m_sheet.FreeExtra();
+    }
+
+    /// A copy of `cell` at (row, column), in place of what stands there; with
+    /// `keepFormat` it takes the format of the cell it replaces.
+    void PlaceCopy(const ValueCell& cell, int row, int column, bool keepFormat) {
+        const ValueCell* old = m_sheet.CellAt(row, column);
+        const uint16_t oldFormat = old ? old->GetFormatIndex() : 0;
+        std::unique_ptr<ValueCell> copy(static_cast<ValueCell*>(cell.Create()));
+        copy->CopyFrom(cell);
+        if (keepFormat)
+            copy->SetFormatIndex(oldFormat);
+        CSSRow* destRow = m_sheet.GetRow(row);
+        destRow->EnsureSize(column + 1);
+        if (copy->IsFormula())
+            static_cast<FormulaCell*>(copy.get())
+                ->SetPosition(&m_sheet, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+        destRow->SetAt(column, copy.release());
+    }
+
+    /// The references into a range cut from this sheet follow it to where it landed.
+    void AdjustMoved() {
+        MoveAdjustState state;
+        const auto sheetIndex = static_cast<int16_t>(m_sheet.m_index);
+        state.source.SetFromRange(sheetIndex, sheetIndex, m_sourceRange);
+        const CSSRange landing(
+            m_dest.firstRow, m_dest.firstCol,
+            static_cast<int16_t>(std::min(m_dest.firstRow + RowCount(m_sourceRange) - 1, int{kMaxRow})),
+            static_cast<int16_t>(std::min(m_dest.firstCol + ColumnCount(m_sourceRange) - 1, int{kMaxCol})));
+        state.destination.SetFromRange(sheetIndex, sheetIndex, landing);
+        state.rowOffset = m_dest.firstRow - m_sourceRange.firstRow;
+        state.columnOffset = m_dest.firstCol - m_sourceRange.firstCol;
+        AdjustMovedReferences(m_sheet, state);
+    }
+
+    CSSSheet& m_sheet;
+    const CSSRange m_dest;
+    CSSSheet& m_source;
+    const CSSRange m_sourceRange;
+    const CopySource m_from;
+};
+
+void CSSSheet::PasteRangeCells(const CSSRange& dest, CSSSheet& source, const CSSRange& sourceRange,
+                               int pasteWhat, const CSSSheet* cutSource, bool& relayout) {
+    CopyMapsScope maps(*m_book, this, &source);
+    RangePaste paste(*this, dest, source, sourceRange);
+    const bool formulasOrValues = pasteWhat == ZtPasteFormulas || pasteWhat == ZtPasteValues;
+    ClearRangeCells(dest, false, ClearTypeForPaste(pasteWhat), formulasOrValues);
+    switch (pasteWhat) {
+    case ZtPasteAll:
+        paste.All(cutSource, relayout);
+        break;
+    case ZtPasteFormulas:
+        paste.Formulas();
+        break;
+    case ZtPasteValues:
+        paste.Values();
+        break;
+    default:
+        paste.Formats(relayout);
+        break;
+    }
     RoundRangeToDisplayed(dest.FirstCorner(), dest.LastCorner());
     m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
-    return SSErrorNone;
 }
 
 void CSSSheet::Clear() {

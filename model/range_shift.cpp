@@ -261,14 +261,13 @@ void CSSSheet::MoveBlockCells(const CSSRange& block, int rowOffset, int columnOf
     if (insert && m_book) {
         // The inserted cells look like their neighbours above (to the left).
         bool relayout = false;
-        CSSRange written;
         if (rowOffset > 0 && block.firstRow > 0) {
             const CSSRange dest(block.firstRow, block.firstCol,
                                 static_cast<int16_t>(std::min(block.firstRow + rowOffset - 1, int{kMaxRow})),
                                 block.lastCol);
             const CSSRange above(static_cast<int16_t>(block.firstRow - 1), block.firstCol,
                                  static_cast<int16_t>(block.firstRow - 1), block.lastCol);
-            CopyRangeCells(dest, *this, above, nullptr, false, false, ZtPasteFormats, relayout, written);
+            PasteRangeCells(dest, *this, above, ZtPasteFormats, nullptr, relayout);
         }
         if (columnOffset > 0 && block.firstCol > 0) {
             const CSSRange dest(
@@ -276,7 +275,7 @@ void CSSSheet::MoveBlockCells(const CSSRange& block, int rowOffset, int columnOf
                 static_cast<int16_t>(std::min(block.firstCol + columnOffset - 1, int{kMaxCol})));
             const CSSRange left(block.firstRow, static_cast<int16_t>(block.firstCol - 1), block.lastRow,
                                 static_cast<int16_t>(block.firstCol - 1));
-            CopyRangeCells(dest, *this, left, nullptr, false, false, ZtPasteFormats, relayout, written);
+            PasteRangeCells(dest, *this, left, ZtPasteFormats, nullptr, relayout);
         }
     }
     FreeExtra();

@@ -599,11 +599,15 @@ public:
     void NotifyShift(const CSSRange& block, int rowOffset, int columnOffset);
 
 private:
-    /// The work of CopyRange without telling anyone; throws CSSMemoryException. Sets
-    /// `relayout` when sizes were copied and `written` to the destination.
-    int CopyRangeCells(CSSRange dest, CSSSheet& source, CSSRange sourceRange, CSSSheet* cutSource,
-                       bool checkProtection, bool expandSingleCell, int pasteWhat, bool& relayout,
-                       CSSRange& written);
+    /// The work of CopyRange once its checks passed, without telling anyone: pastes
+    /// `sourceRange` of `source` onto `dest` (both normalised and on their sheets) as
+    /// `pasteWhat` says, the references of a full paste moving along when `cutSource`
+    /// is this sheet. Sets `relayout` as soon as row or column sizes were copied.
+    /// Throws CSSMemoryException.
+    void PasteRangeCells(const CSSRange& dest, CSSSheet& source, const CSSRange& sourceRange, int pasteWhat,
+                         const CSSSheet* cutSource, bool& relayout);
+    /// The steps of PasteRangeCells, one for each paste mode (range_copy.cpp).
+    class RangePaste;
     /// Whether `object` is in this sheet's list.
     bool HoldsObject(const GraphicObject* object) const;
 

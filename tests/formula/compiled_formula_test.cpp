@@ -35,6 +35,16 @@ TEST(TokenTables, ClassMapFoldsValueAndArrayClassOntoReferenceClass) {
     EXPECT_EQ(0x00, MapTokenClass(0xFF));
 }
 
+TEST(TokenTables, MemoryTokensAreTheSixCodesOfEveryClass) {
+    // Six codes in two runs (0x26-0x29 and 0x2E-0x2F), in each of the three classes.
+    for (int code = 0; code < 0x80; ++code) {
+        const int reference = MapTokenClass(static_cast<uint8_t>(code));
+        const bool expected =
+            (reference >= 0x26 && reference <= 0x29) || reference == 0x2E || reference == 0x2F;
+        EXPECT_EQ(expected, IsMemToken(MapTokenClass(static_cast<uint8_t>(code)))) << std::hex << code;
+    }
+}
+
 TEST(TokenTables, OperandSizeOfEveryCode) {
     // Operand bytes for the size rule: a 5-character string, a plain attribute.
     const uint8_t strOperand[] = {5, 'a', 'b', 'c', 'd', 'e'};
