@@ -686,8 +686,8 @@ TEST_F(NumberFormatTest, ATokenCutShortByTheListEndsTheWalk) {
     for (const Case& c : cases) {
         const uint8_t* begin = c.list.data();
         const uint8_t* end = begin + c.list.size();
-        EXPECT_EQ(c.size, FormatTokenSize(begin, end)) << "code " << int(c.list[0]) << ", " << c.list.size()
-                                                       << " bytes";
+        EXPECT_EQ(c.size, FormatTokenSize(begin, end))
+            << "code " << int(c.list[0]) << ", " << c.list.size() << " bytes";
         int visited = 0;
         for (FormatTokenCursor t(begin, end); !t.Done(); t.Next())
             ++visited;
