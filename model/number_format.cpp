@@ -234,6 +234,8 @@ size_t TokenSize(const uint8_t* p, const uint8_t* end) {
             return 0;
         return (c + 1 < end && IsLeadByteValue(*c)) ? 2 : 1;
     };
+    // A token of fixed size whose operand the list's end cuts off is damage too.
+    auto fixedSize = [&](size_t size) -> size_t { return size <= static_cast<size_t>(end - p) ? size : 0; };
     switch (*p) {
     case FmtDigitZero:
     case FmtDigitHash:
@@ -245,9 +247,9 @@ size_t TokenSize(const uint8_t* p, const uint8_t* end) {
     case FmtSecond1:
     case FmtElapsedHours:
     case FmtElapsedMinutes:
-        return 2;
+        return fixedSize(2);
     case FmtElapsedSeconds:
-        return 3;
+        return fixedSize(3);
     case FmtLiteral:
     case FmtFill:
     case FmtSkip: {

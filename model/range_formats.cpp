@@ -51,18 +51,29 @@ uint16_t SegmentFormat(const SpanList& list, int index) {
     return segment ? segment->format : kDefaultCellFormat;
 }
 
+/// The index that valid row and column formats give a position when they need no
+/// merge: the row's when the column's is 15, the column's when the row's is 15 or
+/// both are equal. False when each has a format of its own.
+bool UnmergedRowColFormat(uint16_t rowFormat, uint16_t columnFormat, uint16_t& format) {
+    if (columnFormat == kDefaultCellFormat)
+        format = rowFormat;
+    else if (rowFormat == kDefaultCellFormat || rowFormat == columnFormat)
+        format = columnFormat;
+    else
+        return false;
+    return true;
+}
+
 /// The locked bit of what MergeRowColFormat makes of the two formats, without
 /// interning anything.
 bool MergedIsLocked(const CSSBook& book, uint16_t rowFormat, uint16_t columnFormat) {
     rowFormat = ValidCellFormat(book, rowFormat);
     columnFormat = ValidCellFormat(book, columnFormat);
+    if (uint16_t format = kDefaultCellFormat; UnmergedRowColFormat(rowFormat, columnFormat, format))
+        return CellFormatRecordOf(book, format).IsLocked();
     const CellFormatRecord& row = CellFormatRecordOf(book, rowFormat);
-    const CellFormatRecord& column = CellFormatRecordOf(book, columnFormat);
-    if (columnFormat == kDefaultCellFormat)
-        return row.IsLocked();
-    if (rowFormat == kDefaultCellFormat || rowFormat == columnFormat)
-        return column.IsLocked();
-    return row.Defines(kCellFormatDefinesProtection) ? row.IsLocked() : column.IsLocked();
+    return row.Defines(kCellFormatDefinesProtection) ? row.IsLocked()
+                                                     : CellFormatRecordOf(book, columnFormat).IsLocked();
 }
 
 BorderLines MakeBorderLines(int outline, int left, int right, int top, int bottom, bool shade,
@@ -189,23 +200,6 @@ uint16_t* CSSSheet::HeadingFormatSlot(Heading which) {
 }
 
 //===-- The format at a position ----------------------------------------------===//
-
-namespace {
-
-/// The index that valid row and column formats give a position when they need no
-/// merge: the row's when the column's is 15, the column's when the row's is 15 or
-/// both are equal. False when each has a format of its own.
-bool UnmergedRowColFormat(uint16_t rowFormat, uint16_t columnFormat, uint16_t& format) {
-    if (columnFormat == kDefaultCellFormat)
-        format = rowFormat;
-    else if (rowFormat == kDefaultCellFormat || rowFormat == columnFormat)
-        format = columnFormat;
-    else
-        return false;
-    return true;
-}
-
-} // namespace
 
 uint16_t CSSSheet::MergeRowColFormat(uint16_t rowFormat, uint16_t columnFormat) const {
     if (!m_book)

@@ -59,8 +59,10 @@ private:
     static bool HasKey(const ValueCell* cell) { return cell != nullptr && !cell->Value().IsBlank(); }
 
     static int CompareCells(const ValueCell* a, const ValueCell* b) {
-        if (!HasKey(a) || !HasKey(b))
-            return HasKey(a) == HasKey(b) ? 0 : (HasKey(a) ? 1 : -1);
+        const bool aHasKey = HasKey(a);
+        const bool bHasKey = HasKey(b);
+        if (!aHasKey || !bHasKey)
+            return int(aHasKey) - int(bHasKey);
         return a->Value().Compare(b->Value());
     }
 

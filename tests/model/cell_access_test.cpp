@@ -10,8 +10,6 @@
 #include "model/builtin_formats.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
-#include "model/dates.h"
-#include "model/intl_settings.h"
 #include "model/model_value_services.h"
 #include "model/number_rendering.h"
 #include "model/rows.h"
@@ -19,6 +17,7 @@
 
 #include "support/allocation_failures.h"
 #include "support/program_services.h"
+#include "user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -219,9 +218,7 @@ class LocaleCellWriteTest : public CellWriteTest {
 protected:
     static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
     void SetUp() override {
-        ReloadIntlSettings();
-        LoadLocalFormatSymbols();
-        LoadDateWords();
+        LoadUserLocale();
         CellWriteTest::SetUp();
     }
 };

@@ -12,6 +12,7 @@
 #include "resources/string_ids.h"
 
 #include "scoped_language_library.h"
+#include "user_locale.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -34,9 +35,7 @@ protected:
     static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
 
     void SetUp() override {
-        ReloadIntlSettings();
-        LoadLocalFormatSymbols();
-        LoadDateWords();
+        LoadUserLocale();
         CachedToday().SetToday();
     }
 

@@ -11,6 +11,7 @@
 #include "model/intl_settings.h"
 #include "model/number_format.h"
 #include "support/program_services.h"
+#include "user_locale.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,9 +25,7 @@ protected:
     static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
 
     void SetUp() override {
-        ReloadIntlSettings();
-        LoadLocalFormatSymbols();
-        LoadDateWords();
+        LoadUserLocale();
         InstallProgramServices();
     }
 

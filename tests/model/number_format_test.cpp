@@ -665,4 +665,34 @@ TEST_F(NumberFormatTest, HostileTextsAreRefusedWithoutReadingPastTheEnd) {
     EXPECT_TRUE(r.Parse(nullptr, nullptr, FormatTextCanonical)); // none is the empty text
 }
 
+TEST_F(NumberFormatTest, ATokenCutShortByTheListEndsTheWalk) {
+    // A token whose operand the list's length cuts off has no size, so that neither
+    // the writer nor the renderer reads its operand past the list.
+    struct Case {
+        std::vector<uint8_t> list;
+        size_t size;
+    };
+    const Case cases[] = {
+        {{FmtDigitZero, 0}, 2},
+        {{FmtDigitZero}, 0},
+        {{FmtHour2}, 0},
+        {{FmtElapsedSeconds, 2, 0}, 3},
+        {{FmtElapsedSeconds, 2}, 0},
+        {{FmtElapsedSeconds}, 0},
+        {{FmtLiteral}, 0},
+        {{FmtQuoted, 'a'}, 0},
+        {{FmtDecimalPoint}, 1},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* begin = c.list.data();
+        const uint8_t* end = begin + c.list.size();
+        EXPECT_EQ(c.size, FormatTokenSize(begin, end))
+            << "code " << int(c.list[0]) << ", " << c.list.size() << " bytes";
+        int visited = 0;
+        for (FormatTokenCursor t(begin, end); !t.Done(); t.Next())
+            ++visited;
+        EXPECT_EQ(c.size == 0 ? 0 : 1, visited) << "code " << int(c.list[0]);
+    }
+}
+
 } // namespace

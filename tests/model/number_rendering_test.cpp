@@ -13,6 +13,7 @@
 #include "model/model_value_services.h"
 #include "model/number_format.h"
 #include "support/program_services.h"
+#include "user_locale.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -43,9 +44,7 @@ protected:
     static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
 
     void SetUp() override {
-        ReloadIntlSettings();
-        LoadLocalFormatSymbols();
-        LoadDateWords();
+        LoadUserLocale();
         // As start-up does: values of other kinds write numbers as the model does.
         InstallProgramServices();
     }
