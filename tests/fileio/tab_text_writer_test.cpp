@@ -11,7 +11,6 @@
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
 #include "support/scratch_folder.h"
 
@@ -56,8 +55,6 @@ constexpr CSSRange kWholeSheet(0, 0, kMaxRow, kMaxCol);
 
 class TabTextWriterTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallModelValueServices(); }
-
     void SetUp() override {
         book = new CSSBook();
         book->AddRef();
