@@ -15,7 +15,6 @@
 #include "api/idle_pass.h"
 #include "api/link_interface.h"
 #include "api/view_handles.h"
-#include "api/view_lifetime_api.h"
 #include "control/module_hooks.h"
 #include "control/module_services.h"
 #include "dialogs/designer_frame.h"

@@ -4,7 +4,7 @@
 // The module installs all of them here, layer by layer from the bottom up, before
 // anything can use them: the DLL when it is loaded, and the control's test program
 // when it starts. The other test programs call the same layer functions in the same
-// order, as far as the layers they link (tests/support/service_start_up.h).
+// order, as far as the layers they link (tests/support/program_services.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once

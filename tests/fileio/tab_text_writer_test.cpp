@@ -11,8 +11,8 @@
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
-#include "model/model_value_services.h"
 #include "model/sheet.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,6 @@ constexpr CSSRange kWholeSheet(0, 0, kMaxRow, kMaxCol);
 
 class TabTextWriterTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallModelValueServices(); }
-
     void SetUp() override {
         book = new CSSBook();
         book->AddRef();
@@ -268,36 +266,11 @@ class TextFileTest : public TabTextWriterTest {
 protected:
     void SetUp() override {
         TabTextWriterTest::SetUp();
-        char temp[MAX_PATH];
-        char unique[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(MAX_PATH, temp));
-        ASSERT_NE(0u, GetTempFileNameA(temp, "ztf", 0, unique));
-        ASSERT_TRUE(DeleteFileA(unique));
-        ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-        folder = std::string(unique) + "\\";
-    }
-    void TearDown() override {
-        for (const std::string& name : Files())
-            DeleteFileA((folder + name).c_str());
-        RemoveDirectoryA(folder.c_str());
-        TabTextWriterTest::TearDown();
+        ASSERT_TRUE(scratch.IsMade());
     }
 
-    std::string PathOf(const char* name) const { return folder + name; }
-    /// The names of the files in the folder, in the system's order.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found{};
-        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                names.push_back(found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        return names;
-    }
+    std::string PathOf(const char* name) const { return scratch.PathOf(name); }
+    std::vector<std::string> Files() const { return scratch.Files(); }
     std::string Read(const char* name) const {
         std::ifstream file(PathOf(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -306,7 +279,7 @@ protected:
         std::ofstream(PathOf(name), std::ios::binary) << text;
     }
 
-    std::string folder;
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztf")};
 };
 
 TEST_F(TextFileTest, TextFilesOfASheetAndOfARangeAreWhatGnumericWrites) {
@@ -377,7 +350,7 @@ TEST_F(TextFileTest, AFileIsReplacedOnlyByAWholeNewOne) {
         std::string path;
     } const cases[] = {
         {"a folder that does not exist", PathOf("missing\\a.txt")},
-        {"a path that names a folder", folder},
+        {"a path that names a folder", scratch.Path()},
         {"a folder in the target's place", PathOf("sub")},
         {"an empty path", ""},
     };

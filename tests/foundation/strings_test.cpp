@@ -8,6 +8,7 @@
 
 #include "foundation/fixtures/string_fixture_ids.h"
 #include "resources/string_ids.h"
+#include "support/scratch_folder.h"
 #include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -250,34 +250,11 @@ TEST(LanguageLibraryTest, ThreeLettersThenTwoThenOwnModule) {
     EXPECT_EQ(fallback, LoadLanguageResourceLibrary(fallback));
 }
 
-/// A folder made for a test and removed, with what was copied into it, at the end.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& path) : m_path(path) {
-        m_made = CreateDirectoryA(m_path.c_str(), nullptr) != FALSE;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        for (const std::string& file : m_files)
-            DeleteFileA(file.c_str());
-        RemoveDirectoryA(m_path.c_str());
-    }
-    bool IsMade() const { return m_made; }
-    /// Copies source into the folder as name; the copy's path, empty when it failed.
-    std::string CopyIn(const std::string& source, const char* name) {
-        std::string target = m_path + "\\" + name;
-        if (!CopyFileA(source.c_str(), target.c_str(), FALSE))
-            return {};
-        m_files.push_back(target);
-        return target;
-    }
-
-private:
-    std::string m_path;
-    bool m_made = false;
-    std::vector<std::string> m_files;
-};
+/// Copies source into folder as name; the copy's path, empty when it failed.
+std::string CopyInto(const ScratchFolder& folder, const std::string& source, const char* name) {
+    const std::string target = folder.PathOf(name);
+    return CopyFileA(source.c_str(), target.c_str(), FALSE) ? target : std::string();
+}
 
 TEST(LanguageLibraryTest, APathWhoseTrailBytesAreBackslashesIsSplitByCharacters) {
     if (GetACP() != 932)
@@ -292,11 +269,11 @@ TEST(LanguageLibraryTest, APathWhoseTrailBytesAreBackslashesIsSplitByCharacters)
     ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation),
               0);
     const std::string language = std::string("HBZT5") + abbreviation + ".dll";
-    ASSERT_FALSE(folder.CopyIn(ProgramDirectory() + "HBZT5XYZ.dll", language.c_str()).empty());
+    ASSERT_FALSE(CopyInto(folder, ProgramDirectory() + "HBZT5XYZ.dll", language.c_str()).empty());
     // Any module will do as the own one: a resource-only library loaded as a module,
     // whose name ends in the katakana too, so that the last 0x5C byte of its path is
     // no separator.
-    const std::string own = folder.CopyIn(ProgramDirectory() + "HBZT5XY.dll", "own\x83\x5C.dll");
+    const std::string own = CopyInto(folder, ProgramDirectory() + "HBZT5XY.dll", "own\x83\x5C.dll");
     ASSERT_FALSE(own.empty());
     HMODULE ownModule = LoadLibraryA(own.c_str());
     ASSERT_NE(nullptr, ownModule);
