@@ -5,12 +5,16 @@
 #include "model/cells.h"
 #include "model/sheet.h"
 
+#include <utility>
+
 namespace {
 
 /// The innermost evaluation context.
 EvalContext* g_innermost = nullptr;
 /// Who hears of references made at run time, or null.
 RunTimeReferenceListener* g_runTimeReferenceListener = nullptr;
+/// Whether that listener hears the references of tokens too.
+bool g_tokenReferencesHeard = false;
 
 } // namespace
 
@@ -98,6 +102,16 @@ RunTimeReferenceListener* SetRunTimeReferenceListener(RunTimeReferenceListener* 
 void ReportRunTimeReference(const FormulaValue& reference) noexcept {
     if (g_runTimeReferenceListener != nullptr) {
         g_runTimeReferenceListener->ReferenceMade(reference);
+    }
+}
+
+bool SetTokenReferencesHeard(bool heard) noexcept {
+    return std::exchange(g_tokenReferencesHeard, heard);
+}
+
+void ReportTokenReference(const FormulaValue& reference) noexcept {
+    if (g_tokenReferencesHeard) {
+        ReportRunTimeReference(reference);
     }
 }
 

@@ -194,6 +194,14 @@ protected:
 RunTimeReferenceListener* SetRunTimeReferenceListener(RunTimeReferenceListener* listener) noexcept;
 /// What a function that made `reference` at run time calls before it returns it.
 void ReportRunTimeReference(const FormulaValue& reference) noexcept;
+/// Whether the listener hears as well the references that the tokens of the
+/// formula being evaluated hold. The chain has ordered those already, except for a
+/// cell calculated ahead of its place: the driver asks for them while it calculates
+/// one, whose own precedents may not have been calculated yet. Returns the setting
+/// it replaces, for its owner to put back.
+bool SetTokenReferencesHeard(bool heard) noexcept;
+/// What the interpreter calls for each reference that a token makes.
+void ReportTokenReference(const FormulaValue& reference) noexcept;
 
 /// The evaluation cell of the innermost context: the formula cell's own position, or
 /// the position the context was made for; (-1, -1) when nothing is being evaluated.

@@ -584,6 +584,7 @@ bool Interpreter::PushReference(uint8_t mapped) {
     } else {
         slot->SetCellRef(CurrentSheet(), DecodeCell(ReadLE16(operand), operand[2], offsets, r, c));
     }
+    ReportTokenReference(*slot);
     return true;
 }
 
@@ -641,13 +642,14 @@ bool Interpreter::PushReference3D(uint8_t mapped) {
         } else {
             slot->SetCellRef(sheet, first);
         }
-        return true;
+    } else {
+        CSSRange3D range;
+        range.Set(static_cast<int16_t>(firstSheet < lastSheet ? firstSheet : lastSheet), first.GetRow(),
+                  first.GetCol(), static_cast<int16_t>(firstSheet < lastSheet ? lastSheet : firstSheet),
+                  last.GetRow(), last.GetCol());
+        slot->SetRef3D(book, range);
     }
-    CSSRange3D range;
-    range.Set(static_cast<int16_t>(firstSheet < lastSheet ? firstSheet : lastSheet), first.GetRow(),
-              first.GetCol(), static_cast<int16_t>(firstSheet < lastSheet ? lastSheet : firstSheet),
-              last.GetRow(), last.GetCol());
-    slot->SetRef3D(book, range);
+    ReportTokenReference(*slot);
     return true;
 }
 

@@ -105,14 +105,23 @@ bool ChainChanged(const CSSBook& book) {
 }
 
 /// Hears, while one cell of the chain is evaluated, of the first cell of the chain
-/// still pending in the pass that a reference made at run time reaches.
+/// still pending in the pass that a reference made at run time reaches, or, for a
+/// cell calculated ahead of its place, any reference it makes.
 class CellsReachedAhead final : public RunTimeReferenceListener {
 public:
     explicit CellsReachedAhead(const CSSBook& book)
-        : m_book(book), m_previous(SetRunTimeReferenceListener(this)) {}
+        : m_book(book), m_previous(SetRunTimeReferenceListener(this)),
+          m_previousHeard(SetTokenReferencesHeard(false)) {}
     CellsReachedAhead(const CellsReachedAhead&) = delete;
     CellsReachedAhead& operator=(const CellsReachedAhead&) = delete;
-    ~CellsReachedAhead() { SetRunTimeReferenceListener(m_previous); }
+    ~CellsReachedAhead() {
+        SetTokenReferencesHeard(m_previousHeard);
+        SetRunTimeReferenceListener(m_previous);
+    }
+
+    /// A cell at its place in the chain reads its tokens' cells calculated; one
+    /// calculated ahead of it may not, and hears of them too.
+    void CalculatingAhead(bool ahead) noexcept { SetTokenReferencesHeard(ahead); }
 
     void ReferenceMade(const FormulaValue& reference) noexcept override {
         if (m_found == nullptr)
@@ -124,6 +133,7 @@ public:
 private:
     const CSSBook& m_book;
     RunTimeReferenceListener* m_previous;
+    bool m_previousHeard;
     FormulaCell* m_found = nullptr;
 };
 
@@ -131,10 +141,12 @@ private:
 /// in, which store leaves blank). A formula that reached, through a reference made
 /// at run time, a cell that the pass has not taken up yet read a result of the
 /// last recalculation: its own result is dropped, that cell is calculated, and the
-/// formula again. The formulas waiting so are kept on a stack of their own, never
-/// the machine's, so a path of any length is followed; every push takes up a
-/// pending cell, so a pass evaluates each cell at most twice, and a cell taken up
-/// is never waited for again, which ends cycles made at run time.
+/// formula again. A cell calculated so, ahead of its place, waits in the same way
+/// for the pending cells that its tokens reach, which the chain would have put
+/// before it. The formulas waiting are kept on a stack of their own, never the
+/// machine's, so a path of any length is followed; every push takes up a pending
+/// cell, so a pass makes at most twice as many evaluations as the chain has cells,
+/// and a cell taken up is never waited for again, which ends cycles made at run time.
 template <typename Store>
 PassEnd FollowChain(CSSBook& book, EvalContext& context, Store&& store) {
     MarkChainPendingInPass(book);
@@ -146,6 +158,7 @@ PassEnd FollowChain(CSSBook& book, EvalContext& context, Store&& store) {
         FormulaCell* cell = next;
         TakeUpInPass(*cell);
         for (;;) {
+            reached.CalculatingAhead(!waiting.empty());
             FormulaValue& slot = EvalContext::EvaluateCell(context, *cell);
             FormulaCell* ahead = reached.Take();
             if (ChainChanged(book)) {

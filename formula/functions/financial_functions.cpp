@@ -594,7 +594,7 @@ protected:
         }
         const double ratio =
             std::pow(m_reinvestFactor, m_count) * m_positiveSum / (m_negativeSum * m_financeFactor);
-        StoreResult(result, AsNumber(std::pow(ratio, 1.0 / (m_count - 1)) - 1));
+        result.SetNumber(std::pow(ratio, 1.0 / (m_count - 1)) - 1);
     }
 
 private:

@@ -19,10 +19,10 @@ bool ArgumentSpan::ReadNumber(uint32_t index, double& out) {
 }
 
 bool ArgumentSpan::ReadNumbers(double* out) {
-    for (uint32_t i = 0; i < m_count; ++i) {
-        if (!ReadNumber(i, out[i]))
-            return false;
-    }
+    if (!m_first->ToNumbers(m_count))
+        return false;
+    for (uint32_t i = 0; i < m_count; ++i)
+        out[i] = m_first[i].GetNumber();
     return true;
 }
 

@@ -3,16 +3,15 @@
 // Each function supplies only the small operations its aggregate walk calls: how a
 // call starts, what one number (or value, or cell) adds, and what the result is.
 // The running state lives in the descriptor; evaluation is not reentrant, so one set
-// per descriptor suffices, and Begin resets it at every call. A result is stored as
-// the argument layer stores one: a number that overflowed (or is not one) is #NUM!,
-// never an infinity or a NaN in a cell.
+// per descriptor suffices, and Begin resets it at every call. A result that
+// overflowed (or is not a number) is stored as #NUM! by SetNumber itself, never as
+// an infinity or a NaN in a cell.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/functions/statistical_functions.h"
 
 #include "formula/error_values.h"
 #include "formula/formula_value.h"
-#include "formula/functions/function_arguments.h"
 #include "formula/value_services.h"
 
 #include <cmath>
@@ -39,7 +38,7 @@ protected:
         if (m_count == 0)
             result.SetError(kErrorDiv0);
         else
-            StoreResult(result, AsNumber(m_sum / m_count));
+            result.SetNumber(m_sum / m_count);
     }
 
 private:
@@ -84,7 +83,7 @@ protected:
         m_product = m_seen ? m_product * number : number;
         m_seen = true;
     }
-    void Finish(FormulaValue& result) override { StoreResult(result, AsNumber(m_product)); }
+    void Finish(FormulaValue& result) override { result.SetNumber(m_product); }
 
 private:
     bool m_seen = false;
@@ -98,7 +97,7 @@ public:
 protected:
     void Begin() override { m_sum = 0.0; }
     void Accumulate(double number) override { m_sum += number * number; }
-    void Finish(FormulaValue& result) override { StoreResult(result, AsNumber(m_sum)); }
+    void Finish(FormulaValue& result) override { result.SetNumber(m_sum); }
 
 private:
     double m_sum = 0.0;

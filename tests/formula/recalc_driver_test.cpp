@@ -333,6 +333,10 @@ TEST_F(RecalcDriverTest, CellsReachedThroughReferencesMadeAtRunTimeAreCalculated
          10,
          12},
         {"the range operator's span", {{"A1", "SUM(B1:Far)"}, {"B2", "C1*2"}}, 10, 12},
+        {"reached so, reading by its tokens a cell not calculated yet",
+         {{"A1", "SUM(INDIRECT(\"B1:B2\"))"}, {"B1", "B2"}, {"B2", "C1*2"}},
+         20,
+         24},
         {"a cycle made at run time", {{"A1", "INDIRECT(\"B1\")+1"}, {"B1", "INDIRECT(\"A1\")+C1"}}, 6, 13},
         {"the cell itself", {{"A1", "INDIRECT(\"A1\")+C1"}}, 5, 11},
     };
