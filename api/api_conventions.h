@@ -154,21 +154,16 @@ int32_t RunBody(ApiView& view, Body& body, Found&... found) {
     }
 }
 
-template <Pinning pinning, class Body>
-int32_t WithView(HSS handle, Body& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewFromHandle(handle, view))
-            return code;
-        return RunBody<pinning>(*view, body);
-    });
-}
+/// A prologue that turns a handle into its view.
+using ViewPrologue = int32_t (*)(HSS handle, ApiView*& view);
+/// A prologue that turns a handle and an object id into the view and the object.
+using ObjectPrologue = int32_t (*)(HSS handle, ApiView*& view, int32_t id, GraphicObject*& object);
 
 template <Pinning pinning, class Body>
-int32_t WithViewAsItIs(HSS handle, Body& body) {
+int32_t WithView(ViewPrologue prologue, HSS handle, Body& body) {
     return SSGuard([&]() -> int32_t {
         ApiView* view = nullptr;
-        if (const int32_t code = SSViewAsItIs(handle, view))
+        if (const int32_t code = prologue(handle, view))
             return code;
         return RunBody<pinning>(*view, body);
     });
@@ -199,32 +194,11 @@ int32_t WithShownSheet(HSS handle, Body& body) {
 }
 
 template <Pinning pinning, class Body>
-int32_t WithWindow(HSS handle, Body& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        if (const int32_t code = SSViewWithWindow(handle, view))
-            return code;
-        return RunBody<pinning>(*view, body);
-    });
-}
-
-template <Pinning pinning, class Body>
-int32_t WithObject(HSS handle, int32_t id, Body& body) {
+int32_t WithObject(ObjectPrologue prologue, HSS handle, int32_t id, Body& body) {
     return SSGuard([&]() -> int32_t {
         ApiView* view = nullptr;
         GraphicObject* object = nullptr;
-        if (const int32_t code = SSObjectFromId(handle, view, id, object))
-            return code;
-        return RunBody<pinning>(*view, body, *object);
-    });
-}
-
-template <Pinning pinning, class Body>
-int32_t WithWindowObject(HSS handle, int32_t id, Body& body) {
-    return SSGuard([&]() -> int32_t {
-        ApiView* view = nullptr;
-        GraphicObject* object = nullptr;
-        if (const int32_t code = SSWindowObjectFromId(handle, view, id, object))
+        if (const int32_t code = prologue(handle, view, id, object))
             return code;
         return RunBody<pinning>(*view, body, *object);
     });
@@ -235,22 +209,22 @@ int32_t WithWindowObject(HSS handle, int32_t id, Body& body) {
 /// body(view) after SSViewFromHandle (a default workbook made when there is none).
 template <class Body>
 int32_t SSWithView(HSS handle, Body&& body) {
-    return api_frames::WithView<api_frames::Pinning::None>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::None>(SSViewFromHandle, handle, body);
 }
 /// SSWithView with the view and its workbook pinned for the body.
 template <class Body>
 int32_t SSWithPinnedView(HSS handle, Body&& body) {
-    return api_frames::WithView<api_frames::Pinning::ViewAndBook>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::ViewAndBook>(SSViewFromHandle, handle, body);
 }
 /// body(view) after SSViewAsItIs: the view with or without a workbook, none made.
 template <class Body>
 int32_t SSWithViewAsItIs(HSS handle, Body&& body) {
-    return api_frames::WithViewAsItIs<api_frames::Pinning::None>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::None>(SSViewAsItIs, handle, body);
 }
 /// SSWithViewAsItIs with the view and its workbook (if any) pinned for the body.
 template <class Body>
 int32_t SSWithPinnedViewAsItIs(HSS handle, Body&& body) {
-    return api_frames::WithViewAsItIs<api_frames::Pinning::ViewAndBook>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::ViewAndBook>(SSViewAsItIs, handle, body);
 }
 /// body(view, book) after SSViewFromHandle; 10 when the view still has no workbook.
 template <class Body>
@@ -275,22 +249,22 @@ int32_t SSWithPinnedShownSheet(HSS handle, Body&& body) {
 /// body(view) after SSViewWithWindow (8; 10 without a workbook, none made; 34).
 template <class Body>
 int32_t SSWithWindow(HSS handle, Body&& body) {
-    return api_frames::WithWindow<api_frames::Pinning::None>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::None>(SSViewWithWindow, handle, body);
 }
 /// SSWithWindow with the view and its workbook pinned for the body.
 template <class Body>
 int32_t SSWithPinnedWindow(HSS handle, Body&& body) {
-    return api_frames::WithWindow<api_frames::Pinning::ViewAndBook>(handle, body);
+    return api_frames::WithView<api_frames::Pinning::ViewAndBook>(SSViewWithWindow, handle, body);
 }
 /// body(view, object) after SSObjectFromId (its codes; 38), pinned for the body.
 template <class Body>
 int32_t SSWithPinnedObject(HSS handle, int32_t id, Body&& body) {
-    return api_frames::WithObject<api_frames::Pinning::ViewAndBook>(handle, id, body);
+    return api_frames::WithObject<api_frames::Pinning::ViewAndBook>(SSObjectFromId, handle, id, body);
 }
 /// body(view, object) after SSWindowObjectFromId (its codes; 38); nothing pinned.
 template <class Body>
 int32_t SSWithWindowObject(HSS handle, int32_t id, Body&& body) {
-    return api_frames::WithWindowObject<api_frames::Pinning::None>(handle, id, body);
+    return api_frames::WithObject<api_frames::Pinning::None>(SSWindowObjectFromId, handle, id, body);
 }
 /// body(first, second) after SSTwoViews (8 when either is not live; no workbook is
 /// made); nothing pinned: each body pins the views it changes.

@@ -35,6 +35,22 @@ struct RangeArgs {
     }
 };
 
+/// The two ranges of a copy: where it goes and where it comes from.
+struct CopyArgs {
+    RangeArgs to, from;
+
+    int32_t Check() {
+        if (const int32_t code = to.Check())
+            return code;
+        return from.Check();
+    }
+    /// The copy of all of a cell between two sheets.
+    int32_t CopyBetween(CSSSheet& dest, CSSSheet& source) const {
+        return dest.CopyRange(to.First(), to.Last(), source, from.First(), from.Last(), nullptr, false, false,
+                              ZtPasteAll, 0);
+    }
+};
+
 /// The shown sheet of the view; 10 when it shows none.
 int32_t ShownSheet(ApiView& view, CSSSheet*& sheet) {
     sheet = view.GetSheet();
@@ -80,25 +96,21 @@ int32_t ZTAPI SSCopyRange(HSS hss, int row1, int col1, int row2, int col2, HSS s
                           int srcRow2, int srcCol2) {
     return SSWithView(hss, [&](ApiView& dest) -> int32_t {
         return SSWithView(src, [&](ApiView& source) -> int32_t {
-            RangeArgs to{row1, col1, row2, col2};
-            RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
-            if (const int32_t code = to.Check())
-                return code;
-            if (const int32_t code = from.Check())
+            CopyArgs copy{{row1, col1, row2, col2}, {srcRow1, srcCol1, srcRow2, srcCol2}};
+            if (const int32_t code = copy.Check())
                 return code;
             ViewCallPins destPins(dest);
             ViewCallPins sourcePins(source);
             if (&dest == &source) {
                 SheetGroupIter group(dest.GetModelView());
-                return SheetGroup::CopyRange(group, to.First(), to.Last(), from.First(), from.Last(), false,
-                                             false, ZtPasteAll, 0);
+                return SheetGroup::CopyRange(group, copy.to.First(), copy.to.Last(), copy.from.First(),
+                                             copy.from.Last(), false, false, ZtPasteAll, 0);
             }
             CSSSheet* destSheet = dest.GetSheet();
             CSSSheet* sourceSheet = source.GetSheet();
             if (destSheet == nullptr || sourceSheet == nullptr)
                 return SSErrorNoTable;
-            return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(),
-                                        nullptr, false, false, ZtPasteAll, 0);
+            return copy.CopyBetween(*destSheet, *sourceSheet);
         });
     });
 }
@@ -111,11 +123,8 @@ int32_t ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, in
         return SSWithView(src, [&](ApiView& source) -> int32_t {
             if (const int32_t code = SSCheckSheet(source, srcSheet))
                 return code;
-            RangeArgs to{row1, col1, row2, col2};
-            RangeArgs from{srcRow1, srcCol1, srcRow2, srcCol2};
-            if (const int32_t code = to.Check())
-                return code;
-            if (const int32_t code = from.Check())
+            CopyArgs copy{{row1, col1, row2, col2}, {srcRow1, srcCol1, srcRow2, srcCol2}};
+            if (const int32_t code = copy.Check())
                 return code;
             ViewCallPins destPins(dest);
             ViewCallPins sourcePins(source);
@@ -123,8 +132,7 @@ int32_t ZTAPI SSCopyRangeEx(HSS hss, int sheet, int row1, int col1, int row2, in
             CSSSheet* sourceSheet = source.GetBook() ? source.GetBook()->GetSheet(srcSheet) : nullptr;
             if (destSheet == nullptr || sourceSheet == nullptr)
                 return SSErrorBadArgument;
-            return destSheet->CopyRange(to.First(), to.Last(), *sourceSheet, from.First(), from.Last(),
-                                        nullptr, false, false, ZtPasteAll, 0);
+            return copy.CopyBetween(*destSheet, *sourceSheet);
         });
     });
 }

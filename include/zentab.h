@@ -3714,7 +3714,9 @@ int ZTAPI SSCancelEdit(HSS hss);
  * (0x00bbggrr) matched to the workbook's palette. Border styles: 0 none, 1 thin,
  * 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair; -1 leaves a side as it
  * is. A value that does not fit its field gives ZT_ERROR_BAD_ARGUMENT with nothing
- * changed. Text getters leave the buffer as it was when they fail before copying. */
+ * changed. Text getters leave the buffer as it was when they fail before copying.
+ * Every function of this section answers ZT_ERROR_GENERAL for a view without format
+ * commands, after the handle and before its values are tested. */
 
 /* Bits of SSSetFontProperty's mask. */
 #define ZT_FONT_NAME 0x0001
