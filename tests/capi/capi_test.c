@@ -679,18 +679,6 @@ static void PrintAndDialogsRefuseHandle(const char* what, HSS hss) {
 /* ---- Sheet and workbook settings: each function with good arguments and with
    each kind of bad one; a refusal changes nothing. ---- */
 
-typedef struct SettingsCall {
-    const char* what;
-    int got;
-    int expected;
-} SettingsCall;
-
-static void CheckCalls(const SettingsCall* calls, size_t count) {
-    size_t i;
-    for (i = 0; i < count; ++i)
-        CheckCode(calls[i].what, calls[i].got, calls[i].expected);
-}
-
 static void SheetSettings(HSS hss) {
     int value = -1;
     int hidden = -1;
@@ -700,80 +688,43 @@ static void SheetSettings(HSS hss) {
     int keys[2];
     keys[0] = -1;
     keys[1] = 0;
-    {
-        SettingsCall calls[] = {
-            {"set width", 0, ZT_ERROR_NONE},
-            {"width too wide", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"width negative", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"width column 0", 0, ZT_ERROR_BAD_RC},
-            {"width column 257", 0, ZT_ERROR_BAD_RC},
-            {"get width", 0, ZT_ERROR_NONE},
-            {"get width no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"set height", 0, ZT_ERROR_NONE},
-            {"height automatic", 0, ZT_ERROR_NONE},
-            {"height too tall", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"height below automatic", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"height row 16385", 0, ZT_ERROR_BAD_RC},
-            {"hide column", 0, ZT_ERROR_NONE},
-            {"column hidden", 0, ZT_ERROR_NONE},
-            {"hide row 0", 0, ZT_ERROR_BAD_RC},
-            {"heading width", 0, ZT_ERROR_NONE},
-            {"heading width too wide", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"heading height negative", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"unit 2", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"row break", 0, ZT_ERROR_NONE},
-            {"next row break", 0, ZT_ERROR_NONE},
-            {"column break 257", 0, ZT_ERROR_BAD_RC},
-            {"remove row break", 0, ZT_ERROR_NONE},
-            {"protection", 0, ZT_ERROR_NONE},
-            {"sort descending", 0, ZT_ERROR_NONE},
-            {"sort negative count", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"sort3 key 0 first", 0, ZT_ERROR_NONE},
-            {"sort bad range", 0, ZT_ERROR_BAD_RC},
-            {"find", 0, ZT_ERROR_NONE},
-            {"find unknown flag", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"find sheet 2", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"find no count", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"replace unknown flag", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"replace all", 0, ZT_ERROR_NONE},
-        };
-        size_t n = 0;
-        calls[n++].got = SSSetColWidth(hss, 2, 2, 3000, 0);
-        calls[n++].got = SSSetColWidth(hss, 2, 2, 65281, 0);
-        calls[n++].got = SSSetColWidth(hss, 2, 2, -1, 0);
-        calls[n++].got = SSSetColWidth(hss, 0, 2, 100, 0);
-        calls[n++].got = SSSetColWidth(hss, 2, 257, 100, 0);
-        calls[n++].got = SSGetColWidth(hss, 2, &value);
-        calls[n++].got = SSGetColWidth(hss, 2, 0);
-        calls[n++].got = SSSetRowHeight(hss, 6, 6, 32767, 0);
-        calls[n++].got = SSSetRowHeight(hss, 7, 7, ZT_ROW_HEIGHT_AUTO, 0);
-        calls[n++].got = SSSetRowHeight(hss, 6, 6, 32768, 0);
-        calls[n++].got = SSSetRowHeight(hss, 6, 6, -2, 0);
-        calls[n++].got = SSSetRowHeight(hss, 6, 16385, 100, 0);
-        calls[n++].got = SSSetColHidden(hss, 9, 9, 1);
-        calls[n++].got = SSGetColHidden(hss, 9, &hidden);
-        calls[n++].got = SSSetRowHidden(hss, 0, 3, 1);
-        calls[n++].got = SSSetHdrWidth(hss, 700);
-        calls[n++].got = SSSetHdrWidth(hss, 65536);
-        calls[n++].got = SSSetHdrHeight(hss, -1);
-        calls[n++].got = SSSetColWidthUnits(hss, 2);
-        calls[n++].got = SSAddRowPageBreak(hss, 20);
-        calls[n++].got = SSNextRowPageBreak(hss, 1, &next);
-        calls[n++].got = SSAddColPageBreak(hss, 257);
-        calls[n++].got = SSRemoveRowPageBreak(hss, 20);
-        calls[n++].got = SSSetEnableProtection(hss, 0);
-        calls[n++].got = SSSort(hss, 1, 1, 3, 1, 1, keys, 1);
-        calls[n++].got = SSSort(hss, 1, 1, 3, 1, 1, keys, -1);
-        calls[n++].got = SSSort3(hss, 1, 1, 3, 1, 1, 0, 1, 1);
-        calls[n++].got = SSSort(hss, 3, 1, 1, 1, 1, keys, 1);
-        calls[n++].got = SSFind(hss, "1", 1, -1, -1, 0, 0, ZT_FIND_ENTIRE_CELLS, &found);
-        calls[n++].got = SSFind(hss, "1", 1, -1, -1, 0, 0, 64, &found);
-        calls[n++].got = SSFind(hss, "1", 2, -1, -1, 0, 0, 0, &found);
-        calls[n++].got = SSFind(hss, "1", 1, -1, -1, 0, 0, 0, 0);
-        calls[n++].got = SSReplace(hss, "1", "2", 1, 1, 1, 3, 1, 128, &found, &replaced);
-        calls[n++].got = SSReplace(hss, "nothing", "2", 1, 1, 1, 3, 1, ZT_FIND_REPLACE_ALL, &found, &replaced);
-        CheckCalls(calls, n);
-    }
+    CheckCode("set width", SSSetColWidth(hss, 2, 2, 3000, 0), ZT_ERROR_NONE);
+    CheckCode("width too wide", SSSetColWidth(hss, 2, 2, 65281, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("width negative", SSSetColWidth(hss, 2, 2, -1, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("width column 0", SSSetColWidth(hss, 0, 2, 100, 0), ZT_ERROR_BAD_RC);
+    CheckCode("width column 257", SSSetColWidth(hss, 2, 257, 100, 0), ZT_ERROR_BAD_RC);
+    CheckCode("get width", SSGetColWidth(hss, 2, &value), ZT_ERROR_NONE);
+    CheckCode("get width no pointer", SSGetColWidth(hss, 2, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("set height", SSSetRowHeight(hss, 6, 6, 32767, 0), ZT_ERROR_NONE);
+    CheckCode("height automatic", SSSetRowHeight(hss, 7, 7, ZT_ROW_HEIGHT_AUTO, 0), ZT_ERROR_NONE);
+    CheckCode("height too tall", SSSetRowHeight(hss, 6, 6, 32768, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("height below automatic", SSSetRowHeight(hss, 6, 6, -2, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("height row 16385", SSSetRowHeight(hss, 6, 16385, 100, 0), ZT_ERROR_BAD_RC);
+    CheckCode("hide column", SSSetColHidden(hss, 9, 9, 1), ZT_ERROR_NONE);
+    CheckCode("column hidden", SSGetColHidden(hss, 9, &hidden), ZT_ERROR_NONE);
+    CheckCode("hide row 0", SSSetRowHidden(hss, 0, 3, 1), ZT_ERROR_BAD_RC);
+    CheckCode("heading width", SSSetHdrWidth(hss, 700), ZT_ERROR_NONE);
+    CheckCode("heading width too wide", SSSetHdrWidth(hss, 65536), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("heading height negative", SSSetHdrHeight(hss, -1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("unit 2", SSSetColWidthUnits(hss, 2), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("row break", SSAddRowPageBreak(hss, 20), ZT_ERROR_NONE);
+    CheckCode("next row break", SSNextRowPageBreak(hss, 1, &next), ZT_ERROR_NONE);
+    CheckCode("column break 257", SSAddColPageBreak(hss, 257), ZT_ERROR_BAD_RC);
+    CheckCode("remove row break", SSRemoveRowPageBreak(hss, 20), ZT_ERROR_NONE);
+    CheckCode("protection", SSSetEnableProtection(hss, 0), ZT_ERROR_NONE);
+    CheckCode("sort descending", SSSort(hss, 1, 1, 3, 1, 1, keys, 1), ZT_ERROR_NONE);
+    CheckCode("sort negative count", SSSort(hss, 1, 1, 3, 1, 1, keys, -1), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("sort3 key 0 first", SSSort3(hss, 1, 1, 3, 1, 1, 0, 1, 1), ZT_ERROR_NONE);
+    CheckCode("sort bad range", SSSort(hss, 3, 1, 1, 1, 1, keys, 1), ZT_ERROR_BAD_RC);
+    CheckCode("find", SSFind(hss, "1", 1, -1, -1, 0, 0, ZT_FIND_ENTIRE_CELLS, &found), ZT_ERROR_NONE);
+    CheckCode("find unknown flag", SSFind(hss, "1", 1, -1, -1, 0, 0, 64, &found), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("find sheet 2", SSFind(hss, "1", 2, -1, -1, 0, 0, 0, &found), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("find no count", SSFind(hss, "1", 1, -1, -1, 0, 0, 0, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("replace unknown flag", SSReplace(hss, "1", "2", 1, 1, 1, 3, 1, 128, &found, &replaced),
+              ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("replace all",
+              SSReplace(hss, "nothing", "2", 1, 1, 1, 3, 1, ZT_FIND_REPLACE_ALL, &found, &replaced),
+              ZT_ERROR_NONE);
     CheckCode("width read back", value, 3000);
     CheckCode("hidden read back", hidden, 1);
     CheckCode("next break", next, 20);
@@ -798,78 +749,44 @@ static void BookSettings(HSS hss) {
     colours[1] = 0;
     memset(longText, 'n', 256);
     longText[256] = '\0';
-    {
-        SettingsCall calls[] = {
-            {"define name", 0, ZT_ERROR_NONE},
-            {"read name", 0, ZT_ERROR_NONE},
-            {"name too long", 0, ZT_ERROR_INVALID_NAME},
-            {"name bad formula", 0, ZT_ERROR_BAD_FORMULA},
-            {"unknown name", 0, ZT_ERROR_NOT_FOUND},
-            {"name buffer too small", 0, ZT_ERROR_BUF_TOO_SHORT},
-            {"name count", 0, ZT_ERROR_NONE},
-            {"name index 0", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"delete name", 0, ZT_ERROR_NONE},
-            {"delete name again", 0, ZT_ERROR_UNABLE_TO_FIND_NAME},
-            {"validation message too long", 0, ZT_ERROR_STRING_TOO_LONG},
-            {"validation read", 0, ZT_ERROR_NONE},
-            {"validation rule buffer 0", 0, ZT_ERROR_BUF_TOO_SHORT},
-            {"add list", 0, ZT_ERROR_NONE},
-            {"list item too long", 0, ZT_ERROR_STRING_TOO_LONG},
-            {"list 0", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"list count", 0, ZT_ERROR_NONE},
-            {"read list", 0, ZT_ERROR_NONE},
-            {"delete list", 0, ZT_ERROR_NONE},
-            {"delete list 99", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"set palette", 0, ZT_ERROR_NONE},
-            {"get palette", 0, ZT_ERROR_NONE},
-            {"palette entry 57", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"palette no colours", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"auto recalc", 0, ZT_ERROR_NONE},
-            {"iteration", 0, ZT_ERROR_NONE},
-            {"iteration too many", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"get iteration", 0, ZT_ERROR_NONE},
-            {"get iteration no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"precision as displayed", 0, ZT_ERROR_NONE},
-            {"app name", 0, ZT_ERROR_NONE},
-            {"get app name", 0, ZT_ERROR_NONE},
-            {"app name buffer too small", 0, ZT_ERROR_BUF_TOO_SHORT},
-        };
-        size_t n = 0;
-        calls[n++].got = SSSetDefinedName(hss, "Rate", "1+2");
-        calls[n++].got = SSGetDefinedName(hss, "Rate", text, sizeof text);
-        calls[n++].got = SSSetDefinedName(hss, longText, "1");
-        calls[n++].got = SSSetDefinedName(hss, "Other", "1+");
-        calls[n++].got = SSGetDefinedName(hss, "Unknown", text, sizeof text);
-        calls[n++].got = SSGetDefinedNameLocal(hss, "Rate", message, 3);
-        calls[n++].got = SSDefinedNameCount(hss, &count);
-        calls[n++].got = SSGetDefinedNameByIndex(hss, 0, message, sizeof message);
-        calls[n++].got = SSDeleteDefinedName(hss, "Rate");
-        calls[n++].got = SSDeleteDefinedName(hss, "Rate");
-        calls[n++].got = SSSetValidationRule(hss, "A1>0", longText);
-        calls[n++].got = SSGetValidationRule(hss, message, sizeof message, message, sizeof message);
-        calls[n++].got = SSGetValidationRule(hss, message, 0, message, sizeof message);
-        calls[n++].got = SSSetAutoFillItems(hss, 5, "low;high");
-        calls[n++].got = SSSetAutoFillItems(hss, 5, longText);
-        calls[n++].got = SSSetAutoFillItems(hss, 0, "x");
-        calls[n++].got = SSAutoFillItemsCount(hss, &count);
-        calls[n++].got = SSGetAutoFillItems(hss, 5, list, sizeof list);
-        calls[n++].got = SSDeleteAutoFillItems(hss, 5);
-        calls[n++].got = SSDeleteAutoFillItems(hss, 99);
-        calls[n++].got = SSSetPaletteEntry(hss, 1, 1, colours);
-        calls[n++].got = SSGetPaletteEntry(hss, 1, 1, colours + 1);
-        calls[n++].got = SSSetPaletteEntry(hss, 57, 1, colours);
-        calls[n++].got = SSGetPaletteEntry(hss, 1, 1, 0);
-        calls[n++].got = SSSetAutoRecalc(hss, 1);
-        calls[n++].got = SSSetIteration(hss, 1, 0, -1.0);
-        calls[n++].got = SSSetIteration(hss, 1, 65536, 0.5);
-        calls[n++].got = SSGetIteration(hss, &enabled, &most, &change);
-        calls[n++].got = SSGetIteration(hss, 0, &most, &change);
-        calls[n++].got = SSSetPrecisionAsDisplayed(hss, 0);
-        calls[n++].got = SSSetAppName(hss, "Ledger");
-        calls[n++].got = SSGetAppName(hss, text, sizeof text);
-        calls[n++].got = SSGetAppName(hss, message, 6);
-        CheckCalls(calls, n);
-    }
+    CheckCode("define name", SSSetDefinedName(hss, "Rate", "1+2"), ZT_ERROR_NONE);
+    CheckCode("read name", SSGetDefinedName(hss, "Rate", text, sizeof text), ZT_ERROR_NONE);
+    CheckCode("name too long", SSSetDefinedName(hss, longText, "1"), ZT_ERROR_INVALID_NAME);
+    CheckCode("name bad formula", SSSetDefinedName(hss, "Other", "1+"), ZT_ERROR_BAD_FORMULA);
+    CheckCode("unknown name", SSGetDefinedName(hss, "Unknown", text, sizeof text), ZT_ERROR_NOT_FOUND);
+    CheckCode("name buffer too small", SSGetDefinedNameLocal(hss, "Rate", message, 3),
+              ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("name count", SSDefinedNameCount(hss, &count), ZT_ERROR_NONE);
+    CheckCode("name index 0", SSGetDefinedNameByIndex(hss, 0, message, sizeof message),
+              ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("delete name", SSDeleteDefinedName(hss, "Rate"), ZT_ERROR_NONE);
+    CheckCode("delete name again", SSDeleteDefinedName(hss, "Rate"), ZT_ERROR_UNABLE_TO_FIND_NAME);
+    CheckCode("validation message too long", SSSetValidationRule(hss, "A1>0", longText),
+              ZT_ERROR_STRING_TOO_LONG);
+    CheckCode("validation read", SSGetValidationRule(hss, message, sizeof message, message, sizeof message),
+              ZT_ERROR_NONE);
+    CheckCode("validation rule buffer 0", SSGetValidationRule(hss, message, 0, message, sizeof message),
+              ZT_ERROR_BUF_TOO_SHORT);
+    CheckCode("add list", SSSetAutoFillItems(hss, 5, "low;high"), ZT_ERROR_NONE);
+    CheckCode("list item too long", SSSetAutoFillItems(hss, 5, longText), ZT_ERROR_STRING_TOO_LONG);
+    CheckCode("list 0", SSSetAutoFillItems(hss, 0, "x"), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("list count", SSAutoFillItemsCount(hss, &count), ZT_ERROR_NONE);
+    CheckCode("read list", SSGetAutoFillItems(hss, 5, list, sizeof list), ZT_ERROR_NONE);
+    CheckCode("delete list", SSDeleteAutoFillItems(hss, 5), ZT_ERROR_NONE);
+    CheckCode("delete list 99", SSDeleteAutoFillItems(hss, 99), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("set palette", SSSetPaletteEntry(hss, 1, 1, colours), ZT_ERROR_NONE);
+    CheckCode("get palette", SSGetPaletteEntry(hss, 1, 1, colours + 1), ZT_ERROR_NONE);
+    CheckCode("palette entry 57", SSSetPaletteEntry(hss, 57, 1, colours), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("palette no colours", SSGetPaletteEntry(hss, 1, 1, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("auto recalc", SSSetAutoRecalc(hss, 1), ZT_ERROR_NONE);
+    CheckCode("iteration", SSSetIteration(hss, 1, 0, -1.0), ZT_ERROR_NONE);
+    CheckCode("iteration too many", SSSetIteration(hss, 1, 65536, 0.5), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get iteration", SSGetIteration(hss, &enabled, &most, &change), ZT_ERROR_NONE);
+    CheckCode("get iteration no pointer", SSGetIteration(hss, 0, &most, &change), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("precision as displayed", SSSetPrecisionAsDisplayed(hss, 0), ZT_ERROR_NONE);
+    CheckCode("app name", SSSetAppName(hss, "Ledger"), ZT_ERROR_NONE);
+    CheckCode("get app name", SSGetAppName(hss, text, sizeof text), ZT_ERROR_NONE);
+    CheckCode("app name buffer too small", SSGetAppName(hss, message, 6), ZT_ERROR_BUF_TOO_SHORT);
     CheckText("app name", text, "Ledger");
     CheckText("list read back", list, "low;high");
     CheckCode("list count", count, 5);
@@ -974,108 +891,56 @@ static void DrawingObjects(void) {
     int triangle[6] = {0, 0, 10, 0, 5, 8};
     CheckCode("objects view", SSNewView(0, &hss), ZT_ERROR_NONE);
     CheckCode("obj new without workbook", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_TABLE);
-    {
-        SettingsCall calls[] = {
-            {"obj selection count", 0, ZT_ERROR_NONE},
-            {"obj new", 0, ZT_ERROR_NO_WINDOW},
-            {"obj new polygon", 0, ZT_ERROR_NO_WINDOW},
-            {"obj new picture", 0, ZT_ERROR_NO_WINDOW},
-            {"obj first id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj first id no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"obj next id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj name to id", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj name to id no name", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"obj type", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj type id beyond 16 bits", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj set selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj add selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj selection", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj selection count no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"obj bring to front", 0, ZT_ERROR_NONE},
-            {"obj send to back", 0, ZT_ERROR_NONE},
-            {"obj set pos", 0, ZT_ERROR_NO_WINDOW},
-            {"obj get pos", 0, ZT_ERROR_NO_WINDOW},
-            {"obj pos to twips", 0, ZT_ERROR_NO_WINDOW},
-            {"set obj value", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj value", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj set cell", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj get cell", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj item count", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set obj item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj add item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj insert item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj delete item", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set obj items", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj items", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set obj text", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj text", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set obj name", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj name", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set obj visible", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"get obj visible", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj set polygon points", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"obj set picture", 0, ZT_ERROR_OBJECT_NOT_FOUND},
-            {"set mode check box", 0, ZT_ERROR_NONE},
-            {"get mode", 0, ZT_ERROR_NONE},
-            {"set mode field", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"set mode unknown", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"get mode no pointer", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"set poly edit", 0, ZT_ERROR_NONE},
-            {"set poly edit 2", 0, ZT_ERROR_BAD_ARGUMENT},
-            {"get poly edit", 0, ZT_ERROR_NONE},
-        };
-        size_t n = 0;
-        calls[n++].got = SSObjGetSelectionCount(hss, &count);
-        calls[n++].got = SSObjNew(hss, 2, 1, 1, 2, 2, &id);
-        calls[n++].got = SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1);
-        calls[n++].got = SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100);
-        calls[n++].got = SSObjFirstID(hss, &id);
-        calls[n++].got = SSObjFirstID(hss, 0);
-        calls[n++].got = SSObjNextID(hss, 1, &id);
-        calls[n++].got = SSObjNameToID(hss, "Logo", &id);
-        calls[n++].got = SSObjNameToID(hss, 0, &id);
-        calls[n++].got = SSObjGetType(hss, 1, &out);
-        calls[n++].got = SSObjGetType(hss, 65537, &out);
-        calls[n++].got = SSObjSetSelection(hss, 1);
-        calls[n++].got = SSObjAddSelection(hss, 1);
-        calls[n++].got = SSObjGetSelection(hss, 0, &id);
-        calls[n++].got = SSObjGetSelectionCount(hss, 0);
-        calls[n++].got = SSObjBringToFront(hss);
-        calls[n++].got = SSObjSendToBack(hss);
-        calls[n++].got = SSObjSetPos(hss, 1, 1, 1, 2, 2);
-        calls[n++].got = SSObjGetPos(hss, 1, &x, &x, &x, &x);
-        calls[n++].got = SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out);
-        calls[n++].got = SSSetObjValue(hss, 1, 1);
-        calls[n++].got = SSGetObjValue(hss, 1, &out);
-        calls[n++].got = SSObjSetCell(hss, 1, 1, 1, 1);
-        calls[n++].got = SSObjGetCell(hss, 1, &out, &out, &out);
-        calls[n++].got = SSObjGetItemCount(hss, 1, &out);
-        calls[n++].got = SSSetObjItem(hss, 1, 0, "a");
-        calls[n++].got = SSGetObjItem(hss, 1, 0, buffer, 0);
-        calls[n++].got = SSObjAddItem(hss, 1, "a");
-        calls[n++].got = SSObjInsertItem(hss, 1, 0, "a");
-        calls[n++].got = SSObjDeleteItem(hss, 1, 0);
-        calls[n++].got = SSSetObjItems(hss, 1, "a");
-        calls[n++].got = SSGetObjItems(hss, 1, buffer, sizeof buffer);
-        calls[n++].got = SSSetObjText(hss, 1, "a");
-        calls[n++].got = SSGetObjText(hss, 1, buffer, sizeof buffer);
-        calls[n++].got = SSSetObjName(hss, 1, "Logo");
-        calls[n++].got = SSGetObjName(hss, 1, buffer, sizeof buffer);
-        calls[n++].got = SSSetObjVisible(hss, 1, 0);
-        calls[n++].got = SSGetObjVisible(hss, 1, &out);
-        calls[n++].got = SSObjSetPolygonPoints(hss, 1, triangle, 3, 1);
-        calls[n++].got = SSObjSetPicture(hss, 1, 0, 8, 100, 100);
-        calls[n++].got = SSSetMode(hss, 9);
-        calls[n++].got = SSGetMode(hss, &mode);
-        calls[n++].got = SSSetMode(hss, 6);
-        calls[n++].got = SSSetMode(hss, 11);
-        calls[n++].got = SSGetMode(hss, 0);
-        calls[n++].got = SSSetPolyEditMode(hss, 1);
-        calls[n++].got = SSSetPolyEditMode(hss, 2);
-        calls[n++].got = SSGetPolyEditMode(hss, &edit);
-        CheckCalls(calls, n);
-    }
+    CheckCode("obj selection count", SSObjGetSelectionCount(hss, &count), ZT_ERROR_NONE);
+    CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj first id", SSObjFirstID(hss, &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj first id no pointer", SSObjFirstID(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("obj next id", SSObjNextID(hss, 1, &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj name to id", SSObjNameToID(hss, "Logo", &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj name to id no name", SSObjNameToID(hss, 0, &id), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("obj type", SSObjGetType(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj type id beyond 16 bits", SSObjGetType(hss, 65537, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set selection", SSObjSetSelection(hss, 1), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj add selection", SSObjAddSelection(hss, 1), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj selection", SSObjGetSelection(hss, 0, &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj selection count no pointer", SSObjGetSelectionCount(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("obj bring to front", SSObjBringToFront(hss), ZT_ERROR_NONE);
+    CheckCode("obj send to back", SSObjSendToBack(hss), ZT_ERROR_NONE);
+    CheckCode("obj set pos", SSObjSetPos(hss, 1, 1, 1, 2, 2), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj get pos", SSObjGetPos(hss, 1, &x, &x, &x, &x), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj pos to twips", SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out),
+              ZT_ERROR_NO_WINDOW);
+    CheckCode("set obj value", SSSetObjValue(hss, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj value", SSGetObjValue(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set cell", SSObjSetCell(hss, 1, 1, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj get cell", SSObjGetCell(hss, 1, &out, &out, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj item count", SSObjGetItemCount(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj item", SSSetObjItem(hss, 1, 0, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj item", SSGetObjItem(hss, 1, 0, buffer, 0), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj add item", SSObjAddItem(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj insert item", SSObjInsertItem(hss, 1, 0, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj delete item", SSObjDeleteItem(hss, 1, 0), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj items", SSSetObjItems(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj items", SSGetObjItems(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj text", SSSetObjText(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj text", SSGetObjText(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj name", SSSetObjName(hss, 1, "Logo"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj name", SSGetObjName(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj visible", SSSetObjVisible(hss, 1, 0), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj visible", SSGetObjVisible(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set polygon points", SSObjSetPolygonPoints(hss, 1, triangle, 3, 1),
+              ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set picture", SSObjSetPicture(hss, 1, 0, 8, 100, 100), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set mode check box", SSSetMode(hss, 9), ZT_ERROR_NONE);
+    CheckCode("get mode", SSGetMode(hss, &mode), ZT_ERROR_NONE);
+    CheckCode("set mode field", SSSetMode(hss, 6), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("set mode unknown", SSSetMode(hss, 11), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get mode no pointer", SSGetMode(hss, 0), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("set poly edit", SSSetPolyEditMode(hss, 1), ZT_ERROR_NONE);
+    CheckCode("set poly edit 2", SSSetPolyEditMode(hss, 2), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("get poly edit", SSGetPolyEditMode(hss, &edit), ZT_ERROR_NONE);
     CheckCode("no objects selected", count, 0);
     CheckCode("no id written", id, -1);
     CheckCode("mode read back", mode, 9);

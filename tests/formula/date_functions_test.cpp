@@ -19,6 +19,8 @@
 #include "model/extern_links.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
+
+#include "formula_sheet_test.h"
 #include "support/program_services.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +35,10 @@
 
 namespace {
 
-class DateFunctionsTest : public testing::Test {
+class DateFunctionsTest : public formula_test::FormulaSheetTest {
 protected:
-    static void SetUpTestSuite() { InstallProgramServices(); }
-
     void SetUp() override {
-        m_book = new CSSBook();
-        m_book->AddRef();
-        m_book->SetDefaults();
-        m_book->EnsureBuiltinTables();
+        FormulaSheetTest::SetUp();
         // A1 1 January 2000, A2 the text 3/1/1900, A3 TRUE, A4 empty, A5 the text x,
         // A6 #DIV/0!, A7 the text 6:00.
         Sheet().GetConstantCell(0, 0)->SetNumber(36526);
@@ -51,40 +48,9 @@ protected:
         Sheet().GetConstantCell(5, 0)->SetError(ErrorCodeToFileByte(kErrorDiv0));
         Sheet().GetConstantCell(6, 0)->SetText("6:00");
     }
-    void TearDown() override { m_book->Release(false); }
 
-    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
-
-    /// The value of English formula `text` evaluated in C10: a number with 17
-    /// digits, TRUE or FALSE, or an error's text; "refused" when it does not compile.
-    std::string Evaluate(const std::string& text) {
-        ExternLinkTable links(Sheet().ExternLinks());
-        FormulaParser parser(m_book, &Sheet(), &links, 9, 2, 0, 0, false, true);
-        uint16_t length = 0;
-        if (parser.Run(text.c_str(), length, 0) != 0)
-            return "refused";
-        CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
-        parser.CopyTokens(*formula);
-        EvalContextScope scope;
-        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 9, 2);
-        FormulaValue& result = EvaluateFormula(scope.Context(), *formula);
-        std::string out;
-        if (result.IsNumber()) {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", result.GetNumber());
-            out = buffer;
-        } else if (result.IsLogical()) {
-            out = result.GetLogical() ? "TRUE" : "FALSE";
-        } else if (result.IsError()) {
-            out = ErrorText(result.GetErrorCode());
-        } else {
-            out = "unexpected kind " + std::to_string(result.GetTag());
-        }
-        result.Release();
-        return out;
-    }
-
-    CSSBook* m_book = nullptr;
+    /// The value of English formula `text` evaluated in C10.
+    std::string Evaluate(const std::string& text) { return EvaluateText(text, CellRef(9, 2)); }
 };
 
 /// Numbers agree to fifteen significant digits; anything else must match exactly.

@@ -42,15 +42,10 @@ struct Case {
     double tolerance = 5e-15;
 };
 
-class FinancialFunctionsTest : public testing::Test {
+class FinancialFunctionsTest : public formula_test::FormulaSheetTest {
 protected:
-    static void SetUpTestSuite() { InstallProgramServices(); }
-
     void SetUp() override {
-        m_book = new CSSBook();
-        m_book->AddRef();
-        m_book->SetDefaults();
-        m_book->EnsureBuiltinTables();
+        FormulaSheetTest::SetUp();
         // A1:A2 -100, 110; B1:B3 -100, 60, 60; C1:C2 100, 100 (no change of sign);
         // D1 the text x; D2 TRUE; D3 #DIV/0!; D4 never filled; E1 the text 10; F1:F3
         // 100, 0, 100 (a discounted sum that is never 0).
@@ -69,37 +64,10 @@ protected:
         SetNumber(1, 5, 0);
         SetNumber(2, 5, 100);
     }
-    void TearDown() override { m_book->Release(false); }
-
-    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
     void SetNumber(int row, int column, double number) { Sheet().GetConstantCell(row, column)->SetNumber(number); }
 
-    /// The value of English formula `text` evaluated in cell H10: a number with 17
-    /// digits or an error's text; "refused" when it does not compile.
-    std::string Evaluate(const std::string& text) {
-        ExternLinkTable links(Sheet().ExternLinks());
-        FormulaParser parser(m_book, &Sheet(), &links, 9, 7, 0, 0, false, true);
-        uint16_t length = 0;
-        if (parser.Run(text.c_str(), length, 0) != 0)
-            return "refused";
-        CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
-        parser.CopyTokens(*formula);
-        EvalContextScope scope;
-        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 9, 7);
-        FormulaValue& result = EvaluateFormula(scope.Context(), *formula);
-        std::string out;
-        if (result.IsNumber()) {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", result.GetNumber());
-            out = buffer;
-        } else if (result.IsError()) {
-            out = ErrorText(result.GetErrorCode());
-        } else {
-            out = "unexpected kind " + std::to_string(result.GetTag());
-        }
-        result.Release();
-        return out;
-    }
+    /// The value of English formula `text` evaluated in cell H10.
+    std::string Evaluate(const std::string& text) { return EvaluateText(text, CellRef(9, 7)); }
 
     /// Evaluates each case and checks its result.
     void Expect(std::initializer_list<Case> cases) {
@@ -116,8 +84,6 @@ protected:
                 << c.formula << ": expected " << expected << ", got " << actual;
         }
     }
-
-    CSSBook* m_book = nullptr;
 };
 
 TEST_F(FinancialFunctionsTest, TimeValueOfMoney) {

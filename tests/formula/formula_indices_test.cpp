@@ -11,7 +11,7 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/model_value_services.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include "token_cells.h"
 #include "support/program_services.h"

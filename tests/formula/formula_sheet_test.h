@@ -16,6 +16,7 @@
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cells.h"
+#include "model/extern_links.h"
 #include "model/model_value_services.h"
 #include "model/sheet.h"
 
@@ -127,6 +128,25 @@ protected:
             return "entry refused " + std::to_string(code);
         const ValueCell* stored = Sheet().GetCellAt(at);
         return stored ? Show(stored->Value(), digits) : "no cell";
+    }
+
+    /// The value of English formula `text` (without its "=") evaluated as if it stood
+    /// at `cell`, which keeps what it held: numbers with 17 significant digits, as Show
+    /// writes the rest; "refused" when the text does not compile.
+    std::string EvaluateText(const std::string& text, CellRef cell) {
+        ExternLinkTable links(Sheet().ExternLinks());
+        FormulaParser parser(m_book, &Sheet(), &links, cell.GetRow(), cell.GetCol(), 0, 0, false, true);
+        uint16_t length = 0;
+        if (parser.Run(text.c_str(), length, 0) != 0)
+            return "refused";
+        CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
+        parser.CopyTokens(*formula);
+        EvalContextScope scope;
+        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, cell.GetRow(), cell.GetCol());
+        FormulaValue& result = EvaluateFormula(scope.Context(), *formula);
+        const std::string shown = Show(result, 17);
+        result.Release();
+        return shown;
     }
 
     /// Computes every row of the peers' table `name` in the cell it stood in and

@@ -35,15 +35,10 @@
 
 namespace {
 
-class MathFunctionsTest : public testing::Test {
+class MathFunctionsTest : public formula_test::FormulaSheetTest {
 protected:
-    static void SetUpTestSuite() { InstallProgramServices(); }
-
     void SetUp() override {
-        m_book = new CSSBook();
-        m_book->AddRef();
-        m_book->SetDefaults();
-        m_book->EnsureBuiltinTables();
+        FormulaSheetTest::SetUp();
         // The cells the table's formulas refer to, as the generated workbook has them:
         // A1 4, A2 the text 4, A3 TRUE, A4 empty, A5 the text x, A6 #DIV/0!.
         Sheet().GetConstantCell(0, 0)->SetNumber(4);
@@ -52,39 +47,10 @@ protected:
         Sheet().GetConstantCell(4, 0)->SetText("x");
         Sheet().GetConstantCell(5, 0)->SetError(ErrorCodeToFileByte(kErrorDiv0));
     }
-    void TearDown() override { m_book->Release(false); }
-
-    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
     /// The value of English formula `text` evaluated in cell C10 (or row `row` of
-    /// column C): a number with 17 digits or an error's text; "refused" when it does
-    /// not compile.
-    std::string Evaluate(const std::string& text, int row = 9) {
-        ExternLinkTable links(Sheet().ExternLinks());
-        FormulaParser parser(m_book, &Sheet(), &links, row, 2, 0, 0, false, true);
-        uint16_t length = 0;
-        if (parser.Run(text.c_str(), length, 0) != 0)
-            return "refused";
-        CompiledFormulaPtr formula(CompiledFormula::Allocate(length));
-        parser.CopyTokens(*formula);
-        EvalContextScope scope;
-        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, row, 2);
-        FormulaValue& result = EvaluateFormula(scope.Context(), *formula);
-        std::string out;
-        if (result.IsNumber()) {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", result.GetNumber());
-            out = buffer;
-        } else if (result.IsError()) {
-            out = ErrorText(result.GetErrorCode());
-        } else {
-            out = "unexpected kind " + std::to_string(result.GetTag());
-        }
-        result.Release();
-        return out;
-    }
-
-    CSSBook* m_book = nullptr;
+    /// column C).
+    std::string Evaluate(const std::string& text, int row = 9) { return EvaluateText(text, CellRef(row, 2)); }
 };
 
 /// True when `actual` is `expected`: the same error text, or numbers that agree to

@@ -19,7 +19,7 @@
 #include "model/sheet.h"
 #include "model/sheet_group.h"
 #include "formula_sheet_test.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 #include "support/program_services.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +217,7 @@ protected:
             for (int col = 0; col < kCols; ++col)
                 m_book->GetSheet(1)->GetConstantCell(row, col)->SetNumber(1000 + row * 10 + col);
     }
-    void TearDown() override { CSSView::Delete(m_view); }
+    void TearDown() override { FakeModelView::Delete(m_view); }
 
     CSSSheet& Sheet() { return *m_book->GetSheet(0); }
 
@@ -441,7 +441,7 @@ protected:
     void ValuesAgreeWithAFreshBook(const std::string& step) {
         ASSERT_EQ(0, RecalcBook(*m_book, -1));
         CSSBook* fresh = NewReadyBook(2);
-        CSSView* freshView = NewViewOf(fresh);
+        FakeModelView* freshView = NewViewOf(fresh);
         for (int row = 0; row < kRows; ++row)
             for (int col = 0; col < kCols; ++col)
                 fresh->GetSheet(1)->GetConstantCell(row, col)->SetNumber(1000 + row * 10 + col);
@@ -461,19 +461,19 @@ protected:
             EXPECT_EQ(Show(fresh->GetSheet(0)->GetCellAt(where)->Value()), Show(Sheet().GetCellAt(where)->Value()))
                 << ColumnName(at.second) << at.first + 1 << " after " << step << " " << Sheet().GetFormulaText(where, false);
         }
-        CSSView::Delete(freshView);
+        FakeModelView::Delete(freshView);
     }
 
     std::mt19937 m_random{getenv("ZT_MODEL_SEED") ? unsigned(atoi(getenv("ZT_MODEL_SEED"))) : 2027u};
     Grid m_model;
     CSSBook* m_book = nullptr;
-    CSSView* m_view = nullptr;
+    FakeModelView* m_view = nullptr;
 };
 
 TEST_F(RangeReferenceModelTest, RandomOperationsRewriteFormulasAsThePlainModelDoes) {
     int steps = 0;
     for (int round = 0; round < 40; ++round) {
-        CSSView::Delete(m_view);
+        FakeModelView::Delete(m_view);
         SetUp();
         m_model.clear();
         FillRandom();

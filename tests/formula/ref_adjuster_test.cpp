@@ -18,7 +18,7 @@
 #include "model/model_value_services.h"
 #include "model/reference_adjusters.h"
 #include "model/sheet.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include "token_cells.h"
 #include "support/program_services.h"
@@ -113,11 +113,11 @@ protected:
     }
 
     void SetUp() override { MakeBook(3); }
-    void TearDown() override { CSSView::Delete(m_view); }
+    void TearDown() override { FakeModelView::Delete(m_view); }
 
     void MakeBook(int sheets) {
         if (m_view)
-            CSSView::Delete(m_view);
+            FakeModelView::Delete(m_view);
         m_book = NewReadyBook(sheets);
         m_view = NewViewOf(m_book);
         Select({0});
@@ -189,7 +189,7 @@ protected:
     }
 
     CSSBook* m_book = nullptr;
-    CSSView* m_view = nullptr;
+    FakeModelView* m_view = nullptr;
 };
 
 } // namespace

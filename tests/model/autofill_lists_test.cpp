@@ -9,7 +9,7 @@
 #include "model/book_records.h"
 #include "model/cells.h"
 #include "model/intl_settings.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include <gtest/gtest.h>
 
@@ -338,10 +338,9 @@ TEST_F(AutoFillTest, ACopiedBookHasItsOwnCopyOfTheLists) {
 // the sheet meanwhile.
 TEST_F(AutoFillTest, AHostThatChangesTheListsOrTakesTheSheetDuringTheFill) {
     CSSBook* shown = NewReadyBook(2);
-    CSSView* view = NewViewOf(shown);
+    FakeModelView* view = NewViewOf(shown);
     CountingSink sink;
     view->SetNotifySink(&sink);
-    view->SetNotifyEnable(kNotifyModified, TRUE);
     ASSERT_EQ(shown->SetAutoFillItems(5, "North;East;South;West"), 0);
     CSSSheet* first = shown->GetSheet(0);
     ASSERT_EQ(first->SetCellText(CellRef(0, 0), "North"), 0);
@@ -364,5 +363,5 @@ TEST_F(AutoFillTest, AHostThatChangesTheListsOrTakesTheSheetDuringTheFill) {
     EXPECT_EQ(shown->AutoFillLists().FillFromList(*second, CellRef(0, 0), 3, 0, 0, 0, 1), SSErrorCancel);
     EXPECT_EQ(shown->GetSheetCount(), 1);
     view->SetNotifySink(nullptr);
-    CSSView::Delete(view);
+    FakeModelView::Delete(view);
 }

@@ -13,7 +13,7 @@
 #include "model/sheet.h"
 #include "model/sheet_objects.h"
 #include "model/span_list.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct Group {
     explicit Group(std::initializer_list<int> selected) : book(NewReadyBook(3)), view(NewViewOf(book)) {
         Select(selected);
     }
-    ~Group() { CSSView::Delete(view); }
+    ~Group() { FakeModelView::Delete(view); }
 
     void Select(std::initializer_list<int> selected) {
         BookWindowInfo& info = view->GetWindowInfo();
@@ -49,7 +49,7 @@ struct Group {
     CSSSheet& Sheet(int index) const { return *book->GetSheet(index); }
 
     CSSBook* book;
-    CSSView* view;
+    FakeModelView* view;
 };
 
 /// The number at a cell, or nothing for a missing or non-numeric cell.
@@ -907,17 +907,16 @@ TEST(RangeShift, TheViewsHearOfAChangeOnceItIsDone) {
                 seen = Number(group.Sheet(c.sheet), c.row, c.column);
         };
         group.view->SetNotifySink(&sink);
-        group.view->SetNotifyEnable(kNotifyModified, TRUE);
-        group.view->SetRepaint(TRUE);
+        group.view->SetRepaint(true);
         group.book->ClearModified();
         group.view->TakeInvalidation();
-        group.view->ClearStateFlags(kViewLayoutPending);
+        group.view->ClearLayoutPending();
         SheetGroupIter iter(group.view);
         ASSERT_EQ(0, c.run(iter)) << c.name;
         EXPECT_EQ(sink.modified, 1) << c.name;
         EXPECT_EQ(seen, std::optional<std::optional<double>>(c.value)) << c.name;
-        EXPECT_EQ((group.view->GetStateFlags() & kViewLayoutPending) != 0, c.relayout) << c.name;
-        const ViewInvalidation invalid = group.view->TakeInvalidation();
+        EXPECT_EQ(group.view->IsLayoutPending(), c.relayout) << c.name;
+        const FakeInvalidation invalid = group.view->TakeInvalidation();
         if (c.firstInvalidRow >= 0) {
             EXPECT_TRUE(invalid.hasRows) << c.name;
             EXPECT_EQ(invalid.firstRow, c.firstInvalidRow) << c.name;

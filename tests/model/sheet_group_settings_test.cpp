@@ -8,7 +8,7 @@
 #include "model/autofill_lists.h"
 #include "model/cells.h"
 #include "model/intl_settings.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,14 @@ struct Group {
         for (int sheet : selected)
             info.SetSheetSelected(sheet, true);
     }
-    ~Group() { CSSView::Delete(view); }
+    ~Group() { FakeModelView::Delete(view); }
     Group(const Group&) = delete;
     Group& operator=(const Group&) = delete;
 
     CSSSheet& Sheet(int index) const { return *book->GetSheet(index); }
 
     CSSBook* book;
-    CSSView* view;
+    FakeModelView* view;
 };
 
 /// What the operations here change on a sheet, as text.
@@ -232,7 +232,6 @@ TEST_F(SheetGroupSettings, AGroupOperationReachedFromInsideAnotherLeavesTheOuter
         }
     };
     group.view->SetNotifySink(&sink);
-    group.view->SetNotifyEnable(kNotifyModified, TRUE);
     group.view->ClearModifiedMark();
 
     EXPECT_EQ(SheetGroup::SetNumber(iter, kB3, 7.0), 0);

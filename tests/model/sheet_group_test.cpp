@@ -5,7 +5,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/memory_pools.h"
 #include "model/cells.h"
-#include "view/view_test_support.h"
+#include "support/fake_model_view.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Group {
         for (int sheet : selected)
             info.SetSheetSelected(sheet, true);
     }
-    ~Group() { CSSView::Delete(view); }
+    ~Group() { FakeModelView::Delete(view); }
 
     bool HasCell(int sheet, CellRef cell) const { return book->GetSheet(sheet)->GetCellAt(cell) != nullptr; }
     double Number(int sheet, CellRef cell) const {
@@ -32,7 +32,7 @@ struct Group {
     }
 
     CSSBook* book;
-    CSSView* view;
+    FakeModelView* view;
 };
 
 const CellRef kB3(2, 1);
@@ -107,7 +107,6 @@ TEST(SheetGroup, TheFailingSheetsCodeEndsTheWalkAndEarlierSheetsKeepTheirChange)
     CountingSink sink;
     sink.onModified = [] { SetPoolFailureAfter(0); };
     group.view->SetNotifySink(&sink);
-    group.view->SetNotifyEnable(kNotifyModified, TRUE);
     const int code = SheetGroup::SetNumber(iter, kB3, 9);
     SetPoolFailureAfter(-1);
     EXPECT_EQ(sink.modified, 1);
@@ -120,30 +119,29 @@ TEST(SheetGroup, TheFailingSheetsCodeEndsTheWalkAndEarlierSheetsKeepTheirChange)
 // The host may delete the view and sheets from the report of the first change: the
 // walk keeps the view until it ends and finds every further sheet again by index.
 TEST(SheetGroup, AHostThatDeletesTheViewOrSheetsDuringTheWalkDoesNoHarm) {
-    const int viewsBefore = CSSView::LiveCount();
+    const int viewsBefore = FakeModelView::LiveCount();
     {
         Group group({0, 1, 2});
         CountingSink sink;
-        CSSView* view = group.view;
+        FakeModelView* view = group.view;
         CSSBook* book = group.book;
         sink.onModified = [&] {
             book->DeleteSheets(1, 2);
-            CSSView::Delete(view);
+            FakeModelView::Delete(view);
         };
         view->SetNotifySink(&sink);
-        view->SetNotifyEnable(kNotifyModified, TRUE);
         {
             // The book would go with its last view: keep it for the checks.
             BookPin keep(book);
             book->AddRef();
             SheetGroupIter iter(view);
             EXPECT_EQ(SheetGroup::SetNumber(iter, kB3, 1), 0);
-            EXPECT_EQ(CSSView::LiveCount(), viewsBefore); // deleted once the walk let go
+            EXPECT_EQ(FakeModelView::LiveCount(), viewsBefore); // deleted once the walk let go
             EXPECT_EQ(book->GetSheetCount(), 1);
             EXPECT_EQ(group.Number(0, kB3), 1);
             book->Release(false);
         }
         group.view = nullptr;
     }
-    EXPECT_EQ(CSSView::LiveCount(), viewsBefore);
+    EXPECT_EQ(FakeModelView::LiveCount(), viewsBefore);
 }

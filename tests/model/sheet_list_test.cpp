@@ -7,9 +7,8 @@
 #include "model/book_records.h"
 #include "model/cells.h"
 #include "model/sheet.h"
-#include "view/book_notify.h"
-#include "view/sheet_view.h"
 #include "support/allocation_failures.h"
+#include "support/fake_model_view.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+// The report that the book passes on to its views as NotifyStartRecalc.
+constexpr int kStartRecalcCode = 1028;
 
 CSSBook* NewDefaultBook() {
     auto* book = new CSSBook();
@@ -213,7 +215,7 @@ TEST_F(SheetListTest, RollbackWithoutViewsRestoresAllOrLeavesTheBookAsItWas) {
 }
 
 /// A sink that counts Modified and may delete another view while it is told.
-class CountingSink : public BookNotify {
+class DeletingSink : public ModelViewSink {
 public:
     void Modified() override {
         ++modified;
@@ -225,11 +227,11 @@ public:
     }
     void DeleteVictim() {
         if (victim)
-            CSSView::Delete(std::exchange(victim, nullptr));
+            FakeModelView::Delete(std::exchange(victim, nullptr));
     }
     int modified = 0;
     int recalcs = 0;
-    CSSView* victim = nullptr;
+    FakeModelView* victim = nullptr;
 };
 
 /// Views and books deleted from inside their reports: at the end of each test every
@@ -237,11 +239,11 @@ public:
 class BookViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_views = CSSView::LiveCount();
+        m_views = FakeModelView::LiveCount();
         m_bytes = PoolBytesInUse();
     }
     void TearDown() override {
-        EXPECT_EQ(m_views, CSSView::LiveCount()) << "views left alive";
+        EXPECT_EQ(m_views, FakeModelView::LiveCount()) << "views left alive";
         EXPECT_EQ(m_bytes, PoolBytesInUse()) << "books or their parts left alive";
     }
 
@@ -250,20 +252,18 @@ private:
     size_t m_bytes = 0;
 };
 
-CSSView* NewView(CSSBook* book, CountingSink& sink) {
-    auto* view = new CSSView();
+FakeModelView* NewView(CSSBook* book, DeletingSink& sink) {
+    auto* view = new FakeModelView();
     view->SetNotifySink(&sink);
-    view->SetNotifyEnable(kNotifyModified, TRUE);
-    view->SetNotifyEnable(kNotifyStartRecalc, TRUE);
     view->AttachToSheet(book, FALSE, FALSE, 0, FALSE);
     return view;
 }
 
 TEST_F(BookViewsTest, TwoViewsEachGetModifiedOnce) {
     CSSBook* book = NewDefaultBook();
-    CountingSink first, second;
-    CSSView* a = NewView(book, first);
-    CSSView* b = NewView(book, second);
+    DeletingSink first, second;
+    FakeModelView* a = NewView(book, first);
+    FakeModelView* b = NewView(book, second);
     ASSERT_EQ(2, book->GetReferences());
     EXPECT_EQ(a, book->GetFirstView());
     EXPECT_TRUE(book->HasView(b));
@@ -275,18 +275,18 @@ TEST_F(BookViewsTest, TwoViewsEachGetModifiedOnce) {
     book->InvalidateViews();
     EXPECT_EQ(2, first.modified);
     EXPECT_EQ(2, second.modified);
-    CSSView::Delete(a);
+    FakeModelView::Delete(a);
     EXPECT_FALSE(book->HasView(a));
     EXPECT_EQ(1, book->GetReferences());
-    CSSView::Delete(b); // the last view takes the book with it
+    FakeModelView::Delete(b); // the last view takes the book with it
 }
 
 TEST_F(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
     CSSBook* book = NewDefaultBook();
-    CountingSink first, second, third;
-    CSSView* a = NewView(book, first);
-    CSSView* b = NewView(book, second);
-    CSSView* c = NewView(book, third);
+    DeletingSink first, second, third;
+    FakeModelView* a = NewView(book, first);
+    FakeModelView* b = NewView(book, second);
+    FakeModelView* c = NewView(book, third);
     first.victim = b;
     book->RepaintViews(true);
     EXPECT_EQ(1, first.modified);
@@ -316,8 +316,8 @@ TEST_F(BookViewsTest, SinkDeletingTheOtherViewInsideTheCallbackBreaksNothing) {
 
 TEST_F(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUntilTheInsertEnds) {
     CSSBook* book = NewDefaultBook();
-    CountingSink sink;
-    CSSView* view = NewView(book, sink);
+    DeletingSink sink;
+    FakeModelView* view = NewView(book, sink);
     book->ClearModified();
     sink.victim = view; // the first new sheet's name tells the view; its owner lets go
     EXPECT_EQ(0, book->InsertSheets(1, 3));
@@ -327,31 +327,31 @@ TEST_F(BookViewsTest, LastViewDeletedWhileInsertedSheetsAreNamedKeepsTheBookUnti
 
 TEST_F(BookViewsTest, NotificationsReachTheViewsLeftWhenOneDeletesAll) {
     CSSBook* book = NewDefaultBook();
-    CountingSink first, second, third;
-    CSSView* a = NewView(book, first);
-    CSSView* b = NewView(book, second);
-    CSSView* c = NewView(book, third);
+    DeletingSink first, second, third;
+    FakeModelView* a = NewView(book, first);
+    FakeModelView* b = NewView(book, second);
+    FakeModelView* c = NewView(book, third);
     second.victim = a; // an earlier view, already told
-    book->NotifyViews(kNotifyStartRecalc, 0, 0);
+    book->NotifyViews(kStartRecalcCode, 0, 0);
     EXPECT_EQ(1, first.recalcs);
     EXPECT_EQ(1, second.recalcs);
     EXPECT_EQ(1, third.recalcs);
     // b deletes c before its turn; c would have deleted b.
     second.victim = c;
     third.victim = b;
-    book->NotifyViews(kNotifyStartRecalc, 0, 0);
+    book->NotifyViews(kStartRecalcCode, 0, 0);
     EXPECT_EQ(2, second.recalcs);
     EXPECT_EQ(1, third.recalcs) << "deleted before its turn";
     EXPECT_EQ(1, book->GetReferences());
-    CSSView::Delete(b);
+    FakeModelView::Delete(b);
     EXPECT_FALSE(IsBookOpen(book));
 }
 
 TEST_F(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->InsertSheets(1, 3));
-    CountingSink sink;
-    CSSView* view = NewView(book, sink);
+    DeletingSink sink;
+    FakeModelView* view = NewView(book, sink);
     BookWindowInfo& info = view->GetWindowInfo();
     info.SetSheetSelected(0, false);
     info.SetSheetSelected(1, true);
@@ -369,27 +369,27 @@ TEST_F(BookViewsTest, SheetGroupWalksTheSelectedTabs) {
     info.SetSheetSelected(2, true);
     EXPECT_TRUE(group.AllSelected(1, 3));
     EXPECT_FALSE(group.IsSelected(4)) << "beyond the sheets";
-    CSSView::Delete(view);
+    FakeModelView::Delete(view);
 }
 
 TEST_F(BookViewsTest, DeletingABookDetachesItsViews) {
     auto* book = NewDefaultBook();
-    CountingSink first, second, third;
-    CSSView* views[] = {NewView(book, first), NewView(book, second), NewView(book, third)};
+    DeletingSink first, second, third;
+    FakeModelView* views[] = {NewView(book, first), NewView(book, second), NewView(book, third)};
     delete book;
-    for (CSSView* view : views) {
+    for (FakeModelView* view : views) {
         EXPECT_EQ(nullptr, view->GetBook());
         EXPECT_EQ(nullptr, view->GetSheet());
-        CSSView::Delete(view);
+        FakeModelView::Delete(view);
     }
 }
 
 TEST_F(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->InsertSheets(1, 2));
-    CountingSink first, second;
-    CSSView* a = NewView(book, first);
-    CSSView* b = NewView(book, second);
+    DeletingSink first, second;
+    FakeModelView* a = NewView(book, first);
+    FakeModelView* b = NewView(book, second);
     a->AttachToSheet(book, FALSE, TRUE, 2, FALSE);
     EXPECT_EQ(a, book->GetSheet(2)->FirstView());
     EXPECT_EQ(nullptr, book->GetSheet(2)->NextView(a));
@@ -398,16 +398,16 @@ TEST_F(BookViewsTest, DeletingTheShownSheetMovesItsViewsToAnother) {
     ASSERT_EQ(1, book->GetSheetCount());
     EXPECT_EQ(book->GetSheet(0), a->GetSheet()) << "the view shows a sheet that still exists";
     EXPECT_EQ(book->GetSheet(0), b->GetSheet());
-    CSSView::Delete(a);
-    CSSView::Delete(b);
+    FakeModelView::Delete(a);
+    FakeModelView::Delete(b);
 }
 
 TEST_F(BookViewsTest, NestedTransactionsWithTwoViews) {
     CSSBook* book = NewDefaultBook();
     ASSERT_EQ(0, book->SetTableName("Nested.zt", false));
-    CountingSink first, second;
-    CSSView* a = NewView(book, first);
-    CSSView* b = NewView(book, second);
+    DeletingSink first, second;
+    FakeModelView* a = NewView(book, first);
+    FakeModelView* b = NewView(book, second);
     EXPECT_EQ(20, book->TransactCommit());
     book->GetSheet(0)->GetConstantCell(1, 1)->SetNumber(1.0);
 
@@ -437,8 +437,8 @@ TEST_F(BookViewsTest, NestedTransactionsWithTwoViews) {
     CSSBook* again = a->GetBook();
     EXPECT_EQ(1.0, NumberAt(*again, 0, 1, 1));
     EXPECT_EQ(again, FindBookByName("Nested.zt"));
-    CSSView::Delete(a);
-    CSSView::Delete(b);
+    FakeModelView::Delete(a);
+    FakeModelView::Delete(b);
     EXPECT_EQ(nullptr, FindBookByName("Nested.zt"));
 }
 

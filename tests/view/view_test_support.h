@@ -3,23 +3,13 @@
 
 #include "model/book.h"
 #include "model/sheet.h"
+#include "support/test_books.h"
 #include "view/book_notify.h"
 #include "model/graphic_object.h"
 #include "view/sheet_view.h"
 
 #include <functional>
 #include <vector>
-
-/// A new ready book with `sheets` sheets. Its views own it: the last one to leave
-/// deletes it.
-inline CSSBook* NewReadyBook(int sheets = 1) {
-    auto* book = new CSSBook();
-    book->SetDefaults();
-    while (book->GetSheetCount() < sheets)
-        book->CreateSheet(true);
-    book->EnsureBuiltinTables();
-    return book;
-}
 
 /// A view of `book` showing sheet `sheet`. A view that joins a book shows the sheet
 /// the book's window info names, so another sheet is activated afterwards.
@@ -53,17 +43,4 @@ struct CountingSink : BookNotify {
         else
             ++invalidatedAll;
     }
-};
-
-/// The smallest kind: a rectangle that knows nothing but its type and one field.
-class TestObject : public GraphicObject {
-public:
-    explicit TestObject(CSSSheet* sheet) : GraphicObject(sheet) {}
-    GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new TestObject(sheet); }
-    int32_t GetType() const override { return kObjRectangle; }
-    void CopyAttributes(const GraphicObject& source) override {
-        GraphicObject::CopyAttributes(source);
-        extra = static_cast<const TestObject&>(source).extra;
-    }
-    int extra = 0;
 };
