@@ -14,10 +14,10 @@
 #include "api/link_interface.h"
 
 #include "api/api_conventions.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/book_link_hooks.h"
