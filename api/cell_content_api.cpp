@@ -10,7 +10,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/model_view.h"

@@ -25,10 +25,10 @@ class CSSSheet;
 class ModelView;
 struct CSSRange;
 
-/// The file code's entry points (fileio/workbook_files.h), which the API, below the
-/// file code, cannot call directly: start-up installs them. An entry that is not
-/// installed refuses as the file code does when it cannot start: reading a file 11,
-/// reading memory 12, writing a workbook 19, writing a range 11.
+/// The file code's entry points (fileio/workbook_files.h), which start-up installs and
+/// the API's tests replace with fakes to reach the API's side of a reader that fails.
+/// An entry that is not installed refuses as the file code does when it cannot start:
+/// reading a file 11, reading memory 12, writing a workbook 19, writing a range 11.
 struct WorkbookFileEntryPoints {
     /// Fills the emptied workbook from a file and gives the type read.
     int32_t (*readFile)(CSSBook* book, const char* path, int32_t& fileType) = nullptr;

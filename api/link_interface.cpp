@@ -14,10 +14,11 @@
 #include "api/link_interface.h"
 
 #include "api/api_conventions.h"
-#include "formula/compiled_formula.h"
+#include "fileio/workbook_files.h"
+#include "values/compiled_formula.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/book_link_hooks.h"
@@ -151,7 +152,6 @@ LinkHandleTable& LinkHandles() {
 SSLinkRecord* g_firstLink = nullptr;
 /// Callback walks running; while above 0 deletions wait.
 int g_walkDepth = 0;
-LinkTabbedTextWriter g_tabbedTextWriter = nullptr;
 
 void FreeLink(SSLinkRecord* record) noexcept {
     for (SSLinkRecord** link = &g_firstLink; *link; link = &(*link)->next)
@@ -536,9 +536,9 @@ int32_t ZTAPI SSLinkGetTabbedText(HSSLINK link, int raw, void** memory) {
             return SSErrorBadArgument;
         CSSSheet* sheet = ResolvedSheetOf(*record);
         CSSRange range;
-        if (sheet == nullptr || g_tabbedTextWriter == nullptr || !FirstRangeOf(*record, range))
+        if (sheet == nullptr || !FirstRangeOf(*record, range))
             return SSErrorGeneral;
-        HGLOBAL block = g_tabbedTextWriter(sheet, range, TRUE, raw != 0 ? TRUE : FALSE);
+        HGLOBAL block = GetRangeTabbedText(sheet, range, TRUE, raw != 0 ? TRUE : FALSE);
         if (block == nullptr)
             return SSErrorGeneral;
         *memory = block;
@@ -568,10 +568,6 @@ void SSLinkFireDirty() noexcept {
 
 void InstallLiveLinkHooks() noexcept {
     InstallBookLinkHooks(&kBookLinkHooks);
-}
-
-void SetLinkTabbedTextWriter(LinkTabbedTextWriter writer) noexcept {
-    g_tabbedTextWriter = writer;
 }
 
 size_t LiveLinkCount() noexcept {

@@ -39,13 +39,6 @@ void SSLinkFireDirty() noexcept;
 /// With no link open the hooks find nothing to tell. Start-up installs them.
 void InstallLiveLinkHooks() noexcept;
 
-/// The writer of a range's tab-separated text (fileio's GetRangeTabbedText), which
-/// the API, below the file code, cannot call directly: start-up installs it. Null
-/// for a null sheet or when memory ran out.
-using LinkTabbedTextWriter = HGLOBAL (*)(CSSSheet* sheet, const CSSRange& range, BOOL valuesOnly, BOOL raw);
-/// Installs the writer (null removes it: SSLinkGetTabbedText then answers 1).
-void SetLinkTabbedTextWriter(LinkTabbedTextWriter writer) noexcept;
-
 /// The number of live links (deleted ones waiting for the callbacks to end not
 /// counted).
 size_t LiveLinkCount() noexcept;

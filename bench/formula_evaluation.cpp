@@ -1,7 +1,7 @@
 // Evaluations per second of a simple cell formula, =A1*2+B1-1 over two numeric cells,
 // and of the same with a SUM over a 10x10 block, on the interpreter's value stack.
 #include "formula/eval_context.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/sheet.h"

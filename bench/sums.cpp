@@ -1,7 +1,7 @@
 // Time of one SUM over 1,000,000 numeric cells (64 columns of 15,625 rows) and of one
 // SUMIF with the criterion ">500" over 100,000 of them (8 columns of 12,500 rows), on
 // the interpreter's value stack. Each figure is the median of several evaluations.
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/eval_context.h"
 #include "model/book.h"
 #include "model/cells.h"

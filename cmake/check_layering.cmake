@@ -1,62 +1,65 @@
-# Fails when a source file of a subsystem includes a header of a subsystem built on it.
+# Fails when a source file of a subsystem includes a header of a subsystem built on it,
+# when a subsystem library links one built on it, or when the tree holds a folder that
+# is neither a subsystem nor one of the known folders beside them.
 #
-#   cmake -DSOURCE_DIR=<project root> -DVALUE_FILES=<formula value files, comma-separated>
-#         [-DLINKS=<library>=<its links, comma-separated>|...] -P check_layering.cmake
+#   cmake -DSOURCE_DIR=<project root> [-DLINKS=<library>=<its links, comma-separated>|...]
+#         -P check_layering.cmake
 #
-# The subsystems build on each other in this order; each may include its own headers
-# and those of the subsystems before it:
-#   resources < foundation < formula values < model < formula < api < fileio < view
-#   < control < dialogs
-# The formula values (the files of formula/ given in VALUE_FILES) sit below the model,
-# which holds them as data; the rest of formula/ is the engine, built on the model.
-#
-# With LINKS the libraries are checked too: each subsystem library links only the
-# libraries of the subsystems below it, so the link graph has no cycle.
-#
-# Two inclusions go upward on purpose: the control's module entry is the DLL's own
-# start-up, which registers the designer's window class of the dialogs subsystem and
-# its service list installs the dialogs' launcher that the API opens the view's dialogs
-# through.
+# The subsystems build on each other in this order, which follows what calls what; each
+# may include its own headers and those of the subsystems before it, and none of a
+# subsystem after it:
+#   include < resources < foundation < ctlframe < plotara < values < model < formula
+#   < fileio < api < view < dialogs < control
+# A call against the order goes through an interface declared below and implemented
+# above (as ModelView is), which start-up installs. The README explains each place.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layering: SOURCE_DIR is not set")
 endif()
 
-string(REPLACE "," ";" VALUE_FILES "${VALUE_FILES}")
-set(_layers resources foundation formula_values model formula api fileio view control dialogs)
-set(_allowed_upward "control/module_entry.cpp -> dialogs/designer_frame.h"
-  "control/module_services.cpp -> dialogs/view_dialog_launcher.h")
+set(_layers include resources foundation ctlframe plotara values model formula fileio api view
+  dialogs control)
+# The folders beside the subsystems: the tests, the sample host and the benchmarks use
+# every subsystem; the others hold no product code.
+set(_beside tests examples bench cmake scripts)
 
-# The layer of a path relative to the root ("formula/formula_value.h"); empty for a
+set(_violations "")
+
+# Every folder of the tree is a subsystem or one of those beside them: a new folder
+# gets its place in the order before its code counts. Build folders (they hold a
+# CMakeCache.txt) and hidden folders are no part of the tree.
+file(GLOB _entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+foreach(_entry IN LISTS _entries)
+  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${_entry}" OR _entry MATCHES "^\\."
+     OR EXISTS "${SOURCE_DIR}/${_entry}/CMakeCache.txt")
+    continue()
+  endif()
+  if(NOT _entry IN_LIST _layers AND NOT _entry IN_LIST _beside)
+    list(APPEND _violations "${_entry}/ is a folder of no known subsystem")
+  endif()
+endforeach()
+
+# The layer of a path relative to the root ("values/formula_value.h"); empty for a
 # path outside the subsystem folders.
 function(zt_layer_of path out)
   string(REGEX MATCH "^[^/]+" _folder "${path}")
   set(_layer "")
-  if(_folder STREQUAL "formula")
-    string(REGEX REPLACE "^formula/" "" _name "${path}")
-    if(_name IN_LIST VALUE_FILES)
-      set(_layer formula_values)
-    else()
-      set(_layer formula)
-    endif()
-  elseif(_folder IN_LIST _layers)
+  if(_folder IN_LIST _layers)
     set(_layer ${_folder})
   endif()
   set(${out} "${_layer}" PARENT_SCOPE)
 endfunction()
 
-set(_violations "")
 set(_checked 0)
-foreach(_folder IN ITEMS resources foundation formula model api fileio view control dialogs)
+foreach(_folder IN LISTS _layers)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${_folder}")
     continue()
   endif()
-  file(GLOB_RECURSE _files RELATIVE "${SOURCE_DIR}"
-    "${SOURCE_DIR}/${_folder}/*.h" "${SOURCE_DIR}/${_folder}/*.cpp" "${SOURCE_DIR}/${_folder}/*.rc")
+  file(GLOB_RECURSE _files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${_folder}/*.h"
+    "${SOURCE_DIR}/${_folder}/*.c" "${SOURCE_DIR}/${_folder}/*.cpp" "${SOURCE_DIR}/${_folder}/*.rc")
+  list(FIND _layers "${_folder}" _own_rank)
   foreach(_file IN LISTS _files)
-    zt_layer_of("${_file}" _own)
-    list(FIND _layers "${_own}" _own_rank)
     file(STRINGS "${SOURCE_DIR}/${_file}" _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(_line IN LISTS _includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" _header "${_line}")
@@ -66,23 +69,27 @@ foreach(_folder IN ITEMS resources foundation formula model api fileio view cont
       endif()
       math(EXPR _checked "${_checked} + 1")
       list(FIND _layers "${_theirs}" _their_rank)
-      if(_their_rank GREATER _own_rank AND NOT "${_file} -> ${_header}" IN_LIST _allowed_upward)
-        list(APPEND _violations "${_file} (${_own}) includes ${_header} (${_theirs})")
+      if(_their_rank GREATER _own_rank)
+        list(APPEND _violations "${_file} (${_folder}) includes ${_header} (${_theirs})")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
-# The library of each layer.
+# The library of each layer that builds one into zentab.dll (include/ is the hosts'
+# header only; plotara/ builds a DLL of its own, which the view reaches through the
+# chart control's interface and never links).
 set(_library_resources zt_resources)
 set(_library_foundation zt_foundation)
-set(_library_formula_values zt_formula_values)
+set(_library_ctlframe zt_ctlframe)
+set(_library_values zt_values)
 set(_library_model zt_model)
 set(_library_formula zt_formula)
-set(_library_api zt_api)
 set(_library_fileio zt_fileio)
+set(_library_api zt_api)
 set(_library_view zt_view)
 set(_library_dialogs zt_dialogs)
+set(_library_control zt_control)
 function(zt_layer_of_library library out)
   set(_found "")
   foreach(_layer IN LISTS _layers)

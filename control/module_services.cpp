@@ -17,10 +17,9 @@
 
 namespace {
 
-/// The file code sits above the API, which reaches it through these entry points.
+/// The file entry points the API calls through tables of its own, which the API's
+/// tests fill with fakes to reach its side of a reader or writer that fails.
 void InstallFileEntryPoints() noexcept {
-    // Links hand out their range as text.
-    SetLinkTabbedTextWriter(GetRangeTabbedText);
     // The workbook functions their files and memory blocks.
     SetWorkbookFileEntryPoints(
         {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});

@@ -14,7 +14,7 @@
 
 #include "fileio/workbook_files.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/cells.h"
 #include "model/number_rendering.h"
 #include "model/rows.h"

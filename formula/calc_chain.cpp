@@ -19,7 +19,7 @@
 #include "formula/calc_chain.h"
 
 #include "formula/eval_context.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"

@@ -4,7 +4,7 @@
 
 #include "formula/eval_context.h"
 #include "formula/formula_text.h"
-#include "formula/value_services.h"
+#include "values/value_services.h"
 #include "formula/worksheet_function.h"
 #include "foundation/range_list.h"
 #include "model/book.h"

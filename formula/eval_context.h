@@ -14,7 +14,7 @@
 #pragma once
 
 #include "foundation/cell_ranges.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 
 #include <cstddef>
 #include <cstdint>

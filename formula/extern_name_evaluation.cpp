@@ -11,7 +11,7 @@
 
 #include "formula/eval_context.h"
 #include "formula/extern_names.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/defined_names.h"
 

@@ -2,7 +2,7 @@
 
 #include "formula/extern_names.h"
 
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "model/book.h"
 #include "model/extern_links.h"
 

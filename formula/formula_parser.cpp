@@ -9,8 +9,8 @@
 
 #include "formula/formula_parser.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/formula_value.h"
+#include "values/compiled_formula.h"
+#include "values/formula_value.h"
 #include "formula/operator_table.h"
 #include "formula/worksheet_function.h"
 #include "foundation/error_codes.h"

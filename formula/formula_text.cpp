@@ -11,7 +11,7 @@
 //===----------------------------------------------------------------------===//
 #include "formula/formula_text.h"
 
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_text_sources.h"
 #include "formula/worksheet_function.h"

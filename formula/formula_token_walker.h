@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/formula_token_walker.h"
 
 #include <climits>

@@ -18,7 +18,7 @@
 
 #include "formula/calc_chain.h"
 #include "formula/eval_context.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"

@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #include "formula/ref_adjuster.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/formula_indices.h"
 #include "formula/range_ref_adjusters.h"
 #include "model/book.h"

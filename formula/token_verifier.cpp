@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #include "formula/token_verifier.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "foundation/exceptions.h"
 
 #include <bitset>

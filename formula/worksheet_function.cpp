@@ -8,8 +8,8 @@
 //===----------------------------------------------------------------------===//
 #include "formula/worksheet_function.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/cell_ranges.h"
 #include "model/book.h"
 #include "model/cells.h"

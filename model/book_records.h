@@ -16,7 +16,7 @@
 
 #include "foundation/css_string.h"
 #include "foundation/object_base.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "model/number_format.h"
 
 #include <cstddef>

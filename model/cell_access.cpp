@@ -16,7 +16,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/cell_formula_services.h"
 #include "model/cell_lookup.h"

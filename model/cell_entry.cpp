@@ -23,7 +23,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"

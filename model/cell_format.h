@@ -17,7 +17,7 @@
 
 #include "foundation/css_string.h"
 #include "foundation/object_base.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "model/book_records.h"
 #include "model/cell_border.h"
 

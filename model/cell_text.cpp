@@ -12,7 +12,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/mbcs_strings.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cell_formula_services.h"

@@ -2,7 +2,7 @@
 
 #include "model/cells.h"
 
-#include "formula/functions/number_rules.h"
+#include "values/number_rules.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
 #include "model/book_records.h"

@@ -18,8 +18,8 @@
 
 #include "foundation/memory_pools.h"
 #include "foundation/object_base.h"
-#include "formula/compiled_formula.h"
-#include "formula/formula_value.h"
+#include "values/compiled_formula.h"
+#include "values/formula_value.h"
 
 #include <cstddef>
 #include <cstdint>

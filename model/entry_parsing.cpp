@@ -13,9 +13,9 @@
 #include "model/entry_parsing.h"
 
 #include "foundation/mbcs_strings.h"
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 #include "model/dates.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"

@@ -2,8 +2,8 @@
 
 #include "model/extern_links.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/error_values.h"
+#include "values/compiled_formula.h"
+#include "values/error_values.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"

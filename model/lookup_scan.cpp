@@ -8,8 +8,8 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/mbcs_strings.h"
 #include "model/cells.h"
 #include "model/rows.h"

@@ -2,8 +2,8 @@
 
 #include "model/model_value_services.h"
 
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 #include "model/entry_parsing.h"
 #include "model/number_rendering.h"
 #include "model/sheet.h"

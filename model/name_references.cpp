@@ -12,7 +12,7 @@
 //===----------------------------------------------------------------------===//
 #include "model/name_references.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "foundation/installed_service.h"
 #include "model/book.h"
 #include "model/book_records.h"

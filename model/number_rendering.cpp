@@ -8,7 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "model/number_rendering.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/fraction_finder.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"

@@ -11,7 +11,7 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"

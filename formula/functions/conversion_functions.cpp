@@ -1,10 +1,10 @@
 //===- formula/functions/conversion_functions.cpp - Numbers to text and back --===//
 #include "formula/functions/conversion_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
-#include "formula/functions/number_rules.h"
+#include "values/number_rules.h"
 #include "foundation/exceptions.h"
 #include "foundation/resource_strings.h"
 #include "model/builtin_formats.h"

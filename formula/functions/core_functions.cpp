@@ -1,9 +1,9 @@
 //===- formula/functions/core_functions.cpp - IF, CHOOSE, TRUE, FALSE ======//
 #include "formula/functions/core_functions.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/compiled_formula.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 
 namespace {

@@ -14,7 +14,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/date_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 #include "foundation/resource_strings.h"
 #include "model/dates.h"

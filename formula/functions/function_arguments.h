@@ -19,8 +19,8 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/worksheet_function.h"
 
 #include <cmath>

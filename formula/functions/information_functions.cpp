@@ -2,8 +2,8 @@
 #include "formula/functions/information_functions.h"
 
 #include "foundation/cell_ranges.h"
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 #include "model/cells.h"
 #include "model/sheet.h"

@@ -11,8 +11,8 @@
 
 #include "formula/functions/library_call_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 #include "formula/functions/call_thunk.h"
 #include "formula/registered_function.h"

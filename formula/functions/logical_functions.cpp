@@ -1,8 +1,8 @@
 //===- formula/functions/logical_functions.cpp - NOT, AND, OR --------------===//
 #include "formula/functions/logical_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 
 #include <cstdint>

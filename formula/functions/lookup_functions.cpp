@@ -9,11 +9,11 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/lookup_functions.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/error_values.h"
+#include "values/compiled_formula.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 #include "foundation/cell_ranges.h"
 #include "model/extern_links.h"

@@ -9,10 +9,10 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/math_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
-#include "formula/functions/number_rules.h"
+#include "values/number_rules.h"
 
 #include <cmath>
 

@@ -10,9 +10,9 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/statistical_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 
 #include <cmath>
 #include <cstdint>

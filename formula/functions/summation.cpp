@@ -1,8 +1,8 @@
 //===- formula/functions/summation.cpp - Walking and adding referenced cells ===//
 #include "formula/functions/summation.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 
 int32_t AddAreaNumbers(const CSSSheet& sheet, const CSSRange& area, double& total) {

@@ -1,10 +1,10 @@
 //===- formula/functions/sums_functions.cpp - SUM, SUMIF, COUNTIF ----------===//
 #include "formula/functions/sums_functions.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/error_values.h"
+#include "values/compiled_formula.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
 #include "formula/functions/criteria.h"
 #include "formula/functions/summation.h"

@@ -7,10 +7,10 @@
 //===----------------------------------------------------------------------===//
 #include "formula/functions/text_functions.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/function_arguments.h"
-#include "formula/value_services.h"
+#include "values/value_services.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"
 

@@ -2,7 +2,7 @@
 // type of a cell, references, the extent of the sheet, twips and drawing objects.
 #include "api_test_support.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/sheet.h"

@@ -59,10 +59,7 @@ bool operator==(const SSLinkRange& a, const SSLinkRange& b) {
 
 class LinkInterfaceTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InstallEngineStartUp();
-        SetLinkTabbedTextWriter(GetRangeTabbedText);
-    }
+    static void SetUpTestSuite() { InstallEngineStartUp(); }
 
     void SetUp() override { m_linksBefore = LiveLinkCount(); }
 

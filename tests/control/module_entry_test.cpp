@@ -8,8 +8,8 @@
 
 #include "control_test_support.h"
 #include "dialogs/dialog_launch.h"
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/registered_function.h"
 #include "formula/worksheet_function.h"
 #include "foundation/exceptions.h"

@@ -4,8 +4,8 @@
 #include "control/module_hooks.h"
 #include "control/module_services.h"
 
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 #include "model/book.h"
 #include "model/cell_formula_services.h"
 #include "model/sheet.h"

@@ -4,7 +4,7 @@
 #include "fileio/tab_text_writer.h"
 #include "fileio/workbook_files.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/files.h"

@@ -1,6 +1,6 @@
 //===- tests/formula/calc_chain_test.cpp - Ordering formula cells ---------===//
 #include "formula/calc_chain.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/engine_value_services.h"
 #include "formula/formula_parser.h"
 #include "foundation/exceptions.h"

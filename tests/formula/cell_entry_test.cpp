@@ -6,9 +6,9 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/error_codes.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"

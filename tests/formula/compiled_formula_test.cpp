@@ -1,5 +1,5 @@
 //===- tests/formula/compiled_formula_test.cpp - Token buffers and jump fix-up ===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/formula_translator.h"
 #include "formula/token_verifier.h"
 #include "foundation/exceptions.h"

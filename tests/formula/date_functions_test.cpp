@@ -6,11 +6,11 @@
 // to the last bit.
 //
 //===----------------------------------------------------------------------===//
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/engine_value_services.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/functions/date_functions.h"
 #include "model/book.h"
 #include "model/book_records.h"

@@ -3,10 +3,10 @@
 // with their checks and depth cap, and functions loaded from other DLLs.
 #include "model/extern_links.h"
 
-#include "formula/compiled_formula.h"
-#include "formula/error_values.h"
+#include "values/compiled_formula.h"
+#include "values/error_values.h"
 #include "formula/extern_names.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/registered_function.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"

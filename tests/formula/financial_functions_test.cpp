@@ -8,11 +8,11 @@
 // make_financial.py beside it).
 //
 //===----------------------------------------------------------------------===//
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/engine_value_services.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/worksheet_function.h"
 #include "model/book.h"
 #include "model/book_records.h"

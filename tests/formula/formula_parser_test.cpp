@@ -10,7 +10,7 @@
 #include "formula/engine_value_services.h"
 #include "foundation/range_list.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/token_verifier.h"
 #include "foundation/exceptions.h"
 #include "foundation/files.h"

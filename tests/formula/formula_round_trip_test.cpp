@@ -5,7 +5,7 @@
 #include "formula/formula_parser.h"
 #include "formula/formula_text.h"
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/extern_links.h"

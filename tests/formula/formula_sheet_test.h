@@ -7,10 +7,10 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/engine_value_services.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"

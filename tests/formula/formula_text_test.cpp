@@ -1,5 +1,5 @@
 //===- tests/formula/formula_text_test.cpp - Compiled formulas as text -----===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/engine_value_services.h"
 #include "formula/formula_text.h"
 #include "formula/formula_text_sources.h"

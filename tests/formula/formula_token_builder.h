@@ -8,7 +8,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/token_verifier.h"
 
 #include <cstdint>

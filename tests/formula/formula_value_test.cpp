@@ -1,7 +1,7 @@
 // Formula values: life cycle of texts and lists of areas, the comparison order, the
 // integer conversions' bounds, error texts and file bytes, RK numbers and argument runs.
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 
 #include "english_language_library.h"
 

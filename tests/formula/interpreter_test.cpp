@@ -1,10 +1,10 @@
 //===- tests/formula/interpreter_test.cpp - Formulas evaluated on the stack ===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_translator.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/token_verifier.h"
 #include "formula/worksheet_function.h"
 #include "foundation/exceptions.h"

@@ -6,8 +6,8 @@
 // floating-point state kept across a call, and the registry's identifiers.
 //
 //===----------------------------------------------------------------------===//
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "formula/functions/library_call_functions.h"
 #include "formula/registered_function.h"
 #include "formula/worksheet_function.h"

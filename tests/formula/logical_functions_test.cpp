@@ -6,12 +6,12 @@
 // tests/fixtures/functions/logical.txt (made by make_logical.py beside it).
 //
 //===----------------------------------------------------------------------===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/worksheet_function.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/mbcs_strings.h"

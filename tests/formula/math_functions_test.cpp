@@ -6,12 +6,12 @@
 // and precision as displayed, which rounds through the same routine.
 //
 //===----------------------------------------------------------------------===//
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/engine_value_services.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
-#include "formula/functions/number_rules.h"
+#include "values/formula_value.h"
+#include "values/number_rules.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cells.h"

@@ -8,9 +8,9 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/worksheet_function.h"
 #include "foundation/memory_pools.h"
 #include "foundation/mbcs_strings.h"

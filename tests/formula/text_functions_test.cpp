@@ -7,12 +7,12 @@
 // texts, text_dbcs.txt (made by make_text.py and make_text_dbcs.py beside them).
 //
 //===----------------------------------------------------------------------===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 #include "formula/eval_context.h"
 #include "formula/formula_parser.h"
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "formula/worksheet_function.h"
 #include "formula/functions/conversion_functions.h"
 #include "model/dates.h"

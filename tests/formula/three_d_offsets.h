@@ -3,7 +3,7 @@
 // the formulas of the Gnumeric-made fixture.
 #pragma once
 
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/formula_translator.h"
 
 /// What the file reader does to a cell formula's 3-D references: Excel 95 files

@@ -1,5 +1,5 @@
 //===- tests/formula/token_verifier_test.cpp - Formulas from outside ---------===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "formula/token_verifier.h"
 #include "foundation/files.h"
 

@@ -2,10 +2,10 @@
 // the installed cell reader, texts read and numbers write through the installed text
 // services, and areas and logicals follow the engine's services; with nothing
 // installed each answers as if that layer had nothing yet.
-#include "formula/value_services.h"
+#include "values/value_services.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/cell_ranges.h"
 #include "support/program_services.h"
 

@@ -11,9 +11,9 @@
 #include "english_language_library.h"
 
 #include "formula/engine_value_services.h"
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 #include "foundation/resource_strings.h"
 #include "foundation/cell_ranges.h"
 #include "model/book.h"

@@ -1,7 +1,7 @@
 // A program that reads the text "2" as a number through formula values before the
 // model installed its text services. Without them "2"+1 is #VALUE!, with them 3: the
 // test build must stop the program and name the service instead of answering either.
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 
 #include <cstdio>
 

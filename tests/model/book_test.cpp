@@ -2,7 +2,7 @@
 // completed with, the global list and its lookups, reference counting and copies.
 #include "model/book.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "model/book_records.h"

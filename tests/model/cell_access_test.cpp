@@ -1,8 +1,8 @@
 // The sheet's cell readers and writers without the formula engine: values as stored,
 // the inline and pooled forms of texts, entry texts of date numbers, the used range,
 // the Ctrl+arrow edge, and writes that run out of memory.
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/error_codes.h"
 #include "model/book.h"

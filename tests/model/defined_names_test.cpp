@@ -7,7 +7,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/memory_pools.h"
 #include "foundation/range_list.h"
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 #include "model/book.h"
 #include "model/book_records.h"
 #include "model/cells.h"

@@ -3,7 +3,7 @@
 // under en_US, de_DE and ja_JP, each table checking the locale and skipping elsewhere.
 #include "model/entry_parsing.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/dates.h"

@@ -3,9 +3,9 @@
 // General number text in the user's symbols.
 #include "model/model_value_services.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
-#include "formula/value_services.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
+#include "values/value_services.h"
 #include "foundation/mbcs_strings.h"
 #include "model/dates.h"
 #include "model/intl_settings.h"

@@ -5,7 +5,7 @@
 // overrun a buffer or run for ages.
 #include "model/number_rendering.h"
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 #include "foundation/mbcs_strings.h"
 #include "model/dates.h"
 #include "model/fraction_finder.h"

@@ -5,8 +5,8 @@
 // data, and a sort that runs out of memory before anything moves.
 //
 //===----------------------------------------------------------------------===//
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/error_codes.h"
 #include "model/book.h"
 #include "model/cells.h"

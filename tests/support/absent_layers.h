@@ -8,7 +8,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "formula/value_services.h"
+#include "values/value_services.h"
 #include "model/book.h"
 #include "model/book_link_hooks.h"
 #include "model/book_records.h"

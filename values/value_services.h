@@ -1,4 +1,4 @@
-//===- formula/value_services.h - What formula values take from above -*- C++ -*-===//
+//===- values/value_services.h - What formula values take from above -*- C++ -*-===//
 //
 // Formula values sit below the workbook model: cells keep their content in them, so
 // the model is built on them, never the other way round. A few conversions of a

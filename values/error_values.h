@@ -1,4 +1,4 @@
-//===- formula/error_values.h - Error values and their texts ------*- C++ -*-===//
+//===- values/error_values.h - Error values and their texts ------*- C++ -*-===//
 //
 // The error values of formulas and cells: their internal codes, the texts they show
 // as (never localised: a workbook reads the same in every language) and the bytes that

@@ -1,4 +1,4 @@
-//===- formula/functions/number_rules.h - Decimal rounding and integer rules -*- C++ -*-===//
+//===- values/number_rules.h - Decimal rounding and integer rules -*- C++ -*-===//
 //
 // The numeric rules several worksheet functions and the model share: rounding to a
 // count of decimal digits, rounding toward or away from zero at the same fifteen

@@ -1,10 +1,10 @@
-//===- formula/compiled_formula.cpp - Compiled formulas and tokens -----------===//
+//===- values/compiled_formula.cpp - Compiled formulas and tokens ------------===//
 //
 // The operand tables and the buffer operations. The buffer's header is bytes, so
 // its layout is the same on every build and nothing in it is padding.
 //
 //===----------------------------------------------------------------------===//
-#include "formula/compiled_formula.h"
+#include "values/compiled_formula.h"
 
 #include "foundation/memory_pools.h"
 

@@ -1,4 +1,4 @@
-//===- formula/formula_value.h - The tagged value of formulas -----*- C++ -*-===//
+//===- values/formula_value.h - The tagged value of formulas -----*- C++ -*-===//
 //
 // FormulaValue is the one value type of the formula engine: cells keep their content
 // in it, formula cells their last result, the interpreter's stack is an array of it
@@ -22,7 +22,7 @@
 #pragma once
 
 #include "foundation/cell_ranges.h"
-#include "formula/error_values.h"
+#include "values/error_values.h"
 
 #include <cmath>
 #include <cstddef>

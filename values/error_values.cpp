@@ -1,6 +1,6 @@
-//===- formula/error_values.cpp - Error values and their texts ------------===//
+//===- values/error_values.cpp - Error values and their texts -------------===//
 
-#include "formula/error_values.h"
+#include "values/error_values.h"
 
 const char* const FormulaErrorTexts[kLastErrorCode + 1] = {
     "", "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#FORMULA!",

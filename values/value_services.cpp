@@ -1,9 +1,9 @@
-//===- formula/value_services.cpp - What formula values take from above ---===//
+//===- values/value_services.cpp - What formula values take from above ----===//
 
-#include "formula/value_services.h"
+#include "values/value_services.h"
 
-#include "formula/error_values.h"
-#include "formula/formula_value.h"
+#include "values/error_values.h"
+#include "values/formula_value.h"
 #include "foundation/installed_service.h"
 
 #include <charconv>

@@ -1,4 +1,4 @@
-//===- formula/compiled_formula.h - Compiled formulas and tokens --*- C++ -*-===//
+//===- values/compiled_formula.h - Compiled formulas and tokens --*- C++ -*-===//
 //
 // Every formula of the system (in a cell, a defined name, a validation rule or a
 // file) is kept compiled: a three-field header and a stream of Excel 5 formula

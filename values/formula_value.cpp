@@ -1,8 +1,8 @@
-//===- formula/formula_value.cpp - The tagged value of formulas -----------===//
+//===- values/formula_value.cpp - The tagged value of formulas ------------===//
 
-#include "formula/formula_value.h"
+#include "values/formula_value.h"
 
-#include "formula/value_services.h"
+#include "values/value_services.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"

@@ -1,5 +1,5 @@
-//===- formula/functions/number_rules.cpp - Decimal rounding and integer rules ===//
-#include "formula/functions/number_rules.h"
+//===- values/number_rules.cpp - Decimal rounding and integer rules ===//
+#include "values/number_rules.h"
 
 #include <windows.h>
 
