@@ -186,14 +186,14 @@ int32_t TypeAt(const CellAddress& address) {
     const CSSSheet* sheet = SheetOf(address);
     const ValueCell* cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
     if (cell == nullptr || !cell->IsFormula())
-        return cell ? TypeOfValue(cell->Value()) : 0;
+        return cell ? TypeOfValue(cell->Value().Wide()) : 0;
     RecalcIfAutomatic(*address.view->GetBook(), true);
     // The recalculation told the host, which may have changed the sheet.
     sheet = SheetOf(address);
     cell = sheet ? sheet->GetCellAt(address.cell) : nullptr;
     if (cell == nullptr)
         return 0;
-    const int32_t type = TypeOfValue(cell->Value());
+    const int32_t type = TypeOfValue(cell->Value().Wide());
     return cell->IsFormula() ? -type : type;
 }
 

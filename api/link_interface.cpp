@@ -521,7 +521,7 @@ int32_t ZTAPI SSLinkGetData(HSSLINK link, const int* indexes, SSLinkData* data) 
             !CellOfRange(record->ranges[rangeNumber - 1], indexes[1], indexes[2], cell))
             return SSErrorNone;
         if (const ValueCell* found = sheet->GetCellAt(cell))
-            WriteCellData(found->Value(), *data);
+            WriteCellData(found->Value().Wide(), *data);
         return SSErrorNone;
     });
 }

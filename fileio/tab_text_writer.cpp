@@ -252,7 +252,7 @@ void WriteTabbedText(CSSSheet& sheet, const CSSRange& range, BOOL valuesOnly, CS
         for (int column = written.firstCol; column <= written.lastCol; ++column) {
             const CellRef ref(static_cast<int16_t>(row), static_cast<int16_t>(column));
             if (const ValueCell* cell = sheet.GetCellAt(ref))
-                AppendCellField(out, sheet, ref, cell->Value(), valuesOnly, quoted);
+                AppendCellField(out, sheet, ref, cell->Value().Wide(), valuesOnly, quoted);
             if (column != written.lastCol)
                 out.Append(kFieldSeparator);
         }

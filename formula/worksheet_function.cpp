@@ -79,7 +79,7 @@ int32_t ForEachExistingCell(const CSSSheet& sheet, CSSRange area, Visit visit) {
 }
 
 /// The value of the cell a cell reference designates; null for a missing cell.
-const FormulaValue* ReferencedCell(const CSSSheet& sheet, const FormulaValue& reference) {
+const CellValue* ReferencedCell(const CSSSheet& sheet, const FormulaValue& reference) {
     CSSRange cell;
     reference.GetRange(cell);
     const ValueCell* found = sheet.CellAt(cell.firstRow, cell.firstCol);
@@ -147,15 +147,16 @@ AggregateFunction::AggregateFunction(UINT nameId, const char* englishName, uint1
     SetReferenceMask(kEveryArgumentByReference);
 }
 
-int32_t AggregateFunction::VisitReferencedCell(const FormulaValue& value) {
+int32_t AggregateFunction::VisitReferencedCell(const CellValue& value) {
     if (value.IsError() && !m_acceptErrors)
         return value.GetErrorCode();
-    VisitCell(value);
+    VisitCell(value.Wide());
     return 0;
 }
 
 int32_t AggregateFunction::VisitArea(const CSSSheet& sheet, const CSSRange& area) {
-    return ForEachExistingCell(sheet, area, [this](const FormulaValue& value) { return VisitReferencedCell(value); });
+    return ForEachExistingCell(sheet, area,
+                               [this](const CellValue& value) { return VisitReferencedCell(value); });
 }
 
 int32_t AggregateFunction::VisitArgument(FormulaValue& argument) {
@@ -164,7 +165,7 @@ int32_t AggregateFunction::VisitArgument(FormulaValue& argument) {
         const CSSSheet* sheet = argument.GetSheet();
         if (!sheet)
             return kErrorRef;
-        const FormulaValue* cell = ReferencedCell(*sheet, argument);
+        const CellValue* cell = ReferencedCell(*sheet, argument);
         return cell ? VisitReferencedCell(*cell) : 0;
     }
     case kTagAreaRef:
@@ -215,7 +216,7 @@ NumericAggregateFunction::NumericAggregateFunction(UINT nameId, const char* engl
 }
 
 int32_t NumericAggregateFunction::AccumulateArea(const CSSSheet& sheet, const CSSRange& area) {
-    return ForEachExistingCell(sheet, area, [this](const FormulaValue& value) -> int32_t {
+    return ForEachExistingCell(sheet, area, [this](const CellValue& value) -> int32_t {
         if (value.IsNumber())
             Accumulate(value.GetNumber());
         else if (value.IsError())
@@ -231,7 +232,7 @@ int32_t NumericAggregateFunction::AccumulateArgument(FormulaValue& argument) {
         if (!sheet)
             return kErrorRef;
         // A direct reference to a missing cell counts as 0; an area skips it.
-        const FormulaValue* cell = ReferencedCell(*sheet, argument);
+        const CellValue* cell = ReferencedCell(*sheet, argument);
         if (!cell)
             Accumulate(0.0);
         else if (cell->IsNumber())

@@ -32,6 +32,7 @@
 
 struct CSSRange;
 class CSSSheet;
+class CellValue;
 class FormulaValue;
 
 /// Excel numbers of the functions whose names spell the logical values.
@@ -179,7 +180,7 @@ private:
     /// Visits the existing cells of `area`; the error code that ends the call, or 0.
     int32_t VisitArea(const CSSSheet& sheet, const CSSRange& area);
     /// Visits one referenced cell's value; the ending error code, or 0.
-    int32_t VisitReferencedCell(const FormulaValue& value);
+    int32_t VisitReferencedCell(const CellValue& value);
     /// Walks one argument; the ending error code (stored by the caller in `first`), 0
     /// when the walk goes on, or -1 when the argument itself now holds the ending error.
     int32_t VisitArgument(FormulaValue& argument);

@@ -112,7 +112,7 @@ struct BumpPool {
 };
 
 /// Bytes of one value cell item. The cell class checks that it fits.
-constexpr uint32_t kValueCellItemSize = 40;
+constexpr uint32_t kValueCellItemSize = 24;
 /// Chunk of ArrayPool: the largest object array (16384 slots) fits one chunk.
 constexpr uint32_t kArrayPoolChunkSize = 16384 * kPoolSlotSize + 2 * 4096;
 

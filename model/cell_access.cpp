@@ -280,7 +280,7 @@ void CSSSheet::GetCellValue(FormulaValue& value, int16_t row, int16_t col) const
         value.Release();
         return;
     }
-    value.Assign(cell->Value());
+    cell->Value().LoadInto(value);
 }
 
 double CSSSheet::ReadCellNumber(CellRef cell, bool recalc) {

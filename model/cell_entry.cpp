@@ -249,7 +249,9 @@ int ConstantEntry::StoreValue(CSSSheet& sheet, const char* text, bool prefixed, 
         const NumberFormatRecord* format = NumberFormatAt(*book, current);
         uint16_t implied = current;
         const int kind = static_cast<int>(format ? format->Section(0).kind : ZtGeneralType);
-        if (ParseValueText(target->Value(), text, &implied, kind, 0)) {
+        FormulaValue typed; // a number, logical or error: owns nothing
+        if (ParseValueText(typed, text, &implied, kind, 0)) {
+            target->Value().MoveFrom(typed);
             if (!ImpliedFormatApplies(*book, current, implied))
                 return SSErrorNone;
             // Changing the format repaints: the host may run meanwhile.

@@ -84,7 +84,7 @@ const char* CSSSheet::GetFormattedText(CellRef cell, bool recalc) {
         target->Value().FormatText(out);
         return out;
     }
-    format->FormatValue(target->Value());
+    format->FormatValue(target->Value().Wide());
     return TheFormatRenderState().output;
 }
 
@@ -137,7 +137,8 @@ const char* CSSSheet::GetEntryText(int row, int column, int& code) {
             out[0] = '\0'; // no entry text at all rather than a bare "="
         return out;
     }
-    const FormulaValue& value = cell->Value();
+    const BorrowedValue wide = cell->Value().Wide();
+    const FormulaValue& value = wide;
     if (value.IsText()) {
         // The apostrophe an entry began with is kept as the format's text-prefix bit.
         const bool prefixed = format && format->HasTextPrefix();

@@ -1,7 +1,7 @@
 //===- model/cells.h - Value cells and formula cells ---------------*- C++ -*-===//
 //
 // A cell of a worksheet is one of two pooled objects. ValueCell holds a constant
-// (number, text, logical or error) in a FormulaValue and a 16-bit attribute word;
+// (number, text, logical or error) in a CellValue and a 16-bit attribute word;
 // FormulaCell adds its place in the calculation chain, its position and its compiled
 // formula, and keeps the formula's last result as its value.
 //
@@ -10,14 +10,16 @@
 // token bytes, so a formula never grows in place: a new formula means a new cell.
 //
 // Cells refer to their cell format only by its index into the workbook's cell-format
-// table. Cells are never interned; they derive from PooledRecord so that generic
-// record code (copy, clear) handles them like the table records.
+// table. Generic object code (create, copy) handles them through CSSObject's virtual
+// operations. A cell is in no table, so it derives from CSSObject directly and has
+// no map slot: vtable pointer, value and attribute word make a value cell 24 bytes.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include "foundation/memory_pools.h"
 #include "foundation/object_base.h"
+#include "values/cell_value.h"
 #include "values/compiled_formula.h"
 #include "values/formula_value.h"
 
@@ -49,7 +51,7 @@ constexpr size_t kFileResultSize = 8;
 /// Invariants: the value never holds a reference, a list of areas or a 3-D reference;
 /// bit 12 of the attribute word is set exactly for FormulaCell objects; the object
 /// lives in ValueCellPool (a FormulaCell in FormulaCellPool).
-class ValueCell : public PooledRecord {
+class ValueCell : public CSSObject {
 public:
     /// A blank cell of format 15.
     ValueCell() = default;
@@ -75,8 +77,8 @@ public:
 
     //===-- Value ----------------------------------------------------------===//
 
-    const FormulaValue& Value() const { return m_value; }
-    FormulaValue& Value() { return m_value; }
+    const CellValue& Value() const { return m_value; }
+    CellValue& Value() { return m_value; }
     /// A number (a non-finite one becomes #NUM!).
     void SetNumber(double number) { m_value.SetNumber(number); }
     /// A text; throws CSSMemoryException when the pool cannot hold it (the value is
@@ -147,11 +149,13 @@ private:
     /// The workbook whose precision rules this cell: the formula cell's sheet's book.
     const CSSBook* OwningBook() const;
 
-    // The attribute word may sit in the value's tail padding: it keeps a cell at
-    // 40 bytes on the 64-bit build instead of 48.
-    [[no_unique_address]] FormulaValue m_value;
+    // The value's payload lands on the 8-byte boundary after the vtable pointer, and
+    // the attribute word fills the last two bytes.
+    CellValue m_value;
     uint16_t m_attributes = kDefaultCellFormat;
 };
+
+static_assert(sizeof(ValueCell) == 24, "vtable pointer, a 14-byte value and the attribute word");
 
 /// A cell holding a compiled formula and its last result.
 ///
@@ -206,6 +210,12 @@ private:
     uint16_t m_column = 0;
     CompiledFormula m_formula; ///< must stay last: the token bytes follow it
 };
+
+// The value cell, the two pointers, row and column, then the formula's 3-byte header:
+// 47 bytes, rounded to the pointers' alignment. The tokens start right after the
+// header, so the block of a formula of n token bytes needs no more than 48 + n.
+static_assert(sizeof(FormulaCell) == 48,
+              "value cell 24, next and sheet 16, row and column 4, formula header 3");
 
 //===-- Services of other parts of the system ---------------------------===//
 

@@ -68,7 +68,7 @@ int CSSSheet::LookupScan(const FormulaValue& value, const CSSRange& scanRange, c
         const ValueCell* cell = down ? CellAt(scan.firstRow + index, scan.firstCol) : firstRow->CellAt(scan.firstCol + index);
         if (cell == nullptr)
             continue;
-        switch (Judge(value, cell->Value(), match)) {
+        switch (Judge(value, cell->Value().Wide(), match)) {
         case Verdict::kFound:
             found = index;
             decided = true;

@@ -1,8 +1,9 @@
 //===- values/formula_value.h - The tagged value of formulas -----*- C++ -*-===//
 //
-// FormulaValue is the one value type of the formula engine: cells keep their content
-// in it, formula cells their last result, the interpreter's stack is an array of it
-// and every worksheet function takes its arguments and leaves its result in it.
+// FormulaValue is the value type of the formula engine: the interpreter's stack is an
+// array of it and every worksheet function takes its arguments and leaves its result
+// in it. Cells keep their content, and formula cells their last result, in the
+// compact CellValue (values/cell_value.h), which holds the kinds without references.
 //
 // A value is a tag and a payload. Texts of up to kMaxInPlaceText bytes live in the
 // payload; longer ones (up to kMaxTextLength) in StringPool. References designate
@@ -10,7 +11,7 @@
 // GeneralPool. Only pooled texts and lists of areas own memory, and every operation
 // that changes the tag releases the old payload first.
 //
-// The payload is wider than the 12 bytes a 32-bit build needs because the reference
+// The payload is wider than the 12 bytes a cell's value needs because the reference
 // kinds hold pointers; code that steps through runs of values counts values, never
 // bytes.
 //
@@ -300,6 +301,10 @@ public:
     void CountedToText() noexcept;
 
 private:
+    // The compact form of a cell's value converts to and from this one.
+    friend class CellValue;
+    friend class BorrowedValue;
+
     /// Bytes of the payload: two pointers for the list of areas.
     static constexpr size_t kPayloadSize = 2 * sizeof(void*);
 
@@ -359,3 +364,6 @@ private:
     Payload m_payload;
     FormulaValueTag m_tag = kTagBlank;
 };
+
+static_assert(sizeof(FormulaValue) == 24,
+              "a 16-byte payload and a 16-bit tag, padded to the pointers' alignment");

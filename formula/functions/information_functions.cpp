@@ -102,10 +102,10 @@ public:
             range.Normalize();
             // Only the cell's kind and number matter: a text is never copied.
             const ValueCell* cell = sheet->CellAt(range.firstRow, range.firstCol);
-            if (cell == nullptr)
+            if (cell == nullptr || cell->Value().IsText())
                 value.SetType(kTagBlank);
             else
-                value.Assign(cell->Value().IsText() ? FormulaValue() : cell->Value());
+                cell->Value().LoadInto(value);
         }
         switch (value.GetTag()) {
         case kTagNumber:

@@ -7,7 +7,7 @@
 
 int32_t AddAreaNumbers(const CSSSheet& sheet, const CSSRange& area, double& total) {
     int32_t error = 0;
-    ForEachExistingCell(sheet, area, [&](int, int, const FormulaValue& value) {
+    ForEachExistingCell(sheet, area, [&](int, int, const CellValue& value) {
         if (value.IsNumber()) {
             total += value.GetNumber();
         } else if (value.IsError()) {

@@ -78,8 +78,8 @@ public:
             return;
         }
         int32_t matches = 0;
-        ForEachExistingCell(*call.sheet, call.range, [&](int, int, const FormulaValue& value) {
-            matches += call.criterion.Matches(value) ? 1 : 0;
+        ForEachExistingCell(*call.sheet, call.range, [&](int, int, const CellValue& value) {
+            matches += call.criterion.Matches(value.Wide()) ? 1 : 0;
             return true;
         });
         args.ReturnNumber(matches);
@@ -140,8 +140,8 @@ public:
         }
         double total = 0.0;
         int32_t error = 0;
-        ForEachExistingCell(*call.sheet, call.range, [&](int row, int column, const FormulaValue& value) {
-            if (!call.criterion.Matches(value)) {
+        ForEachExistingCell(*call.sheet, call.range, [&](int row, int column, const CellValue& value) {
+            if (!call.criterion.Matches(value.Wide())) {
                 return true;
             }
             const ValueCell* sumCell = corner.sheet->CellAt(row - call.range.firstRow + corner.row,
@@ -149,7 +149,7 @@ public:
             if (sumCell == nullptr) {
                 return true;
             }
-            const FormulaValue& addend = sumCell->Value();
+            const CellValue& addend = sumCell->Value();
             if (addend.IsNumber()) {
                 total += addend.GetNumber();
             } else if (addend.IsError()) {

@@ -152,7 +152,7 @@ TEST_F(CellEntryTest, EntriesStoreTheValueTypeAndFormatTheyMean) {
         } else if (stored == nullptr) {
             ADD_FAILURE() << "no cell";
         } else {
-            const FormulaValue& value = stored->Value();
+            const CellValue& value = stored->Value();
             EXPECT_EQ(c.tag, value.GetTag());
             if (value.IsNumber()) {
                 EXPECT_DOUBLE_EQ(c.number, value.GetNumber());

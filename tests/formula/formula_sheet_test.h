@@ -127,7 +127,7 @@ protected:
         if (code != 0)
             return "entry refused " + std::to_string(code);
         const ValueCell* stored = Sheet().GetCellAt(at);
-        return stored ? Show(stored->Value(), digits) : "no cell";
+        return stored ? Show(stored->Value().Wide(), digits) : "no cell";
     }
 
     /// The value of English formula `text` (without its "=") evaluated as if it stood

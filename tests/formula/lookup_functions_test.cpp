@@ -74,7 +74,7 @@ protected:
             return "entry refused " + std::to_string(code);
         Sheet().ReadCellNumber(at, true);
         const ValueCell* stored = Sheet().GetCellAt(at);
-        return stored ? Show(stored->Value()) : "no cell";
+        return stored ? Show(stored->Value().Wide()) : "no cell";
     }
 
     void ExpectAll(const std::vector<Case>& cases) {

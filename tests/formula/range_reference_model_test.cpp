@@ -458,8 +458,10 @@ protected:
             if (!cell.formula || circular.at(at))
                 continue;
             const CellRef where(int16_t(at.first), int16_t(at.second));
-            EXPECT_EQ(Show(fresh->GetSheet(0)->GetCellAt(where)->Value()), Show(Sheet().GetCellAt(where)->Value()))
-                << ColumnName(at.second) << at.first + 1 << " after " << step << " " << Sheet().GetFormulaText(where, false);
+            EXPECT_EQ(Show(fresh->GetSheet(0)->GetCellAt(where)->Value().Wide()),
+                      Show(Sheet().GetCellAt(where)->Value().Wide()))
+                << ColumnName(at.second) << at.first + 1 << " after " << step << " "
+                << Sheet().GetFormulaText(where, false);
         }
         FakeModelView::Delete(freshView);
     }

@@ -160,8 +160,8 @@ protected:
         ASSERT_EQ(0, Sheet(sheet).SetCellNumber(CellRef(row, column), number));
     }
     /// The stored value of a cell, without recalculating.
-    const FormulaValue& Value(int sheet, int row, int column) {
-        static const FormulaValue blank;
+    const CellValue& Value(int sheet, int row, int column) {
+        static const CellValue blank;
         const ValueCell* cell = Sheet(sheet).GetCellAt(CellRef(row, column));
         return cell ? cell->Value() : blank;
     }

@@ -30,7 +30,7 @@ protected:
     std::string ValueAt(const char* cell) {
         Sheet().ReadCellNumber(ParseCellName(cell), true);
         const ValueCell* stored = Sheet().GetCellAt(ParseCellName(cell));
-        return stored ? Show(stored->Value()) : "";
+        return stored ? Show(stored->Value().Wide()) : "";
     }
 };
 

@@ -94,7 +94,7 @@ protected:
         const ValueCell* stored = Sheet().GetCellAt(cell);
         if (stored == nullptr)
             return "no cell";
-        const FormulaValue& value = stored->Value();
+        const CellValue& value = stored->Value();
         if (value.IsNumber()) {
             if (!std::isfinite(value.GetNumber()))
                 return "not finite";

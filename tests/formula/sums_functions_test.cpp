@@ -126,7 +126,7 @@ protected:
             return "not entered";
         }
         const ValueCell* cell = Sheet().GetCellAt(target);
-        return cell != nullptr ? Describe(cell->Value()) : "no cell";
+        return cell != nullptr ? Describe(cell->Value().Wide()) : "no cell";
     }
 
     void ExpectAll(const std::vector<FormulaCase>& cases) {

@@ -262,7 +262,7 @@ TEST_F(LocaleCellWriteTest, TheEntryTextOfEveryBuiltinFormatTypesBackToTheSameVa
             SCOPED_TRACE("format " + std::to_string(id) + " (" + record->ToText(FormatTextCanonical) + "), " +
                          std::to_string(number) + " as \"" + text + "\"");
             ASSERT_EQ(0, Sheet().EnterEntry(nullptr, a1, text.c_str()));
-            const FormulaValue& typed = Sheet().GetCellAt(a1)->Value();
+            const CellValue& typed = Sheet().GetCellAt(a1)->Value();
             ASSERT_TRUE(typed.IsNumber()) << "the entry text reads as text";
             EXPECT_NEAR(number, typed.GetNumber(), std::fabs(number) * 1e-15 + kWholeSecond / 1000);
         }

@@ -104,6 +104,24 @@ TEST(CellsTest, ValueCellsFitTheirPoolItem) {
     delete cell;
 }
 
+TEST(CellsTest, LayoutGivesTheDesignedSizes) {
+    // A cell's value is a 12-byte payload and a 16-bit tag; the stack's value keeps the
+    // 16-byte payload that the reference kinds' pointers need.
+    EXPECT_EQ(14u, sizeof(CellValue));
+    EXPECT_EQ(24u, sizeof(FormulaValue));
+    // The vtable pointer, the value and the attribute word, in one pool item.
+    EXPECT_EQ(24u, sizeof(ValueCell));
+    EXPECT_EQ(24u, ValueCellPool.itemSize);
+    // The value cell, the next and sheet pointers, row and column, the formula's
+    // 3-byte header (47 bytes) padded to the pointers' alignment; the tokens follow
+    // the header directly.
+    EXPECT_EQ(48u, sizeof(FormulaCell));
+    const uint8_t tokens[] = {0x1E, 0x07, 0x00};
+    FormulaCell* formula = FormulaCell::New(tokens, sizeof tokens, false, false);
+    EXPECT_EQ(47, formula->Formula().Tokens() - reinterpret_cast<const uint8_t*>(formula));
+    delete formula;
+}
+
 struct ResultCase {
     const char* name;
     void (*set)(ValueCell&);

@@ -80,7 +80,7 @@ protected:
     static std::string Show(const ValueCell* cell) {
         if (cell == nullptr)
             return "";
-        const FormulaValue& v = cell->Value();
+        const CellValue& v = cell->Value();
         if (v.IsLogical())
             return v.GetLogical() ? "TRUE" : "FALSE";
         if (v.IsError())

@@ -338,7 +338,7 @@ TEST_F(ViewFindLocaleTest, ATimeRewrittenByReplaceIsEnteredAsATime) {
     int32_t found = -1, replaced = -1;
     ASSERT_EQ(0, Replace("12:30", "11:30", 0, found, replaced));
     EXPECT_EQ(1, replaced);
-    const FormulaValue& value = Sheet().GetCellAt(At("A1"))->Value();
+    const CellValue& value = Sheet().GetCellAt(At("A1"))->Value();
     ASSERT_TRUE(value.IsNumber()) << "entered as a text";
     EXPECT_NEAR((23 * 60 + 30) / 1440.0, value.GetNumber(), 1e-12);
     EXPECT_EQ("11:30:00 PM", Entry("A1"));
