@@ -6,9 +6,10 @@
 // recalculation after the first number changed (median of ten changes); the cost should
 // grow linearly with the rows.
 //
-// Then the 16384-row sheet is measured beside two peers in the same run, and each ratio
-// is printed only when the peer's last row (the running total and the row's arithmetic,
-// B to J) agrees with Zentab's:
+// Then the 16384-row sheet, the same for both peers, is measured beside them in the same
+// run (Zentab builds nine books of it rather than three, as the entry of a book varies
+// more than its recalculation), and each ratio is printed only when the peer's last row
+// (the running total and the row's arithmetic, B to J) agrees with Zentab's:
 // - HyperFormula, in its own process: building the sheet from the same cells (every
 //   formula parsed and evaluated) beside Zentab's entry of the cells and its full
 //   recalculation, and setCellContents of A1 with the recalculation it triggers beside
@@ -16,9 +17,12 @@
 // - Gnumeric: ssconvert of the sheet saved as Excel 95 (which stores the values) with
 //   --recalc against without, in pairs; the median difference is its recalculation,
 //   beside Zentab's full recalculation (which builds the chain as well; Gnumeric has its
-//   dependencies from loading). A process of most of a second varies by more than the
-//   recalculation takes, so pairs are added until the median difference is at least ten
-//   times its spread, or the time set aside for it has run out (then no ratio).
+//   dependencies from loading). Both runs write only a one-row sheet of totals. Loading
+//   costs Gnumeric about three times what recalculating does, and a run's time varies by
+//   a tenth or more on a busy machine, so pairs are added until the median difference is
+//   at least ten times its spread, or the time set aside for it has run out (then no
+//   ratio). A wider sheet would not need fewer pairs: the loading and its noise grow with
+//   the formulas as the recalculation does, and each pair takes longer.
 //
 // Every figure is a median with its spread: the standard error of the median, estimated
 // from the median absolute deviation as 1.4826 * 1.2533 * MAD / sqrt(runs), robust against
@@ -66,9 +70,12 @@ const char* const kWineDir = "Z:\\tmp\\zt_bench_recalc";
 
 constexpr int kBuildRuns = 3;   // books built and fully recalculated, for each size
 constexpr int kChangeRuns = 10; // changes of A1 (even: A1 ends on 1, as the sheet was built)
-constexpr int kFirstPairs = 6;  // Gnumeric's pairs of runs before the spread is judged
-constexpr int kMorePairs = 4;   // and the pairs added each time it is too wide
-constexpr double kGnumericBudgetSeconds = 150;
+constexpr int kPeerRows = 16384;           // the size measured beside the peers
+constexpr int kPeerBuildRuns = 9;          // Zentab's books of that size
+constexpr int kHyperFormulaBuildRuns = 5;  // HyperFormula's builds of the sheet
+constexpr int kFirstPairs = 10;            // Gnumeric's pairs of runs before the spread is judged
+constexpr int kMorePairs = 6;              // and the pairs added each time it is too wide
+constexpr double kGnumericBudgetSeconds = 120;
 constexpr double kNoiseFactor = 10;        // a figure must be this many times its spread
 constexpr double kTotalsTolerance = 1e-14; // relative: a few units in the last place of a peer's text
 
@@ -187,19 +194,28 @@ bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
 }
 
 bool MeasureZentab(int rows, ZentabFigures& figures) {
-    for (int run = 0; run < kBuildRuns; ++run)
-        if (!BuildAndMeasure(rows, figures, run == kBuildRuns - 1))
+    // The entry of a book varies more from book to book than its recalculation does, and
+    // the peers' size has its entry compared too.
+    const int books = rows == kPeerRows ? kPeerBuildRuns : kBuildRuns;
+    for (int run = 0; run < books; ++run)
+        if (!BuildAndMeasure(rows, figures, run == books - 1))
             return false;
     return true;
 }
 
 //===-- The sheet as the peers read it ----------------------------------------===//
 
+/// The sheet in Gnumeric's own format, followed by a sheet "Totals" whose one row refers
+/// to the sheet's last row (B to the last column), the only sheet ssconvert is asked to
+/// write: writing 147,000 values as text took a third of each run and added noise of its
+/// own to both runs of a pair, hiding the recalculation that their difference measures.
+/// The nine references are recalculated too, a few millionths of the formulas.
 bool WriteGnumeric(int rows, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\">\n"
-           "<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName></gnm:SheetNameIndex>\n"
+           "<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName>"
+           "<gnm:SheetName>Totals</gnm:SheetName></gnm:SheetNameIndex>\n"
            "<gnm:Sheets><gnm:Sheet><gnm:Name>Sheet1</gnm:Name>\n"
         << "<gnm:MaxCol>" << kColumns - 1 << "</gnm:MaxCol><gnm:MaxRow>" << rows - 1 << "</gnm:MaxRow>\n"
         << "<gnm:Cells>\n";
@@ -209,6 +225,11 @@ bool WriteGnumeric(int rows, const std::string& path) {
             out << "<gnm:Cell Row=\"" << r << "\" Col=\"" << c << "\">=" << FormulaAt(r, c)
                 << "</gnm:Cell>\n";
     }
+    out << "</gnm:Cells></gnm:Sheet>\n<gnm:Sheet><gnm:Name>Totals</gnm:Name>\n"
+        << "<gnm:MaxCol>" << kColumns - 2 << "</gnm:MaxCol><gnm:MaxRow>0</gnm:MaxRow>\n<gnm:Cells>\n";
+    for (int c = 1; c < kColumns; ++c)
+        out << "<gnm:Cell Row=\"0\" Col=\"" << c - 1 << "\">=Sheet1!" << static_cast<char>('A' + c) << rows
+            << "</gnm:Cell>\n";
     out << "</gnm:Cells></gnm:Sheet></gnm:Sheets></gnm:Workbook>\n";
     return static_cast<bool>(out);
 }
@@ -372,7 +393,7 @@ bool CompareWithHyperFormula(const Comparison& zentab) {
     }
     std::string output;
     const std::string arguments = std::string("hyperformula ") + kUnixDir + "/sheet.txt " +
-                                  std::to_string(kBuildRuns) + " " + std::to_string(kChangeRuns);
+                                  std::to_string(kHyperFormulaBuildRuns) + " " + std::to_string(kChangeRuns);
     if (!RunOnUnixSide(zentab.script, arguments, "hyperformula", output))
         return false;
     auto lines = ParseLines(output);
@@ -403,8 +424,7 @@ struct GnumericRuns {
 
 bool AddGnumericPairs(const Comparison& zentab, int pairs, GnumericRuns& runs) {
     std::string output;
-    const std::string arguments =
-        std::string("gnumeric ") + kUnixDir + " " + std::to_string(zentab.rows) + " " + std::to_string(pairs);
+    const std::string arguments = std::string("gnumeric ") + kUnixDir + " " + std::to_string(pairs);
     if (!RunOnUnixSide(zentab.script, arguments, "gnumeric", output)) {
         std::printf("(is Gnumeric's ssconvert installed?)\n");
         return false;
@@ -459,7 +479,7 @@ int main() {
     InstallBenchServices();
 
     Comparison zentab;
-    for (const int rows : {4096, 8192, 16384}) {
+    for (const int rows : {4096, 8192, kPeerRows}) {
         ZentabFigures figures;
         if (!MeasureZentab(rows, figures)) {
             std::printf("could not build the %d-row sheet\n", rows);
