@@ -51,12 +51,15 @@ def idlest_core():
 def cpu_seconds(arguments, core):
     """Runs ssconvert with `arguments` on `core` and answers its CPU time; raises when it
     fails."""
-    process = subprocess.Popen(["ssconvert", *arguments], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL,
-                               preexec_fn=lambda: os.sched_setaffinity(0, {core}))
-    _, status, usage = os.wait4(process.pid, 0)
-    if status != 0:
-        raise RuntimeError("ssconvert %s failed with status %d" % (" ".join(arguments), status))
+    with open("ssconvert.err", "w+") as errors:
+        process = subprocess.Popen(["ssconvert", *arguments], stdout=subprocess.DEVNULL,
+                                   stderr=errors,
+                                   preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        _, status, usage = os.wait4(process.pid, 0)
+        if status != 0:
+            errors.seek(0)
+            raise RuntimeError("ssconvert %s failed with status %d:\n%s"
+                               % (" ".join(arguments), status, errors.read()))
     return usage.ru_utime + usage.ru_stime
 
 
