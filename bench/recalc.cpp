@@ -6,9 +6,10 @@
 // recalculation after the first number changed (median of ten changes); the cost should
 // grow linearly with the rows.
 //
-// Then the 16384-row sheet is measured beside two peers in the same run, and each ratio
-// is printed only when the peer's last row (the running total and the row's arithmetic,
-// B to J) agrees with Zentab's:
+// Then the 16384-row sheet, the same for both peers, is measured beside them in the same
+// run (Zentab builds nine books of it rather than three, as the entry of a book varies
+// more than its recalculation), and each ratio is printed only when the peer's last row
+// (the running total and the row's arithmetic, B to J) agrees with Zentab's:
 // - HyperFormula, in its own process: building the sheet from the same cells (every
 //   formula parsed and evaluated) beside Zentab's entry of the cells and its full
 //   recalculation, and setCellContents of A1 with the recalculation it triggers beside
@@ -16,9 +17,12 @@
 // - Gnumeric: ssconvert of the sheet saved as Excel 95 (which stores the values) with
 //   --recalc against without, in pairs; the median difference is its recalculation,
 //   beside Zentab's full recalculation (which builds the chain as well; Gnumeric has its
-//   dependencies from loading). A process of most of a second varies by more than the
-//   recalculation takes, so pairs are added until the median difference is at least ten
-//   times its spread, or the time set aside for it has run out (then no ratio).
+//   dependencies from loading). Both runs write only a one-row sheet of totals and run on
+//   an idle core. Loading costs Gnumeric several times what recalculating does, and a
+//   run's time varies by a tenth or more on a busy machine, so pairs are added until the
+//   median difference is at least ten times its spread, or the time set aside for it has
+//   run out (then no ratio). A wider sheet would not need fewer pairs: the loading and
+//   its noise grow with the formulas as the recalculation does, and each pair takes longer.
 //
 // Every figure is a median with its spread: the standard error of the median, estimated
 // from the median absolute deviation as 1.4826 * 1.2533 * MAD / sqrt(runs), robust against
@@ -33,7 +37,8 @@
 // with npm outside the tree and runs recalc_hyperformula.js (Node) or recalc_gnumeric.py
 // (Python, which times ssconvert's CPU time). They print lines of figures and the last
 // row's values to a file that this program reads.
-// Files go to /tmp/zt_bench_recalc (Z:\tmp\zt_bench_recalc under Wine).
+// Files go to a folder of the run's own, /tmp/zt_bench_recalc.<n> (Z:\tmp\... under Wine),
+// removed at the end.
 #include "formula/formula_parser.h"
 #include "foundation/mbcs_strings.h"
 #include "model/book.h"
@@ -61,14 +66,16 @@ const char* const kRowFormulas[] = {
     "A{r}*2+B{r}", "C{r}-A{r}/2", "D{r}*3-C{r}",    "E{r}/4+A{r}",
     "F{r}-D{r}+1", "G{r}*2-E{r}", "H{r}+C{r}-B{r}", "I{r}/3+G{r}",
 };
-const char* const kUnixDir = "/tmp/zt_bench_recalc";
-const char* const kWineDir = "Z:\\tmp\\zt_bench_recalc";
+const char* const kRunFolderStem = "Z:\\tmp\\zt_bench_recalc."; // and a number: a folder for each run
 
 constexpr int kBuildRuns = 3;   // books built and fully recalculated, for each size
 constexpr int kChangeRuns = 10; // changes of A1 (even: A1 ends on 1, as the sheet was built)
-constexpr int kFirstPairs = 6;  // Gnumeric's pairs of runs before the spread is judged
-constexpr int kMorePairs = 4;   // and the pairs added each time it is too wide
-constexpr double kGnumericBudgetSeconds = 150;
+constexpr int kPeerRows = 16384;           // the size measured beside the peers
+constexpr int kPeerBuildRuns = 9;          // Zentab's books of that size
+constexpr int kHyperFormulaBuildRuns = 11; // HyperFormula's builds of the sheet
+constexpr int kFirstPairs = 10;            // Gnumeric's pairs of runs before the spread is judged
+constexpr int kMorePairs = 6;              // and the pairs added each time it is too wide
+constexpr double kGnumericBudgetSeconds = 120;
 constexpr double kNoiseFactor = 10;        // a figure must be this many times its spread
 constexpr double kTotalsTolerance = 1e-14; // relative: a few units in the last place of a peer's text
 
@@ -187,19 +194,28 @@ bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
 }
 
 bool MeasureZentab(int rows, ZentabFigures& figures) {
-    for (int run = 0; run < kBuildRuns; ++run)
-        if (!BuildAndMeasure(rows, figures, run == kBuildRuns - 1))
+    // The entry of a book varies more from book to book than its recalculation does, and
+    // the peers' size has its entry compared too.
+    const int books = rows == kPeerRows ? kPeerBuildRuns : kBuildRuns;
+    for (int run = 0; run < books; ++run)
+        if (!BuildAndMeasure(rows, figures, run == books - 1))
             return false;
     return true;
 }
 
 //===-- The sheet as the peers read it ----------------------------------------===//
 
+/// The sheet in Gnumeric's own format, followed by a sheet "Totals" whose one row refers
+/// to the sheet's last row (B to the last column), the only sheet ssconvert is asked to
+/// write: writing 147,000 values as text took a third or more of each run and added noise
+/// of its own to both runs of a pair, hiding the recalculation that their difference
+/// measures. The nine references are recalculated too, 0.006 % more formulas.
 bool WriteGnumeric(int rows, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\">\n"
-           "<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName></gnm:SheetNameIndex>\n"
+           "<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName>"
+           "<gnm:SheetName>Totals</gnm:SheetName></gnm:SheetNameIndex>\n"
            "<gnm:Sheets><gnm:Sheet><gnm:Name>Sheet1</gnm:Name>\n"
         << "<gnm:MaxCol>" << kColumns - 1 << "</gnm:MaxCol><gnm:MaxRow>" << rows - 1 << "</gnm:MaxRow>\n"
         << "<gnm:Cells>\n";
@@ -209,6 +225,11 @@ bool WriteGnumeric(int rows, const std::string& path) {
             out << "<gnm:Cell Row=\"" << r << "\" Col=\"" << c << "\">=" << FormulaAt(r, c)
                 << "</gnm:Cell>\n";
     }
+    out << "</gnm:Cells></gnm:Sheet>\n<gnm:Sheet><gnm:Name>Totals</gnm:Name>\n"
+        << "<gnm:MaxCol>" << kColumns - 2 << "</gnm:MaxCol><gnm:MaxRow>0</gnm:MaxRow>\n<gnm:Cells>\n";
+    for (int c = 1; c < kColumns; ++c)
+        out << "<gnm:Cell Row=\"0\" Col=\"" << c - 1 << "\">=Sheet1!" << static_cast<char>('A' + c) << rows
+            << "</gnm:Cell>\n";
     out << "</gnm:Cells></gnm:Sheet></gnm:Sheets></gnm:Workbook>\n";
     return static_cast<bool>(out);
 }
@@ -267,21 +288,63 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+/// Where the peers run: bench/recalc_peers.sh, and a folder for the files of this run
+/// alone, as bench programs of several trees may run at the same time and one run's
+/// sheet or wrapper must not be another's.
+struct UnixSide {
+    std::string script;  // bench/recalc_peers.sh, a Unix path
+    std::string folder;  // Z:\tmp\zt_bench_recalc.<n>
+    std::string unixDir; // the same folder, a Unix path
+
+    std::string File(const std::string& name) const { return folder + "\\" + name; }
+    std::string UnixFile(const std::string& name) const { return unixDir + "/" + name; }
+};
+
+/// Makes a new folder for this run: the first Z:\tmp\zt_bench_recalc.<n> that is not there.
+bool MakeRunFolder(UnixSide& side) {
+    for (int number = 1; number < 10000; ++number) {
+        const std::string folder = kRunFolderStem + std::to_string(number);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+            side.folder = folder;
+            side.unixDir = UnixPathOf(folder);
+            return !side.unixDir.empty();
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+/// Removes the run's folder and the files in it (it holds no folders).
+void RemoveRunFolder(const UnixSide& side) {
+    WIN32_FIND_DATAA found = {};
+    const HANDLE search = FindFirstFileA(side.File("*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                DeleteFileA(side.File(found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(side.folder.c_str());
+}
+
 /// Runs `sh <script> <arguments>` on the Unix side and answers what it printed; false
 /// (with its error output printed) when it failed. Wine's start.exe returns at once, so
-/// a wrapper writes the exit status to a file last, and that file says it is done.
-bool RunOnUnixSide(const std::string& script, const std::string& arguments, const std::string& name,
+/// a wrapper writes the exit status to a file last, and that file says it is done. The
+/// wrapper exits on that line: a shell reads its script as it goes, and the next call
+/// writes the file again.
+bool RunOnUnixSide(const UnixSide& side, const std::string& arguments, const std::string& name,
                    std::string& output) {
-    const std::string dir = kWineDir;
-    const std::string done = dir + "\\" + name + ".done";
+    const std::string done = side.File(name + ".done");
     DeleteFileA(done.c_str());
     {
-        std::ofstream wrapper(dir + "\\" + name + ".sh", std::ios::binary);
-        wrapper << "cd " << kUnixDir << " || exit 1\n"
-                << "sh '" << script << "' " << arguments << " >" << name << ".out 2>" << name << ".err\n"
-                << "echo $? >" << name << ".tmp && mv " << name << ".tmp " << name << ".done\n";
+        std::ofstream wrapper(side.File(name + ".sh"), std::ios::binary);
+        wrapper << "cd '" << side.unixDir << "' || exit 1\n"
+                << "sh '" << side.script << "' " << arguments << " >" << name << ".out 2>" << name << ".err\n"
+                << "echo $? >" << name << ".tmp && mv " << name << ".tmp " << name << ".done; exit\n";
     }
-    const std::string command = std::string("start.exe /unix /bin/sh ") + kUnixDir + "/" + name + ".sh";
+    const std::string command = "start.exe /unix /bin/sh " + side.UnixFile(name + ".sh");
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
@@ -304,10 +367,10 @@ bool RunOnUnixSide(const std::string& script, const std::string& arguments, cons
         Sleep(50);
     }
     if (std::atoi(ReadFile(done).c_str()) != 0) {
-        std::printf("%s failed:\n%s", name.c_str(), ReadFile(dir + "\\" + name + ".err").c_str());
+        std::printf("%s failed:\n%s", name.c_str(), ReadFile(side.File(name + ".err")).c_str());
         return false;
     }
-    output = ReadFile(dir + "\\" + name + ".out");
+    output = ReadFile(side.File(name + ".out"));
     return true;
 }
 
@@ -358,7 +421,7 @@ bool SameLastRow(const char* peerName, const std::vector<std::string>& peer,
 
 struct Comparison {
     int rows = 0;
-    std::string script;   // bench/recalc_peers.sh on the Unix side
+    UnixSide unixSide;
     Measure entryAndFull; // Zentab's entry of the cells with its full recalculation
     Measure full;
     Measure afterChange;
@@ -366,14 +429,14 @@ struct Comparison {
 };
 
 bool CompareWithHyperFormula(const Comparison& zentab) {
-    if (!WriteTabText(zentab.rows, std::string(kWineDir) + "\\sheet.txt")) {
+    if (!WriteTabText(zentab.rows, zentab.unixSide.File("sheet.txt"))) {
         std::printf("could not write the sheet for HyperFormula\n");
         return false;
     }
     std::string output;
-    const std::string arguments = std::string("hyperformula ") + kUnixDir + "/sheet.txt " +
-                                  std::to_string(kBuildRuns) + " " + std::to_string(kChangeRuns);
-    if (!RunOnUnixSide(zentab.script, arguments, "hyperformula", output))
+    const std::string arguments = "hyperformula '" + zentab.unixSide.UnixFile("sheet.txt") + "' " +
+                                  std::to_string(kHyperFormulaBuildRuns) + " " + std::to_string(kChangeRuns);
+    if (!RunOnUnixSide(zentab.unixSide, arguments, "hyperformula", output))
         return false;
     auto lines = ParseLines(output);
     const Measure build = Measure::Of(Numbers(lines["build"]));
@@ -403,9 +466,8 @@ struct GnumericRuns {
 
 bool AddGnumericPairs(const Comparison& zentab, int pairs, GnumericRuns& runs) {
     std::string output;
-    const std::string arguments =
-        std::string("gnumeric ") + kUnixDir + " " + std::to_string(zentab.rows) + " " + std::to_string(pairs);
-    if (!RunOnUnixSide(zentab.script, arguments, "gnumeric", output)) {
+    const std::string arguments = "gnumeric '" + zentab.unixSide.unixDir + "' " + std::to_string(pairs);
+    if (!RunOnUnixSide(zentab.unixSide, arguments, "gnumeric", output)) {
         std::printf("(is Gnumeric's ssconvert installed?)\n");
         return false;
     }
@@ -425,8 +487,7 @@ bool AddGnumericPairs(const Comparison& zentab, int pairs, GnumericRuns& runs) {
 }
 
 bool CompareWithGnumeric(const Comparison& zentab) {
-    DeleteFileA((std::string(kWineDir) + "\\sheet.xls").c_str()); // made again from this sheet
-    if (!WriteGnumeric(zentab.rows, std::string(kWineDir) + "\\sheet.gnumeric")) {
+    if (!WriteGnumeric(zentab.rows, zentab.unixSide.File("sheet.gnumeric"))) {
         std::printf("could not write the Gnumeric file\n");
         return false;
     }
@@ -439,9 +500,9 @@ bool CompareWithGnumeric(const Comparison& zentab) {
             return false;
         difference = Measure::Of(runs.differences);
     }
-    std::printf("Gnumeric: ssconvert %.1f ms, with --recalc %.1f ms (CPU time): recalculation %s, "
+    std::printf("Gnumeric, ssconvert's CPU time: without --recalc %s, with --recalc %s; recalculation %s, "
                 "one pair's spread %.3f ms\n",
-                MedianOf(runs.plain) * 1000, MedianOf(runs.recalc) * 1000,
+                Describe(Measure::Of(runs.plain)).c_str(), Describe(Measure::Of(runs.recalc)).c_str(),
                 Describe(difference, "pairs").c_str(),
                 difference.spread * std::sqrt(double(difference.runs)) * 1000);
     if (!SameLastRow("Gnumeric", runs.lastRow, zentab.lastRow, zentab.rows))
@@ -459,7 +520,7 @@ int main() {
     InstallBenchServices();
 
     Comparison zentab;
-    for (const int rows : {4096, 8192, 16384}) {
+    for (const int rows : {4096, 8192, kPeerRows}) {
         ZentabFigures figures;
         if (!MeasureZentab(rows, figures)) {
             std::printf("could not build the %d-row sheet\n", rows);
@@ -485,13 +546,17 @@ int main() {
                 Describe(zentab.entryAndFull).c_str(), Describe(zentab.full).c_str(),
                 Describe(zentab.afterChange).c_str());
 
-    CreateDirectoryA(kWineDir, nullptr);
-    zentab.script = FindPeersScript();
-    if (zentab.script.empty()) {
+    zentab.unixSide.script = FindPeersScript();
+    if (zentab.unixSide.script.empty()) {
         std::printf("bench/recalc_peers.sh not found above the executable's folder (or not under Wine)\n");
+        return 1;
+    }
+    if (!MakeRunFolder(zentab.unixSide)) {
+        std::printf("could not make a folder %s<n> for the peers' files\n", kRunFolderStem);
         return 1;
     }
     const bool hyperFormulaAgrees = CompareWithHyperFormula(zentab);
     const bool gnumericAgrees = CompareWithGnumeric(zentab);
+    RemoveRunFolder(zentab.unixSide);
     return hyperFormulaAgrees && gnumericAgrees ? 0 : 1;
 }

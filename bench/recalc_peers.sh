@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Unix side of bench_recalc.exe, which starts it through Wine's start.exe /unix:
 #   recalc_peers.sh hyperformula SHEET.TXT BUILD-RUNS CHANGE-RUNS
-#   recalc_peers.sh gnumeric DIR ROWS PAIRS
+#   recalc_peers.sh gnumeric DIR PAIRS
 # It runs the peer's script (recalc_hyperformula.js by Node, recalc_gnumeric.py by Python) and
 # passes on what it prints. HyperFormula is installed with npm, at the version named here, into
 # ZT_BENCH_PEERS (/tmp/zt_bench_peers unless set), outside the source tree, the first time it
