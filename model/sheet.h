@@ -640,13 +640,14 @@ private:
 /// Runs of at most this many cells are fetched ahead by ForEachCellInBlock.
 constexpr int kShortCellRun = 32;
 
-/// Asks the processor to fetch what a walk over columns first..last reads after `row`:
-/// the slots of the row after next and the cells of the next row. A walk over a part
+/// Asks the processor to fetch what a walk over `area` (normalised) reads after `row`:
+/// the slots of the row after next and the cells of the next row, where the area has
+/// them. A walk over a part
 /// of each row reads short runs far apart, where the processor's own prefetching, which
 /// follows one long stream, misses at every row. Out of line and kept from the
 /// compiler's analysis (noipa), which would otherwise find no effect in a prefetch and
 /// drop the call.
-[[gnu::noipa]] void FetchCellRunsAhead(const CSSSheet& sheet, int row, int first, int last);
+[[gnu::noipa]] void FetchCellRunsAhead(const CSSSheet& sheet, const CSSRange& area, int row);
 
 /// Calls `visit(row, column, cell)` for every existing cell of `area` (normalised here)
 /// of `sheet`, row by row and within a row by column: the order in which every
@@ -664,8 +665,8 @@ template <class Visit>
         if (row == nullptr)
             continue;
         const RowCellRun cells = row->CellsIn(area.firstCol, area.lastCol);
-        if (cells.Count() <= kShortCellRun)
-            FetchCellRunsAhead(sheet, r, area.firstCol, area.lastCol);
+        if (cells.Count() <= kShortCellRun && r < lastRow)
+            FetchCellRunsAhead(sheet, area, r);
         for (int i = 0; i < cells.Count(); ++i) {
             const ValueCell* cell = cells[i];
             if (cell != nullptr && !visit(r, cells.FirstColumn() + i, *cell))
