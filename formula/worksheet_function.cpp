@@ -65,19 +65,6 @@ int32_t ForEachArea(const FormulaValue& argument, Visit visit) {
     return 0;
 }
 
-/// Calls `visit(value)` for every existing cell of `area`, row by row and within a row
-/// by column; answers the first nonzero verdict, or 0.
-template <class Visit>
-int32_t ForEachExistingCell(const CSSSheet& sheet, CSSRange area, Visit visit) {
-    area.Normalize();
-    RangeCellIter cells(sheet, area);
-    for (int more = cells.First(); more; more = cells.NextInRow()) {
-        if (const int32_t verdict = visit(cells.cell->Value()))
-            return verdict;
-    }
-    return 0;
-}
-
 /// The value of the cell a cell reference designates; null for a missing cell.
 const CellValue* ReferencedCell(const CSSSheet& sheet, const FormulaValue& reference) {
     CSSRange cell;
@@ -155,8 +142,12 @@ int32_t AggregateFunction::VisitReferencedCell(const CellValue& value) {
 }
 
 int32_t AggregateFunction::VisitArea(const CSSSheet& sheet, const CSSRange& area) {
-    return ForEachExistingCell(sheet, area,
-                               [this](const CellValue& value) { return VisitReferencedCell(value); });
+    int32_t verdict = 0;
+    ForEachCellInBlock(sheet, area, [&](int, int, const ValueCell& cell) {
+        verdict = VisitReferencedCell(cell.Value());
+        return verdict == 0;
+    });
+    return verdict;
 }
 
 int32_t AggregateFunction::VisitArgument(FormulaValue& argument) {
@@ -216,13 +207,17 @@ NumericAggregateFunction::NumericAggregateFunction(UINT nameId, const char* engl
 }
 
 int32_t NumericAggregateFunction::AccumulateArea(const CSSSheet& sheet, const CSSRange& area) {
-    return ForEachExistingCell(sheet, area, [this](const CellValue& value) -> int32_t {
-        if (value.IsNumber())
-            Accumulate(value.GetNumber());
-        else if (value.IsError())
-            return value.GetErrorCode();
-        return 0;
+    int32_t error = 0;
+    ForEachCellInBlock(sheet, area, [&](int, int, const ValueCell& cell) {
+        if (cell.Value().IsNumber()) {
+            Accumulate(cell.Value().GetNumber());
+        } else if (cell.Value().IsError()) {
+            error = cell.Value().GetErrorCode();
+            return false;
+        }
+        return true;
     });
+    return error;
 }
 
 int32_t NumericAggregateFunction::AccumulateArgument(FormulaValue& argument) {

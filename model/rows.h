@@ -17,6 +17,7 @@
 #include "foundation/object_base.h"
 #include "model/cells.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,29 @@ class CSSSheet;
 
 /// Row flag: the row's height must be measured again at the next idle pass.
 constexpr uint16_t kRowMeasurePending = 0x0001;
+
+/// The slots of a run of columns of one row: slot i holds the cell of column
+/// FirstColumn() + i, or null. A walk over a block of cells reads a row's run straight,
+/// with no bounds check or lookup per cell.
+class RowCellRun {
+public:
+    /// An empty run.
+    RowCellRun() = default;
+    RowCellRun(CSSObject* const* slots, int firstColumn, int count)
+        : m_slots(slots), m_firstColumn(firstColumn), m_count(count) {}
+
+    int FirstColumn() const { return m_firstColumn; }
+    int Count() const { return m_count; }
+    /// The first slot, for fetching the run ahead of a walk.
+    CSSObject* const* Slots() const { return m_slots; }
+    /// The cell of column FirstColumn() + i (0 <= i < Count()), or null.
+    ValueCell* operator[](int i) const { return static_cast<ValueCell*>(m_slots[i]); }
+
+private:
+    CSSObject* const* m_slots = nullptr;
+    int m_firstColumn = 0;
+    int m_count = 0;
+};
 
 /// The cells of one row, highest index 255.
 ///
@@ -45,6 +69,13 @@ public:
     /// The cell of `column`, or null (also beyond the row's count).
     ValueCell* CellAt(int column) const {
         return column >= 0 && column < GetSize() ? static_cast<ValueCell*>(Slots()[column]) : nullptr;
+    }
+    /// The slots of columns firstColumn..lastColumn clipped to the row's count: empty
+    /// when the row holds none of them. Valid until the row changes.
+    RowCellRun CellsIn(int firstColumn, int lastColumn) const {
+        const int first = std::max(firstColumn, 0);
+        const int last = std::min(lastColumn, GetSize() - 1);
+        return first <= last ? RowCellRun(Slots() + first, first, last - first + 1) : RowCellRun();
     }
     /// The constant cell of `column`, created when missing, for a writer about to store
     /// a constant. A formula cell there is replaced by a blank constant cell that keeps

@@ -415,3 +415,22 @@ int CSSSheet::ODBCExecute(int16_t firstRow, int16_t lastRow, int32_t& returnCode
         return SSErrorNoODBCConnection;
     return OdbcExecute(*m_odbcConnection, firstRow, lastRow, returnCode);
 }
+
+void FetchCellRunsAhead(const CSSSheet& sheet, const CSSRange& area, int row) {
+    if (row + 2 <= area.lastRow) {
+        if (const CSSRow* afterNext = sheet.RowAt(row + 2)) {
+            const RowCellRun run = afterNext->CellsIn(area.firstCol, area.lastCol);
+            if (run.Count() > 0)
+                __builtin_prefetch(run.Slots());
+        }
+    }
+    if (row + 1 <= area.lastRow) {
+        if (const CSSRow* next = sheet.RowAt(row + 1)) {
+            const RowCellRun run = next->CellsIn(area.firstCol, area.lastCol);
+            if (run.Count() > 0) {
+                __builtin_prefetch(run[0]);
+                __builtin_prefetch(run[run.Count() - 1]);
+            }
+        }
+    }
+}

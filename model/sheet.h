@@ -27,6 +27,7 @@
 #include "model/selection.h"
 #include "model/view_settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -635,3 +636,42 @@ private:
     PrintSettings m_printSettings;
     CSSObTable m_externLinks{kExternLinkHighestIndex, 1};
 };
+
+/// Runs of at most this many cells are fetched ahead by ForEachCellInBlock.
+constexpr int kShortCellRun = 32;
+
+/// Asks the processor to fetch what a walk over `area` (normalised) reads after `row`:
+/// the slots of the row after next and the cells of the next row, where the area has
+/// them. A walk over a part of each row reads short runs far apart, where the
+/// processor's own prefetching, which follows one long stream, misses at every row.
+/// Out of line and kept from the compiler's analysis (noipa), which would otherwise
+/// find no effect in a prefetch and drop the call.
+[[gnu::noipa]] void FetchCellRunsAhead(const CSSSheet& sheet, const CSSRange& area, int row);
+
+/// Calls `visit(row, column, cell)` for every existing cell of `area` (normalised here)
+/// of `sheet`, row by row and within a row by column: the order in which every
+/// aggregate adds and meets errors. Rows are clipped to the sheet's rows and columns
+/// to each row's cells before the loops, so a row costs one pass over its run of slots
+/// and a whole column costs what it holds; short runs are fetched ahead. The walk
+/// stops at the first `visit` that answers false; the result is then false, else true.
+/// Always inlined: only in its caller's body can what the visitor keeps (a running
+/// total) stay in a register.
+template <class Visit>
+[[gnu::always_inline]] inline bool ForEachCellInBlock(const CSSSheet& sheet, CSSRange area, Visit&& visit) {
+    area.Normalize();
+    const int lastRow = std::min<int>(area.lastRow, sheet.GetSize() - 1);
+    for (int r = std::max<int>(area.firstRow, 0); r <= lastRow; ++r) {
+        const CSSRow* row = sheet.RowAt(r);
+        if (row == nullptr)
+            continue;
+        const RowCellRun cells = row->CellsIn(area.firstCol, area.lastCol);
+        if (cells.Count() <= kShortCellRun && r < lastRow)
+            FetchCellRunsAhead(sheet, area, r);
+        for (int i = 0; i < cells.Count(); ++i) {
+            const ValueCell* cell = cells[i];
+            if (cell != nullptr && !visit(r, cells.FirstColumn() + i, *cell))
+                return false;
+        }
+    }
+    return true;
+}

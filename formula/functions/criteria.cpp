@@ -28,28 +28,29 @@ ValueKind KindOf(const FormulaValue& value) {
     }
 }
 
-/// Whether the comparison result `order` (negative, 0, positive) satisfies `op`.
-bool Satisfies(CriteriaOperator op, int order) {
-    switch (op) {
-    case kCriteriaLessOrEqual:
-        return order <= 0;
-    case kCriteriaGreaterOrEqual:
-        return order >= 0;
-    case kCriteriaNotEqual:
-        return order != 0;
-    case kCriteriaLess:
-        return order < 0;
-    case kCriteriaEqual:
-        return order == 0;
-    case kCriteriaGreater:
-        return order > 0;
+/// The orders of a number against `comparand` that meet `op` (see m_numberOrders).
+uint8_t NumberOrdersMeeting(CriteriaOperator op, const FormulaValue& comparand) {
+    if (!comparand.IsNumber()) {
+        return op == kCriteriaNotEqual ? 0x7 : 0;
     }
-    return false;
+    uint8_t orders = 0;
+    for (int order = -1; order <= 1; ++order) {
+        if (CriteriaOperatorAccepts(op, order)) {
+            orders = static_cast<uint8_t>(orders | (1 << (order + 1)));
+        }
+    }
+    return orders;
 }
 
 } // namespace
 
 bool Criterion::Build(const FormulaValue& criteria) noexcept {
+    const bool built = BuildComparand(criteria);
+    m_numberOrders = NumberOrdersMeeting(m_operator, m_comparand);
+    return built;
+}
+
+bool Criterion::BuildComparand(const FormulaValue& criteria) noexcept {
     m_operator = kCriteriaEqual;
     m_comparand.Release();
     if (criteria.IsNumber()) {
@@ -73,6 +74,9 @@ bool Criterion::Build(const FormulaValue& criteria) noexcept {
 }
 
 bool Criterion::Matches(const FormulaValue& value) const noexcept {
+    if (value.IsNumber()) {
+        return MatchesNumber(value.GetNumber());
+    }
     const FormulaValue* tested = &value;
     FormulaValue typed; // a number, logical or error: owns nothing
     if (m_comparand.IsNumber() && value.IsText() && ParseValueText(typed, value.TextPtr(), nullptr, 0, 0)) {
@@ -81,5 +85,5 @@ bool Criterion::Matches(const FormulaValue& value) const noexcept {
     if (KindOf(*tested) != KindOf(m_comparand)) {
         return m_operator == kCriteriaNotEqual;
     }
-    return Satisfies(m_operator, tested->Compare(m_comparand));
+    return CriteriaOperatorAccepts(m_operator, tested->Compare(m_comparand));
 }

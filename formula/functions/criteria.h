@@ -32,6 +32,25 @@ enum CriteriaOperator : int32_t {
 /// stand before their one-character prefixes, so "<=" is never read as "<" and "=".
 extern const char* const CriteriaOperatorTexts[];
 
+/// Whether the comparison result `order` (negative, 0, positive) satisfies `op`.
+inline bool CriteriaOperatorAccepts(CriteriaOperator op, int order) {
+    switch (op) {
+    case kCriteriaLessOrEqual:
+        return order <= 0;
+    case kCriteriaGreaterOrEqual:
+        return order >= 0;
+    case kCriteriaNotEqual:
+        return order != 0;
+    case kCriteriaLess:
+        return order < 0;
+    case kCriteriaEqual:
+        return order == 0;
+    case kCriteriaGreater:
+        return order > 0;
+    }
+    return false;
+}
+
 /// One criterion of SUMIF or COUNTIF.
 class Criterion {
 public:
@@ -51,11 +70,25 @@ public:
     /// True when `value` satisfies the criterion. A text tested against a number
     /// comparand is first read as a typed entry, so the text "5.0" satisfies 5.
     bool Matches(const FormulaValue& value) const noexcept;
+    /// Matches for a number value, inline and without branches: the test most cells of
+    /// a range get, whose outcome the processor could rarely predict. A number meets
+    /// only a number comparand, in the order Compare gives two numbers.
+    bool MatchesNumber(double number) const noexcept {
+        const double comparand = m_comparand.GetNumber();
+        const int order = int(number > comparand) - int(number < comparand);
+        return ((m_numberOrders >> (order + 1)) & 1) != 0;
+    }
 
     CriteriaOperator Operator() const { return m_operator; }
     const FormulaValue& Comparand() const { return m_comparand; }
 
 private:
+    /// Build's work before the number test is derived.
+    bool BuildComparand(const FormulaValue& criteria) noexcept;
+
     CriteriaOperator m_operator = kCriteriaEqual;
     FormulaValue m_comparand; ///< released with the criterion
+    /// Bit order + 1 set for each result (-1, 0, 1) of comparing a number with the
+    /// comparand that meets the criterion: all or none when the comparand is no number.
+    uint8_t m_numberOrders = 0;
 };

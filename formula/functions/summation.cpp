@@ -1,21 +1,27 @@
-//===- formula/functions/summation.cpp - Walking and adding referenced cells ===//
+//===- formula/functions/summation.cpp - Adding referenced numbers -------===//
 #include "formula/functions/summation.h"
 
 #include "values/error_values.h"
 #include "values/formula_value.h"
 #include "model/book.h"
+#include "model/cells.h"
+#include "model/sheet.h"
 
 int32_t AddAreaNumbers(const CSSSheet& sheet, const CSSRange& area, double& total) {
+    // The running total lives in a local for the walk, where it can stay in a register:
+    // the same additions in the same order as adding to `total` itself.
+    double sum = total;
     int32_t error = 0;
-    ForEachExistingCell(sheet, area, [&](int, int, const CellValue& value) {
-        if (value.IsNumber()) {
-            total += value.GetNumber();
-        } else if (value.IsError()) {
-            error = value.GetErrorCode();
+    ForEachCellInBlock(sheet, area, [&](int, int, const ValueCell& cell) {
+        if (cell.Value().IsNumber()) {
+            sum += cell.Value().GetNumber();
+        } else if (cell.Value().IsError()) {
+            error = cell.Value().GetErrorCode();
             return false;
         }
         return true;
     });
+    total = sum;
     return error;
 }
 

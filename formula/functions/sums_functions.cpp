@@ -8,6 +8,12 @@
 #include "formula/functions/function_arguments.h"
 #include "formula/functions/criteria.h"
 #include "formula/functions/summation.h"
+#include "model/cells.h"
+#include "model/rows.h"
+#include "model/sheet.h"
+
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -39,6 +45,18 @@ public:
 /// The criteria argument dereferenced in place; false unless it is a number or a text.
 bool TakeCriteria(FormulaValue& criteria) {
     return criteria.Deref() && (criteria.IsNumber() || criteria.IsText());
+}
+
+/// Whether the value of `cell` meets `criterion`; a number, what most cells of a range
+/// hold, takes the inline test.
+bool CellMatches(const Criterion& criterion, const ValueCell& cell) {
+    return cell.Value().IsNumber() ? criterion.MatchesNumber(cell.Value().GetNumber())
+                                   : criterion.Matches(cell.Value().Wide());
+}
+
+/// `number` when `keep` is set, else +0.0: a select made with a mask, not a branch.
+double NumberOrZero(double number, bool keep) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(number) & (uint64_t(0) - uint64_t(keep)));
 }
 
 /// What COUNTIF and SUMIF share: the criterion built from the second argument and the
@@ -78,8 +96,8 @@ public:
             return;
         }
         int32_t matches = 0;
-        ForEachExistingCell(*call.sheet, call.range, [&](int, int, const CellValue& value) {
-            matches += call.criterion.Matches(value.Wide()) ? 1 : 0;
+        ForEachCellInBlock(*call.sheet, call.range, [&](int, int, const ValueCell& cell) {
+            matches += CellMatches(call.criterion, cell) ? 1 : 0;
             return true;
         });
         args.ReturnNumber(matches);
@@ -121,6 +139,41 @@ bool TakeSumCorner(ArgumentSpan& args, const CriteriaCall& call, SumCorner& corn
     return true;
 }
 
+/// The cells of SUMIF's sum block beside those of the criteria range, read while the
+/// criteria range is walked row by row: the sum row is looked up once per criteria
+/// row, and where the block is the criteria range itself the tested cell is the addend.
+class SumBlock {
+public:
+    SumBlock(const CriteriaCall& call, const SumCorner& corner)
+        : m_sheet(*corner.sheet), m_rowShift(corner.row - call.range.firstRow),
+          m_columnShift(corner.column - call.range.firstCol),
+          m_sameCells(corner.sheet == call.sheet && m_rowShift == 0 && m_columnShift == 0) {}
+
+    /// True when the sum block is the criteria range itself: each tested cell is its
+    /// own addend.
+    bool IsCriteriaRange() const { return m_sameCells; }
+
+    /// The sum cell at the place of the criteria cell `tested` at (row, column), or null.
+    const ValueCell* CellFor(int row, int column, const ValueCell& tested) {
+        if (m_sameCells) {
+            return &tested;
+        }
+        if (row != m_row) {
+            m_row = row;
+            m_sumRow = m_sheet.RowAt(row + m_rowShift);
+        }
+        return m_sumRow != nullptr ? m_sumRow->CellAt(column + m_columnShift) : nullptr;
+    }
+
+private:
+    const CSSSheet& m_sheet;
+    int m_rowShift;
+    int m_columnShift;
+    bool m_sameCells;
+    int m_row = -1;
+    const CSSRow* m_sumRow = nullptr;
+};
+
 class SumIfFunction final : public VarArityFunction {
 public:
     SumIfFunction() : VarArityFunction(12327, "SUMIF", kFunctionSumIf, 2, 3) { SetReferenceMask(5); }
@@ -138,22 +191,29 @@ public:
             args.ReturnError(kErrorNA);
             return;
         }
+        SumBlock block(call, corner);
         double total = 0.0;
         int32_t error = 0;
-        ForEachExistingCell(*call.sheet, call.range, [&](int row, int column, const CellValue& value) {
-            if (!call.criterion.Matches(value.Wide())) {
+        ForEachCellInBlock(*call.sheet, call.range, [&](int row, int column, const ValueCell& cell) {
+            if (block.IsCriteriaRange() && cell.Value().IsNumber()) {
+                // The common case, with no branch on the outcome, which data rarely lets
+                // the processor predict: a number that fails adds +0.0, which leaves the
+                // total as it is (begun at +0.0, a running total is never -0.0).
+                const double number = cell.Value().GetNumber();
+                total += NumberOrZero(number, call.criterion.MatchesNumber(number));
                 return true;
             }
-            const ValueCell* sumCell = corner.sheet->CellAt(row - call.range.firstRow + corner.row,
-                                                            column - call.range.firstCol + corner.column);
+            if (!CellMatches(call.criterion, cell)) {
+                return true;
+            }
+            const ValueCell* sumCell = block.CellFor(row, column, cell);
             if (sumCell == nullptr) {
                 return true;
             }
-            const CellValue& addend = sumCell->Value();
-            if (addend.IsNumber()) {
-                total += addend.GetNumber();
-            } else if (addend.IsError()) {
-                error = addend.GetErrorCode();
+            if (sumCell->Value().IsNumber()) {
+                total += sumCell->Value().GetNumber();
+            } else if (sumCell->Value().IsError()) {
+                error = sumCell->Value().GetErrorCode();
                 return false;
             }
             return true;

@@ -235,6 +235,90 @@ TEST_F(SumsFunctionsTest, SumAddsNumbersAndStopsAtTheFirstError) {
     ExpectAll(cases);
 }
 
+/// K1:L2 holds numbers whose total depends on the order of the additions; N1:O2 two
+/// numbers and two errors whose first in row order differs from the first in column
+/// order; P1:P2 a logical and a text, Q1 a blank cell. Sheet2 and Sheet3 hold more of
+/// the order-sensitive numbers and the corner of a sum block.
+class AggregateOrderTest : public SumsFunctionsTest {
+protected:
+    void SetUp() override {
+        SumsFunctionsTest::SetUp();
+        ASSERT_EQ(0, m_book->InsertSheets(1, 2));
+        CSSSheet& one = Sheet();
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(0, 10), 1e16));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(0, 11), 1));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(1, 10), -1e16));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(1, 11), 1));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(0, 13), 5));
+        ASSERT_EQ(0, one.SetCellFormula(CellRef(0, 14), "#N/A", false));
+        ASSERT_EQ(0, one.SetCellFormula(CellRef(1, 13), "1/0", false));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(1, 14), 3));
+        ASSERT_EQ(0, one.SetCellLogical(CellRef(0, 15), true));
+        ASSERT_EQ(0, one.SetCellText(CellRef(1, 15), "7"));
+        one.FillBlankCells(CSSRange(0, 16, 0, 16), kPlainCellFormat);
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(4, 16), 10));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(4, 17), 20));
+        ASSERT_EQ(0, one.SetCellNumber(CellRef(5, 16), 30));
+        CSSSheet& two = *m_book->GetSheet(1);
+        ASSERT_EQ(0, two.SetCellNumber(CellRef(0, 10), 1));
+        ASSERT_EQ(0, two.SetCellNumber(CellRef(4, 16), 7));
+        ASSERT_EQ(0, m_book->GetSheet(2)->SetCellNumber(CellRef(0, 10), -1e16));
+    }
+};
+
+// Numbers are added one by one in row order, area by area and sheet by sheet, and the
+// first error met in that order ends the walk: every aggregate gives the same answer
+// however its walk is carried out.
+TEST_F(AggregateOrderTest, AggregatesWalkRowsInOrderAndStopAtTheFirstErrorMet) {
+    const std::vector<FormulaCase> cases = {
+        // 1e16 + 1 rounds back to 1e16: row order gives 1, column order would give 2.
+        {"SUM(K1:L2)", "1"},
+        {"SUM(K1:K2,L1:L2)", "2"},
+        {"SUM(L1,K1:K2)", "0"},
+        {"SUM(K1:K2,L1)", "1"},
+        {"SUM(L2:K1)", "1"},
+        {"SUM(Sheet1:Sheet3!K1)", "0"},
+        {"SUM(Sheet3:Sheet1!K1:L2)", "-1e+16"},
+        {"AVERAGE(K1:L2)", "0.25"},
+        {"SUMSQ(K1:L2)", "2e+32"},
+        {"PRODUCT(L1:L2,K1:K2)", "-1e+32"},
+        {"VAR(K1:L2)", "6.66666666666667e+31"},
+        {"STDEVP(L1:L2,K1:K2)", "7.07106781186548e+15"},
+        {"MAX(K1:O2)", "#N/A"},
+        {"SUM(N1:O2)", "#N/A"},
+        {"SUM(N1:N2,O1:O2)", "#DIV/0!"},
+        {"AVERAGE(O2,N1:O2)", "#N/A"},
+        {"MIN(N1,O2)", "3"},
+        {"COUNT(K1:P2)", "6"},
+        {"COUNTA(K1:Q2)", "10"},
+        {"COUNT(N1:O2,TRUE,\"x\")", "3"},
+        // A logical or a text in a cell is skipped; a logical argument counts.
+        {"SUM(P1:P2,TRUE)", "1"},
+        {"AVERAGE(P1:P2)", "#DIV/0!"},
+        {"MIN(P1:Q2,4)", "4"},
+        {"SUM(Q1)", "0"},
+        // AND and OR take only logical cells: any other existing cell spoils them.
+        {"AND(P1,1)", "TRUE"},
+        {"AND(P1:Q2)", "#VALUE!"},
+        {"OR(K1:L2,N1)", "#VALUE!"},
+        {"AND(K1:O2)", "#N/A"},
+        // SUMIF adds the sum block's cells at the matching places, in row order.
+        {"SUMIF(N1:O2,\">0\")", "8"},
+        {"SUMIF(N1:O2,\"<>0\")", "#N/A"},
+        {"SUMIF(K1:L2,\">0\",L1)", "1"},
+        {"SUMIF(K1:L2,\"<>0\")", "1"},
+        {"SUMIF(N1:O2,\">0\",Q5)", "10"},
+        {"SUMIF(N1:O2,\">0\",P4)", "10"},
+        {"SUMIF(N1:O2,\"<>5\",Q5:R6)", "50"},
+        {"SUMIF(N1:O2,\">0\",Q7)", "0"},
+        {"SUMIF(N1:O2,\">0\",Sheet2!Q5)", "7"},
+        {"SUMIF(K1:L2,\">0\",Sheet2!K1)", "1"},
+        {"COUNTIF(K1:O2,\"<>1\")", "6"},
+        {"COUNTIF(K1:P2,\">=1\")", "6"},
+    };
+    ExpectAll(cases);
+}
+
 /// The fields of one line of the peers' fixture.
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
