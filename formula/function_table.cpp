@@ -3,6 +3,9 @@
 // One table by function number and one name list, most recently registered first.
 // The built-in table is built on first use from the library's explicit list, so the
 // order of registration never depends on the order in which files are initialised.
+// Beside the list, two hash indexes by upper-case name, English and local, answer the
+// parser's lookup of every function name it reads in one probe rather than a walk of
+// the whole list.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/worksheet_function.h"
@@ -33,28 +36,54 @@ bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
     m_head = kept;
     m_byNumber[number] = kept;
     ++m_count;
+    // The newest descriptor heads the list, so it takes over a name it shares.
+    m_englishNames.insert_or_assign(kept->EnglishName(), kept);
+    m_localNames.insert_or_assign(kept->LocalName(), kept);
     return true;
 }
+
+void FunctionTable::IndexLocalNames() {
+    m_localNames.clear();
+    // From the head: the first descriptor of a name keeps it.
+    for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList())
+        m_localNames.try_emplace(function->LocalName(), function);
+}
+
+namespace {
+
+/// Upper-cases the `length` bytes at `text` in place as CharUpperBuffA does. Names are
+/// nearly always plain ASCII, whose upper case is the same in every code page, so the
+/// system is asked only for a text with a byte above 127 (where a code page's letters
+/// and a double-byte character's lead byte begin).
+void UpperCaseName(char* text, size_t length) {
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        ascii = ascii && byte < 0x80;
+        if (byte >= 'a' && byte <= 'z')
+            text[i] = static_cast<char>(byte - 'a' + 'A');
+    }
+    if (!ascii)
+        CharUpperBuffA(text, static_cast<DWORD>(length));
+}
+
+} // namespace
 
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
     if (!name)
         return nullptr;
     // Every stored name is upper case (the English ones as written, the local ones
     // upper-cased when loaded), so the input is upper-cased once, the same way, and
-    // compared byte for byte: a locale comparison per descriptor made every
-    // reference in a formula cost a hundred system calls.
+    // looked up byte for byte.
     char upper[256];
     const size_t length = std::strlen(name);
     if (length >= sizeof upper)
         return nullptr;
-    std::memcpy(upper, name, length + 1);
-    CharUpperBuffA(upper, static_cast<DWORD>(length));
-    for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList()) {
-        const char* own = english ? function->EnglishName() : function->LocalName();
-        if (std::strcmp(own, upper) == 0)
-            return function;
-    }
-    return nullptr;
+    std::memcpy(upper, name, length);
+    UpperCaseName(upper, length);
+    const NameIndex& index = english ? m_englishNames : m_localNames;
+    const auto found = index.find(std::string_view(upper, length));
+    return found != index.end() ? found->second : nullptr;
 }
 
 void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {
@@ -71,6 +100,7 @@ void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string
             function->m_flags &= static_cast<uint16_t>(~kFunctionNameFromStrings);
         }
     }
+    IndexLocalNames();
 }
 
 FunctionTable& BuiltinFunctions() {

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct CSSRange;
 class CSSSheet;
@@ -254,9 +256,19 @@ public:
     void LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load);
 
 private:
+    /// Upper-case name -> descriptor; where two descriptors share a name, the one
+    /// nearer the head of the name list (registered later) is kept, as a walk of the
+    /// list would find it first. The keys view the descriptors' own names.
+    using NameIndex = std::unordered_map<std::string_view, const WorksheetFunction*>;
+
+    /// Rebuilds the index of local names from the name list.
+    void IndexLocalNames();
+
     std::array<WorksheetFunction*, kFunctionTableSize> m_byNumber{};
     WorksheetFunction* m_head = nullptr;
     size_t m_count = 0;
+    NameIndex m_englishNames;
+    NameIndex m_localNames;
 };
 
 /// The built-in functions, registered on first use in the order of the library's list.
