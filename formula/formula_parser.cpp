@@ -113,6 +113,7 @@ int FormulaParser::Run(const char* text, uint16_t& length, int referenceMode) {
     m_diagnosis = kParseOk;
     m_errorOffset = 0;
     m_text = m_input = m_tokenStart = text ? text : "";
+    m_nextBang = std::strchr(m_text, '!');
     m_lastOperand = 0;
     m_out[0] = ptgAttr;
     m_out[1] = kAttrVolatile;
@@ -380,10 +381,20 @@ ExternLink* FormulaParser::AddLink(CSSBook& book, int sheetIndex, int& outIndex,
     return m_links ? m_links->AddLinkTo(book, sheetIndex, outIndex, kind) : nullptr;
 }
 
+bool FormulaParser::BangFollows() {
+    // The input only moves forward, so the first "!" from an earlier position is the
+    // first from here unless the input has passed it.
+    if (m_nextBang && m_nextBang < m_input)
+        m_nextBang = std::strchr(m_input, '!');
+    return m_nextBang != nullptr;
+}
+
 bool FormulaParser::LexPrefixedReference() {
     char prefix[kMaxTextBytes + 1];
     const char* afterBang = nullptr;
-    if (!ReadPrefix(prefix, afterBang)) {
+    // Without a "!" ahead no prefix can be read: every operand would otherwise scan
+    // the rest of the formula for one.
+    if (!BangFollows() || !ReadPrefix(prefix, afterBang)) {
         if (*m_input == '\'')
             return Fail(kParseGeneralError);
         return false;

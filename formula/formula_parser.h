@@ -149,6 +149,8 @@ private:
     /// One sheet of a prefix, quoted or bare, appended to `prefix` (kMaxTextBytes + 1
     /// bytes, `length` used); false when it is missing, unterminated or too long.
     bool ReadPrefixPiece(const char*& p, char* prefix, size_t& length) const;
+    /// Whether a "!" stands anywhere from the input on.
+    bool BangFollows();
     bool IsArgumentSeparatorAt(const char* p, size_t& length) const;
 
     // Grammar.
@@ -211,9 +213,15 @@ private:
     size_t m_errorOffset = 0;
     const char* m_textStart = nullptr;
     size_t m_textLength = 0;
-    char m_textBuffer[kMaxTextBytes + 1] = {};
+    /// The first "!" at or after where the last search for one started, or null when
+    /// none follows: a sheet prefix ends in one, so without it no operand has one.
+    const char* m_nextBang = nullptr;
+    // The buffers are written before they are read (a text constant is terminated, the
+    // output read only up to m_output), so a parser made for every cell formula does
+    // not clear their 2 KB first.
+    char m_textBuffer[kMaxTextBytes + 1];
     int m_nameIndex = 0;
-    uint8_t m_out[kOutputSize] = {};
+    uint8_t m_out[kOutputSize];
 
     // The open function calls of the process, innermost last.
     static CallFrame s_frames[kMaxOpenCalls];

@@ -49,6 +49,10 @@ bool IsDigit(MbcsChar c) {
 
 /// The half-width form of a character code, as the readers below see the text.
 MbcsChar FoldedCode(MbcsChar c) {
+    // A one-byte code written out stands before the terminator, so no code page reads
+    // it as a lead byte, and folding changes only two-byte characters.
+    if (c <= 0xFF)
+        return c;
     char bytes[3] = {};
     CSSCharPutEnd(bytes, c);
     return CSSCharGetFolded(bytes);
@@ -157,6 +161,8 @@ class NumberText {
 public:
     static constexpr size_t kSize = 256;
 
+    NumberText() { m_text[0] = '\0'; }
+
     void Append(MbcsChar c) {
         const size_t width = c > 0xFF ? 2 : 1;
         if (m_overflow || m_length + width >= kSize) {
@@ -170,7 +176,10 @@ public:
     const char* Text() const { return m_text; }
 
 private:
-    char m_text[kSize] = {};
+    // Only the bytes up to the terminator are ever read (Append writes one after each
+    // character): the rest is left unset, as a number is read for every operand of a
+    // formula.
+    char m_text[kSize];
     size_t m_length = 0;
     bool m_overflow = false;
 };
