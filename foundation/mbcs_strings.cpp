@@ -878,6 +878,7 @@ static_assert(sizeof(MbcsFunctionTable) == 46 * sizeof(void*), "the table has 46
 
 void InstallFunctions(const MbcsFunctionTable& table) {
     g_mbcsFunctions = table;
+    mbcs_inline::g_singleByte = &table == &kSingleByteFunctions;
     g_pfnCSSCharNextGetFolded = table.CSSCharNextGetFolded;
     g_pfnCSSCharGetIncFolded = table.CSSCharGetIncFolded;
     g_pfnCSSStrFindFolded = table.CSSStrFindFolded;
@@ -974,6 +975,9 @@ void ResetCodePageState() {
 } // namespace
 
 MbcsFunctionTable g_mbcsFunctions = kSingleByteFunctions;
+constinit bool mbcs_inline::g_singleByte = true;
+constinit const WORD* const mbcs_inline::g_byteTypes = g_cp.types.data();
+constinit const unsigned char* const mbcs_inline::g_byteUpper = g_cp.upper.data();
 MbcsChar (*g_pfnCSSCharNextGetFolded)(const char**) = kSingleByteFunctions.CSSCharNextGetFolded;
 MbcsChar (*g_pfnCSSCharGetIncFolded)(const char**) = kSingleByteFunctions.CSSCharGetIncFolded;
 const char* (*g_pfnCSSStrFindFolded)(const char*, const char*) = kSingleByteFunctions.CSSStrFindFolded;
