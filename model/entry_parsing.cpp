@@ -98,6 +98,21 @@ NumberSymbols SymbolsForMode(int mode) {
     return n;
 }
 
+/// Whether a number of `mode` may start with `c` (half-width): a digit, a sign or the
+/// decimal point. The formula parser asks for every operand, most of which are
+/// references and names, so this needs only the three symbols that can come first.
+bool MayStartNumber(MbcsChar c, int mode) {
+    if (IsDigit(c))
+        return true;
+    if (c == 0)
+        return false;
+    const NumberSymbols canonical;
+    const FormatSymbols& symbols = FormatSymbolsForMode(mode == 0 ? FormatTextLocal : FormatTextCanonical);
+    return c == SymbolOr(symbols.chars[FmtSymPlus], canonical.plus) ||
+           c == SymbolOr(symbols.chars[FmtSymMinus], canonical.minus) ||
+           c == SymbolOr(symbols.chars[FmtSymDecimalPoint], canonical.decimalPoint);
+}
+
 /// A read position in a terminated text that hands out half-width characters and
 /// never steps past the terminator.
 class TextCursor {
@@ -306,13 +321,15 @@ int32_t ParseInteger(const char* text) {
 bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly) {
     if (text == nullptr)
         return false;
-    const NumberSymbols symbols = SymbolsForMode(mode);
     TextCursor in(text);
-    NumberText canonical;
-
     // Spaces only: the formula parser and the format grammar read their numbers here,
     // and neither grammar knows a no-break space; entries skip theirs before.
     in.SkipSpaces();
+    if (!MayStartNumber(in.Peek(), mode))
+        return false;
+    const NumberSymbols symbols = SymbolsForMode(mode);
+    NumberText canonical;
+
     if (symbols.IsSign(in.Peek())) {
         canonical.Append(in.Peek() == symbols.minus ? '-' : '+');
         in.Next();
