@@ -999,6 +999,30 @@ BOOL IsLeadByte(const char* p) {
     return g_cp.lead[first] || (g_cp.composite && IsCompositePair(first, second));
 }
 
+namespace {
+
+bool IsPrintableAscii(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) < 0x20 || static_cast<unsigned char>(*s) > 0x7E)
+            return false;
+    return true;
+}
+
+unsigned char AsciiUpper(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+} // namespace
+
+BOOL CSSStrEqualNoCase(const char* a, const char* b) {
+    if (!IsPrintableAscii(a) || !IsPrintableAscii(b))
+        return CSSStrCompareNoCase(a, b) == 0;
+    for (; *a && AsciiUpper(*a) == AsciiUpper(*b); ++a, ++b) {
+    }
+    return *a == *b;
+}
+
 BOOL IsLeadByteValue(unsigned char b) {
     return g_cp.lead[b];
 }

@@ -228,6 +228,12 @@ inline int CSSStrCompareNoCase(const char* a, const char* b) {
     return g_mbcsFunctions.CSSStrCompareNoCase(a, b);
 }
 
+/// CSSStrCompareNoCase(a, b) == 0, without asking the system when both texts are
+/// printable ASCII: the locale comparison counts every such character and sees only
+/// the case of letters as equal, in every code page (the lookups of sheets, names and
+/// links compare a text with many).
+BOOL CSSStrEqualNoCase(const char* a, const char* b);
+
 /// First occurrence of pattern in s that starts on a character boundary; null when
 /// there is none or s is empty.
 inline const char* CSSStrFind(const char* s, const char* pattern) {
