@@ -496,19 +496,36 @@ bool FormulaParser::LexName(const char* end) {
 
 // ---- Grammar -------------------------------------------------------------------------
 
+// An expression of `level` is one of level - 1 followed by operators of `level`, down
+// to an operand at level 0; a prefix operator of a level takes an expression of its own
+// level. Going down the levels does nothing until an operand or a prefix operator of
+// that level stands there, so the levels are not descended one call each: the operand
+// (or the prefix operator's expression) is read at once, and then each level from
+// there up to `level` takes its operators in turn, as the calls coming back up would.
 bool FormulaParser::ParseExpression(int level) {
-    if (m_token == Token::Operator && m_operator->IsPrefix() && m_operator->precedence == level) {
+    int firstLevel = 0;
+    if (m_token == Token::Operator && m_operator->IsPrefix() && m_operator->precedence <= level) {
         const FormulaOperator* op = m_operator;
         if (++m_nesting > kMaxNesting)
             return Fail(kParseGeneralError);
-        if (!NextToken(true) || !ParseExpression(level))
+        if (!NextToken(true) || !ParseExpression(op->precedence))
             return false;
         --m_nesting;
         m_lastOperand = 0;
-        return EmitByte(op->token);
-    }
-    if (!(level == 0 ? ParseOperand() : ParseExpression(level - 1)))
+        if (!EmitByte(op->token))
+            return false;
+        // The prefix operator's own level ends with it.
+        firstLevel = op->precedence + 1;
+    } else if (!ParseOperand()) {
         return false;
+    }
+    for (int at = firstLevel; at <= level; ++at)
+        if (!ParseOperatorsOf(at))
+            return false;
+    return true;
+}
+
+bool FormulaParser::ParseOperatorsOf(int level) {
     while (m_token == Token::Operator && !m_operator->IsPrefix() && m_operator->precedence == level) {
         const FormulaOperator* op = m_operator;
         ChangeLastOperandClass(op->IsReference());
@@ -706,9 +723,21 @@ bool FormulaParser::Emit(const uint8_t* bytes, size_t count) {
     return true;
 }
 
+// Bytes and words are stored directly: a copy of a variable length calls the C
+// runtime, once for every token.
+bool FormulaParser::EmitByte(uint8_t byte) {
+    if (m_output >= kOutputSize)
+        return Fail(kParseGeneralError);
+    m_out[m_output++] = byte;
+    return true;
+}
+
 bool FormulaParser::EmitWord(uint16_t word) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-    return Emit(bytes, sizeof bytes);
+    if (2 > kOutputSize - m_output)
+        return Fail(kParseGeneralError);
+    WriteLE16(m_out + m_output, word);
+    m_output += 2;
+    return true;
 }
 
 bool FormulaParser::EmitZeros(size_t count) {

@@ -155,6 +155,9 @@ private:
 
     // Grammar.
     bool ParseExpression(int level);
+    /// The operators of `level` after an operand of the level below, with their
+    /// right operands.
+    bool ParseOperatorsOf(int level);
     bool ParseOperand();
     bool ParseParenthesis();
     bool ParseFunctionCall();
@@ -164,7 +167,7 @@ private:
 
     // Output.
     bool Emit(const uint8_t* bytes, size_t count);
-    bool EmitByte(uint8_t byte) { return Emit(&byte, 1); }
+    bool EmitByte(uint8_t byte);
     bool EmitWord(uint16_t word);
     bool EmitZeros(size_t count);
     bool EmitOperandToken(uint8_t referenceCode, bool classed);
