@@ -259,7 +259,16 @@ private:
     /// Upper-case name -> descriptor; where two descriptors share a name, the one
     /// nearer the head of the name list (registered later) is kept, as a walk of the
     /// list would find it first. The keys view the descriptors' own names.
-    using NameIndex = std::unordered_map<std::string_view, const WorksheetFunction*>;
+    /// FNV-1a: names are a few bytes, which the library's general hash spends more on.
+    struct NameHash {
+        size_t operator()(std::string_view name) const noexcept {
+            uint64_t hash = 14695981039346656037ull;
+            for (const char c : name)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<size_t>(hash);
+        }
+    };
+    using NameIndex = std::unordered_map<std::string_view, const WorksheetFunction*, NameHash>;
 
     /// Rebuilds the index of local names from the name list.
     void IndexLocalNames();

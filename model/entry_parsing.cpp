@@ -47,15 +47,18 @@ bool IsDigit(MbcsChar c) {
     return c >= '0' && c <= '9';
 }
 
-/// The half-width form of a character code, as the readers below see the text.
-MbcsChar FoldedCode(MbcsChar c) {
-    // A one-byte code written out stands before the terminator, so no code page reads
-    // it as a lead byte, and folding changes only two-byte characters.
-    if (c <= 0xFF)
-        return c;
+/// The half-width form of a two-byte character code.
+MbcsChar FoldedTwoByteCode(MbcsChar c) {
     char bytes[3] = {};
     CSSCharPutEnd(bytes, c);
     return CSSCharGetFolded(bytes);
+}
+
+/// The half-width form of a character code, as the readers below see the text.
+inline MbcsChar FoldedCode(MbcsChar c) {
+    // A one-byte code written out stands before the terminator, so no code page reads
+    // it as a lead byte, and folding changes only two-byte characters.
+    return c <= 0xFF ? c : FoldedTwoByteCode(c);
 }
 
 /// The characters of a symbol set that numbers are written with, in half-width form.
