@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -301,10 +302,11 @@ bool FormulaParser::LexOperand() {
 }
 
 bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
-    char name[kMaxTextBytes + 1];
-    if (!CopyPiece(m_input, nameEnd, name))
+    const auto length = static_cast<size_t>(nameEnd - m_input);
+    if (length > kMaxTextBytes)
         return false;
-    const WorksheetFunction* function = BuiltinFunctions().FindByName(name, m_english);
+    const WorksheetFunction* function =
+        BuiltinFunctions().FindByName(std::string_view(m_input, length), m_english);
     if (!function)
         return false;
     const char* after = nameEnd;

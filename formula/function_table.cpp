@@ -37,53 +37,105 @@ bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
     m_byNumber[number] = kept;
     ++m_count;
     // The newest descriptor heads the list, so it takes over a name it shares.
-    m_englishNames.insert_or_assign(kept->EnglishName(), kept);
-    m_localNames.insert_or_assign(kept->LocalName(), kept);
+    m_englishNames.Enter(kept->EnglishName(), kept, true);
+    m_localNames.Enter(kept->LocalName(), kept, true);
     return true;
 }
 
 void FunctionTable::IndexLocalNames() {
-    m_localNames.clear();
+    m_localNames.Clear();
     // From the head: the first descriptor of a name keeps it.
     for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList())
-        m_localNames.try_emplace(function->LocalName(), function);
+        m_localNames.Enter(function->LocalName(), function, false);
+}
+
+uint64_t FunctionTable::NameIndex::Hash(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+const FunctionTable::NameIndex::Slot* FunctionTable::NameIndex::FindSlot(std::string_view name,
+                                                                         uint64_t hash) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (!slot.function || (slot.hash == hash && slot.name == name))
+            return &slot;
+    }
+}
+
+FunctionTable::NameIndex::Slot& FunctionTable::NameIndex::SlotFor(std::string_view name, uint64_t hash) {
+    return const_cast<Slot&>(*FindSlot(name, hash));
+}
+
+void FunctionTable::NameIndex::Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+        if (slot.function)
+            SlotFor(slot.name, slot.hash) = slot;
+}
+
+void FunctionTable::NameIndex::Enter(std::string_view name, const WorksheetFunction* function, bool replace) {
+    if (2 * (m_used + 1) > m_slots.size())
+        Grow();
+    const uint64_t hash = Hash(name);
+    Slot& slot = SlotFor(name, hash);
+    if (slot.function && !replace)
+        return;
+    if (!slot.function)
+        ++m_used;
+    slot = Slot{hash, name, function};
+}
+
+const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name) const {
+    return m_slots.empty() ? nullptr : FindSlot(name, Hash(name))->function;
+}
+
+void FunctionTable::NameIndex::Clear() {
+    m_slots.clear();
+    m_used = 0;
 }
 
 namespace {
 
-/// Upper-cases the `length` bytes at `text` in place as CharUpperBuffA does. Names are
-/// nearly always plain ASCII, whose upper case is the same in every code page, so the
-/// system is asked only for a text with a byte above 127 (where a code page's letters
-/// and a double-byte character's lead byte begin).
-void UpperCaseName(char* text, size_t length) {
+/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does.
+/// Names are nearly always plain ASCII, whose upper case is the same in every code
+/// page, so the system is asked only for a text with a byte above 127 (where a code
+/// page's letters and a double-byte character's lead byte begin; a trail byte may
+/// look like an ASCII letter, so such a text is left to the system whole).
+void CopyUpperCased(const char* from, size_t length, char* to) {
     bool ascii = true;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        ascii = ascii && byte < 0x80;
-        if (byte >= 'a' && byte <= 'z')
-            text[i] = static_cast<char>(byte - 'a' + 'A');
+    for (size_t i = 0; i < length; ++i)
+        ascii = ascii && static_cast<unsigned char>(from[i]) < 0x80;
+    if (!ascii) {
+        std::memcpy(to, from, length);
+        CharUpperBuffA(to, static_cast<DWORD>(length));
+        return;
     }
-    if (!ascii)
-        CharUpperBuffA(text, static_cast<DWORD>(length));
+    for (size_t i = 0; i < length; ++i) {
+        const char c = from[i];
+        to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 }
 
 } // namespace
 
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
-    if (!name)
-        return nullptr;
+    return name ? FindByName(std::string_view(name), english) : nullptr;
+}
+
+const WorksheetFunction* FunctionTable::FindByName(std::string_view name, bool english) const {
     // Every stored name is upper case (the English ones as written, the local ones
     // upper-cased when loaded), so the input is upper-cased once, the same way, and
     // looked up byte for byte.
     char upper[256];
-    const size_t length = std::strlen(name);
-    if (length >= sizeof upper)
+    if (name.size() >= sizeof upper)
         return nullptr;
-    std::memcpy(upper, name, length);
-    UpperCaseName(upper, length);
-    const NameIndex& index = english ? m_englishNames : m_localNames;
-    const auto found = index.find(std::string_view(upper, length));
-    return found != index.end() ? found->second : nullptr;
+    CopyUpperCased(name.data(), name.size(), upper);
+    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()));
 }
 
 void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {

@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 struct CSSRange;
 class CSSSheet;
@@ -245,6 +245,8 @@ public:
     /// The descriptor whose local name (English name when `english`) equals `name`,
     /// ignoring case; null when none does.
     const WorksheetFunction* FindByName(const char* name, bool english) const;
+    /// The same for the bytes of `name`, which need no terminator.
+    const WorksheetFunction* FindByName(std::string_view name, bool english) const;
     /// The most recently registered descriptor; follow NextInNameList.
     const WorksheetFunction* FirstInNameList() const { return m_head; }
     size_t Count() const { return m_count; }
@@ -256,19 +258,32 @@ public:
     void LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load);
 
 private:
-    /// Upper-case name -> descriptor; where two descriptors share a name, the one
-    /// nearer the head of the name list (registered later) is kept, as a walk of the
-    /// list would find it first. The keys view the descriptors' own names.
-    /// FNV-1a: names are a few bytes, which the library's general hash spends more on.
-    struct NameHash {
-        size_t operator()(std::string_view name) const noexcept {
-            uint64_t hash = 14695981039346656037ull;
-            for (const char c : name)
-                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-            return static_cast<size_t>(hash);
-        }
+    /// Upper-case name -> descriptor, open addressing on an FNV-1a hash: the parser
+    /// asks for every identifier it reads (cell references too), so a lookup is a
+    /// probe or two with no allocation and no call. The keys view the descriptors'
+    /// own names.
+    class NameIndex {
+    public:
+        /// Enters `name`; an entry of the same name gives way only when `replace`.
+        void Enter(std::string_view name, const WorksheetFunction* function, bool replace);
+        const WorksheetFunction* Find(std::string_view name) const;
+        void Clear();
+
+    private:
+        struct Slot {
+            uint64_t hash = 0;
+            std::string_view name;
+            const WorksheetFunction* function = nullptr;
+        };
+        static uint64_t Hash(std::string_view name);
+        /// The slot of `name`, or the empty slot where it would go; the table has room.
+        Slot& SlotFor(std::string_view name, uint64_t hash);
+        const Slot* FindSlot(std::string_view name, uint64_t hash) const;
+        void Grow();
+
+        std::vector<Slot> m_slots; // a power of two, at most half used
+        size_t m_used = 0;
     };
-    using NameIndex = std::unordered_map<std::string_view, const WorksheetFunction*, NameHash>;
 
     /// Rebuilds the index of local names from the name list.
     void IndexLocalNames();
