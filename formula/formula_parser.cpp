@@ -521,9 +521,18 @@ bool FormulaParser::ParseExpression(int level) {
     } else if (!ParseOperand()) {
         return false;
     }
-    for (int at = firstLevel; at <= level; ++at)
-        if (!ParseOperatorsOf(at))
+    // A level takes only an operator of its own precedence, and the levels below the
+    // one of the operator standing here would find none: it goes straight to that one.
+    for (int at = firstLevel; at <= level;) {
+        if (m_token != Token::Operator || m_operator->IsPrefix())
+            break;
+        const int precedence = m_operator->precedence;
+        if (precedence < at || precedence > level)
+            break;
+        if (!ParseOperatorsOf(precedence))
             return false;
+        at = precedence + 1;
+    }
     return true;
 }
 
