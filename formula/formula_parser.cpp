@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -113,6 +114,7 @@ int FormulaParser::Run(const char* text, uint16_t& length, int referenceMode) {
     m_diagnosis = kParseOk;
     m_errorOffset = 0;
     m_text = m_input = m_tokenStart = text ? text : "";
+    m_nextBang = std::strchr(m_text, '!');
     m_lastOperand = 0;
     m_out[0] = ptgAttr;
     m_out[1] = kAttrVolatile;
@@ -300,10 +302,11 @@ bool FormulaParser::LexOperand() {
 }
 
 bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
-    char name[kMaxTextBytes + 1];
-    if (!CopyPiece(m_input, nameEnd, name))
+    const auto length = static_cast<size_t>(nameEnd - m_input);
+    if (length > kMaxTextBytes)
         return false;
-    const WorksheetFunction* function = BuiltinFunctions().FindByName(name, m_english);
+    const WorksheetFunction* function =
+        BuiltinFunctions().FindByName(std::string_view(m_input, length), m_english);
     if (!function)
         return false;
     const char* after = nameEnd;
@@ -380,10 +383,20 @@ ExternLink* FormulaParser::AddLink(CSSBook& book, int sheetIndex, int& outIndex,
     return m_links ? m_links->AddLinkTo(book, sheetIndex, outIndex, kind) : nullptr;
 }
 
+bool FormulaParser::BangFollows() {
+    // The input only moves forward, so the first "!" from an earlier position is the
+    // first from here unless the input has passed it.
+    if (m_nextBang && m_nextBang < m_input)
+        m_nextBang = std::strchr(m_input, '!');
+    return m_nextBang != nullptr;
+}
+
 bool FormulaParser::LexPrefixedReference() {
     char prefix[kMaxTextBytes + 1];
     const char* afterBang = nullptr;
-    if (!ReadPrefix(prefix, afterBang)) {
+    // Without a "!" ahead no prefix can be read: every operand would otherwise scan
+    // the rest of the formula for one.
+    if (!BangFollows() || !ReadPrefix(prefix, afterBang)) {
         if (*m_input == '\'')
             return Fail(kParseGeneralError);
         return false;
@@ -485,19 +498,45 @@ bool FormulaParser::LexName(const char* end) {
 
 // ---- Grammar -------------------------------------------------------------------------
 
+// An expression of `level` is one of level - 1 followed by operators of `level`, down
+// to an operand at level 0; a prefix operator of a level takes an expression of its own
+// level. Going down the levels does nothing until an operand or a prefix operator of
+// that level stands there, so the levels are not descended one call each: the operand
+// (or the prefix operator's expression) is read at once, and then each level from
+// there up to `level` takes its operators in turn, as the calls coming back up would.
 bool FormulaParser::ParseExpression(int level) {
-    if (m_token == Token::Operator && m_operator->IsPrefix() && m_operator->precedence == level) {
+    int firstLevel = 0;
+    if (m_token == Token::Operator && m_operator->IsPrefix() && m_operator->precedence <= level) {
         const FormulaOperator* op = m_operator;
         if (++m_nesting > kMaxNesting)
             return Fail(kParseGeneralError);
-        if (!NextToken(true) || !ParseExpression(level))
+        if (!NextToken(true) || !ParseExpression(op->precedence))
             return false;
         --m_nesting;
         m_lastOperand = 0;
-        return EmitByte(op->token);
-    }
-    if (!(level == 0 ? ParseOperand() : ParseExpression(level - 1)))
+        if (!EmitByte(op->token))
+            return false;
+        // The prefix operator's own level ends with it.
+        firstLevel = op->precedence + 1;
+    } else if (!ParseOperand()) {
         return false;
+    }
+    // A level takes only an operator of its own precedence, and the levels below the
+    // one of the operator standing here would find none: it goes straight to that one.
+    for (int at = firstLevel; at <= level;) {
+        if (m_token != Token::Operator || m_operator->IsPrefix())
+            break;
+        const int precedence = m_operator->precedence;
+        if (precedence < at || precedence > level)
+            break;
+        if (!ParseOperatorsOf(precedence))
+            return false;
+        at = precedence + 1;
+    }
+    return true;
+}
+
+bool FormulaParser::ParseOperatorsOf(int level) {
     while (m_token == Token::Operator && !m_operator->IsPrefix() && m_operator->precedence == level) {
         const FormulaOperator* op = m_operator;
         ChangeLastOperandClass(op->IsReference());
@@ -695,9 +734,21 @@ bool FormulaParser::Emit(const uint8_t* bytes, size_t count) {
     return true;
 }
 
+// Bytes and words are stored directly: a copy of a variable length calls the C
+// runtime, once for every token.
+bool FormulaParser::EmitByte(uint8_t byte) {
+    if (m_output >= kOutputSize)
+        return Fail(kParseGeneralError);
+    m_out[m_output++] = byte;
+    return true;
+}
+
 bool FormulaParser::EmitWord(uint16_t word) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-    return Emit(bytes, sizeof bytes);
+    if (2 > kOutputSize - m_output)
+        return Fail(kParseGeneralError);
+    WriteLE16(m_out + m_output, word);
+    m_output += 2;
+    return true;
 }
 
 bool FormulaParser::EmitZeros(size_t count) {

@@ -149,10 +149,15 @@ private:
     /// One sheet of a prefix, quoted or bare, appended to `prefix` (kMaxTextBytes + 1
     /// bytes, `length` used); false when it is missing, unterminated or too long.
     bool ReadPrefixPiece(const char*& p, char* prefix, size_t& length) const;
+    /// Whether a "!" stands anywhere from the input on.
+    bool BangFollows();
     bool IsArgumentSeparatorAt(const char* p, size_t& length) const;
 
     // Grammar.
     bool ParseExpression(int level);
+    /// The operators of `level` after an operand of the level below, with their
+    /// right operands.
+    bool ParseOperatorsOf(int level);
     bool ParseOperand();
     bool ParseParenthesis();
     bool ParseFunctionCall();
@@ -162,7 +167,7 @@ private:
 
     // Output.
     bool Emit(const uint8_t* bytes, size_t count);
-    bool EmitByte(uint8_t byte) { return Emit(&byte, 1); }
+    bool EmitByte(uint8_t byte);
     bool EmitWord(uint16_t word);
     bool EmitZeros(size_t count);
     bool EmitOperandToken(uint8_t referenceCode, bool classed);
@@ -211,9 +216,15 @@ private:
     size_t m_errorOffset = 0;
     const char* m_textStart = nullptr;
     size_t m_textLength = 0;
-    char m_textBuffer[kMaxTextBytes + 1] = {};
+    /// The first "!" at or after where the last search for one started, or null when
+    /// none follows: a sheet prefix ends in one, so without it no operand has one.
+    const char* m_nextBang = nullptr;
+    // The buffers are written before they are read (a text constant is terminated, the
+    // output read only up to m_output), so a parser made for every cell formula does
+    // not clear their 2 KB first.
+    char m_textBuffer[kMaxTextBytes + 1];
     int m_nameIndex = 0;
-    uint8_t m_out[kOutputSize] = {};
+    uint8_t m_out[kOutputSize];
 
     // The open function calls of the process, innermost last.
     static CallFrame s_frames[kMaxOpenCalls];

@@ -3,6 +3,9 @@
 // One table by function number and one name list, most recently registered first.
 // The built-in table is built on first use from the library's explicit list, so the
 // order of registration never depends on the order in which files are initialised.
+// Beside the list, two hash indexes by upper-case name, English and local, answer the
+// parser's lookup of every function name it reads in one probe rather than a walk of
+// the whole list.
 //
 //===----------------------------------------------------------------------===//
 #include "formula/worksheet_function.h"
@@ -33,28 +36,106 @@ bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
     m_head = kept;
     m_byNumber[number] = kept;
     ++m_count;
+    // The newest descriptor heads the list, so it takes over a name it shares.
+    m_englishNames.Enter(kept->EnglishName(), kept, true);
+    m_localNames.Enter(kept->LocalName(), kept, true);
     return true;
 }
 
+void FunctionTable::IndexLocalNames() {
+    m_localNames.Clear();
+    // From the head: the first descriptor of a name keeps it.
+    for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList())
+        m_localNames.Enter(function->LocalName(), function, false);
+}
+
+uint64_t FunctionTable::NameIndex::Hash(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+const FunctionTable::NameIndex::Slot* FunctionTable::NameIndex::FindSlot(std::string_view name,
+                                                                         uint64_t hash) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (!slot.function || (slot.hash == hash && slot.name == name))
+            return &slot;
+    }
+}
+
+FunctionTable::NameIndex::Slot& FunctionTable::NameIndex::SlotFor(std::string_view name, uint64_t hash) {
+    return const_cast<Slot&>(*FindSlot(name, hash));
+}
+
+void FunctionTable::NameIndex::Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+        if (slot.function)
+            SlotFor(slot.name, slot.hash) = slot;
+}
+
+void FunctionTable::NameIndex::Enter(std::string_view name, const WorksheetFunction* function, bool replace) {
+    if (2 * (m_used + 1) > m_slots.size())
+        Grow();
+    const uint64_t hash = Hash(name);
+    Slot& slot = SlotFor(name, hash);
+    if (slot.function && !replace)
+        return;
+    if (!slot.function)
+        ++m_used;
+    slot = Slot{hash, name, function};
+}
+
+const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name) const {
+    return m_slots.empty() ? nullptr : FindSlot(name, Hash(name))->function;
+}
+
+void FunctionTable::NameIndex::Clear() {
+    m_slots.clear();
+    m_used = 0;
+}
+
+namespace {
+
+/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does.
+/// Names are nearly always plain ASCII, whose upper case is the same in every code
+/// page, so the system is asked only for a text with a byte above 127 (where a code
+/// page's letters and a double-byte character's lead byte begin; a trail byte may
+/// look like an ASCII letter, so such a text is left to the system whole).
+void CopyUpperCased(const char* from, size_t length, char* to) {
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i)
+        ascii = ascii && static_cast<unsigned char>(from[i]) < 0x80;
+    if (!ascii) {
+        std::memcpy(to, from, length);
+        CharUpperBuffA(to, static_cast<DWORD>(length));
+        return;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const char c = from[i];
+        to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+}
+
+} // namespace
+
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
-    if (!name)
-        return nullptr;
+    return name ? FindByName(std::string_view(name), english) : nullptr;
+}
+
+const WorksheetFunction* FunctionTable::FindByName(std::string_view name, bool english) const {
     // Every stored name is upper case (the English ones as written, the local ones
     // upper-cased when loaded), so the input is upper-cased once, the same way, and
-    // compared byte for byte: a locale comparison per descriptor made every
-    // reference in a formula cost a hundred system calls.
+    // looked up byte for byte.
     char upper[256];
-    const size_t length = std::strlen(name);
-    if (length >= sizeof upper)
+    if (name.size() >= sizeof upper)
         return nullptr;
-    std::memcpy(upper, name, length + 1);
-    CharUpperBuffA(upper, static_cast<DWORD>(length));
-    for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList()) {
-        const char* own = english ? function->EnglishName() : function->LocalName();
-        if (std::strcmp(own, upper) == 0)
-            return function;
-    }
-    return nullptr;
+    CopyUpperCased(name.data(), name.size(), upper);
+    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()));
 }
 
 void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {
@@ -71,6 +152,7 @@ void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string
             function->m_flags &= static_cast<uint16_t>(~kFunctionNameFromStrings);
         }
     }
+    IndexLocalNames();
 }
 
 FunctionTable& BuiltinFunctions() {

@@ -44,6 +44,26 @@ constexpr FormulaOperator kOperators[] = {
 constexpr size_t kOperatorCount = std::size(kOperators);
 static_assert(kOperatorCount == 18, "the formula language has 18 operators");
 
+/// The operators that FindOperatorAt tries where an operand must stand (the prefix
+/// ones) and where an operator may (all others), each in table order.
+constexpr size_t CountOperators(bool prefix) {
+    size_t count = 0;
+    for (const FormulaOperator& op : kOperators)
+        count += op.IsPrefix() == prefix ? 1 : 0;
+    return count;
+}
+template <bool kPrefix>
+constexpr auto OperatorsWhere() {
+    std::array<const FormulaOperator*, CountOperators(kPrefix)> list{};
+    size_t count = 0;
+    for (const FormulaOperator& op : kOperators)
+        if (op.IsPrefix() == kPrefix)
+            list[count++] = &op;
+    return list;
+}
+constexpr auto kOperandPositionOperators = OperatorsWhere<true>();
+constexpr auto kOperatorPositionOperators = OperatorsWhere<false>();
+
 /// The loaded texts, by table index; an empty one means "use the built-in text".
 std::array<std::array<char, kOperatorTextSize>, kOperatorCount> g_localTexts{};
 
@@ -79,15 +99,15 @@ std::span<const FormulaOperator> FormulaOperators() {
 
 const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
                                       size_t& length) {
-    for (const FormulaOperator& op : kOperators) {
-        if (op.IsPrefix() != operandPosition)
-            continue;
-        if (const char* after = CSSStrPrefixNoCase(op.Text(english), input)) {
-            length = static_cast<size_t>(after - input);
-            return &op;
-        }
-    }
-    return nullptr;
+    const auto find = [&](const auto& candidates) -> const FormulaOperator* {
+        for (const FormulaOperator* op : candidates)
+            if (const char* after = CSSStrPrefixNoCase(op->Text(english), input)) {
+                length = static_cast<size_t>(after - input);
+                return op;
+            }
+        return nullptr;
+    };
+    return operandPosition ? find(kOperandPositionOperators) : find(kOperatorPositionOperators);
 }
 
 const FormulaOperator* FindOperatorForToken(uint8_t token) {

@@ -52,7 +52,7 @@ struct FormulaOperator {
     uint8_t precedence;      ///< 0 binds tightest, 9 loosest
     uint8_t kind;            ///< kOperatorPrefix, kOperatorPostfix, kOperatorReference
 
-    bool IsPrefix() const { return (kind & kOperatorPrefix) != 0; }
+    constexpr bool IsPrefix() const { return (kind & kOperatorPrefix) != 0; }
     bool IsPostfix() const { return (kind & kOperatorPostfix) != 0; }
     bool IsReference() const { return (kind & kOperatorReference) != 0; }
     bool IsUnion() const { return stringId == 0; }

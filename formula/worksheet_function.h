@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct CSSRange;
 class CSSSheet;
@@ -244,6 +246,8 @@ public:
     /// The descriptor whose local name (English name when `english`) equals `name`,
     /// ignoring case; null when none does.
     const WorksheetFunction* FindByName(const char* name, bool english) const;
+    /// The same for the bytes of `name`, which need no terminator.
+    const WorksheetFunction* FindByName(std::string_view name, bool english) const;
     /// The most recently registered descriptor; follow NextInNameList.
     const WorksheetFunction* FirstInNameList() const { return m_head; }
     size_t Count() const { return m_count; }
@@ -255,9 +259,41 @@ public:
     void LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load);
 
 private:
+    /// Upper-case name -> descriptor, open addressing on an FNV-1a hash: the parser
+    /// asks for every identifier it reads (cell references too), so a lookup is a
+    /// probe or two with no allocation and no call. The keys view the descriptors'
+    /// own names.
+    class NameIndex {
+    public:
+        /// Enters `name`; an entry of the same name gives way only when `replace`.
+        void Enter(std::string_view name, const WorksheetFunction* function, bool replace);
+        const WorksheetFunction* Find(std::string_view name) const;
+        void Clear();
+
+    private:
+        struct Slot {
+            uint64_t hash = 0;
+            std::string_view name;
+            const WorksheetFunction* function = nullptr;
+        };
+        static uint64_t Hash(std::string_view name);
+        /// The slot of `name`, or the empty slot where it would go; the table has room.
+        Slot& SlotFor(std::string_view name, uint64_t hash);
+        const Slot* FindSlot(std::string_view name, uint64_t hash) const;
+        void Grow();
+
+        std::vector<Slot> m_slots; // a power of two, at most half used
+        size_t m_used = 0;
+    };
+
+    /// Rebuilds the index of local names from the name list.
+    void IndexLocalNames();
+
     std::array<WorksheetFunction*, kFunctionTableSize> m_byNumber{};
     WorksheetFunction* m_head = nullptr;
     size_t m_count = 0;
+    NameIndex m_englishNames;
+    NameIndex m_localNames;
 };
 
 /// The built-in functions, registered on first use in the order of the library's list.

@@ -878,6 +878,7 @@ static_assert(sizeof(MbcsFunctionTable) == 46 * sizeof(void*), "the table has 46
 
 void InstallFunctions(const MbcsFunctionTable& table) {
     g_mbcsFunctions = table;
+    mbcs_inline::g_singleByte = &table == &kSingleByteFunctions;
     g_pfnCSSCharNextGetFolded = table.CSSCharNextGetFolded;
     g_pfnCSSCharGetIncFolded = table.CSSCharGetIncFolded;
     g_pfnCSSStrFindFolded = table.CSSStrFindFolded;
@@ -974,6 +975,9 @@ void ResetCodePageState() {
 } // namespace
 
 MbcsFunctionTable g_mbcsFunctions = kSingleByteFunctions;
+constinit bool mbcs_inline::g_singleByte = true;
+constinit const WORD* const mbcs_inline::g_byteTypes = g_cp.types.data();
+constinit const unsigned char* const mbcs_inline::g_byteUpper = g_cp.upper.data();
 MbcsChar (*g_pfnCSSCharNextGetFolded)(const char**) = kSingleByteFunctions.CSSCharNextGetFolded;
 MbcsChar (*g_pfnCSSCharGetIncFolded)(const char**) = kSingleByteFunctions.CSSCharGetIncFolded;
 const char* (*g_pfnCSSStrFindFolded)(const char*, const char*) = kSingleByteFunctions.CSSStrFindFolded;
@@ -993,6 +997,30 @@ BOOL IsLeadByte(const char* p) {
     if (second == 0) // a lead byte cut off by the terminator is a byte of its own
         return FALSE;
     return g_cp.lead[first] || (g_cp.composite && IsCompositePair(first, second));
+}
+
+namespace {
+
+bool IsPrintableAscii(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) < 0x20 || static_cast<unsigned char>(*s) > 0x7E)
+            return false;
+    return true;
+}
+
+unsigned char AsciiUpper(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+} // namespace
+
+BOOL CSSStrEqualNoCase(const char* a, const char* b) {
+    if (!IsPrintableAscii(a) || !IsPrintableAscii(b))
+        return CSSStrCompareNoCase(a, b) == 0;
+    for (; *a && AsciiUpper(*a) == AsciiUpper(*b); ++a, ++b) {
+    }
+    return *a == *b;
 }
 
 BOOL IsLeadByteValue(unsigned char b) {

@@ -90,6 +90,17 @@ struct MbcsFunctionTable {
 /// code page. Written only by InitCodePage.
 extern MbcsFunctionTable g_mbcsFunctions;
 
+/// What the inline wrappers read themselves: the parser and the readers call them
+/// for every character, and a call through the table per byte cost more than the
+/// byte's own work. Written only by InitCodePage, with the table.
+namespace mbcs_inline {
+/// True while the single-byte versions are installed.
+extern bool g_singleByte;
+/// CT_CTYPE1 types and upper case of the codes below 256, as both versions read them.
+extern const WORD* const g_byteTypes;
+extern const unsigned char* const g_byteUpper;
+} // namespace mbcs_inline
+
 /// The slots that callers reach through a variable of their own (the folded and
 /// full-width ones and CSSCharReplace). Copied from the table at load and replaced
 /// by InitCodePage together with it.
@@ -107,10 +118,10 @@ extern char* (*g_pfnCSSCharReplace)(char* p, size_t room, MbcsChar c);
 
 /// The position after the character at p (a lead byte before the terminator is one byte).
 inline const char* CSSCharNext(const char* p) {
-    return g_mbcsFunctions.CSSCharNext(p);
+    return mbcs_inline::g_singleByte ? p + 1 : g_mbcsFunctions.CSSCharNext(p);
 }
 inline char* CSSCharNext(char* p) {
-    return const_cast<char*>(g_mbcsFunctions.CSSCharNext(p));
+    return const_cast<char*>(CSSCharNext(static_cast<const char*>(p)));
 }
 
 /// n characters forward; the caller knows that the text holds at least n characters
@@ -133,10 +144,10 @@ inline char* CSSCharAdvanceMax(char* p, size_t n) {
 
 /// Steps p over one character; returns the new p.
 inline const char* CSSCharInc(const char*& p) {
-    return g_mbcsFunctions.CSSCharInc(&p);
+    return mbcs_inline::g_singleByte ? ++p : g_mbcsFunctions.CSSCharInc(&p);
 }
 inline char* CSSCharInc(char*& p) {
-    return const_cast<char*>(g_mbcsFunctions.CSSCharInc(const_cast<const char**>(&p)));
+    return const_cast<char*>(CSSCharInc(*const_cast<const char**>(&p)));
 }
 
 /// Steps p over one character; returns the old p.
@@ -217,6 +228,12 @@ inline int CSSStrCompareNoCase(const char* a, const char* b) {
     return g_mbcsFunctions.CSSStrCompareNoCase(a, b);
 }
 
+/// CSSStrCompareNoCase(a, b) == 0, without asking the system when both texts are
+/// printable ASCII: the locale comparison counts every such character and sees only
+/// the case of letters as equal, in every code page (the lookups of sheets, names and
+/// links compare a text with many).
+BOOL CSSStrEqualNoCase(const char* a, const char* b);
+
 /// First occurrence of pattern in s that starts on a character boundary; null when
 /// there is none or s is empty.
 inline const char* CSSStrFind(const char* s, const char* pattern) {
@@ -260,16 +277,25 @@ inline MbcsChar CSSStrCharAtFolded(const char* s, size_t i) {
 }
 /// The character at p.
 inline MbcsChar CSSCharGet(const char* p) {
-    return g_mbcsFunctions.CSSCharGet(p);
+    return mbcs_inline::g_singleByte ? static_cast<unsigned char>(*p) : g_mbcsFunctions.CSSCharGet(p);
 }
 /// The character at p, folded.
 inline MbcsChar CSSCharGetFolded(const char* p) {
-    return g_pfnCSSCharGetFolded(p);
+    // A single-byte code page folds nothing.
+    return mbcs_inline::g_singleByte ? static_cast<unsigned char>(*p) : g_pfnCSSCharGetFolded(p);
 }
 
 /// When prefix equals the start of text ignoring case, the position in text after it; else null.
 inline const char* CSSStrPrefixNoCase(const char* prefix, const char* text) {
-    return g_mbcsFunctions.CSSStrPrefixNoCase(prefix, text);
+    if (!mbcs_inline::g_singleByte)
+        return g_mbcsFunctions.CSSStrPrefixNoCase(prefix, text);
+    using mbcs_inline::g_byteUpper;
+    for (; *prefix; ++prefix, ++text) {
+        if (!*text || g_byteUpper[static_cast<unsigned char>(*prefix)] !=
+                          g_byteUpper[static_cast<unsigned char>(*text)])
+            return nullptr;
+    }
+    return text;
 }
 /// As CSSStrPrefixNoCase against a 0-terminated array of character codes; returns the
 /// position in the array after the prefix, or null.
@@ -337,14 +363,19 @@ inline char* CSSCharReplace(char* p, size_t room, MbcsChar c) {
 }
 /// Writes c and a terminator; returns the position of the terminator.
 inline char* CSSCharPutEnd(char* p, MbcsChar c) {
-    return g_mbcsFunctions.CSSCharPutEnd(p, c);
+    if (!mbcs_inline::g_singleByte)
+        return g_mbcsFunctions.CSSCharPutEnd(p, c);
+    p[0] = static_cast<char>(c);
+    p[1] = '\0';
+    return p + 1;
 }
 
 //===-- Classifying ---------------------------------------------------------===//
 
 /// The user's locale upper-case form of c.
 inline MbcsChar CSSCharUpper(MbcsChar c) {
-    return g_mbcsFunctions.CSSCharUpper(c);
+    // Both versions read a code below 256 from the same table.
+    return c < 256 ? mbcs_inline::g_byteUpper[c] : g_mbcsFunctions.CSSCharUpper(c);
 }
 /// The user's locale lower-case form of c.
 inline MbcsChar CSSCharLower(MbcsChar c) {
@@ -352,6 +383,9 @@ inline MbcsChar CSSCharLower(MbcsChar c) {
 }
 /// TRUE when the CT_CTYPE1 classification of c (C1_UPPER, C1_DIGIT, ...) has a bit of mask.
 inline BOOL CSSCharIsType(MbcsChar c, WORD mask) {
+    // Both versions read a code below 256 from the same table.
+    if (c < 256)
+        return (mbcs_inline::g_byteTypes[c] & mask) != 0;
     return g_mbcsFunctions.CSSCharIsType(c, mask);
 }
 /// TRUE for a single byte, a code with a lead byte in its low 8 bits, or a composite pair.

@@ -299,7 +299,7 @@ int CSSName::GetText(char* buffer, size_t size) const {
 }
 
 bool CSSName::MatchesText(const char* text) const {
-    return text && CSSStrCompareNoCase(GetText(), text) == 0;
+    return text && CSSStrEqualNoCase(GetText(), text);
 }
 
 void CSSName::SetBuiltinCode(uint8_t code) {

@@ -47,11 +47,18 @@ bool IsDigit(MbcsChar c) {
     return c >= '0' && c <= '9';
 }
 
-/// The half-width form of a character code, as the readers below see the text.
-MbcsChar FoldedCode(MbcsChar c) {
+/// The half-width form of a two-byte character code.
+MbcsChar FoldedTwoByteCode(MbcsChar c) {
     char bytes[3] = {};
     CSSCharPutEnd(bytes, c);
     return CSSCharGetFolded(bytes);
+}
+
+/// The half-width form of a character code, as the readers below see the text.
+inline MbcsChar FoldedCode(MbcsChar c) {
+    // A one-byte code written out stands before the terminator, so no code page reads
+    // it as a lead byte, and folding changes only two-byte characters.
+    return c <= 0xFF ? c : FoldedTwoByteCode(c);
 }
 
 /// The characters of a symbol set that numbers are written with, in half-width form.
@@ -92,6 +99,21 @@ NumberSymbols SymbolsForMode(int mode) {
     n.percent = SymbolOr(symbols.chars[FmtSymPercent], n.percent);
     n.fractionBar = SymbolOr(symbols.chars[FmtSymFractionBar], n.fractionBar);
     return n;
+}
+
+/// Whether a number of `mode` may start with `c` (half-width): a digit, a sign or the
+/// decimal point. The formula parser asks for every operand, most of which are
+/// references and names, so this needs only the three symbols that can come first.
+bool MayStartNumber(MbcsChar c, int mode) {
+    if (IsDigit(c))
+        return true;
+    if (c == 0)
+        return false;
+    const NumberSymbols canonical;
+    const FormatSymbols& symbols = FormatSymbolsForMode(mode == 0 ? FormatTextLocal : FormatTextCanonical);
+    return c == SymbolOr(symbols.chars[FmtSymPlus], canonical.plus) ||
+           c == SymbolOr(symbols.chars[FmtSymMinus], canonical.minus) ||
+           c == SymbolOr(symbols.chars[FmtSymDecimalPoint], canonical.decimalPoint);
 }
 
 /// A read position in a terminated text that hands out half-width characters and
@@ -157,6 +179,8 @@ class NumberText {
 public:
     static constexpr size_t kSize = 256;
 
+    NumberText() { m_text[0] = '\0'; }
+
     void Append(MbcsChar c) {
         const size_t width = c > 0xFF ? 2 : 1;
         if (m_overflow || m_length + width >= kSize) {
@@ -170,7 +194,10 @@ public:
     const char* Text() const { return m_text; }
 
 private:
-    char m_text[kSize] = {};
+    // Only the bytes up to the terminator are ever read (Append writes one after each
+    // character): the rest is left unset, as a number is read for every operand of a
+    // formula.
+    char m_text[kSize];
     size_t m_length = 0;
     bool m_overflow = false;
 };
@@ -297,13 +324,15 @@ int32_t ParseInteger(const char* text) {
 bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly) {
     if (text == nullptr)
         return false;
-    const NumberSymbols symbols = SymbolsForMode(mode);
     TextCursor in(text);
-    NumberText canonical;
-
     // Spaces only: the formula parser and the format grammar read their numbers here,
     // and neither grammar knows a no-break space; entries skip theirs before.
     in.SkipSpaces();
+    if (!MayStartNumber(in.Peek(), mode))
+        return false;
+    const NumberSymbols symbols = SymbolsForMode(mode);
+    NumberText canonical;
+
     if (symbols.IsSign(in.Peek())) {
         canonical.Append(in.Peek() == symbols.minus ? '-' : '+');
         in.Next();

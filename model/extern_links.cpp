@@ -21,7 +21,7 @@ const char* OrEmpty(const char* text) {
 }
 
 bool SameTextNoCase(const char* a, const char* b) {
-    return CSSStrCompareNoCase(OrEmpty(a), OrEmpty(b)) == 0;
+    return CSSStrEqualNoCase(OrEmpty(a), OrEmpty(b));
 }
 
 /// "[book]sheet" with both names, otherwise whichever is present.

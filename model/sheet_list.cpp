@@ -91,7 +91,7 @@ CSSSheet* CSSBook::FindSheetByName(const char* name) const {
         return nullptr;
     for (int i = 0; i < GetSheetCount(); ++i) {
         CSSSheet* sheet = GetSheet(i);
-        if (sheet && CSSStrCompareNoCase(sheet->GetName().GetText(), name) == 0)
+        if (sheet && CSSStrEqualNoCase(sheet->GetName().GetText(), name))
             return sheet;
     }
     return nullptr;

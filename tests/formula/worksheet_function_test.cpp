@@ -329,6 +329,23 @@ TEST(FunctionRegistry, KeepsTheStringIdBesideTheLocalName) {
     EXPECT_STREQ("ESSAI", probe.LocalName());
 }
 
+TEST(FunctionRegistry, FindsDoubleByteLocalNamesWhoseTrailBytesLookLikeLetters) {
+    if (GetACP() != 932u)
+        GTEST_SKIP() << "needs code page 932";
+    // Full-width B and C: trail bytes 0x61 and 0x62, an ASCII "a" and "b". Only the
+    // system upper-cases such a name, whole; full-width b is found as B.
+    FunctionTable table;
+    ASSERT_TRUE(table.Register(std::make_unique<Probe>(4, "PROBE", 12326)));
+    table.LoadLocalNames([](UINT, std::string& text) {
+        text = "\x82\x61\x82\x62";
+        return true;
+    });
+    const WorksheetFunction* probe = table.Find(4);
+    EXPECT_EQ(probe, table.FindByName("\x82\x61\x82\x62", false));
+    EXPECT_EQ(probe, table.FindByName("\x82\x82\x82\x62", false));
+    EXPECT_EQ(nullptr, table.FindByName("\x82\x41\x82\x42", false));
+}
+
 TEST(FunctionRegistry, RefusesASecondDescriptorOfOneNumberAndNumbersBeyondTheTable) {
     FunctionTable table;
     ASSERT_TRUE(table.Register(std::make_unique<Probe>(4, "FIRST")));

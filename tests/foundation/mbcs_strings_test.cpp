@@ -151,6 +151,46 @@ size_t CharsIn(const std::vector<size_t>& starts, size_t n) {
     return count;
 }
 
+TEST_F(MbcsTest, EqualityIgnoringCaseAgreesWithTheLocaleComparison) {
+    // Printable ASCII is answered without the system; everything else is asked. Each
+    // pair must get the locale comparison's answer in every code page the suite runs
+    // under; the second column is what that comparison says here.
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Sheet2", "SHEET2", true},
+        {"Sheet2", "Sheet3", false},
+        {"Sheet", "Sheet2", false},
+        {"", "", true},
+        {"", "a", false},
+        {"co-op", "coop", false},
+        {"o'neil", "oneil", false},
+        {"a b", "ab", false},
+        {"[Book1]x", "[BOOK1]X", true},
+        {"{}|~", "[]\\^", false},
+        {"@`", "@`", true},
+        {"a\x01b", "ab", false},
+        {"\xC9t\xE9", "\xE9T\xC9", GetACP() == 1252u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.equal, CSSStrCompareNoCase(c.a, c.b) == 0) << c.a << " / " << c.b;
+        EXPECT_EQ(c.equal, CSSStrEqualNoCase(c.a, c.b) != FALSE) << c.a << " / " << c.b;
+        EXPECT_EQ(c.equal, CSSStrEqualNoCase(c.b, c.a) != FALSE) << c.b << " / " << c.a;
+    }
+    // Every pair of printable ASCII characters, alone and between letters.
+    for (int x = 0x20; x < 0x7F; ++x)
+        for (int y = 0x20; y < 0x7F; ++y) {
+            const char one[] = {static_cast<char>(x), '\0'}, other[] = {static_cast<char>(y), '\0'};
+            const char inner[] = {'q', static_cast<char>(x), 'q', '\0'}, outer[] = {'q', 'q', '\0'};
+            ASSERT_EQ(CSSStrCompareNoCase(one, other) == 0, CSSStrEqualNoCase(one, other) != FALSE)
+                << x << " " << y;
+            ASSERT_EQ(CSSStrCompareNoCase(inner, outer) == 0, CSSStrEqualNoCase(inner, outer) != FALSE) << x;
+        }
+}
+
 TEST_F(MbcsTest, DoubleByteSteppingNeverSplitsACharacter) {
     REQUIRE_CODE_PAGE(932u);
     for (BOOL composite : {TRUE, FALSE}) {
