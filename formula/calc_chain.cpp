@@ -111,6 +111,10 @@ void MarkChainPendingInPass(CSSBook& book) {
     }
 }
 
+void MarkPendingInPass(FormulaCell& cell) {
+    cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() | kCellOnStack));
+}
+
 bool IsPendingInPass(const ValueCell& cell) {
     return (cell.GetAttributes() & kCellPendingInPass) == kCellPendingInPass;
 }

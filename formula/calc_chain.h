@@ -46,6 +46,8 @@ bool IsPendingFormulaCell(const ValueCell& cell);
 void MarkChainPendingInPass(CSSBook& book);
 /// True for a cell of the chain that the running pass has not taken up.
 bool IsPendingInPass(const ValueCell& cell);
+/// Marks one cell of the chain as not yet taken up, for a pass over some cells.
+void MarkPendingInPass(FormulaCell& cell);
 /// The running pass takes `cell` up: from now on it is calculated, or being so.
 void TakeUpInPass(FormulaCell& cell);
 /// The first cell of `book`'s chain pending in the running pass that `reference`
