@@ -356,9 +356,11 @@ bool ChainDependents::MarkFedBy(uint32_t key, bool isFormula, uint32_t self, std
     return true;
 }
 
-bool ChainDependents::CollectFed(const std::vector<uint32_t>& written, std::vector<FormulaCell*>& cells) {
+const std::vector<FormulaCell*>* ChainDependents::CollectFed(const std::vector<uint32_t>& written) {
+    m_found.clear();
+    m_order.clear();
     try {
-        return CollectMarked(written, cells);
+        return CollectMarked(written) ? &m_order : nullptr;
     } catch (...) {
         // No mark may outlive the call: the next one would take it for its own.
         std::fill(m_marks.begin(), m_marks.end(), 0);
@@ -366,12 +368,12 @@ bool ChainDependents::CollectFed(const std::vector<uint32_t>& written, std::vect
     }
 }
 
-bool ChainDependents::CollectMarked(const std::vector<uint32_t>& written, std::vector<FormulaCell*>& cells) {
+bool ChainDependents::CollectMarked(const std::vector<uint32_t>& written) {
     const size_t count = m_cells.size();
     // Finding the formulas may cost a few steps for each: more, and calculating all
     // of them is the cheaper way to the same results.
     size_t budget = 8 * count + 4096;
-    std::vector<uint32_t> found;
+    std::vector<uint32_t>& found = m_found;
     bool withinBudget = true;
     for (const uint32_t reader : m_always)
         if (Mark(reader))
@@ -385,18 +387,18 @@ bool ChainDependents::CollectMarked(const std::vector<uint32_t>& written, std::v
         Unmark(found);
         return false;
     }
-    cells.reserve(cells.size() + found.size());
+    m_order.reserve(found.size());
     if (found.size() * 16 < count) {
         std::sort(found.begin(), found.end());
         for (const uint32_t reader : found)
-            cells.push_back(m_cells[reader]);
+            m_order.push_back(m_cells[reader]);
         Unmark(found);
         return true;
     }
     // Many: in the order of the marks, which is the chain's.
     for (size_t word = 0; word < m_marks.size(); ++word) {
         for (uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1)
-            cells.push_back(m_cells[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
+            m_order.push_back(m_cells[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
         m_marks[word] = 0;
     }
     return true;

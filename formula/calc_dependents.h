@@ -38,12 +38,12 @@ public:
     /// True while the book's chain is the one this was derived from.
     bool IsFor(const CSSBook& book) const;
 
-    /// Appends to `cells`, in chain order, the formulas fed by the cells `written`
-    /// (their sheet, row and column keys), directly or not, with every formula that
-    /// is calculated at each recalculation. False, with `cells` as it was, when
-    /// finding them would cost more than a calculation of every formula: the caller
-    /// then calculates the whole chain. Throws std::bad_alloc.
-    bool CollectFed(const std::vector<uint32_t>& written, std::vector<FormulaCell*>& cells);
+    /// The formulas fed by the cells `written` (their sheet, row and column keys),
+    /// directly or not, with every formula that is calculated at each recalculation,
+    /// in chain order; valid until the next call. Null when finding them would cost
+    /// more than a calculation of every formula: the caller then calculates the whole
+    /// chain. Throws std::bad_alloc.
+    const std::vector<FormulaCell*>* CollectFed(const std::vector<uint32_t>& written);
 
     /// Formula cells of the chain.
     size_t CellCount() const { return m_cells.size(); }
@@ -86,7 +86,7 @@ private:
     void LinkCellUses(const std::vector<uint64_t>& cellUses, const KeyTable& formulas);
 
     /// CollectFed, leaving marks behind when it throws.
-    bool CollectMarked(const std::vector<uint32_t>& written, std::vector<FormulaCell*>& cells);
+    bool CollectMarked(const std::vector<uint32_t>& written);
     /// Marks `reader` to be calculated; false when it was already.
     bool Mark(uint32_t reader);
     /// Marks what the position `key` feeds, counting the work against `budget`.
@@ -110,4 +110,8 @@ private:
     std::vector<uint32_t> m_always;
     /// One bit per formula while CollectFed runs; all clear between calls.
     std::vector<uint64_t> m_marks;
+    /// CollectFed's work list and answer, kept from call to call: a recalculation
+    /// that calculates most formulas would otherwise take fresh pages for them.
+    std::vector<uint32_t> m_found;
+    std::vector<FormulaCell*> m_order;
 };

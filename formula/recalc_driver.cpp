@@ -315,12 +315,13 @@ void FinishRecalc(CSSBook& book, RecalcRunningFlag& running) {
 
 /// The cells of the chain that `written`'s cells feed, directly or not, and those
 /// calculated every time, in chain order: every other result is what a calculation
-/// would give again. False when the whole chain must be calculated: everything may
-/// have changed, the chain holds a cycle (whose results move at every pass), numbers
-/// are kept as displayed, or finding the cells would cost more than calculating all.
-bool CellsFedBy(CSSBook& book, const RecalcChanges& written, std::vector<FormulaCell*>& cells) {
+/// would give again; valid while the chain stays. Null when the whole chain must be
+/// calculated: everything may have changed, the chain holds a cycle (whose results
+/// move at every pass), numbers are kept as displayed, or finding the cells would cost
+/// more than calculating all.
+const std::vector<FormulaCell*>* CellsFedBy(CSSBook& book, const RecalcChanges& written) {
     if (written.IsEverything() || (book.GetFlags() & kBookCircular) != 0 || !book.KeepsFullPrecision())
-        return false;
+        return nullptr;
     try {
         auto* dependents = dynamic_cast<ChainDependents*>(book.GetCalcIndex());
         if (dependents == nullptr || !dependents->IsFor(book)) {
@@ -329,11 +330,10 @@ bool CellsFedBy(CSSBook& book, const RecalcChanges& written, std::vector<Formula
             dependents = derived.get();
             book.SetCalcIndex(std::move(derived));
         }
-        return dependents != nullptr && dependents->CollectFed(written.Cells(), cells);
+        return dependents != nullptr ? dependents->CollectFed(written.Cells()) : nullptr;
     } catch (const std::bad_alloc&) {
         book.SetCalcIndex(nullptr);
-        cells.clear();
-        return false;
+        return nullptr;
     }
 }
 
@@ -344,9 +344,8 @@ bool EvaluateChain(CSSBook& book, const RecalcChanges* written) {
     book.SetIterationCount(1);
     if (ShouldIterate(book))
         return Iterate(book) == PassEnd::Complete;
-    std::vector<FormulaCell*> cells;
-    const bool someCells = written != nullptr && CellsFedBy(book, *written, cells);
-    return RecalcChainOnce(book, someCells ? &cells : nullptr) == PassEnd::Complete;
+    const std::vector<FormulaCell*>* cells = written != nullptr ? CellsFedBy(book, *written) : nullptr;
+    return RecalcChainOnce(book, cells) == PassEnd::Complete;
 }
 
 int RunRecalc(CSSBook& book, int sheetIndex) {
