@@ -153,11 +153,11 @@ private:
 /// cell, so a pass makes at most twice as many evaluations as the chain has cells,
 /// and a cell taken up is never waited for again, which ends cycles made at run time.
 template <typename Store>
-PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<FormulaCell*>* only,
+PassEnd FollowCells(CSSBook& book, EvalContext& context, const std::vector<FormulaCell*>* only,
                     Store&& store) {
     if (only != nullptr) {
         for (FormulaCell* cell : *only)
-            MarkPendingInPass(*cell);
+            MarkPendingInPass(book, *cell);
     } else {
         MarkChainPendingInPass(book);
     }
@@ -166,10 +166,10 @@ PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<Formu
     // Calculates `next` unless it was calculated ahead of its place, and whatever it
     // waits for; false when the chain changed meanwhile.
     const auto calculateInPlace = [&](FormulaCell* next) {
-        if (!IsPendingInPass(*next))
+        if (!IsPendingInPass(book, *next))
             return true;
         FormulaCell* cell = next;
-        TakeUpInPass(*cell);
+        TakeUpInPass(book, *cell);
         for (;;) {
             reached.CalculatingAhead(!waiting.empty());
             FormulaValue& slot = EvalContext::EvaluateCell(context, *cell);
@@ -182,7 +182,7 @@ PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<Formu
                 slot.Release();
                 waiting.push_back(cell);
                 cell = ahead;
-                TakeUpInPass(*cell);
+                TakeUpInPass(book, *cell);
                 continue;
             }
             store(*cell, slot);
@@ -202,6 +202,20 @@ PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<Formu
         if (!calculateInPlace(next))
             return PassEnd::ChainChanged;
     return PassEnd::Complete;
+}
+
+/// FollowCells, leaving every cell of the chain taken up when an exception ends the
+/// pass, as the next pass expects; a chain that changed is built again before any.
+template <typename Store>
+PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<FormulaCell*>* only,
+                    Store&& store) {
+    try {
+        return FollowCells(book, context, only, std::forward<Store>(store));
+    } catch (...) {
+        if (!ChainChanged(book))
+            TakeUpWholeChain(book);
+        throw;
+    }
 }
 
 /// One pass in chain order over the chain or `only`, storing each result as it comes.
@@ -405,6 +419,7 @@ int RecalcBookWithChain(CSSBook& book, int sheetIndex) {
 
 bool BuildCalcChain(CSSBook& book) {
     book.SetCalcIndex(nullptr);
+    book.SetChainPassParity(false); // the builder leaves every cell's on-stack mark clear
     book.SetCalcChain(nullptr);
     book.SetCalcChainTail(nullptr);
     book.ClearFlags(kBookCircular);

@@ -407,6 +407,10 @@ public:
         m_calcChain = nullptr;
         m_chainEnd = &m_calcChain;
     }
+    /// Which state of the chain's on-stack mark the passes over the chain read as
+    /// "taken up" (the engine's; false after a build).
+    bool GetChainPassParity() const { return m_chainPassParity; }
+    void SetChainPassParity(bool parity) { m_chainPassParity = parity; }
 
     //===-- What the next recalculation must look at -----------------------===//
 
@@ -486,6 +490,7 @@ private:
     CSSObTable m_externLinks{kBookLinkHighestIndex, 0};
     AutoFillList m_autoFillLists;
     RecalcChanges m_recalcChanges;
+    bool m_chainPassParity = false;
     std::unique_ptr<BookCalcIndex> m_calcIndex;
     uint16_t m_pins = 0;
     bool m_deletePending = false;

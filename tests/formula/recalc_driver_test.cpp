@@ -830,4 +830,44 @@ TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
     EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcPending | kBookChainDirty));
 }
 
+TEST_F(RecalcDriverTest, APassThatRunsOutOfMemoryLeavesTheChainReadyForTheNext) {
+    // As above, with the chain kept: the next pass, a recalculation of everything,
+    // must find every cell of the chain to calculate again, the cells the failed
+    // pass never came to as well.
+    const int kRows = 6;
+    for (int r = 0; r < kRows; ++r)
+        Formula(0, r, 1, r + 1 < kRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\"" : "A1&\"\"");
+    int input = 0;
+    Number(0, 0, 0, input);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    auto textOfB1 = [&] {
+        char text[FormulaValue::kFormatBufferSize];
+        Value(0, 0, 1).FormatText(text);
+        return std::string(text);
+    };
+    auto expected = [&] {
+        std::string text = std::to_string(input);
+        for (int r = 1; r < kRows; ++r)
+            text += "-a long text part";
+        return text;
+    };
+    int code = 0;
+    UntilAllocationsSuffice(
+        [&] {
+            Number(0, 0, 0, ++input);
+            code = -1;
+            EXPECT_NO_THROW(code = RecalcBook(*m_book, -1));
+            EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
+            return code == 0 && textOfB1() == expected();
+        },
+        [&] {
+            EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcRunning | kBookChainDirty));
+            if (code != 0) {
+                EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending);
+            }
+            EXPECT_EQ(0, RecalcBook(*m_book, -1));
+            EXPECT_EQ(expected(), textOfB1());
+        });
+}
+
 } // namespace
