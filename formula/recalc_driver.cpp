@@ -99,7 +99,8 @@ bool StoreNumberDirectly(FormulaCell& cell, FormulaValue& slot, const CSSBook& b
         return false;
     cell.Value().SetNumber(slot.GetNumber());
     slot.Release();
-    cell.RoundToDisplayed(book);
+    if (!book.KeepsFullPrecision()) // the rule it applies, without a call per result
+        cell.RoundToDisplayed(book);
     return true;
 }
 
@@ -124,7 +125,11 @@ public:
 
     /// A cell at its place in the chain reads its tokens' cells calculated; one
     /// calculated ahead of it may not, and hears of them too.
-    void CalculatingAhead(bool ahead) noexcept { SetTokenReferencesHeard(ahead); }
+    void CalculatingAhead(bool ahead) noexcept {
+        if (ahead != m_ahead)
+            SetTokenReferencesHeard(ahead);
+        m_ahead = ahead;
+    }
 
     void ReferenceMade(const FormulaValue& reference) noexcept override {
         if (m_found == nullptr)
@@ -137,6 +142,7 @@ private:
     const CSSBook& m_book;
     RunTimeReferenceListener* m_previous;
     bool m_previousHeard;
+    bool m_ahead = false; ///< as the constructor set it
     FormulaCell* m_found = nullptr;
 };
 
