@@ -88,50 +88,35 @@ bool ReadsNothing(uint8_t mapped) {
 
 } // namespace
 
-//===-- KeyTable ------------------------------------------------------------===//
+//===-- Sorting by key ------------------------------------------------------===//
 
-void ChainDependents::KeyTable::Reserve(size_t count) {
-    size_t capacity = 16;
-    while (capacity < count * 2)
-        capacity *= 2;
-    m_keys.assign(capacity, 0);
-    m_numbers.assign(capacity, kNone);
-    m_size = 0;
-}
+namespace {
 
-size_t ChainDependents::KeyTable::SlotOf(uint32_t key) const {
-    const size_t mask = m_keys.size() - 1;
-    size_t slot = (key * 0x9E3779B1u) & mask;
-    while (m_keys[slot] != 0 && m_keys[slot] != key + 1)
-        slot = (slot + 1) & mask;
-    return slot;
-}
-
-uint32_t ChainDependents::KeyTable::Find(uint32_t key) const {
-    if (m_keys.empty())
-        return kNone;
-    const size_t slot = SlotOf(key);
-    return m_keys[slot] != 0 ? m_numbers[slot] : kNone;
-}
-
-uint32_t ChainDependents::KeyTable::Insert(uint32_t key, uint32_t number) {
-    if ((m_size + 1) * 2 > m_keys.size()) {
-        // Grows by rehashing into a table twice the size.
-        KeyTable larger;
-        larger.Reserve(m_keys.size());
-        for (size_t slot = 0; slot < m_keys.size(); ++slot)
-            if (m_keys[slot] != 0)
-                larger.Insert(m_keys[slot] - 1, m_numbers[slot]);
-        *this = std::move(larger);
+/// Sorts `values` stably by their high 32 bits, a position key (below 2^30): two
+/// passes of 15 bits, which stream through memory where a hash table would jump.
+void SortByKey(std::vector<uint64_t>& values) {
+    constexpr int kBits = 15;
+    constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
+    std::vector<uint64_t> sorted(values.size());
+    std::vector<uint32_t> starts(size_t{1} << kBits);
+    for (int shift = 32; shift < 32 + 2 * kBits; shift += kBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const uint64_t value : values)
+            ++starts[(value >> shift) & kMask];
+        uint32_t total = 0;
+        for (uint32_t& start : starts)
+            total += std::exchange(start, total);
+        for (const uint64_t value : values)
+            sorted[starts[(value >> shift) & kMask]++] = value;
+        values.swap(sorted);
     }
-    const size_t slot = SlotOf(key);
-    if (m_keys[slot] == 0) {
-        m_keys[slot] = key + 1;
-        m_numbers[slot] = number;
-        ++m_size;
-    }
-    return m_numbers[slot];
 }
+
+uint32_t KeyOf(uint64_t entry) {
+    return static_cast<uint32_t>(entry >> 32);
+}
+
+} // namespace
 
 //===-- Reading the chain -----------------------------------------------------===//
 
@@ -153,8 +138,7 @@ bool ChainDependents::Read(CSSBook& book) {
     const size_t count = m_cells.size();
     if (count >= kWrittenTarget)
         return false;
-    KeyTable formulas;
-    formulas.Reserve(count);
+    std::vector<uint64_t> formulas(count); // key and number
     m_keys.resize(count);
     for (uint32_t n = 0; n < count; ++n) {
         // The builder refreshed every cell's sheet and position; a cell that is not
@@ -166,15 +150,19 @@ bool ChainDependents::Read(CSSBook& book) {
                                      static_cast<int16_t>(cell.GetColumn()))) != &cell)
             return false;
         m_keys[n] = RecalcChanges::Key(sheet->GetIndex(), cell.GetRow(), cell.GetColumn());
-        if (formulas.Insert(m_keys[n], n) != n)
-            return false;
+        formulas[n] = uint64_t{m_keys[n]} << 32 | n;
     }
+    SortByKey(formulas);
+    for (size_t at = 1; at < count; ++at)
+        if (KeyOf(formulas[at]) == KeyOf(formulas[at - 1]))
+            return false; // two cells at one position
     m_areas.resize(static_cast<size_t>(std::max(book.GetSheetCount(), 0)));
     std::vector<uint64_t> cellUses;
     cellUses.reserve(count * 2);
     for (uint32_t n = 0; n < count; ++n)
         if (!ReadReferences(book, n, cellUses))
             m_always.push_back(n);
+    SortByKey(cellUses);
     LinkCellUses(cellUses, formulas);
     m_marks.assign((count + 63) / 64, 0);
     return true;
@@ -265,27 +253,32 @@ void ChainDependents::AddArea(int sheet, int firstRow, int firstColumn, int last
     m_areas[static_cast<size_t>(sheet)].push_back(use);
 }
 
-void ChainDependents::LinkCellUses(const std::vector<uint64_t>& cellUses, const KeyTable& formulas) {
+void ChainDependents::LinkCellUses(const std::vector<uint64_t>& cellUses,
+                                   const std::vector<uint64_t>& formulas) {
     // Each use goes to the list of the formula at its position, or of the written
-    // position it names; counted first, then placed.
+    // position it names: both sorted, they are met in one walk. Counted first, then
+    // placed.
     const size_t count = m_cells.size();
     std::vector<uint32_t> targets(cellUses.size());
     std::vector<uint32_t> fedCounts(count + 1, 0);
     std::vector<uint32_t> writtenCounts;
-    m_written.Reserve(cellUses.size() / 2);
+    size_t formula = 0;
     for (size_t use = 0; use < cellUses.size(); ++use) {
-        const auto key = static_cast<uint32_t>(cellUses[use] >> 32);
-        const uint32_t formula = formulas.Find(key);
-        if (formula != KeyTable::kNone) {
-            targets[use] = formula;
-            ++fedCounts[formula];
+        const uint32_t key = KeyOf(cellUses[use]);
+        while (formula < formulas.size() && KeyOf(formulas[formula]) < key)
+            ++formula;
+        if (formula < formulas.size() && KeyOf(formulas[formula]) == key) {
+            const auto number = static_cast<uint32_t>(formulas[formula]);
+            targets[use] = number;
+            ++fedCounts[number];
             continue;
         }
-        const uint32_t slot = m_written.Insert(key, static_cast<uint32_t>(writtenCounts.size()));
-        if (slot == writtenCounts.size())
+        if (m_writtenKeys.empty() || m_writtenKeys.back() != key) {
+            m_writtenKeys.push_back(key);
             writtenCounts.push_back(0);
-        targets[use] = slot | kWrittenTarget;
-        ++writtenCounts[slot];
+        }
+        targets[use] = static_cast<uint32_t>(m_writtenKeys.size() - 1) | kWrittenTarget;
+        ++writtenCounts.back();
     }
     const auto startsOf = [](const std::vector<uint32_t>& counts, size_t size) {
         std::vector<uint32_t> starts(size + 1, 0);
@@ -332,7 +325,9 @@ bool ChainDependents::MarkFedBy(uint32_t key, bool isFormula, uint32_t self, std
     if (isFormula) {
         first = m_fed.data() + m_fedStart[self];
         last = m_fed.data() + m_fedStart[self + 1];
-    } else if (const uint32_t slot = m_written.Find(key); slot != KeyTable::kNone) {
+    } else if (const auto found = std::lower_bound(m_writtenKeys.begin(), m_writtenKeys.end(), key);
+               found != m_writtenKeys.end() && *found == key) {
+        const auto slot = static_cast<size_t>(found - m_writtenKeys.begin());
         first = m_writtenFed.data() + m_writtenStart[slot];
         last = m_writtenFed.data() + m_writtenStart[slot + 1];
     }

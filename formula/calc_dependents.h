@@ -57,33 +57,16 @@ private:
         uint8_t lastColumn;
         uint32_t reader; ///< the formula's number in the chain
     };
-    /// Open addressing from a position key to a number (a slot of `m_writtenFeeds`).
-    class KeyTable {
-    public:
-        void Reserve(size_t count);
-        /// The number of `key`, or `kNone`.
-        uint32_t Find(uint32_t key) const;
-        /// Inserts `key` with `number` unless it is there; answers the number it has.
-        uint32_t Insert(uint32_t key, uint32_t number);
-        size_t Size() const { return m_size; }
-
-        static constexpr uint32_t kNone = UINT32_MAX;
-
-    private:
-        size_t SlotOf(uint32_t key) const;
-        std::vector<uint32_t> m_keys; ///< key + 1; 0 for an empty slot
-        std::vector<uint32_t> m_numbers;
-        size_t m_size = 0;
-    };
-
     ChainDependents() = default;
     bool Read(CSSBook& book);
     /// Reads the tokens of formula `reader`; false when its references cannot all
     /// be told (the formula is then calculated every time).
     bool ReadReferences(CSSBook& book, uint32_t reader, std::vector<uint64_t>& cellUses);
     void AddArea(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, uint32_t reader);
-    /// Makes the lists of the formulas each formula and each written position feed.
-    void LinkCellUses(const std::vector<uint64_t>& cellUses, const KeyTable& formulas);
+    /// Makes the lists of the formulas each formula and each written position feed,
+    /// from the cell uses (key and reader) and the formulas (key and number), both
+    /// sorted by key.
+    void LinkCellUses(const std::vector<uint64_t>& cellUses, const std::vector<uint64_t>& formulas);
 
     /// CollectFed, leaving marks behind when it throws.
     bool CollectMarked(const std::vector<uint32_t>& written);
@@ -100,8 +83,9 @@ private:
     /// m_fed[m_fedStart[n + 1]].
     std::vector<uint32_t> m_fedStart;
     std::vector<uint32_t> m_fed;
-    /// The same for the positions that hold no formula, by their slot in m_written.
-    KeyTable m_written;
+    /// The same for the positions that hold no formula, by their place in the sorted
+    /// m_writtenKeys.
+    std::vector<uint32_t> m_writtenKeys;
     std::vector<uint32_t> m_writtenStart;
     std::vector<uint32_t> m_writtenFed;
     /// The areas formulas read, by sheet index.
