@@ -2,9 +2,12 @@
 // total in column B (B1 = A1, then Bn = Bn-1 + An) and arithmetic of the row in eight
 // more columns (C to J), about 147,000 formulas at 16384 rows. For 4096, 8192 and 16384
 // rows it prints the time of a full recalculation (the chain built and every formula
-// evaluated; median of three books), the formulas per second, and the time of a
-// recalculation after the first number changed (median of ten changes); the cost should
-// grow linearly with the rows.
+// evaluated; median of three books), the formulas per second, the time of a
+// recalculation after the first number changed (median of ten changes), which nearly
+// every formula depends on through the running total, and after the last number
+// changed (median of ten changes), which only the last row's formulas depend on. The
+// first two should grow linearly with the rows, the last not at all: a recalculation
+// calculates what depends on the cells written, whatever the size of the book.
 //
 // Then the 16384-row sheet, the same for both peers, is measured beside them in the same
 // run (Zentab builds nine books of it rather than three, as the entry of a book varies
@@ -149,6 +152,7 @@ struct ZentabFigures {
     std::vector<double> entry;       // the cells entered, for each book
     std::vector<double> full;        // the first recalculation of each book
     std::vector<double> afterChange; // each change of A1 in the last book
+    std::vector<double> afterLastRow; // each change of the last row's number
     std::vector<double> lastRow;     // B to J of the last row, A1 = 1
 };
 
@@ -181,6 +185,13 @@ bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
             start = std::chrono::steady_clock::now();
             RecalcBook(*book, -1);
             figures.afterChange.push_back(Seconds(start));
+        }
+        const CellRef lastNumber(static_cast<int16_t>(rows - 1), 0);
+        for (int run = 0; run < kChangeRuns; ++run) {
+            sheet.SetCellNumber(lastNumber, run % 2 == 0 ? 1 : rows); // ends on its own number
+            start = std::chrono::steady_clock::now();
+            RecalcBook(*book, -1);
+            figures.afterLastRow.push_back(Seconds(start));
         }
         figures.lastRow.clear();
         for (int c = 1; c < kColumns; ++c)
@@ -528,10 +539,12 @@ int main() {
         }
         const Measure full = Measure::Of(figures.full);
         const Measure afterChange = Measure::Of(figures.afterChange);
+        const Measure afterLastRow = Measure::Of(figures.afterLastRow);
         const int formulas = rows * (kColumns - 1);
         std::printf("%5d rows, %6d formulas: full recalculation %.4f s (%.0f formulas per second), "
-                    "after changing A1 %.4f s\n",
-                    rows, formulas, full.median, formulas / full.median, afterChange.median);
+                    "after changing A1 %.4f s, after changing A%d %.1f us\n",
+                    rows, formulas, full.median, formulas / full.median, afterChange.median, rows,
+                    afterLastRow.median * 1e6);
         std::vector<double> entryAndFull;
         for (size_t run = 0; run < figures.full.size(); ++run)
             entryAndFull.push_back(figures.entry[run] + figures.full[run]);

@@ -80,11 +80,19 @@ bool IsPendingFormulaCell(const ValueCell& cell) {
 
 namespace {
 
-/// A cell of the chain that the running pass has not taken up. A cell that a
-/// failed build left on the stack is in no chain and never pending in a pass.
-constexpr uint16_t kCellPendingInPass = kCellIsFormula | kCellInChain | kCellOnStack;
+/// The state of a chain cell's marks that says "pending in the running pass" under
+/// `parity`. A cell that a failed build left on the stack is in no chain and never
+/// pending in a pass.
+uint16_t PendingMarks(bool parity) {
+    return static_cast<uint16_t>(kCellIsFormula | kCellInChain | (parity ? 0 : kCellOnStack));
+}
 
-FormulaCell* FirstCellPendingInArea(const CSSSheet& sheet, CSSRange area) {
+void SetOnStackMark(FormulaCell& cell, bool set) {
+    const uint16_t others = static_cast<uint16_t>(cell.GetAttributes() & ~kCellOnStack);
+    cell.SetAttributes(static_cast<uint16_t>(others | (set ? kCellOnStack : 0)));
+}
+
+FormulaCell* FirstCellPendingInArea(const CSSBook& book, const CSSSheet& sheet, CSSRange area) {
     area.Normalize();
     const int lastRow = std::min<int>(area.lastRow, sheet.GetSize() - 1);
     for (int rowIndex = std::max<int>(area.firstRow, 0); rowIndex <= lastRow; ++rowIndex) {
@@ -95,7 +103,7 @@ FormulaCell* FirstCellPendingInArea(const CSSSheet& sheet, CSSRange area) {
         const int lastColumn = std::min<int>(area.lastCol, row->GetSize() - 1);
         for (int column = std::max<int>(area.firstCol, 0); column <= lastColumn; ++column) {
             ValueCell* found = row->CellAt(column);
-            if (found != nullptr && IsPendingInPass(*found)) {
+            if (found != nullptr && IsPendingInPass(book, *found)) {
                 return static_cast<FormulaCell*>(found);
             }
         }
@@ -106,17 +114,26 @@ FormulaCell* FirstCellPendingInArea(const CSSSheet& sheet, CSSRange area) {
 } // namespace
 
 void MarkChainPendingInPass(CSSBook& book) {
+    book.SetChainPassParity(!book.GetChainPassParity());
+}
+
+void MarkPendingInPass(const CSSBook& book, FormulaCell& cell) {
+    SetOnStackMark(cell, !book.GetChainPassParity());
+}
+
+bool IsPendingInPass(const CSSBook& book, const ValueCell& cell) {
+    constexpr uint16_t kPassMarks = kCellIsFormula | kCellInChain | kCellOnStack;
+    return (cell.GetAttributes() & kPassMarks) == PendingMarks(book.GetChainPassParity());
+}
+
+void TakeUpInPass(const CSSBook& book, FormulaCell& cell) {
+    SetOnStackMark(cell, book.GetChainPassParity());
+}
+
+void TakeUpWholeChain(CSSBook& book) noexcept {
     for (FormulaCell* cell = book.GetCalcChain(); cell; cell = cell->GetNext()) {
-        cell->SetAttributes(static_cast<uint16_t>(cell->GetAttributes() | kCellOnStack));
+        TakeUpInPass(book, *cell);
     }
-}
-
-bool IsPendingInPass(const ValueCell& cell) {
-    return (cell.GetAttributes() & kCellPendingInPass) == kCellPendingInPass;
-}
-
-void TakeUpInPass(FormulaCell& cell) {
-    cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellOnStack));
 }
 
 FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& reference) {
@@ -132,7 +149,8 @@ FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& ref
         for (int index = std::max<int>(std::min(span.firstSheet, span.lastSheet), 0); index <= lastSheet;
              ++index) {
             const CSSSheet* sheet = book.GetSheet(index);
-            if (FormulaCell* found = sheet != nullptr ? FirstCellPendingInArea(*sheet, area) : nullptr) {
+            if (FormulaCell* found =
+                    sheet != nullptr ? FirstCellPendingInArea(book, *sheet, area) : nullptr) {
                 return found;
             }
         }
@@ -146,7 +164,7 @@ FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& ref
         return nullptr;
     }
     for (uint32_t index = 0; index < count; ++index) {
-        if (FormulaCell* found = FirstCellPendingInArea(*sheet, areas[index])) {
+        if (FormulaCell* found = FirstCellPendingInArea(book, *sheet, areas[index])) {
             return found;
         }
     }

@@ -41,13 +41,22 @@ bool IsPendingFormulaCell(const ValueCell& cell);
 // the recalculation driver lends that mark to the chain's cells it has not yet
 // taken up: a cell that a reference made at run time reaches (INDIRECT, OFFSET),
 // which the builder could not see, can be told to come before its reader.
+//
+// Between passes every cell of the chain is taken up, and which state of the mark
+// says so is the book's pass parity: a pass over the whole chain flips the parity,
+// which makes every cell pending without touching one, and a pass over some cells
+// marks only those. A pass that an exception ends takes every cell up again.
 
-/// Marks every cell of `book`'s chain as not yet taken up by the pass that starts.
+/// Makes every cell of `book`'s chain pending, for a pass over the whole chain.
 void MarkChainPendingInPass(CSSBook& book);
-/// True for a cell of the chain that the running pass has not taken up.
-bool IsPendingInPass(const ValueCell& cell);
+/// Makes one cell of `book`'s chain pending, for a pass over some cells.
+void MarkPendingInPass(const CSSBook& book, FormulaCell& cell);
+/// True for a cell of `book`'s chain that the running pass has not taken up.
+bool IsPendingInPass(const CSSBook& book, const ValueCell& cell);
 /// The running pass takes `cell` up: from now on it is calculated, or being so.
-void TakeUpInPass(FormulaCell& cell);
+void TakeUpInPass(const CSSBook& book, FormulaCell& cell);
+/// Takes up every cell of `book`'s chain: what a pass that did not end leaves.
+void TakeUpWholeChain(CSSBook& book) noexcept;
 /// The first cell of `book`'s chain pending in the running pass that `reference`
 /// reaches (a cell, an area, a list of areas or a span of sheets), by sheet, row
 /// and column; null when there is none, or the reference leads to another book.

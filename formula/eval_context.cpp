@@ -109,6 +109,10 @@ bool SetTokenReferencesHeard(bool heard) noexcept {
     return std::exchange(g_tokenReferencesHeard, heard);
 }
 
+bool TokenReferencesHeard() noexcept {
+    return g_tokenReferencesHeard;
+}
+
 void ReportTokenReference(const FormulaValue& reference) noexcept {
     if (g_tokenReferencesHeard) {
         ReportRunTimeReference(reference);

@@ -200,6 +200,8 @@ void ReportRunTimeReference(const FormulaValue& reference) noexcept;
 /// one, whose own precedents may not have been calculated yet. Returns the setting
 /// it replaces, for its owner to put back.
 bool SetTokenReferencesHeard(bool heard) noexcept;
+/// Whether the listener hears the references of tokens now.
+bool TokenReferencesHeard() noexcept;
 /// What the interpreter calls for each reference that a token makes.
 void ReportTokenReference(const FormulaValue& reference) noexcept;
 

@@ -805,6 +805,112 @@ bool Interpreter::Attribute() {
     }
 }
 
+//===-- Arithmetic of numbers and cells alone ---------------------------------===//
+//
+// Most formulas of a sheet are arithmetic of numeric cells and constants. Their
+// operands need no value slot: the run below keeps them as doubles and does the
+// operators' own arithmetic on them in token order, so the result is the number the
+// full run gives. Whatever the full run would treat otherwise (a cell that is not a
+// number, a division by zero, a result that is not finite, a token of another kind,
+// a sheet token, a lone reference, which stays a reference) ends this run without
+// effect, and the full run evaluates the formula.
+
+/// Values such a run holds at most; deeper formulas take the full run.
+constexpr int kNumberDepth = 16;
+
+/// The number of `tokens` when they are arithmetic of numbers and cells of the
+/// context's home sheet whose every cell operand is numeric or missing; false for any
+/// other formula, with nothing changed.
+bool EvaluateNumbersAlone(const EvalContext& context, const uint8_t* tokens, size_t length, double& result) {
+    const CSSSheet* sheet = context.homeSheet;
+    if (sheet == nullptr)
+        return false;
+    double values[kNumberDepth];
+    bool computed[kNumberDepth]; // an operator's result, not a reference
+    int depth = 0;
+    const uint8_t* at = tokens;
+    const uint8_t* const end = tokens + length;
+    while (at < end) {
+        const uint8_t mapped = MapTokenClass(*at++);
+        const auto left = static_cast<size_t>(end - at);
+        switch (mapped) {
+        case ptgRef:
+        case ptgRefN: {
+            if (left < 3 || depth == kNumberDepth)
+                return false;
+            const CellRef cell =
+                DecodeCell(ReadLE16(at), at[2], mapped == ptgRefN, context.row, context.column);
+            if (!sheet->GetNumberIfNumeric(cell.GetRow(), cell.GetCol(), values[depth]))
+                return false;
+            computed[depth++] = false;
+            at += 3;
+            break;
+        }
+        case ptgInt:
+            if (left < 2 || depth == kNumberDepth)
+                return false;
+            values[depth] = ReadLE16(at);
+            computed[depth++] = true;
+            at += 2;
+            break;
+        case ptgNum:
+            if (left < 8 || depth == kNumberDepth)
+                return false;
+            values[depth] = ReadLEDouble(at);
+            if (!std::isfinite(values[depth]))
+                return false;
+            computed[depth++] = true;
+            at += 8;
+            break;
+        case ptgAdd:
+        case ptgSub:
+        case ptgMul:
+        case ptgDiv: {
+            if (depth < 2)
+                return false;
+            const double a = values[depth - 2];
+            const double b = values[depth - 1];
+            double number = 0.0;
+            if (mapped == ptgAdd) {
+                number = a + b;
+            } else if (mapped == ptgSub) {
+                number = a - b;
+            } else if (mapped == ptgMul) {
+                number = a * b;
+            } else {
+                if (b == 0.0)
+                    return false;
+                number = a / b;
+            }
+            if (!std::isfinite(number))
+                return false;
+            --depth;
+            values[depth - 1] = number;
+            computed[depth - 1] = true;
+            break;
+        }
+        case ptgUminus:
+        case ptgPercent:
+            if (depth < 1)
+                return false;
+            values[depth - 1] *= mapped == ptgUminus ? -1.0 : 0.01;
+            computed[depth - 1] = true;
+            break;
+        case ptgUplus:
+        case ptgParen:
+            if (depth < 1)
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (depth != 1 || !computed[0])
+        return false;
+    result = values[0];
+    return true;
+}
+
 } // namespace
 
 //===-- Entry points --------------------------------------------------------===//
@@ -819,10 +925,17 @@ FormulaValue& EvaluateTokens(EvalContext& context, const uint8_t* tokens, size_t
         // they are resolved again, which must come before any link is read.
         RebuildAllLinks();
     }
-    NestingScope nesting;
     context.currentLink = nullptr;
     context.linkIndex = 0;
     context.currentSheet = context.homeSheet;
+    // A listener that hears the tokens' references hears them from the full run.
+    if (double number = 0.0;
+        !TokenReferencesHeard() && EvaluateNumbersAlone(context, tokens, length, number)) {
+        FormulaValue& slot = stack.AboveTop();
+        slot.SetNumber(number);
+        return slot;
+    }
+    NestingScope nesting;
     Interpreter interpreter(context, tokens, length);
     StackBaseGuard guard(stack, interpreter.Base());
     if (!interpreter.Run()) {

@@ -17,6 +17,7 @@
 #include "formula/recalc_driver.h"
 
 #include "formula/calc_chain.h"
+#include "formula/calc_dependents.h"
 #include "formula/eval_context.h"
 #include "values/formula_value.h"
 #include "foundation/error_codes.h"
@@ -32,6 +33,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -96,7 +99,8 @@ bool StoreNumberDirectly(FormulaCell& cell, FormulaValue& slot, const CSSBook& b
         return false;
     cell.Value().SetNumber(slot.GetNumber());
     slot.Release();
-    cell.RoundToDisplayed(book);
+    if (!book.KeepsFullPrecision()) // the rule it applies, without a call per result
+        cell.RoundToDisplayed(book);
     return true;
 }
 
@@ -121,7 +125,11 @@ public:
 
     /// A cell at its place in the chain reads its tokens' cells calculated; one
     /// calculated ahead of it may not, and hears of them too.
-    void CalculatingAhead(bool ahead) noexcept { SetTokenReferencesHeard(ahead); }
+    void CalculatingAhead(bool ahead) noexcept {
+        if (ahead != m_ahead)
+            SetTokenReferencesHeard(ahead);
+        m_ahead = ahead;
+    }
 
     void ReferenceMade(const FormulaValue& reference) noexcept override {
         if (m_found == nullptr)
@@ -134,11 +142,14 @@ private:
     const CSSBook& m_book;
     RunTimeReferenceListener* m_previous;
     bool m_previousHeard;
+    bool m_ahead = false; ///< as the constructor set it
     FormulaCell* m_found = nullptr;
 };
 
-/// One pass in chain order, handing each cell's result to `store` (the slot it is
-/// in, which store leaves blank). A formula that reached, through a reference made
+/// One pass in chain order over the whole chain, or over `only` (cells of the chain
+/// in chain order), handing each cell's result to `store` (the slot it is in, which
+/// store leaves blank). The cells a pass over `only` leaves out are taken up already,
+/// as every pass leaves the chain. A formula that reached, through a reference made
 /// at run time, a cell that the pass has not taken up yet read a result of the
 /// last recalculation: its own result is dropped, that cell is calculated, and the
 /// formula again. A cell calculated so, ahead of its place, waits in the same way
@@ -148,45 +159,76 @@ private:
 /// cell, so a pass makes at most twice as many evaluations as the chain has cells,
 /// and a cell taken up is never waited for again, which ends cycles made at run time.
 template <typename Store>
-PassEnd FollowChain(CSSBook& book, EvalContext& context, Store&& store) {
-    MarkChainPendingInPass(book);
+PassEnd FollowCells(CSSBook& book, EvalContext& context, const std::vector<FormulaCell*>* only,
+                    Store&& store) {
+    if (only != nullptr) {
+        for (FormulaCell* cell : *only)
+            MarkPendingInPass(book, *cell);
+    } else {
+        MarkChainPendingInPass(book);
+    }
     CellsReachedAhead reached(book);
     std::vector<FormulaCell*> waiting;
-    for (FormulaCell* next = book.GetCalcChain(); next; next = next->GetNext()) {
-        if (!IsPendingInPass(*next))
-            continue; // calculated ahead of its place
+    // Calculates `next` unless it was calculated ahead of its place, and whatever it
+    // waits for; false when the chain changed meanwhile.
+    const auto calculateInPlace = [&](FormulaCell* next) {
+        if (!IsPendingInPass(book, *next))
+            return true;
         FormulaCell* cell = next;
-        TakeUpInPass(*cell);
+        TakeUpInPass(book, *cell);
         for (;;) {
             reached.CalculatingAhead(!waiting.empty());
             FormulaValue& slot = EvalContext::EvaluateCell(context, *cell);
             FormulaCell* ahead = reached.Take();
             if (ChainChanged(book)) {
                 slot.Release();
-                return PassEnd::ChainChanged;
+                return false;
             }
             if (ahead != nullptr) {
                 slot.Release();
                 waiting.push_back(cell);
                 cell = ahead;
-                TakeUpInPass(*cell);
+                TakeUpInPass(book, *cell);
                 continue;
             }
             store(*cell, slot);
             if (waiting.empty())
-                break;
+                return true;
             cell = waiting.back();
             waiting.pop_back();
         }
+    };
+    if (only != nullptr) {
+        for (FormulaCell* next : *only)
+            if (!calculateInPlace(next))
+                return PassEnd::ChainChanged;
+        return PassEnd::Complete;
     }
+    for (FormulaCell* next = book.GetCalcChain(); next; next = next->GetNext())
+        if (!calculateInPlace(next))
+            return PassEnd::ChainChanged;
     return PassEnd::Complete;
 }
 
-/// One pass in chain order, storing each result as it comes.
-PassEnd RecalcChainOnce(CSSBook& book) {
+/// FollowCells, leaving every cell of the chain taken up when an exception ends the
+/// pass, as the next pass expects; a chain that changed is built again before any.
+template <typename Store>
+PassEnd FollowChain(CSSBook& book, EvalContext& context, const std::vector<FormulaCell*>* only,
+                    Store&& store) {
+    try {
+        return FollowCells(book, context, only, std::forward<Store>(store));
+    } catch (...) {
+        if (!ChainChanged(book))
+            TakeUpWholeChain(book);
+        throw;
+    }
+}
+
+/// One pass in chain order over the chain or `only`, storing each result as it comes.
+PassEnd RecalcChainOnce(CSSBook& book, const std::vector<FormulaCell*>* only) {
     EvalContextScope scope;
     scope.PushForBook(&book);
-    return FollowChain(book, scope.Context(), [&book](FormulaCell& cell, FormulaValue& slot) {
+    return FollowChain(book, scope.Context(), only, [&book](FormulaCell& cell, FormulaValue& slot) {
         if (StoreNumberDirectly(cell, slot, book))
             return;
         FormulaValue result;
@@ -210,18 +252,19 @@ PassEnd Iterate(CSSBook& book) {
     for (;;) {
         double largestChange = 0.0;
         bool firstNumber = false;
-        const PassEnd end = FollowChain(book, scope.Context(), [&](FormulaCell& cell, FormulaValue& slot) {
-            FormulaValue result;
-            TakePlainResult(slot, result);
-            if (result.IsNumber() && cell.Value().IsNumber()) {
-                const double change = std::fabs(result.GetNumber() - cell.Value().GetNumber());
-                if (change > largestChange)
-                    largestChange = change;
-            } else if (result.IsNumber() && cell.Value().IsBlank()) {
-                firstNumber = true;
-            }
-            cell.Assign(result);
-        });
+        const PassEnd end =
+            FollowChain(book, scope.Context(), nullptr, [&](FormulaCell& cell, FormulaValue& slot) {
+                FormulaValue result;
+                TakePlainResult(slot, result);
+                if (result.IsNumber() && cell.Value().IsNumber()) {
+                    const double change = std::fabs(result.GetNumber() - cell.Value().GetNumber());
+                    if (change > largestChange)
+                        largestChange = change;
+                } else if (result.IsNumber() && cell.Value().IsBlank()) {
+                    firstNumber = true;
+                }
+                cell.Assign(result);
+            });
         if (end != PassEnd::Complete)
             return end;
         book.SetLastChange(largestChange);
@@ -290,12 +333,39 @@ void FinishRecalc(CSSBook& book, RecalcRunningFlag& running) {
     running.Finish();
 }
 
+/// The cells of the chain that `written`'s cells feed, directly or not, and those
+/// calculated every time, in chain order: every other result is what a calculation
+/// would give again; valid while the chain stays. Null when the whole chain must be
+/// calculated: everything may have changed, the chain holds a cycle (whose results
+/// move at every pass), numbers are kept as displayed, or finding the cells would cost
+/// more than calculating all.
+const std::vector<FormulaCell*>* CellsFedBy(CSSBook& book, const RecalcChanges& written) {
+    if (written.IsEverything() || (book.GetFlags() & kBookCircular) != 0 || !book.KeepsFullPrecision())
+        return nullptr;
+    try {
+        auto* dependents = dynamic_cast<ChainDependents*>(book.GetCalcIndex());
+        if (dependents == nullptr || !dependents->IsFor(book)) {
+            book.SetCalcIndex(nullptr);
+            std::unique_ptr<ChainDependents> derived = ChainDependents::Derive(book);
+            dependents = derived.get();
+            book.SetCalcIndex(std::move(derived));
+        }
+        return dependents != nullptr ? dependents->CollectFed(written.Cells()) : nullptr;
+    } catch (const std::bad_alloc&) {
+        book.SetCalcIndex(nullptr);
+        return nullptr;
+    }
+}
+
 /// The passes over the chain; false when they did not bring every result up to
-/// date.
-bool EvaluateChain(CSSBook& book) {
+/// date. `written` is what changed since the last pass, when the chain is that
+/// pass's; null when it was built for this recalculation.
+bool EvaluateChain(CSSBook& book, const RecalcChanges* written) {
     book.SetIterationCount(1);
-    const PassEnd end = ShouldIterate(book) ? Iterate(book) : RecalcChainOnce(book);
-    return end == PassEnd::Complete;
+    if (ShouldIterate(book))
+        return Iterate(book) == PassEnd::Complete;
+    const std::vector<FormulaCell*>* cells = written != nullptr ? CellsFedBy(book, *written) : nullptr;
+    return RecalcChainOnce(book, cells) == PassEnd::Complete;
 }
 
 int RunRecalc(CSSBook& book, int sheetIndex) {
@@ -303,16 +373,21 @@ int RunRecalc(CSSBook& book, int sheetIndex) {
     RebuildAllLinks();
     running.Begin();
     book.NotifyViews(kNotifyStartRecalc, 0, 0);
-    // A handler of StartRecalc may have changed cells: the chain is looked at after.
+    // A handler of StartRecalc may have changed cells: the chain and what was written
+    // are looked at after. A recalculation that nothing made pending was asked for
+    // with reasons the record does not know: it calculates everything.
+    const bool pending = (book.GetFlags() & kBookRecalcPending) != 0;
+    const RecalcChanges written = book.TakeRecalcChanges();
+    const bool rebuild = ChainChanged(book) || sheetIndex != -1;
     bool chainComplete = true;
-    if (ChainChanged(book) || sheetIndex != -1)
+    if (rebuild)
         chainComplete = BuildCalcChain(book);
     int code = chainComplete ? SSErrorNone : SSErrorNoMemory;
     bool upToDate = chainComplete;
     if (book.GetCalcChain()) {
         NotifyViewsOfRecalc(book, true, false, false, sheetIndex);
         try {
-            upToDate = EvaluateChain(book) && upToDate;
+            upToDate = EvaluateChain(book, pending && !rebuild ? &written : nullptr) && upToDate;
         } catch (...) {
             code = CurrentExceptionToCode(SSErrorNoMemory);
             upToDate = false;
@@ -349,6 +424,8 @@ int RecalcBookWithChain(CSSBook& book, int sheetIndex) {
 }
 
 bool BuildCalcChain(CSSBook& book) {
+    book.SetCalcIndex(nullptr);
+    book.SetChainPassParity(false); // the builder leaves every cell's on-stack mark clear
     book.SetCalcChain(nullptr);
     book.SetCalcChainTail(nullptr);
     book.ClearFlags(kBookCircular);

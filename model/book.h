@@ -18,12 +18,14 @@
 #include "foundation/object_base.h"
 #include "model/autofill_lists.h"
 #include "model/number_format.h"
+#include "model/recalc_changes.h"
 #include "model/view_settings.h"
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CSSName;
 class CSSPalette;
@@ -280,8 +282,16 @@ public:
     //===-- Flags ----------------------------------------------------------===//
 
     uint16_t GetFlags() const { return m_flags; }
-    void SetFlags(uint16_t flags) { m_flags = flags; }
-    void AddFlags(uint16_t flags) { m_flags |= flags; }
+    /// Making a recalculation pending this way says nothing of what changed: the next
+    /// recalculation calculates everything (MarkCellWritten says more).
+    void SetFlags(uint16_t flags) {
+        NoteGenericPending(flags);
+        m_flags = flags;
+    }
+    void AddFlags(uint16_t flags) {
+        NoteGenericPending(flags);
+        m_flags |= flags;
+    }
     void ClearFlags(uint16_t flags) { m_flags &= static_cast<uint16_t>(~flags); }
     bool IsReady() const { return (m_flags & kBookReady) != 0; }
     bool IsModified() const { return (m_flags & kBookModified) != 0; }
@@ -397,6 +407,24 @@ public:
         m_calcChain = nullptr;
         m_chainEnd = &m_calcChain;
     }
+    /// Which state of the chain's on-stack mark the passes over the chain read as
+    /// "taken up" (the engine's; false after a build).
+    bool GetChainPassParity() const { return m_chainPassParity; }
+    void SetChainPassParity(bool parity) { m_chainPassParity = parity; }
+
+    //===-- What the next recalculation must look at -----------------------===//
+
+    /// Makes a recalculation pending for the write of one cell's value (no formula
+    /// made or replaced): the next one may calculate only what depends on the cell.
+    void MarkCellWritten(int sheetIndex, int row, int column) noexcept {
+        m_recalcChanges.AddCell(sheetIndex, row, column);
+        m_flags |= kBookRecalcPending;
+    }
+    /// The cells written since the last call, or everything; the record starts again.
+    RecalcChanges TakeRecalcChanges() noexcept { return m_recalcChanges.Take(); }
+    /// What the engine derived from the chain, or null; the book owns it.
+    BookCalcIndex* GetCalcIndex() const { return m_calcIndex.get(); }
+    void SetCalcIndex(std::unique_ptr<BookCalcIndex> index) noexcept { m_calcIndex = std::move(index); }
 
 private:
     void LinkIntoList();
@@ -428,6 +456,10 @@ private:
     /// sheets were replaced no view may keep pointing at one that went.
     void ReattachViews();
     bool IsListed() const { return !m_isSnapshot && !m_retired; }
+    void NoteGenericPending(uint16_t flags) noexcept {
+        if ((flags & kBookRecalcPending) != 0)
+            m_recalcChanges.AddEverything();
+    }
 
     CSSBook* m_recalcLink = nullptr;
     uint16_t m_flags = 0;
@@ -457,6 +489,9 @@ private:
     CSSObTable m_names{kNameHighestIndex, 0};
     CSSObTable m_externLinks{kBookLinkHighestIndex, 0};
     AutoFillList m_autoFillLists;
+    RecalcChanges m_recalcChanges;
+    bool m_chainPassParity = false;
+    std::unique_ptr<BookCalcIndex> m_calcIndex;
     uint16_t m_pins = 0;
     bool m_deletePending = false;
     bool m_destroying = false;

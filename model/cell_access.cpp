@@ -119,8 +119,12 @@ int CSSSheet::GetOrCreateCell(CellRef cell, ValueCell*& out, ValueCell** previou
     }
     if (previous)
         *previous = detached;
-    if (m_book)
-        m_book->AddFlags(replaced ? kBookChainDirty | kBookRecalcPending : kBookRecalcPending);
+    if (m_book) {
+        if (replaced)
+            m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
+        else
+            m_book->MarkCellWritten(GetIndex(), row, column);
+    }
     if (!notify)
         return SSErrorNone;
     SheetAnchor anchor(*this);

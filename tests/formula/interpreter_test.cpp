@@ -26,6 +26,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -279,6 +280,66 @@ TEST_F(InterpreterTest, EvaluatesTheTokensOfEachKind) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, Eval(c.tokens)) << c.what;
+    }
+}
+
+TEST_F(InterpreterTest, ArithmeticOfNumbersAndCellsGivesWhatTheFullRunGives) {
+    // Arithmetic of cells and constants runs on doubles unless the tokens' references
+    // are heard, which the full run alone reports: random formulas over cells of
+    // every kind must give the same value, to the bit, both ways.
+    const double numbers[] = {0.0, -0.0, 1.0, -2.5, 3.0, 1e308, -1e308, 4.9e-324, 1e-300, 0.1, 7.0};
+    for (int column = 0; column < 11; ++column)
+        SetNumber(0, column, numbers[column]);
+    SetText(1, 0, "3");
+    SetText(1, 1, "x");
+    Sheet().GetConstantCell(1, 2); // a cell without value; D2 has no cell at all
+    Sheet().GetConstantCell(1, 4)->SetLogical(true);
+    Sheet().GetConstantCell(1, 5)->SetError(7);
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::function<Bytes(int)> operand = [&](int depth) -> Bytes {
+        const int kind = pick(depth > 3 ? 4 : 8);
+        switch (kind) {
+        case 0:
+            return Ref(0, static_cast<uint8_t>(pick(11)));
+        case 1:
+            return Ref(1, static_cast<uint8_t>(pick(6)));
+        case 2:
+            return Int(static_cast<uint16_t>(pick(3)));
+        case 3:
+            return Num(numbers[pick(11)]);
+        case 4:
+            return Cat({operand(depth + 1), Op(pick(2) ? ptgUminus : ptgPercent)});
+        case 5:
+            return Cat({operand(depth + 1), Op(ptgParen)});
+        default: {
+            const uint8_t ops[] = {ptgAdd, ptgSub, ptgMul, ptgDiv};
+            return Binary(operand(depth + 1), operand(depth + 1), ops[pick(4)]);
+        }
+        }
+    };
+    auto evaluate = [&](const Bytes& tokens, bool heard) {
+        const bool previous = SetTokenReferencesHeard(heard);
+        EvalContextScope scope;
+        scope.Push(m_book, &Sheet(), &Sheet().ExternLinks(), nullptr, 0, 0);
+        FormulaValue& slot = EvaluateTokens(scope.Context(), tokens.data(), tokens.size());
+        FormulaValue result;
+        result.MoveFrom(slot);
+        SetTokenReferencesHeard(previous);
+        return result;
+    };
+    for (int formula = 0; formula < 3000; ++formula) {
+        const Bytes tokens = operand(0);
+        const FormulaValue alone = evaluate(tokens, false);
+        const FormulaValue full = evaluate(tokens, true);
+        ASSERT_EQ(full.GetTag(), alone.GetTag()) << formula;
+        if (full.IsNumber()) {
+            const double a = alone.GetNumber();
+            const double b = full.GetNumber();
+            ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << formula << ": " << a << " against " << b;
+        } else {
+            ASSERT_EQ(Describe(full, m_book), Describe(alone, m_book)) << formula;
+        }
     }
 }
 

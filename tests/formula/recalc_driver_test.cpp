@@ -393,6 +393,159 @@ TEST_F(RecalcDriverTest, ALongChainOfDependentCellsRecalculates) {
     EXPECT_EQ(0, m_book->GetFlags() & (kBookCircular | kBookChainDirty | kBookRecalcPending));
 }
 
+//===-- What a recalculation calculates -----------------------------------------===//
+
+TEST_F(RecalcDriverTest, AfterCellsAreWrittenOnlyTheFormulasTheyFeedAreCalculated) {
+    // Every formula first holds a mark no calculation gives (-7); then C1 is written.
+    // A formula that reads C1, however, takes its new result; one that does not keeps
+    // the mark, unless its tokens do not say all it reads.
+    struct Case {
+        const char* formula; // in A1 of the first sheet
+        bool calculated;
+    } const cases[] = {
+        {"C1*2", true},
+        {"D1*2", false},
+        {"SUM(C1:C3)", true},
+        {"SUM(D1:D3)", false},
+        {"B2+1", true}, // B2 reads C1
+        {"B3+1", false},
+        {"Sheet2!C1", false},
+        {"SUM(Sheet1:Sheet2!C1)", true},
+        {"SUM(Sheet2:Sheet3!C1)", false},
+        {"RAND()*0+D1", true},
+        {"INDIRECT(\"D1\")", true},
+        {"Fixed+0", true},       // a name
+        {"SUM(D1:Fixed)", true}, // the range operator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        m_book->Release(false);
+        m_book = NewBook();
+        ASSERT_EQ(0, m_book->SetDefinedName(0, 0, "Fixed", "$D$1", false));
+        Number(0, 0, 2, 5);
+        Number(0, 0, 3, 1);
+        Formula(0, 1, 1, "C1");
+        Formula(0, 2, 1, "D1");
+        Formula(0, 0, 0, c.formula);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        ForgetFormulaResults();
+        Number(0, 0, 2, 6);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(c.calculated, NumberAt(0, 0, 0) != -7);
+        EXPECT_EQ(6, NumberAt(0, 1, 1));
+        EXPECT_EQ(-7, NumberAt(0, 2, 1));
+        EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcPending);
+    }
+}
+
+TEST_F(RecalcDriverTest, WhatTheWrittenCellsDoNotTellRecalculatesEverything) {
+    // A recalculation made pending otherwise than by writing values, or asked for
+    // with nothing pending, or over a cycle, calculates every formula.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } const cases[] = {
+        {"a pending flag alone", [this] { m_book->AddFlags(kBookRecalcPending); }},
+        {"a write, then a pending flag",
+         [this] {
+             Number(0, 0, 2, 6);
+             m_book->AddFlags(kBookRecalcPending);
+         }},
+        {"nothing pending", [] {}},
+        {"a formula entered",
+         [this] {
+             Number(0, 0, 2, 6);
+             Formula(0, 5, 5, "1");
+         }},
+        {"a cycle elsewhere",
+         [this] {
+             Formula(0, 5, 5, "F7");
+             Formula(0, 6, 5, "F6");
+             EXPECT_EQ(0, RecalcBook(*m_book, -1));
+             ForgetFormulaResults();
+             Number(0, 0, 2, 6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_book->Release(false);
+        m_book = NewBook();
+        m_book->ClearFlags(kBookIteration);
+        Number(0, 0, 2, 5);
+        Number(0, 0, 3, 1);
+        Formula(0, 0, 0, "D1*2");
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        ForgetFormulaResults();
+        c.change();
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(2, NumberAt(0, 0, 0));
+    }
+}
+
+TEST_F(RecalcDriverTest, RecalculationsAfterWritesGiveWhatAFullOneGives) {
+    // Random books over three sheets of references, areas, references to other
+    // sheets and 3-D references, each formula reading only rows above its own (no
+    // cycle); rounds of random writes, each recalculated, must leave the results that
+    // every formula calculated again gives.
+    std::mt19937 random(27);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    constexpr int kRows = 8;
+    constexpr int kColumns = 5;
+    for (int book = 0; book < 10; ++book) {
+        SCOPED_TRACE(::testing::Message() << "book " << book);
+        m_book->Release(false);
+        m_book = NewBook();
+        for (int r = 0; r < kRows; ++r)
+            for (int s = 0; s < 3; ++s)
+                for (int c = 0; c < kColumns; ++c) {
+                    if (r == 0 || pick(2) == 0) {
+                        Number(s, r, c, pick(9));
+                        continue;
+                    }
+                    auto above = [&] { return CellText(pick(r), pick(kColumns)); };
+                    std::string text = std::to_string(pick(5));
+                    for (int terms = 1 + pick(3); terms > 0; --terms) {
+                        switch (pick(4)) {
+                        case 0:
+                            text += "+" + above();
+                            break;
+                        case 1: {
+                            const int top = pick(r);
+                            const int left = pick(kColumns - 1);
+                            text += "+SUM(" + CellText(top, left) + ":" +
+                                    CellText(pick(r - top) + top, left + 1) + ")";
+                            break;
+                        }
+                        case 2:
+                            text += "+Sheet" + std::to_string(pick(3) + 1) + "!" + above();
+                            break;
+                        default:
+                            text += "+SUM(Sheet1:Sheet" + std::to_string(pick(3) + 1) + "!" + above() + ")";
+                            break;
+                        }
+                    }
+                    Formula(s, r, c, text);
+                }
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        ASSERT_EQ(0, m_book->GetFlags() & kBookCircular);
+        for (int round = 0; round < 6; ++round) {
+            for (int writes = 1 + pick(3); writes > 0; --writes) {
+                const int s = pick(3);
+                const int r = pick(kRows);
+                const int c = pick(kColumns);
+                const ValueCell* there = Sheet(s).GetCellAt(CellRef(r, c));
+                if (there == nullptr || !there->IsFormula())
+                    Number(s, r, c, pick(9));
+            }
+            EXPECT_EQ(0, RecalcBook(*m_book, -1));
+            const auto afterWrites = FormulaResults();
+            ForgetFormulaResults();
+            ASSERT_TRUE(BruteForceFixpoint(kRows + 2));
+            EXPECT_EQ(afterWrites, FormulaResults()) << "round " << round;
+        }
+    }
+}
+
 //===-- Iteration -------------------------------------------------------------===//
 
 TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) {
@@ -675,6 +828,46 @@ TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
             EXPECT_EQ(expected(), textOfB1());
         });
     EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcPending | kBookChainDirty));
+}
+
+TEST_F(RecalcDriverTest, APassThatRunsOutOfMemoryLeavesTheChainReadyForTheNext) {
+    // As above, with the chain kept: the next pass, a recalculation of everything,
+    // must find every cell of the chain to calculate again, the cells the failed
+    // pass never came to as well.
+    const int kRows = 6;
+    for (int r = 0; r < kRows; ++r)
+        Formula(0, r, 1, r + 1 < kRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\"" : "A1&\"\"");
+    int input = 0;
+    Number(0, 0, 0, input);
+    EXPECT_EQ(0, RecalcBook(*m_book, -1));
+    auto textOfB1 = [&] {
+        char text[FormulaValue::kFormatBufferSize];
+        Value(0, 0, 1).FormatText(text);
+        return std::string(text);
+    };
+    auto expected = [&] {
+        std::string text = std::to_string(input);
+        for (int r = 1; r < kRows; ++r)
+            text += "-a long text part";
+        return text;
+    };
+    int code = 0;
+    UntilAllocationsSuffice(
+        [&] {
+            Number(0, 0, 0, ++input);
+            code = -1;
+            EXPECT_NO_THROW(code = RecalcBook(*m_book, -1));
+            EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
+            return code == 0 && textOfB1() == expected();
+        },
+        [&] {
+            EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcRunning | kBookChainDirty));
+            if (code != 0) {
+                EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending);
+            }
+            EXPECT_EQ(0, RecalcBook(*m_book, -1));
+            EXPECT_EQ(expected(), textOfB1());
+        });
 }
 
 } // namespace
