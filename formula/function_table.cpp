@@ -50,9 +50,9 @@ void FunctionTable::IndexLocalNames() {
 }
 
 uint64_t FunctionTable::NameIndex::Hash(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = kHashBasis;
     for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = HashStep(hash, static_cast<unsigned char>(c));
     return hash;
 }
 
@@ -91,7 +91,11 @@ void FunctionTable::NameIndex::Enter(std::string_view name, const WorksheetFunct
 }
 
 const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name) const {
-    return m_slots.empty() ? nullptr : FindSlot(name, Hash(name))->function;
+    return Find(name, Hash(name));
+}
+
+const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name, uint64_t hash) const {
+    return m_slots.empty() ? nullptr : FindSlot(name, hash)->function;
 }
 
 void FunctionTable::NameIndex::Clear() {
@@ -99,29 +103,26 @@ void FunctionTable::NameIndex::Clear() {
     m_used = 0;
 }
 
-namespace {
-
-/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does.
-/// Names are nearly always plain ASCII, whose upper case is the same in every code
-/// page, so the system is asked only for a text with a byte above 127 (where a code
-/// page's letters and a double-byte character's lead byte begin; a trail byte may
-/// look like an ASCII letter, so such a text is left to the system whole).
-void CopyUpperCased(const char* from, size_t length, char* to) {
-    bool ascii = true;
-    for (size_t i = 0; i < length; ++i)
-        ascii = ascii && static_cast<unsigned char>(from[i]) < 0x80;
-    if (!ascii) {
-        std::memcpy(to, from, length);
-        CharUpperBuffA(to, static_cast<DWORD>(length));
-        return;
-    }
+/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does,
+/// and hashes the copy for the name index. Names are nearly always plain ASCII, whose
+/// upper case is the same in every code page, so the copy and its hash are made in
+/// one pass and the system is asked only for a text with a byte above 127 (where a
+/// code page's letters and a double-byte character's lead byte begin; a trail byte
+/// may look like an ASCII letter, so such a text is left to the system whole).
+uint64_t FunctionTable::CopyUpperCased(const char* from, size_t length, char* to) {
+    uint64_t hash = NameIndex::kHashBasis;
     for (size_t i = 0; i < length; ++i) {
         const char c = from[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            std::memcpy(to, from, length);
+            CharUpperBuffA(to, static_cast<DWORD>(length));
+            return NameIndex::Hash(std::string_view(to, length));
+        }
         to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        hash = NameIndex::HashStep(hash, static_cast<unsigned char>(to[i]));
     }
+    return hash;
 }
-
-} // namespace
 
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
     return name ? FindByName(std::string_view(name), english) : nullptr;
@@ -134,8 +135,8 @@ const WorksheetFunction* FunctionTable::FindByName(std::string_view name, bool e
     char upper[256];
     if (name.size() >= sizeof upper)
         return nullptr;
-    CopyUpperCased(name.data(), name.size(), upper);
-    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()));
+    const uint64_t hash = CopyUpperCased(name.data(), name.size(), upper);
+    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()), hash);
 }
 
 void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {
