@@ -49,6 +49,16 @@ void FunctionTable::IndexLocalNames() {
         m_localNames.Enter(function->LocalName(), function, false);
 }
 
+bool FunctionTable::NameIndex::SameBytes(std::string_view a, std::string_view b) {
+    // Names are a few bytes long: compared here rather than through the C runtime.
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 uint64_t FunctionTable::NameIndex::Hash(std::string_view name) {
     uint64_t hash = kHashBasis;
     for (const char c : name)
@@ -61,7 +71,7 @@ const FunctionTable::NameIndex::Slot* FunctionTable::NameIndex::FindSlot(std::st
     const size_t mask = m_slots.size() - 1;
     for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (!slot.function || (slot.hash == hash && slot.name == name))
+        if (!slot.function || (slot.hash == hash && SameBytes(slot.name, name)))
             return &slot;
     }
 }

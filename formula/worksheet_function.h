@@ -286,6 +286,7 @@ private:
             std::string_view name;
             const WorksheetFunction* function = nullptr;
         };
+        static bool SameBytes(std::string_view a, std::string_view b);
         /// The slot of `name`, or the empty slot where it would go; the table has room.
         Slot& SlotFor(std::string_view name, uint64_t hash);
         const Slot* FindSlot(std::string_view name, uint64_t hash) const;
