@@ -197,7 +197,7 @@ bool FormulaParser::NextToken(bool operandPosition) {
         m_token = Token::End;
         return true;
     }
-    if (operandPosition) {
+    if (operandPosition && (!m_english || CanonicalNumberMayStartWith(*m_input))) {
         const char* p = m_input;
         if (ScanNumberText(p, m_number, m_english ? 1 : 0, false)) {
             m_input = p;
