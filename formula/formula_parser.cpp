@@ -163,10 +163,18 @@ bool FormulaParser::Fail(int diagnosis) {
 
 // ---- Lexer ---------------------------------------------------------------------------
 
-bool FormulaParser::IsArgumentSeparatorAt(const char* p, size_t& length) const {
+inline bool FormulaParser::IsArgumentSeparatorAt(const char* p, size_t& length) const {
     if (m_argumentDepth == 0 || *p == '\0')
         return false;
     const MbcsChar separator = m_english ? MbcsChar(',') : MbcsChar(g_intlSettings.listSeparator);
+    // An ASCII byte is never a lead byte, so an ASCII separator (the usual one) is
+    // the byte itself, in every code page: no character need be read.
+    if (separator < 0x80) {
+        if (static_cast<unsigned char>(*p) != separator)
+            return false;
+        length = 1;
+        return true;
+    }
     if (CSSCharGet(p) != separator)
         return false;
     length = static_cast<size_t>(CSSCharNext(p) - p);
@@ -189,7 +197,7 @@ bool FormulaParser::NextToken(bool operandPosition) {
         m_token = Token::End;
         return true;
     }
-    if (operandPosition) {
+    if (operandPosition && (!m_english || CanonicalNumberMayStartWith(*m_input))) {
         const char* p = m_input;
         if (ScanNumberText(p, m_number, m_english ? 1 : 0, false)) {
             m_input = p;
@@ -256,7 +264,11 @@ bool FormulaParser::LexText() {
         const size_t bytes = static_cast<size_t>(next - p);
         if (length + bytes > kMaxTextBytes)
             return Fail(kParseStringTooLong);
-        std::memcpy(m_textBuffer + length, p, bytes);
+        // A character is one or two bytes: stored directly, as a copy of a variable
+        // length calls the C runtime for each one.
+        m_textBuffer[length] = p[0];
+        if (bytes == 2)
+            m_textBuffer[length + 1] = p[1];
         length += bytes;
         p = next;
     }

@@ -49,10 +49,20 @@ void FunctionTable::IndexLocalNames() {
         m_localNames.Enter(function->LocalName(), function, false);
 }
 
+bool FunctionTable::NameIndex::SameBytes(std::string_view a, std::string_view b) {
+    // Names are a few bytes long: compared here rather than through the C runtime.
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 uint64_t FunctionTable::NameIndex::Hash(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = kHashBasis;
     for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = HashStep(hash, static_cast<unsigned char>(c));
     return hash;
 }
 
@@ -61,7 +71,7 @@ const FunctionTable::NameIndex::Slot* FunctionTable::NameIndex::FindSlot(std::st
     const size_t mask = m_slots.size() - 1;
     for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (!slot.function || (slot.hash == hash && slot.name == name))
+        if (!slot.function || (slot.hash == hash && SameBytes(slot.name, name)))
             return &slot;
     }
 }
@@ -91,7 +101,11 @@ void FunctionTable::NameIndex::Enter(std::string_view name, const WorksheetFunct
 }
 
 const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name) const {
-    return m_slots.empty() ? nullptr : FindSlot(name, Hash(name))->function;
+    return Find(name, Hash(name));
+}
+
+const WorksheetFunction* FunctionTable::NameIndex::Find(std::string_view name, uint64_t hash) const {
+    return m_slots.empty() ? nullptr : FindSlot(name, hash)->function;
 }
 
 void FunctionTable::NameIndex::Clear() {
@@ -99,29 +113,26 @@ void FunctionTable::NameIndex::Clear() {
     m_used = 0;
 }
 
-namespace {
-
-/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does.
-/// Names are nearly always plain ASCII, whose upper case is the same in every code
-/// page, so the system is asked only for a text with a byte above 127 (where a code
-/// page's letters and a double-byte character's lead byte begin; a trail byte may
-/// look like an ASCII letter, so such a text is left to the system whole).
-void CopyUpperCased(const char* from, size_t length, char* to) {
-    bool ascii = true;
-    for (size_t i = 0; i < length; ++i)
-        ascii = ascii && static_cast<unsigned char>(from[i]) < 0x80;
-    if (!ascii) {
-        std::memcpy(to, from, length);
-        CharUpperBuffA(to, static_cast<DWORD>(length));
-        return;
-    }
+/// Copies the `length` bytes at `from` to `to` upper-cased as CharUpperBuffA does,
+/// and hashes the copy for the name index. Names are nearly always plain ASCII, whose
+/// upper case is the same in every code page, so the copy and its hash are made in
+/// one pass and the system is asked only for a text with a byte above 127 (where a
+/// code page's letters and a double-byte character's lead byte begin; a trail byte
+/// may look like an ASCII letter, so such a text is left to the system whole).
+uint64_t FunctionTable::CopyUpperCased(const char* from, size_t length, char* to) {
+    uint64_t hash = NameIndex::kHashBasis;
     for (size_t i = 0; i < length; ++i) {
         const char c = from[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            std::memcpy(to, from, length);
+            CharUpperBuffA(to, static_cast<DWORD>(length));
+            return NameIndex::Hash(std::string_view(to, length));
+        }
         to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        hash = NameIndex::HashStep(hash, static_cast<unsigned char>(to[i]));
     }
+    return hash;
 }
-
-} // namespace
 
 const WorksheetFunction* FunctionTable::FindByName(const char* name, bool english) const {
     return name ? FindByName(std::string_view(name), english) : nullptr;
@@ -134,8 +145,8 @@ const WorksheetFunction* FunctionTable::FindByName(std::string_view name, bool e
     char upper[256];
     if (name.size() >= sizeof upper)
         return nullptr;
-    CopyUpperCased(name.data(), name.size(), upper);
-    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()));
+    const uint64_t hash = CopyUpperCased(name.data(), name.size(), upper);
+    return (english ? m_englishNames : m_localNames).Find(std::string_view(upper, name.size()), hash);
 }
 
 void FunctionTable::LoadLocalNames(const std::function<bool(UINT id, std::string& text)>& load) {

@@ -64,6 +64,31 @@ constexpr auto OperatorsWhere() {
 constexpr auto kOperandPositionOperators = OperatorsWhere<true>();
 constexpr auto kOperatorPositionOperators = OperatorsWhere<false>();
 
+/// The text in use in English mode, as Text(true) gives it without the table lookup.
+constexpr const char* EnglishText(const FormulaOperator& op) {
+    return op.IsUnion() ? "," : op.builtinText;
+}
+
+/// For each first byte of an input, where in `candidates` the English search may
+/// start: the first operator whose English text begins with that byte, or the end of
+/// the list. The ones before it cannot match, so the search still finds the first
+/// operator in table order.
+template <size_t kCount>
+constexpr auto EnglishStarts(const std::array<const FormulaOperator*, kCount>& candidates) {
+    std::array<uint8_t, 128> starts{};
+    for (size_t byte = 0; byte < starts.size(); ++byte) {
+        starts[byte] = kCount;
+        for (size_t i = 0; i < kCount; ++i)
+            if (static_cast<unsigned char>(EnglishText(*candidates[i])[0]) == byte) {
+                starts[byte] = static_cast<uint8_t>(i);
+                break;
+            }
+    }
+    return starts;
+}
+constexpr auto kOperandPositionEnglishStarts = EnglishStarts(kOperandPositionOperators);
+constexpr auto kOperatorPositionEnglishStarts = EnglishStarts(kOperatorPositionOperators);
+
 /// The loaded texts, by table index; an empty one means "use the built-in text".
 std::array<std::array<char, kOperatorTextSize>, kOperatorCount> g_localTexts{};
 
@@ -71,6 +96,22 @@ size_t IndexOf(const FormulaOperator& op) {
     size_t index = static_cast<size_t>(&op - kOperators);
     assert(index < kOperatorCount && "operators exist only in the table");
     return index;
+}
+
+/// False when `text` cannot begin an input whose first byte is `first`, judged by the
+/// first bytes alone; true when the whole comparison must tell. Every operator is
+/// tried at every operator position, and the first byte rules out nearly all of them.
+/// The English texts are ASCII punctuation, which has no case in any code page and
+/// never starts or ends a double-byte character, so their first byte must be equal.
+/// A loaded text is compared as the case-blind comparison does it when both bytes
+/// are ASCII (never a lead byte), and left to it otherwise.
+bool MayBeginWith(const char* text, unsigned char first, bool english) {
+    const auto textFirst = static_cast<unsigned char>(*text);
+    if (english)
+        return textFirst == first;
+    if (textFirst >= 0x80 || first >= 0x80)
+        return true;
+    return mbcs_inline::g_byteUpper[textFirst] == mbcs_inline::g_byteUpper[first];
 }
 
 } // namespace
@@ -99,15 +140,29 @@ std::span<const FormulaOperator> FormulaOperators() {
 
 const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
                                       size_t& length) {
-    const auto find = [&](const auto& candidates) -> const FormulaOperator* {
-        for (const FormulaOperator* op : candidates)
-            if (const char* after = CSSStrPrefixNoCase(op->Text(english), input)) {
+    const auto first = static_cast<unsigned char>(*input);
+    const auto find = [&](const auto& candidates, const auto& englishStarts) -> const FormulaOperator* {
+        size_t from = 0;
+        if (english) {
+            // No English text begins with a byte above 127.
+            if (first >= englishStarts.size())
+                return nullptr;
+            from = englishStarts[first];
+        }
+        for (size_t i = from; i < candidates.size(); ++i) {
+            const FormulaOperator* op = candidates[i];
+            const char* text = english ? EnglishText(*op) : op->Text(false);
+            if (!MayBeginWith(text, first, english))
+                continue;
+            if (const char* after = CSSStrPrefixNoCase(text, input)) {
                 length = static_cast<size_t>(after - input);
                 return op;
             }
+        }
         return nullptr;
     };
-    return operandPosition ? find(kOperandPositionOperators) : find(kOperatorPositionOperators);
+    return operandPosition ? find(kOperandPositionOperators, kOperandPositionEnglishStarts)
+                           : find(kOperatorPositionOperators, kOperatorPositionEnglishStarts);
 }
 
 const FormulaOperator* FindOperatorForToken(uint8_t token) {

@@ -55,7 +55,7 @@ struct FormulaOperator {
     constexpr bool IsPrefix() const { return (kind & kOperatorPrefix) != 0; }
     bool IsPostfix() const { return (kind & kOperatorPostfix) != 0; }
     bool IsReference() const { return (kind & kOperatorReference) != 0; }
-    bool IsUnion() const { return stringId == 0; }
+    constexpr bool IsUnion() const { return stringId == 0; }
 
     /// The text in use: in English mode the built-in one ("," for the union), else the
     /// loaded one (the list separator for the union). Never empty.

@@ -268,7 +268,17 @@ private:
         /// Enters `name`; an entry of the same name gives way only when `replace`.
         void Enter(std::string_view name, const WorksheetFunction* function, bool replace);
         const WorksheetFunction* Find(std::string_view name) const;
+        /// Find for a name whose Hash the caller has computed.
+        const WorksheetFunction* Find(std::string_view name, uint64_t hash) const;
         void Clear();
+
+        /// FNV-1a, a byte at a time from kHashBasis, so that a caller may hash a
+        /// name while it makes it.
+        static constexpr uint64_t kHashBasis = 14695981039346656037ull;
+        static constexpr uint64_t HashStep(uint64_t hash, unsigned char byte) {
+            return (hash ^ byte) * 1099511628211ull;
+        }
+        static uint64_t Hash(std::string_view name);
 
     private:
         struct Slot {
@@ -276,7 +286,7 @@ private:
             std::string_view name;
             const WorksheetFunction* function = nullptr;
         };
-        static uint64_t Hash(std::string_view name);
+        static bool SameBytes(std::string_view a, std::string_view b);
         /// The slot of `name`, or the empty slot where it would go; the table has room.
         Slot& SlotFor(std::string_view name, uint64_t hash);
         const Slot* FindSlot(std::string_view name, uint64_t hash) const;
@@ -286,6 +296,9 @@ private:
         size_t m_used = 0;
     };
 
+    /// Copies `length` bytes of a name to `to` upper-cased as the index keeps names,
+    /// and returns the NameIndex::Hash of the copy.
+    static uint64_t CopyUpperCased(const char* from, size_t length, char* to);
     /// Rebuilds the index of local names from the name list.
     void IndexLocalNames();
 

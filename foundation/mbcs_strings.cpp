@@ -1001,9 +1001,13 @@ BOOL IsLeadByte(const char* p) {
 
 namespace {
 
+bool IsPrintableAsciiByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7E;
+}
+
 bool IsPrintableAscii(const char* s) {
     for (; *s; ++s)
-        if (static_cast<unsigned char>(*s) < 0x20 || static_cast<unsigned char>(*s) > 0x7E)
+        if (!IsPrintableAsciiByte(*s))
             return false;
     return true;
 }
@@ -1016,11 +1020,23 @@ unsigned char AsciiUpper(char c) {
 } // namespace
 
 BOOL CSSStrEqualNoCase(const char* a, const char* b) {
-    if (!IsPrintableAscii(a) || !IsPrintableAscii(b))
-        return CSSStrCompareNoCase(a, b) == 0;
-    for (; *a && AsciiUpper(*a) == AsciiUpper(*b); ++a, ++b) {
+    // One walk over both texts while they agree: the ASCII answer holds only when
+    // both are printable ASCII throughout, so a difference is trusted once the rest
+    // of both texts is known to be printable too.
+    const char* const wholeA = a;
+    const char* const wholeB = b;
+    for (;; ++a, ++b) {
+        if (*a == '\0' && *b == '\0')
+            return TRUE;
+        if ((*a != '\0' && !IsPrintableAsciiByte(*a)) || (*b != '\0' && !IsPrintableAsciiByte(*b)))
+            break;
+        if (AsciiUpper(*a) != AsciiUpper(*b)) {
+            if (IsPrintableAscii(a) && IsPrintableAscii(b))
+                return FALSE;
+            break;
+        }
     }
-    return *a == *b;
+    return CSSStrCompareNoCase(wholeA, wholeB) == 0;
 }
 
 BOOL IsLeadByteValue(unsigned char b) {

@@ -321,15 +321,13 @@ int32_t ParseInteger(const char* text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly) {
-    if (text == nullptr)
-        return false;
-    TextCursor in(text);
-    // Spaces only: the formula parser and the format grammar read their numbers here,
-    // and neither grammar knows a no-break space; entries skip theirs before.
-    in.SkipSpaces();
-    if (!MayStartNumber(in.Peek(), mode))
-        return false;
+namespace {
+
+/// ScanNumberText from `in`, where a number may start. Apart from the refusal of
+/// every other text, which the formula parser meets for each operand and which needs
+/// neither the symbols nor the canonical text on the stack.
+[[gnu::noinline]] bool ScanNumberFrom(TextCursor in, const char*& text, double& number, int mode,
+                                      bool integersOnly) {
     const NumberSymbols symbols = SymbolsForMode(mode);
     NumberText canonical;
 
@@ -373,6 +371,18 @@ bool ScanNumberText(const char*& text, double& number, int mode, bool integersOn
     number = value;
     text = in.Position();
     return true;
+}
+
+} // namespace
+
+bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly) {
+    if (text == nullptr)
+        return false;
+    TextCursor in(text);
+    // Spaces only: the formula parser and the format grammar read their numbers here,
+    // and neither grammar knows a no-break space; entries skip theirs before.
+    in.SkipSpaces();
+    return MayStartNumber(in.Peek(), mode) && ScanNumberFrom(in, text, number, mode, integersOnly);
 }
 
 namespace {

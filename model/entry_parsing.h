@@ -25,6 +25,15 @@ class FormulaValue;
 /// otherwise both are unchanged.
 bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly);
 
+/// False when ScanNumberText in the canonical symbols (any mode but 0) surely reads
+/// no number at a text whose first byte is `first`: an ASCII letter, which is neither
+/// a blank, a digit, nor the canonical signs and decimal point, and which no code page
+/// folds or reads as a lead byte. The formula parser asks before each operand, most
+/// of which are names and references, and so spares itself the call.
+inline bool CanonicalNumberMayStartWith(char first) {
+    return !((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
+}
+
 /// Converts a canonical number text: an optional sign, digits with an optional "."
 /// (at least one digit), an optional "E" or "e" with an optional sign and at least one
 /// digit, and nothing else. The result is the double nearest to the text; a text too
