@@ -70,6 +70,33 @@ bool HasRelativePart(uint16_t rowWord) {
     return IsRowRelative(rowWord) || IsColumnRelative(rowWord);
 }
 
+/// Calls `visit(cell, sheet, sheetIndex, row, column)` for every formula cell of
+/// `book`, sheet by sheet, row by row, columns ascending. The builder scans the whole
+/// book twice per build, so it reads each row's slots straight rather than stepping
+/// an iterator cell by cell. `visit` must not add or remove cells.
+template <typename Visit>
+void ForEachFormulaCell(const CSSBook& book, Visit&& visit) {
+    const int sheetCount = book.GetSheetCount();
+    for (int sheetIndex = 0; sheetIndex < sheetCount; ++sheetIndex) {
+        CSSSheet* sheet = book.GetSheet(sheetIndex);
+        if (sheet == nullptr) {
+            continue;
+        }
+        const int rowCount = sheet->GetSize();
+        for (int rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+            const CSSRow* row = sheet->RowAt(rowIndex);
+            const RowCellRun cells = row != nullptr ? row->CellsIn(0, kSheetColumns - 1) : RowCellRun();
+            for (int index = 0; index < cells.Count(); ++index) {
+                ValueCell* cell = cells[index];
+                if (cell != nullptr && cell->IsFormula()) {
+                    visit(static_cast<FormulaCell&>(*cell), *sheet, sheetIndex, rowIndex,
+                          cells.FirstColumn() + index);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool IsPendingFormulaCell(const ValueCell& cell) {
@@ -190,15 +217,13 @@ void CalcChainBuilder::FreeSavedStates() noexcept {
 
 int CalcChainBuilder::Prepare() {
     bool anyFormula = false;
-    SheetCellIter cells(m_chainBook);
-    for (int more = cells.First(); more; more = cells.NextCell()) {
-        anyFormula = true;
-        FormulaCell& cell = *cells.cell;
-        cell.SetPosition(m_chainBook.GetSheet(cells.sheetIndex), static_cast<uint16_t>(cells.row),
-                         static_cast<uint16_t>(cells.column));
-        cell.SetNext(nullptr);
-        cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
-    }
+    ForEachFormulaCell(
+        m_chainBook, [&anyFormula](FormulaCell& cell, CSSSheet& sheet, int, int row, int column) {
+            anyFormula = true;
+            cell.SetPosition(&sheet, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+            cell.SetNext(nullptr);
+            cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
+        });
     if (!anyFormula) {
         return 0;
     }
@@ -269,14 +294,12 @@ void CalcChainBuilder::Build() {
     if (m_chainBook.GetCalcChainTail() == nullptr) {
         m_chainBook.ResetCalcChain();
     }
-    SheetCellIter cells(m_chainBook);
-    for (int more = cells.First(); more; more = cells.NextCell()) {
-        if (!IsPendingFormulaCell(*cells.cell)) {
-            continue;
+    ForEachFormulaCell(m_chainBook, [this](FormulaCell& cell, CSSSheet& sheet, int sheetIndex, int, int) {
+        if (IsPendingFormulaCell(cell)) {
+            StartCellWalk(cell, sheet, sheetIndex, nullptr);
+            Walk();
         }
-        StartCellWalk(*cells.cell, *m_chainBook.GetSheet(cells.sheetIndex), cells.sheetIndex, nullptr);
-        Walk();
-    }
+    });
 }
 
 void CalcChainBuilder::Walk() {
