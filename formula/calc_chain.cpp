@@ -52,6 +52,44 @@ constexpr size_t kNameXIndex = 10;
 /// Operand offset of the link index of ptgSheet.
 constexpr size_t kSheetLinkIndex = 6;
 
+/// The token classes that a rule of the builder reads: sheet tokens, names and
+/// references, by bit of their reference-class code.
+constexpr uint64_t TokenBit(uint8_t mapped) {
+    return uint64_t{1} << mapped;
+}
+constexpr uint64_t kDependencyTokens =
+    TokenBit(ptgSheet) | TokenBit(ptgEndSheet) | TokenBit(ptgName) | TokenBit(ptgNameX) | TokenBit(ptgRef) |
+    TokenBit(ptgRefN) | TokenBit(ptgArea) | TokenBit(ptgAreaN) | TokenBit(ptgRef3d) | TokenBit(ptgArea3d);
+
+bool IsDependencyToken(uint8_t mapped) {
+    return mapped < 64 && ((kDependencyTokens >> mapped) & 1) != 0;
+}
+
+/// Per token code: the bytes of a token that no rule reads and whose operand has a
+/// fixed size, the code included; 0 for the others. One lookup per token rather than
+/// the class map and the size table one after the other, as the next token's place
+/// waits on both.
+struct SkipSteps {
+    uint8_t bytes[256] = {};
+};
+
+SkipSteps MakeSkipSteps() {
+    SkipSteps steps;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t mapped = MapTokenClass(static_cast<uint8_t>(code));
+        const uint8_t size = kTokenOperandSizes[mapped & 63];
+        if (mapped < 64 && !IsDependencyToken(mapped) && size != kVariableOperandSize) {
+            steps.bytes[code] = static_cast<uint8_t>(size + 1);
+        }
+    }
+    return steps;
+}
+
+const SkipSteps& TokenSkipSteps() {
+    static const SkipSteps steps = MakeSkipSteps();
+    return steps;
+}
+
 /// A corner of a reference: the stored parts, with relative ones read as offsets
 /// from the base when `offsets`.
 struct Corner {
@@ -304,6 +342,7 @@ void CalcChainBuilder::Build() {
 
 void CalcChainBuilder::Walk() {
     for (;;) {
+        SkipToDependencyToken();
         if (AtEnd()) {
             if (!FinishWalk()) {
                 return;
@@ -338,6 +377,33 @@ void CalcChainBuilder::PlaceCell(FormulaCell& cell) {
     cell.SetAttributes(static_cast<uint16_t>((cell.GetAttributes() & ~kCellOnStack) | kCellInChain));
     *m_chainBook.GetCalcChainTail() = &cell;
     m_chainBook.SetCalcChainTail(cell.NextLink());
+}
+
+void CalcChainBuilder::SkipToDependencyToken() {
+    // Most tokens are operators, constants and functions, which no rule reads: they
+    // are passed over here with the position in a register, as ReadToken would pass
+    // over them one call each.
+    const SkipSteps& steps = TokenSkipSteps();
+    const uint8_t* current = m_current;
+    while (current < m_end) {
+        const uint8_t step = steps.bytes[*current];
+        if (step != 0 && step <= m_end - current) {
+            current += step;
+            continue;
+        }
+        const uint8_t mapped = MapTokenClass(*current);
+        if (IsDependencyToken(mapped)) {
+            break;
+        }
+        const uint8_t* operand = current + 1;
+        size_t length = 0;
+        if (!TokenOperandLengthChecked(mapped, operand, static_cast<size_t>(m_end - operand), length)) {
+            current = m_end; // a token that does not fit ends the formula
+            break;
+        }
+        current = operand + length;
+    }
+    m_current = current;
 }
 
 void CalcChainBuilder::ReadToken() {
