@@ -52,6 +52,44 @@ constexpr size_t kNameXIndex = 10;
 /// Operand offset of the link index of ptgSheet.
 constexpr size_t kSheetLinkIndex = 6;
 
+/// The token classes that a rule of the builder reads: sheet tokens, names and
+/// references, by bit of their reference-class code.
+constexpr uint64_t TokenBit(uint8_t mapped) {
+    return uint64_t{1} << mapped;
+}
+constexpr uint64_t kDependencyTokens =
+    TokenBit(ptgSheet) | TokenBit(ptgEndSheet) | TokenBit(ptgName) | TokenBit(ptgNameX) | TokenBit(ptgRef) |
+    TokenBit(ptgRefN) | TokenBit(ptgArea) | TokenBit(ptgAreaN) | TokenBit(ptgRef3d) | TokenBit(ptgArea3d);
+
+bool IsDependencyToken(uint8_t mapped) {
+    return mapped < 64 && ((kDependencyTokens >> mapped) & 1) != 0;
+}
+
+/// Per token code: the bytes of a token that no rule reads and whose operand has a
+/// fixed size, the code included; 0 for the others. One lookup per token rather than
+/// the class map and the size table one after the other, as the next token's place
+/// waits on both.
+struct SkipSteps {
+    uint8_t bytes[256] = {};
+};
+
+SkipSteps MakeSkipSteps() {
+    SkipSteps steps;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t mapped = MapTokenClass(static_cast<uint8_t>(code));
+        const uint8_t size = kTokenOperandSizes[mapped & 63];
+        if (mapped < 64 && !IsDependencyToken(mapped) && size != kVariableOperandSize) {
+            steps.bytes[code] = static_cast<uint8_t>(size + 1);
+        }
+    }
+    return steps;
+}
+
+const SkipSteps& TokenSkipSteps() {
+    static const SkipSteps steps = MakeSkipSteps();
+    return steps;
+}
+
 /// A corner of a reference: the stored parts, with relative ones read as offsets
 /// from the base when `offsets`.
 struct Corner {
@@ -68,6 +106,33 @@ Corner DecodeCorner(uint16_t rowWord, uint8_t column, bool offsets, uint16_t bas
 
 bool HasRelativePart(uint16_t rowWord) {
     return IsRowRelative(rowWord) || IsColumnRelative(rowWord);
+}
+
+/// Calls `visit(cell, sheet, sheetIndex, row, column)` for every formula cell of
+/// `book`, sheet by sheet, row by row, columns ascending. The builder scans the whole
+/// book twice per build, so it reads each row's slots straight rather than stepping
+/// an iterator cell by cell. `visit` must not add or remove cells.
+template <typename Visit>
+void ForEachFormulaCell(const CSSBook& book, Visit&& visit) {
+    const int sheetCount = book.GetSheetCount();
+    for (int sheetIndex = 0; sheetIndex < sheetCount; ++sheetIndex) {
+        CSSSheet* sheet = book.GetSheet(sheetIndex);
+        if (sheet == nullptr) {
+            continue;
+        }
+        const int rowCount = sheet->GetSize();
+        for (int rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+            const CSSRow* row = sheet->RowAt(rowIndex);
+            const RowCellRun cells = row != nullptr ? row->CellsIn(0, kSheetColumns - 1) : RowCellRun();
+            for (int index = 0; index < cells.Count(); ++index) {
+                ValueCell* cell = cells[index];
+                if (cell != nullptr && cell->IsFormula()) {
+                    visit(static_cast<FormulaCell&>(*cell), *sheet, sheetIndex, rowIndex,
+                          cells.FirstColumn() + index);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -190,15 +255,13 @@ void CalcChainBuilder::FreeSavedStates() noexcept {
 
 int CalcChainBuilder::Prepare() {
     bool anyFormula = false;
-    SheetCellIter cells(m_chainBook);
-    for (int more = cells.First(); more; more = cells.NextCell()) {
-        anyFormula = true;
-        FormulaCell& cell = *cells.cell;
-        cell.SetPosition(m_chainBook.GetSheet(cells.sheetIndex), static_cast<uint16_t>(cells.row),
-                         static_cast<uint16_t>(cells.column));
-        cell.SetNext(nullptr);
-        cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
-    }
+    ForEachFormulaCell(
+        m_chainBook, [&anyFormula](FormulaCell& cell, CSSSheet& sheet, int, int row, int column) {
+            anyFormula = true;
+            cell.SetPosition(&sheet, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+            cell.SetNext(nullptr);
+            cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
+        });
     if (!anyFormula) {
         return 0;
     }
@@ -269,18 +332,17 @@ void CalcChainBuilder::Build() {
     if (m_chainBook.GetCalcChainTail() == nullptr) {
         m_chainBook.ResetCalcChain();
     }
-    SheetCellIter cells(m_chainBook);
-    for (int more = cells.First(); more; more = cells.NextCell()) {
-        if (!IsPendingFormulaCell(*cells.cell)) {
-            continue;
+    ForEachFormulaCell(m_chainBook, [this](FormulaCell& cell, CSSSheet& sheet, int sheetIndex, int, int) {
+        if (IsPendingFormulaCell(cell)) {
+            StartCellWalk(cell, sheet, sheetIndex, nullptr);
+            Walk();
         }
-        StartCellWalk(*cells.cell, *m_chainBook.GetSheet(cells.sheetIndex), cells.sheetIndex, nullptr);
-        Walk();
-    }
+    });
 }
 
 void CalcChainBuilder::Walk() {
     for (;;) {
+        SkipToDependencyToken();
         if (AtEnd()) {
             if (!FinishWalk()) {
                 return;
@@ -315,6 +377,33 @@ void CalcChainBuilder::PlaceCell(FormulaCell& cell) {
     cell.SetAttributes(static_cast<uint16_t>((cell.GetAttributes() & ~kCellOnStack) | kCellInChain));
     *m_chainBook.GetCalcChainTail() = &cell;
     m_chainBook.SetCalcChainTail(cell.NextLink());
+}
+
+void CalcChainBuilder::SkipToDependencyToken() {
+    // Most tokens are operators, constants and functions, which no rule reads: they
+    // are passed over here with the position in a register, as ReadToken would pass
+    // over them one call each.
+    const SkipSteps& steps = TokenSkipSteps();
+    const uint8_t* current = m_current;
+    while (current < m_end) {
+        const uint8_t step = steps.bytes[*current];
+        if (step != 0 && step <= m_end - current) {
+            current += step;
+            continue;
+        }
+        const uint8_t mapped = MapTokenClass(*current);
+        if (IsDependencyToken(mapped)) {
+            break;
+        }
+        const uint8_t* operand = current + 1;
+        size_t length = 0;
+        if (!TokenOperandLengthChecked(mapped, operand, static_cast<size_t>(m_end - operand), length)) {
+            current = m_end; // a token that does not fit ends the formula
+            break;
+        }
+        current = operand + length;
+    }
+    m_current = current;
 }
 
 void CalcChainBuilder::ReadToken() {

@@ -137,6 +137,8 @@ private:
     };
 
     void Walk();
+    /// Moves past the tokens up to the next one that a rule reads, or to the end.
+    void SkipToDependencyToken();
     void ReadToken();
     /// The end of the current formula: places a walked cell and returns to the saved
     /// walk; false when the walk that ended was the outermost.
