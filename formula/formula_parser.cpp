@@ -317,14 +317,19 @@ bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
     const auto length = static_cast<size_t>(nameEnd - m_input);
     if (length > kMaxTextBytes)
         return false;
-    const WorksheetFunction* function =
-        BuiltinFunctions().FindByName(std::string_view(m_input, length), m_english);
-    if (!function)
-        return false;
     const char* after = nameEnd;
     while (IsBlank(after))
         CSSCharInc(after);
-    if (*after == '(') {
+    const bool call = *after == '(';
+    // Without a "(" only TRUE or FALSE can be read here, so an identifier of neither's
+    // length (a cell reference, a sheet, a name) is not looked up at all.
+    const FunctionTable& functions = BuiltinFunctions();
+    if (!call && !functions.MayBeLogicalName(length, m_english))
+        return false;
+    const WorksheetFunction* function = functions.FindByName(std::string_view(m_input, length), m_english);
+    if (!function)
+        return false;
+    if (call) {
         m_function = function;
         m_functionReferenceClass = m_referenceMode && function->MayReturnReference();
         m_input = nameEnd;

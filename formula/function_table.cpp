@@ -39,7 +39,18 @@ bool FunctionTable::Register(std::unique_ptr<WorksheetFunction> function) {
     // The newest descriptor heads the list, so it takes over a name it shares.
     m_englishNames.Enter(kept->EnglishName(), kept, true);
     m_localNames.Enter(kept->LocalName(), kept, true);
+    NoteLogicalNameLengths(true);
+    NoteLogicalNameLengths(false);
     return true;
+}
+
+void FunctionTable::NoteLogicalNameLengths(bool english) {
+    uint64_t mask = 0;
+    for (const uint16_t number : {kFunctionTrue, kFunctionFalse}) {
+        if (const WorksheetFunction* function = Find(number))
+            mask |= LengthBit(std::strlen(english ? function->EnglishName() : function->LocalName()));
+    }
+    m_logicalNameLengths[english ? 1 : 0] = mask;
 }
 
 void FunctionTable::IndexLocalNames() {
@@ -47,6 +58,7 @@ void FunctionTable::IndexLocalNames() {
     // From the head: the first descriptor of a name keeps it.
     for (const WorksheetFunction* function = m_head; function; function = function->NextInNameList())
         m_localNames.Enter(function->LocalName(), function, false);
+    NoteLogicalNameLengths(false);
 }
 
 bool FunctionTable::NameIndex::SameBytes(std::string_view a, std::string_view b) {

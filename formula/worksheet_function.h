@@ -249,6 +249,12 @@ public:
     /// The same for the bytes of `name`, which need no terminator.
     const WorksheetFunction* FindByName(std::string_view name, bool english) const;
     /// The most recently registered descriptor; follow NextInNameList.
+    /// False when no name of TRUE or FALSE in this language (English when `english`) is
+    /// `length` bytes long, so that an identifier read without a call cannot be one;
+    /// true may be a false alarm.
+    bool MayBeLogicalName(size_t length, bool english) const {
+        return (m_logicalNameLengths[english ? 1 : 0] & LengthBit(length)) != 0;
+    }
     const WorksheetFunction* FirstInNameList() const { return m_head; }
     size_t Count() const { return m_count; }
 
@@ -301,12 +307,18 @@ private:
     static uint64_t CopyUpperCased(const char* from, size_t length, char* to);
     /// Rebuilds the index of local names from the name list.
     void IndexLocalNames();
+    /// The bit of a name length in m_logicalNameLengths; the last bit stands for every
+    /// length from 63 up.
+    static uint64_t LengthBit(size_t length) { return uint64_t{1} << (length < 63 ? length : 63); }
+    /// Sets the lengths of the names of TRUE and FALSE in that language.
+    void NoteLogicalNameLengths(bool english);
 
     std::array<WorksheetFunction*, kFunctionTableSize> m_byNumber{};
     WorksheetFunction* m_head = nullptr;
     size_t m_count = 0;
     NameIndex m_englishNames;
     NameIndex m_localNames;
+    uint64_t m_logicalNameLengths[2] = {}; // local, English: a bit per name length
 };
 
 /// The built-in functions, registered on first use in the order of the library's list.
