@@ -159,6 +159,30 @@ protected:
     void Number(int sheet, int row, int column, double number) {
         ASSERT_EQ(0, Sheet(sheet).SetCellNumber(CellRef(row, column), number));
     }
+    /// Texts long enough for the string pool, and a chain whose order the builder must
+    /// find: B1 to B5 each read the formula below with a text part added, B6 reads A1,
+    /// which is set to `input`.
+    void MakeTextChain(int input) {
+        for (int r = 0; r < kTextChainRows; ++r)
+            Formula(0, r, 1,
+                    r + 1 < kTextChainRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\""
+                                           : "A1&\"\"");
+        Number(0, 0, 0, input);
+    }
+    /// What B1 of the text chain shows when A1 holds `input`.
+    static std::string TextChainResult(int input) {
+        std::string text = std::to_string(input);
+        for (int r = 1; r < kTextChainRows; ++r)
+            text += "-a long text part";
+        return text;
+    }
+    std::string TextOfB1() {
+        char text[FormulaValue::kFormatBufferSize];
+        Value(0, 0, 1).FormatText(text);
+        return std::string(text);
+    }
+    static constexpr int kTextChainRows = 6;
+
     /// The stored value of a cell, without recalculating.
     const CellValue& Value(int sheet, int row, int column) {
         static const CellValue blank;
@@ -788,22 +812,8 @@ TEST_F(RecalcDriverTest, AnExceptionFromAHandlerLeavesTheBookFreeToRecalculate) 
 TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
     // Texts long enough for the string pool, and a chain whose order the builder must
     // find: each formula reads the one below it.
-    const int kRows = 6;
-    for (int r = 0; r < kRows; ++r)
-        Formula(0, r, 1, r + 1 < kRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\"" : "A1&\"\"");
     int input = 0;
-    Number(0, 0, 0, input);
-    auto textOfB1 = [&] {
-        char text[FormulaValue::kFormatBufferSize];
-        Value(0, 0, 1).FormatText(text);
-        return std::string(text);
-    };
-    auto expected = [&] {
-        std::string text = std::to_string(input);
-        for (int r = 1; r < kRows; ++r)
-            text += "-a long text part";
-        return text;
-    };
+    MakeTextChain(input);
     int code = 0;
     UntilAllocationsSuffice(
         [&] {
@@ -814,7 +824,7 @@ TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
             EXPECT_NO_THROW(code = RecalcBook(*m_book, -1)) << "a failure is answered by its code";
             EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
             // A text that could not be copied may also end as the formula's #N/A.
-            return code == 0 && textOfB1() == expected();
+            return code == 0 && TextOfB1() == TextChainResult(input);
         },
         [&] {
             EXPECT_EQ(0, m_book->GetFlags() & kBookRecalcRunning);
@@ -825,7 +835,7 @@ TEST_F(RecalcDriverTest, ARecalculationThatRunsOutOfMemoryCanBeRepeated) {
                 m_book->AddFlags(kBookRecalcPending);
             }
             EXPECT_EQ(0, RecalcBook(*m_book, -1));
-            EXPECT_EQ(expected(), textOfB1());
+            EXPECT_EQ(TextChainResult(input), TextOfB1());
         });
     EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcPending | kBookChainDirty));
 }
@@ -834,23 +844,9 @@ TEST_F(RecalcDriverTest, APassThatRunsOutOfMemoryLeavesTheChainReadyForTheNext) 
     // As above, with the chain kept: the next pass, a recalculation of everything,
     // must find every cell of the chain to calculate again, the cells the failed
     // pass never came to as well.
-    const int kRows = 6;
-    for (int r = 0; r < kRows; ++r)
-        Formula(0, r, 1, r + 1 < kRows ? "B" + std::to_string(r + 2) + "&\"-a long text part\"" : "A1&\"\"");
     int input = 0;
-    Number(0, 0, 0, input);
+    MakeTextChain(input);
     EXPECT_EQ(0, RecalcBook(*m_book, -1));
-    auto textOfB1 = [&] {
-        char text[FormulaValue::kFormatBufferSize];
-        Value(0, 0, 1).FormatText(text);
-        return std::string(text);
-    };
-    auto expected = [&] {
-        std::string text = std::to_string(input);
-        for (int r = 1; r < kRows; ++r)
-            text += "-a long text part";
-        return text;
-    };
     int code = 0;
     UntilAllocationsSuffice(
         [&] {
@@ -858,7 +854,7 @@ TEST_F(RecalcDriverTest, APassThatRunsOutOfMemoryLeavesTheChainReadyForTheNext) 
             code = -1;
             EXPECT_NO_THROW(code = RecalcBook(*m_book, -1));
             EXPECT_TRUE(code == 0 || code == SSErrorNoMemory) << code;
-            return code == 0 && textOfB1() == expected();
+            return code == 0 && TextOfB1() == TextChainResult(input);
         },
         [&] {
             EXPECT_EQ(0, m_book->GetFlags() & (kBookRecalcRunning | kBookChainDirty));
@@ -866,7 +862,7 @@ TEST_F(RecalcDriverTest, APassThatRunsOutOfMemoryLeavesTheChainReadyForTheNext) 
                 EXPECT_NE(0, m_book->GetFlags() & kBookRecalcPending);
             }
             EXPECT_EQ(0, RecalcBook(*m_book, -1));
-            EXPECT_EQ(expected(), textOfB1());
+            EXPECT_EQ(TextChainResult(input), TextOfB1());
         });
 }
 
