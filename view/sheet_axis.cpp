@@ -34,8 +34,8 @@ SharedAxisState& Shared() {
 }
 
 int32_t ClampToInt32(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -86,7 +86,8 @@ void SheetAxis::RequestScrollLast(int index) {
 int SheetAxis::EnsureVisible(int index) {
     // The frozen part shows its indexes whatever the scroll position; asking the
     // layout for one would only move the scrollable part back to its start.
-    if (m_frozenCount != 0 && !IsPageMode() && index >= m_frozenStart && index < m_frozenStart + m_frozenCount)
+    if (m_frozenCount != 0 && !IsPageMode() && index >= m_frozenStart &&
+        index < m_frozenStart + m_frozenCount)
         return 0;
     if (index < m_first) {
         RequestScrollFirst(index);
@@ -263,8 +264,8 @@ void SheetAxis::Layout() {
             if (size <= 0)
                 continue;
             AxisEntry& entry = buffer[count++];
-            entry = AxisEntry{ClampToInt32(int64_t(m_frozenEnd) + 1), ClampToInt32(int64_t(m_frozenEnd) + size),
-                              int16_t(index), 0};
+            entry = AxisEntry{ClampToInt32(int64_t(m_frozenEnd) + 1),
+                              ClampToInt32(int64_t(m_frozenEnd) + size), int16_t(index), 0};
             m_frozenEnd = entry.end;
             if (entry.end >= m_extent)
                 break;
@@ -305,8 +306,8 @@ void SheetAxis::Layout() {
         const int32_t size = metrics.Size(index);
         if (size > 0) {
             AxisEntry& entry = buffer[count++];
-            entry = AxisEntry{ClampToInt32(int64_t(end) + 1), ClampToInt32(int64_t(end) + size), int16_t(index),
-                              (!IsPageMode() && (breakPending || breakAfter)) ? 1 : 0};
+            entry = AxisEntry{ClampToInt32(int64_t(end) + 1), ClampToInt32(int64_t(end) + size),
+                              int16_t(index), (!IsPageMode() && (breakPending || breakAfter)) ? 1 : 0};
             breakPending = false;
             end = entry.end;
             m_lastShown = int16_t(index);
@@ -476,7 +477,8 @@ int SheetAxis::ScrollDelta(int32_t& delta, int32_t& bandEnd) {
 int SheetAxis::FindEntry(int32_t pixel, int from, int to) const {
     const auto begin = m_cache.begin() + from;
     const auto end = m_cache.begin() + to;
-    auto after = std::upper_bound(begin, end, pixel, [](int32_t p, const AxisEntry& e) { return p < e.start; });
+    auto after =
+        std::upper_bound(begin, end, pixel, [](int32_t p, const AxisEntry& e) { return p < e.start; });
     if (after == begin)
         return -1;
     --after;
@@ -559,7 +561,8 @@ void SheetAxis::IndexRangeToPixels(int first, int last, AxisPart part, int32_t& 
     auto startOf = [&](int index) -> int64_t {
         if (from == to) {
             const int base = part == AxisPart::Frozen ? m_frozenStart : m_first;
-            const int64_t baseStart = (part == AxisPart::Frozen ? int64_t(m_headingEnd) : int64_t(m_frozenEnd)) + 1;
+            const int64_t baseStart =
+                (part == AxisPart::Frozen ? int64_t(m_headingEnd) : int64_t(m_frozenEnd)) + 1;
             return index >= base ? baseStart + SumSizes(metrics, base, index - 1)
                                  : baseStart - SumSizes(metrics, index, base - 1);
         }

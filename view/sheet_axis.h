@@ -26,14 +26,14 @@ class SheetPane;
 
 /// Bits of SheetAxis's flags.
 enum : uint16_t {
-    kAxisLayoutFirst = 0x0001,   ///< lay out with the target as first scrollable index
-    kAxisLayoutLast = 0x0002,    ///< lay out with the target as last fully visible index
-    kAxisPageMode = 0x0004,      ///< stop at page breaks, no freeze line, no view marks
-    kAxisRows = 0x0008,          ///< the row axis
-    kAxisIgnoreBreaks = 0x0010,  ///< do not look at page breaks
-    kAxisLimitPending = 0x0020,  ///< the scroll limit must be computed again
-    kAxisDropPartial = 0x0040,   ///< drop a partly visible last entry
-    kAxisSpare = 0x0080,         ///< spare construction flag
+    kAxisLayoutFirst = 0x0001,  ///< lay out with the target as first scrollable index
+    kAxisLayoutLast = 0x0002,   ///< lay out with the target as last fully visible index
+    kAxisPageMode = 0x0004,     ///< stop at page breaks, no freeze line, no view marks
+    kAxisRows = 0x0008,         ///< the row axis
+    kAxisIgnoreBreaks = 0x0010, ///< do not look at page breaks
+    kAxisLimitPending = 0x0020, ///< the scroll limit must be computed again
+    kAxisDropPartial = 0x0040,  ///< drop a partly visible last entry
+    kAxisSpare = 0x0080,        ///< spare construction flag
     kAxisRequestPending = kAxisLayoutFirst | kAxisLayoutLast,
 };
 

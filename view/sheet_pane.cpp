@@ -340,3 +340,22 @@ int32_t SheetPane::PointsToPixelsX(int32_t points) const {
 int32_t SheetPane::PointsToPixelsY(int32_t points) const {
     return int32_t((int64_t(points) * zoomedPerInchY + 36) / 72);
 }
+
+void SheetPane::PaintRowFormats(int, int32_t, int32_t, int, int) {
+    // Fill patterns and borders come with the cell painting.
+}
+
+void SheetPane::MarkRecalcCells(bool, bool, bool invalidate, bool rowsScrollable, bool colsScrollable) {
+    if (!invalidate || !m_view)
+        return;
+    auto span = [](const SheetAxis& axis, bool scrollable, int32_t& start, int32_t& end) {
+        start = (scrollable ? axis.GetFrozenEnd() : axis.GetHeadingEnd()) + 1;
+        end = scrollable ? axis.GetUsedEnd() : axis.GetFrozenEnd();
+        return end >= start;
+    };
+    int32_t top = 0, bottom = 0, left = 0, right = 0;
+    if (!span(m_rows, rowsScrollable, top, bottom) || !span(m_cols, colsScrollable, left, right))
+        return;
+    const CSSRect quadrant(left, top, right + 1, bottom + 1);
+    m_view->Invalidate(&quadrant);
+}

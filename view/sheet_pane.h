@@ -145,6 +145,16 @@ public:
     int32_t PointsToPixelsX(int32_t points) const;
     int32_t PointsToPixelsY(int32_t points) const;
 
+    /// Draws the fill patterns and borders of one visible row over the given column
+    /// entries; the cell painting does it.
+    void PaintRowFormats(int row, int32_t top, int32_t bottom, int firstEntry, int lastEntry);
+    /// The recalculation repaint of one quadrant (rows and columns each frozen or
+    /// scrollable). The workbook keeps no per-cell recalculation marks, so marking and
+    /// clearing have nothing to do and invalidating repaints the quadrant's laid-out
+    /// cells whole.
+    void MarkRecalcCells(bool mark, bool clearMarks, bool invalidate, bool rowsScrollable,
+                         bool colsScrollable);
+
     uint16_t GetFlags() const { return m_flags; }
     void AddFlags(uint16_t flags) { m_flags |= flags; }
     void ClearFlags(uint16_t flags) { m_flags &= uint16_t(~flags); }

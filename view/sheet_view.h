@@ -486,7 +486,8 @@ public:
     /// The screen resolution and the standard character's width.
     WidthUnitMetrics GetWidthUnitMetrics() const override;
 
-    /// The screen's horizontal pixels per inch, for column-width units.
+    /// The screen pane's zoomed horizontal pixels per inch once its device is set up
+    /// (else the screen's), for column-width units.
     int32_t GetHorzResolution() const;
     /// The screen pane's digit width: the pixel width of "0" in the workbook's default
     /// font; 0 until the device is set up.
@@ -647,8 +648,12 @@ public:
 
     //===-- Pane geometry (view_geometry.cpp) ------------------------------===//
 
-    SheetPane& GetPane() { return m_pane; }
-    const SheetPane& GetPane() const { return m_pane; }
+    SheetPane& GetPane() {
+        return m_pane;
+    }
+    const SheetPane& GetPane() const {
+        return m_pane;
+    }
     /// Sets up the screen pane's device from the window's device context when it is
     /// not set up for the view's workbook: needs a window, a sheet and the workbook's
     /// fonts. Whether the pane is set up.
@@ -696,8 +701,12 @@ public:
     /// The smallest left and top pixel over the selected ranges and objects; the pixel
     /// after the frozen ends when nothing is selected.
     POINT GetSelectionOrigin() const;
-    const CSSRect& GetSelectionBounds() const { return m_selectionBounds; }
-    const CSSRgn& GetUpdateRegion() const { return m_updateRegion; }
+    const CSSRect& GetSelectionBounds() const {
+        return m_selectionBounds;
+    }
+    const CSSRgn& GetUpdateRegion() const {
+        return m_updateRegion;
+    }
     /// Stand-ins until the window layout exists: the sheet takes the whole client
     /// rectangle; tab measuring only clears its mark; the scroll bars' update computes
     /// the axes' scroll limits.

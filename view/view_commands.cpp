@@ -408,6 +408,10 @@ int32_t CSSView::ClearRange(int32_t& clearType) {
 }
 
 int32_t CSSView::GetHorzResolution() const {
+    // The digit width is measured at the pane's zoomed resolution: widths convert
+    // with the two together.
+    if (m_pane.IsDeviceSetUp())
+        return m_pane.zoomedPerInchX;
     HDC screen = ::GetDC(nullptr);
     const int32_t perInch = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
     if (screen)

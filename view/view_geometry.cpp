@@ -35,6 +35,12 @@ int32_t PixelsToTwips(int64_t pixels, int32_t perInch) {
     return ClampToInt32(pixels * 1440 / perInch);
 }
 
+/// Whether the view's screen pane has a device to convert with. A view may answer
+/// EnsureDeviceSetup for its own reasons; only the pane's figures are divided by.
+bool HasDevice(CSSView& view) {
+    return view.EnsureDeviceSetup() && view.GetPane().IsDeviceSetUp();
+}
+
 /// A settings value as an index of an axis whose last index is `last`.
 int16_t AxisIndex(uint16_t value, uint16_t last) {
     return int16_t(std::min(value, last));
@@ -170,7 +176,8 @@ namespace {
 bool SpanOver(const SheetAxis& axis, int first, int last, bool frozen, bool scrollable, int32_t& start,
               int32_t& end) {
     bool any = false;
-    for (const auto& [wanted, part] : {std::pair{frozen, AxisPart::Frozen}, std::pair{scrollable, AxisPart::Scrollable}}) {
+    for (const auto& [wanted, part] :
+         {std::pair{frozen, AxisPart::Frozen}, std::pair{scrollable, AxisPart::Scrollable}}) {
         int32_t partStart = 0, partEnd = 0;
         if (!wanted || !axis.VisibleRangeToPixels(first, last, part, partStart, partEnd))
             continue;
@@ -187,8 +194,8 @@ bool CSSView::GetCellRangeRect(const CSSRange& range, uint32_t parts, CSSRect& r
     int32_t left = 0, right = 0, top = 0, bottom = 0;
     if (!SpanOver(m_pane.Columns(), range.firstCol, range.lastCol, parts & kFrozenColsPart,
                   parts & kScrollColsPart, left, right) ||
-        !SpanOver(m_pane.Rows(), range.firstRow, range.lastRow, parts & kFrozenRowsPart, parts & kScrollRowsPart,
-                  top, bottom))
+        !SpanOver(m_pane.Rows(), range.firstRow, range.lastRow, parts & kFrozenRowsPart,
+                  parts & kScrollRowsPart, top, bottom))
         return false;
     rect.Set(left, top, right, bottom);
     return true;
@@ -204,8 +211,8 @@ bool CSSView::GetCornerRect(CSSRect& rect) const {
 bool CSSView::GetColHeadingRect(CSSRect& rect) const {
     const SheetAxis& rows = m_pane.Rows();
     const SheetAxis& columns = m_pane.Columns();
-    rect.Set(columns.GetHeadingEnd() + 1, rows.GetOrigin(), std::min(columns.GetUsedEnd() + 1, columns.GetExtent()),
-             rows.GetHeadingEnd() + 1);
+    rect.Set(columns.GetHeadingEnd() + 1, rows.GetOrigin(),
+             std::min(columns.GetUsedEnd() + 1, columns.GetExtent()), rows.GetHeadingEnd() + 1);
     return rect.Width() > 0 && rect.Height() > 0;
 }
 
@@ -221,7 +228,7 @@ bool CSSView::GetRowHeadingRect(CSSRect& rect) const {
 
 int32_t CSSView::TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) {
     UpdatePane();
-    if (!EnsureDeviceSetup())
+    if (!HasDevice(*this))
         return SSErrorGeneral;
     const int32_t px = HostTwipsToPixels(x, m_pane.pixelsPerInchX);
     const int32_t py = HostTwipsToPixels(y, m_pane.pixelsPerInchY);
@@ -242,7 +249,7 @@ int32_t CSSView::RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int
                               BOOL& shown) {
     const PaneRangePixels pixels = RangeToPixels(range);
     shown = FALSE;
-    if (!EnsureDeviceSetup())
+    if (!HasDevice(*this))
         return SSErrorGeneral;
     const int32_t perInchX = m_pane.pixelsPerInchX;
     const int32_t perInchY = m_pane.pixelsPerInchY;
@@ -261,6 +268,10 @@ int32_t CSSView::ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& 
     CSSObjectAnchor anchor;
     if (const int32_t code = anchor.SetFromCoords(this, x1, y1, x2, y2))
         return code;
+    // The twips come from the pane's own resolution, whatever the anchor was checked
+    // against.
+    if (!m_pane.IsDeviceSetUp())
+        return SSErrorGeneral;
     const PaneRangePixels pixels = m_pane.AnchorToRect(anchor);
     const int32_t perInchX = m_pane.pixelsPerInchX;
     const int32_t perInchY = m_pane.pixelsPerInchY;
@@ -275,7 +286,7 @@ int32_t CSSView::ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& 
 int32_t CSSView::ColWidthToTwips(int32_t& width) {
     if (width < 0 || width > kMaxColumnWidth)
         return SSErrorBadArgument;
-    if (!EnsureDeviceSetup())
+    if (!HasDevice(*this))
         return SSErrorGeneral;
     const int64_t numerator = int64_t(m_pane.GetDigitWidth()) * width * 1440;
     const int64_t denominator = int64_t(256) * m_pane.zoomedPerInchX;
@@ -284,7 +295,7 @@ int32_t CSSView::ColWidthToTwips(int32_t& width) {
 }
 
 int32_t CSSView::TwipsToColWidth(int32_t& twips) {
-    if (!EnsureDeviceSetup())
+    if (!HasDevice(*this))
         return SSErrorGeneral;
     if (twips < 0)
         return SSErrorBadArgument;
@@ -367,8 +378,8 @@ void CSSView::BuildSelectionRegion(CSSRgn& region) const {
         CSSRect rect;
         if (!GetCellRangeRect(range, kAllParts, rect))
             continue;
-        rect.Set(std::max(rect.left, area.left), std::max(rect.top, area.top), std::min(rect.right, area.right),
-                 std::min(rect.bottom, area.bottom));
+        rect.Set(std::max(rect.left, area.left), std::max(rect.top, area.top),
+                 std::min(rect.right, area.right), std::min(rect.bottom, area.bottom));
         if (!IsWholeRows(range))
             rect.left = std::max(rect.left, columns.GetHeadingEnd());
         if (!IsWholeColumns(range))
@@ -378,14 +389,17 @@ void CSSView::BuildSelectionRegion(CSSRgn& region) const {
             continue;
         }
         // A frame three pixels wide outside the grid lines and the interior inside them.
-        const int32_t frameLeft = rect.left > columns.GetFrozenEnd() ? columns.GetFrozenEnd() + 1 : columns.GetHeadingEnd() + 1;
-        const int32_t frameTop = rect.top > rows.GetFrozenEnd() ? rows.GetFrozenEnd() + 1 : rows.GetHeadingEnd() + 1;
+        const int32_t frameLeft =
+            rect.left > columns.GetFrozenEnd() ? columns.GetFrozenEnd() + 1 : columns.GetHeadingEnd() + 1;
+        const int32_t frameTop =
+            rect.top > rows.GetFrozenEnd() ? rows.GetFrozenEnd() + 1 : rows.GetHeadingEnd() + 1;
         RectRegion frame(std::max(rect.left - 3, frameLeft), std::max(rect.top - 3, frameTop), rect.right + 4,
                          rect.bottom + 4);
         Combine(frame.Get(), RectRegion(rect.left, rect.top, rect.right + 1, rect.bottom + 1), RGN_DIFF);
         const CSSSheet* sheet = m_sheet;
         const bool fillHandle = (m_settings.displayFlags & kAllowFillRange) &&
-                                (m_settings.displayFlags & kAllowSelections) && !(sheet && sheet->IsProtected());
+                                (m_settings.displayFlags & kAllowSelections) &&
+                                !(sheet && sheet->IsProtected());
         if (fillHandle) {
             Combine(frame.Get(), RectRegion(rect.right - 2, rect.bottom - 2, rect.right + 4, rect.bottom + 4),
                     RGN_DIFF);
@@ -397,7 +411,8 @@ void CSSView::BuildSelectionRegion(CSSRgn& region) const {
         if (rect.top <= 0)
             Combine(target, RectRegion(rect.left, area.top, rect.right + 1, rows.GetFrozenEnd() + 1), RGN_OR);
         if (rect.left <= 0)
-            Combine(target, RectRegion(area.left, rect.top, columns.GetFrozenEnd() + 1, rect.bottom + 1), RGN_OR);
+            Combine(target, RectRegion(area.left, rect.top, columns.GetFrozenEnd() + 1, rect.bottom + 1),
+                    RGN_OR);
     }
     CSSRect heading;
     if (m_selection.GetSelHdrTopLeft() && GetCornerRect(heading))
@@ -410,8 +425,8 @@ void CSSView::BuildSelectionRegion(CSSRgn& region) const {
     const CellRef active = m_selection.GetActiveCell();
     CSSRect cell;
     if (count > 0 &&
-        GetCellRangeRect(CSSRange(active.GetRow(), active.GetCol(), active.GetRow(), active.GetCol()), kAllParts,
-                         cell))
+        GetCellRangeRect(CSSRange(active.GetRow(), active.GetCol(), active.GetRow(), active.GetCol()),
+                         kAllParts, cell))
         Combine(target, RectRegion(cell.left + 1, cell.top + 1, cell.right, cell.bottom), RGN_DIFF);
 }
 
