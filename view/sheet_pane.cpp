@@ -213,7 +213,9 @@ void SheetPane::Update() {
     const bool screen = IsScreenPane();
     if (screen)
         m_view->CheckVisibility();
-    if (!IsDeviceSetUp() && !(screen && m_view->EnsureDeviceSetup()))
+    if (!IsDeviceSetUp() && screen)
+        m_view->EnsureDeviceSetup();
+    if (!IsDeviceSetUp())
         return;
     if (screen)
         TakeDisplayFlags();

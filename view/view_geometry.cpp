@@ -107,8 +107,10 @@ void CSSView::HandSettingsToPane(bool scrollToStored) {
     }
     m_pane.SetZoom(s.viewScale);
     // The zoom, the headings, the default font or the formulas shown may have changed
-    // with the settings: every size is measured again.
+    // with the settings: every size is measured again, at once where a window lets it,
+    // so that the width units are known to whoever asks next.
     m_pane.ForceDeviceSetup();
+    EnsureDeviceSetup();
 }
 
 void CSSView::UpdatePane() {

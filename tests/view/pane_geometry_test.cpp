@@ -161,6 +161,28 @@ TEST_F(PaneGeometryTest, ZoomAndHiddenHeadingsChangeTheLayoutAtTheNextUpdate) {
     EXPECT_EQ(converted, twips);
 }
 
+TEST_F(PaneGeometryTest, ASheetsStoredSettingsReachTheAxesOfAViewThatShowsIt) {
+    SheetViewSettings& stored = sheet->ViewSettings();
+    stored.fixedRow = 0;
+    stored.fixedRows = 2;
+    stored.topRow = 10;
+    stored.leftCol = 3;
+    stored.maxCol = 20;
+    stored.viewScale = 150;
+    CSSView* other = NewViewOf(book);
+    ASSERT_TRUE(other->SetWindow(window));
+    other->UpdatePane();
+    const SheetPane& pane = other->GetPane();
+    EXPECT_EQ(FrozenIndexes(pane.Rows()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(pane.Rows().GetFirst(), 10);
+    EXPECT_EQ(pane.Columns().GetFirst(), 3);
+    EXPECT_EQ(pane.Columns().GetMaximum(), 20);
+    EXPECT_EQ(pane.zoomedPerInchY, (perInch * 150 + 50) / 100);
+    EXPECT_EQ(other->GetStandardCharWidth(), MeasuredDigitWidth(*book, pane.zoomedPerInchY));
+    other->SetWindow(nullptr);
+    CSSView::Delete(other);
+}
+
 TEST(PaneGeometryWithoutWindow, ConversionsThatNeedTheDeviceAnswerOne) {
     CSSBook* book = NewReadyBook();
     CSSView* view = NewViewOf(book);
