@@ -583,7 +583,9 @@ public:
     int32_t SendToBack() override;
     BOOL CanEditPaste() const override;
     BOOL CanEditPasteSpecial() const override;
-    /// 1/256-character width (0 to 65280) to twips and back, in place.
+    /// 1/256-character width (0 to 65280) to twips and back, in place, with the screen
+    /// pane's digit width and zoomed resolution, rounded half up: 2 for a width outside
+    /// 0 to 65280 (either way) or negative twips, 1 when the device cannot be set up.
     int32_t ColWidthToTwips(int32_t& width) override;
     int32_t TwipsToColWidth(int32_t& width) override;
     /// Paints part of the sheet into `dc` with the sheet's print options.
@@ -612,13 +614,17 @@ public:
     int32_t GetDataTransferRange(char* buffer, uint32_t size) const override;
     /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
     int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
-    /// An object position in twips and whether it is shown.
+    /// After the deferred update: an object position in twips (at the unzoomed
+    /// resolution) and whether any of it lies in the scrollable part; the anchor's
+    /// code, 1 when the pane has no device.
     int32_t ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& x, int32_t& y, int32_t& width,
                           int32_t& height, BOOL& shown) override;
-    /// A range's position and size in twips and whether it is shown.
+    /// A range's position (its grid lines) and size in twips at the unzoomed resolution
+    /// and whether any of it lies in the scrollable part; 1 without a device.
     int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          BOOL& shown) override;
-    /// The cell under a point given in twips (65535 over the headings).
+    /// The cell under a point given in twips (any 32-bit value); 65535 for a coordinate
+    /// at or before the frozen end (headings and frozen part); 1 without a device.
     int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) override;
     BOOL OnQueryNewPalette(BOOL background) override;
     void OnPaletteChanged(HWND changer) override;
