@@ -181,6 +181,7 @@ void CSSView::LoadSheetSettings(BOOL withBookWindow) {
         AddStateFlags(kViewModifiedSent);
     else
         ClearStateFlags(kViewModifiedSent);
+    HandSettingsToPane(true);
 }
 
 void CSSView::SaveWindowInfo() {
@@ -601,23 +602,6 @@ ViewInvalidation CSSView::TakeInvalidation() {
     ViewInvalidation taken = m_invalidation;
     m_invalidation = ViewInvalidation{};
     return taken;
-}
-
-//===-- Device metrics ---------------------------------------------------------===//
-
-BOOL CSSView::EnsureDeviceSetup() {
-    // The painter computes the window pane's metrics; none exist before it.
-    return FALSE;
-}
-
-CSSRect CSSView::ObjectAnchorToRect(const CSSObjectAnchor&) {
-    return CSSRect();
-}
-
-int32_t CSSView::RectToAnchor(const CSSRect&, CSSObjectAnchor&) {
-    // Pixels become cells through the pane's row and column layout, which the
-    // painter builds.
-    return SSErrorInvalidRequest;
 }
 
 //===-- The views of a sheet ---------------------------------------------------===//

@@ -26,12 +26,14 @@
 #include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
 #include "foundation/css_window.h"
+#include "foundation/gdi_objects.h"
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
 #include "model/model_view.h"
 #include "model/selection.h"
 #include "model/view_settings.h"
 #include "view/book_notify.h"
+#include "view/sheet_pane.h"
 
 #include <windows.h>
 
@@ -360,8 +362,9 @@ public:
     /// Moves the active cell (rangeIndex -1: within the range that holds it).
     void SetActiveCell(CellRef cell, int32_t rangeIndex) override { m_selection.SetActiveCell(cell, rangeIndex); }
     CellRef GetActiveCell() const override { return m_selection.GetActiveCell(); }
-    /// Makes `column` (`row`) the first scrollable one shown: stored as the scroll
-    /// position and laid out with the next update.
+    /// Makes `column` (`row`) the first scrollable one shown: the axis is asked to
+    /// scroll there (frozen ones are never scrolled to: it starts after them) and lays
+    /// out with the next update, which stores what it shows as the scroll position.
     void SetLeftCol(int16_t column) override;
     void SetTopRow(int16_t row) override;
 
@@ -483,11 +486,12 @@ public:
     /// The screen resolution and the standard character's width.
     WidthUnitMetrics GetWidthUnitMetrics() const override;
 
-    /// The screen's horizontal pixels per inch, for column-width units.
+    /// The screen pane's zoomed horizontal pixels per inch once its device is set up
+    /// (else the screen's), for column-width units.
     int32_t GetHorzResolution() const;
-    /// The pixel width of the standard font's character; 0 until the painter measured
-    /// it.
-    int32_t GetStandardCharWidth() const { return m_standardCharWidth; }
+    /// The screen pane's digit width: the pixel width of "0" in the workbook's default
+    /// font; 0 until the device is set up.
+    int32_t GetStandardCharWidth() const;
 
     //===-- Format commands (view_formats.cpp) -----------------------------===//
     //
@@ -579,7 +583,9 @@ public:
     int32_t SendToBack() override;
     BOOL CanEditPaste() const override;
     BOOL CanEditPasteSpecial() const override;
-    /// 1/256-character width (0 to 65280) to twips and back, in place.
+    /// 1/256-character width (0 to 65280) to twips and back, in place, with the screen
+    /// pane's digit width and zoomed resolution, rounded half up: 2 for a width outside
+    /// 0 to 65280 (either way) or negative twips, 1 when the device cannot be set up.
     int32_t ColWidthToTwips(int32_t& width) override;
     int32_t TwipsToColWidth(int32_t& width) override;
     /// Paints part of the sheet into `dc` with the sheet's print options.
@@ -608,13 +614,17 @@ public:
     int32_t GetDataTransferRange(char* buffer, uint32_t size) const override;
     /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
     int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
-    /// An object position in twips and whether it is shown.
+    /// After the deferred update: an object position in twips (at the unzoomed
+    /// resolution) and whether any of it lies in the scrollable part; the anchor's
+    /// code, 1 when the pane has no device.
     int32_t ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& x, int32_t& y, int32_t& width,
                           int32_t& height, BOOL& shown) override;
-    /// A range's position and size in twips and whether it is shown.
+    /// A range's position (its grid lines) and size in twips at the unzoomed resolution
+    /// and whether any of it lies in the scrollable part; 1 without a device.
     int32_t RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          BOOL& shown) override;
-    /// The cell under a point given in twips (65535 over the headings).
+    /// The cell under a point given in twips (any 32-bit value); 65535 for a coordinate
+    /// at or before the frozen end (headings and frozen part); 1 without a device.
     int32_t TwipsToCell(int32_t x, int32_t y, uint16_t& row, uint16_t& column) override;
     BOOL OnQueryNewPalette(BOOL background) override;
     void OnPaletteChanged(HWND changer) override;
@@ -632,22 +642,86 @@ public:
     int32_t SetSelectionText(const char* text, BOOL local) override;
     int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
                              uint32_t flags, BOOL local) const override;
-    /// Scrolls the active cell into view.
+    /// Asks both axes to show the active cell, then scrolls (ScrollNow) when either
+    /// must move.
     void ShowActiveCell() override;
-    /// The pane's deferred update of layout, scroll bars and scroll position.
+    /// The screen pane's deferred update (SheetPane::Update): settings asked for by a
+    /// refresh go to the axes first; the scroll position shown afterwards becomes the
+    /// settings' LeftCol and TopRow.
     void UpdatePane() override;
     /// Starts editing the active cell.
     int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit) override;
 
-    //===-- Device metrics (ObjectAnchorView) ------------------------------===//
+    //===-- Pane geometry (view_geometry.cpp) ------------------------------===//
 
-    /// Whether the window pane's metrics are set up; they are made by the painter.
+    SheetPane& GetPane() {
+        return m_pane;
+    }
+    const SheetPane& GetPane() const {
+        return m_pane;
+    }
+    /// Sets up the screen pane's device from the window's device context when it is
+    /// not set up for the view's workbook: needs a window, a sheet and the workbook's
+    /// fonts. Whether the pane is set up.
     BOOL EnsureDeviceSetup() override;
-    int32_t GetHorzScaleUnit() override { return 0; }
-    int32_t GetVertScaleUnit() override { return 0; }
+    /// The zoomed pixels per inch, so that an object may be at most 20 inches wide and
+    /// high (the tallest row); 0 when the device cannot be set up.
+    int32_t GetHorzScaleUnit() override;
+    int32_t GetVertScaleUnit() override;
+    /// After the deferred update: the screen pane's rectangle of the anchor, right and
+    /// bottom exclusive; empty when the device cannot be set up.
     CSSRect ObjectAnchorToRect(const CSSObjectAnchor& anchor) override;
-    /// 39 until the painter gives the pane its metrics.
+    /// After the deferred update: the anchor of a pixel rectangle; 39 when the device
+    /// cannot be set up.
     int32_t RectToAnchor(const CSSRect& rect, CSSObjectAnchor& anchor) override;
+    /// The window's visibility read again; a change marks the objects for placing.
+    void CheckVisibility();
+    /// The cell under a client pixel: each coordinate through SheetAxis::PixelToIndex;
+    /// whether both were found (or clamped).
+    bool PixelToCell(int32_t x, int32_t y, bool clampRows, bool clampCols, CellRef& cell) const;
+    /// After the deferred update: the range's pixels and visibility in the screen pane.
+    PaneRangePixels RangeToPixels(const CSSRange& range);
+    /// Parts of a pane for GetCellRangeRect.
+    enum : uint32_t {
+        kFrozenRowsPart = 0x1,
+        kScrollRowsPart = 0x2,
+        kFrozenColsPart = 0x4,
+        kScrollColsPart = 0x8,
+        kAllParts = 0xF,
+    };
+    /// The laid-out pixels of `range` over the chosen parts (kFrozenRowsPart ...),
+    /// each axis through SheetAxis::VisibleRangeToPixels; whether any of it shows.
+    bool GetCellRangeRect(const CSSRange& range, uint32_t parts, CSSRect& rect) const;
+    /// The heading corner, the column-heading strip and the row-heading strip; each
+    /// answers whether it is not empty.
+    bool GetCornerRect(CSSRect& rect) const;
+    bool GetColHeadingRect(CSSRect& rect) const;
+    bool GetRowHeadingRect(CSSRect& rect) const;
+    /// Marks the highlight hidden and empties the update region; when the selection is
+    /// shown, repainting is on and the window visible, builds the highlight region and,
+    /// when it is not empty, stores its bounds and shows the highlight.
+    void UpdateSelectionRegion();
+    /// The highlight region of the selection in the screen pane's pixels, into
+    /// `region` (which it replaces).
+    void BuildSelectionRegion(CSSRgn& region) const;
+    /// The smallest left and top pixel over the selected ranges and objects; the pixel
+    /// after the frozen ends when nothing is selected.
+    POINT GetSelectionOrigin() const;
+    const CSSRect& GetSelectionBounds() const {
+        return m_selectionBounds;
+    }
+    const CSSRgn& GetUpdateRegion() const {
+        return m_updateRegion;
+    }
+    /// Stand-ins until the window layout exists: the sheet takes the whole client
+    /// rectangle; tab measuring only clears its mark; the scroll bars' update computes
+    /// the axes' scroll limits.
+    void LayoutWindow();
+    void LayoutSheetTabs();
+    void UpdateScrollBars();
+    /// Scrolls at once what the axes were asked to show. Until scrolling moves pixels
+    /// it lays out and repaints the view.
+    void ScrollNow();
 
 private:
     void LeaveBook(BOOL notify);
@@ -666,6 +740,9 @@ private:
     void ReportEdit(UINT code, void (BookNotify::*operation)(char*, int32_t*), char* text, int32_t* cancel);
     void RecordInvalid(const CSSRect* rect);
     void UpdateSelectionShown();
+    /// The settings' frozen part, limits and zoom to the screen pane's axes; with
+    /// `scrollToStored` also LeftCol and TopRow as the scroll targets.
+    void HandSettingsToPane(bool scrollToStored);
 
     CSSRect m_clientRect;
     CSSRect m_tabArea;
@@ -694,7 +771,9 @@ private:
     bool m_axesRefresh = false;
     CSSRange m_formatPaintSource;
     int32_t m_messageBoxNesting = 0;
-    int32_t m_standardCharWidth = 0;
+    SheetPane m_pane{this, 0, false, false};
+    CSSRect m_selectionBounds;
+    CSSRgn m_updateRegion;
     uint32_t m_pins = 0;
     bool m_deletePending = false;
 };

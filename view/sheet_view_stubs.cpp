@@ -38,27 +38,6 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the pane geometry, axes and metrics ----------------------------------===//
-
-int32_t CSSView::ColWidthToTwips(int32_t&) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::TwipsToColWidth(int32_t&) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::ObjPosToTwips(float, float, float, float, int32_t&, int32_t&, int32_t&, int32_t&,
-                               BOOL& shown) {
-    shown = FALSE;
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::RangeToTwips(const CSSRange&, int32_t&, int32_t&, int32_t&, int32_t&, BOOL& shown) {
-    shown = FALSE;
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::TwipsToCell(int32_t, int32_t, uint16_t&, uint16_t&) {
-    return SSErrorInvalidRequest;
-}
-
 //===-- Until the sheet pane painting and the drawing into other device contexts ---===//
 
 BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
@@ -77,13 +56,33 @@ BOOL CSSView::OnQueryNewPalette(BOOL) {
 }
 void CSSView::OnPaletteChanged(HWND) {}
 
-//===-- Until the view invalidation and immediate update ---------------------------===//
+//===-- Until the window layout ----------------------------------------------------===//
 
-void CSSView::UpdatePane() {}
+void CSSView::LayoutWindow() {
+    ClearStateFlags(kViewLayoutPending);
+    AddStateFlags(kViewSelectionRepaint);
+    if (m_clientRect.Width() <= 0 || m_clientRect.Height() <= 0)
+        return;
+    // No edit bar, tabs or scroll bars take their share yet: the sheet has it all.
+    m_pane.SetSheetArea(m_clientRect);
+}
+void CSSView::LayoutSheetTabs() {
+    ClearStateFlags(kViewTabsLayoutPending);
+}
+void CSSView::UpdateScrollBars() {
+    // Without bars to set, what is left of their update is the axes' scroll limits.
+    ClearStateFlags(kViewScrollBarsPending);
+    m_pane.Rows().UpdateScrollLimit();
+    m_pane.Columns().UpdateScrollLimit();
+}
 
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 
-void CSSView::ShowActiveCell() {}
+void CSSView::ScrollNow() {
+    // Scrolling moves no pixels yet: the new layout is painted whole.
+    UpdatePane();
+    Invalidate(nullptr);
+}
 
 //===-- Until the in-cell editor ---------------------------------------------------===//
 

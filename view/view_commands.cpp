@@ -96,18 +96,6 @@ int32_t CSSView::AddSelection(CellRef corner1, CellRef corner2) {
     return m_selection.AddRange(corner1, corner2, corner1);
 }
 
-void CSSView::SetLeftCol(int16_t column) {
-    m_settings.leftCol = uint16_t(std::clamp<int16_t>(column, 0, kMaxCol));
-    AddStateFlags(kViewTopLeftChanged | kViewScrollBarsPending);
-    Invalidate(nullptr);
-}
-
-void CSSView::SetTopRow(int16_t row) {
-    m_settings.topRow = uint16_t(std::clamp<int16_t>(row, 0, kMaxRow));
-    AddStateFlags(kViewTopLeftChanged | kViewScrollBarsPending);
-    Invalidate(nullptr);
-}
-
 int32_t CSSView::StartFormatPaint() {
     if (m_selection.GetRangeCount() != 1)
         return SSErrorOnlyOneRange;
@@ -420,6 +408,10 @@ int32_t CSSView::ClearRange(int32_t& clearType) {
 }
 
 int32_t CSSView::GetHorzResolution() const {
+    // The digit width is measured at the pane's zoomed resolution: widths convert
+    // with the two together.
+    if (m_pane.IsDeviceSetUp())
+        return m_pane.zoomedPerInchX;
     HDC screen = ::GetDC(nullptr);
     const int32_t perInch = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
     if (screen)

@@ -418,8 +418,8 @@ TEST_F(ApiViewTest, LastRowAndLastColumnOfARowCountTheirSlots) {
 
 //===-- Twips ------------------------------------------------------------------===//
 
-// Until the painter measures the sheet the view cannot place cells: its answer
-// comes through, after the API's own checks.
+// A view without a window cannot set up its device and so cannot place cells: its
+// answer (1) comes through, after the API's own checks.
 TEST_F(ApiViewTest, TwipsFunctionsCheckTheirRangeThenAskTheView) {
     const HSS handle = NewView();
     int32_t x, y, width, height;
@@ -428,9 +428,9 @@ TEST_F(ApiViewTest, TwipsFunctionsCheckTheirRangeThenAskTheView) {
     EXPECT_EQ(SSRangeToTwips(handle, 2, 1, 1, 1, &x, &y, &width, &height, &shown), SSErrorBadRC);
     EXPECT_EQ(SSRangeToTwips(handle, 1, 1, 1, 65537, &x, &y, &width, &height, &shown), SSErrorBadRC);
     EXPECT_EQ(SSRangeToTwips(handle, -1, -1, 0, 0, &x, &y, &width, &height, nullptr), SSErrorBadArgument);
-    EXPECT_EQ(SSRangeToTwips(handle, -1, -1, 0, 0, &x, &y, &width, &height, &shown), SSErrorInvalidRequest);
+    EXPECT_EQ(SSRangeToTwips(handle, -1, -1, 0, 0, &x, &y, &width, &height, &shown), SSErrorGeneral);
     int32_t row = 5, col = 5;
-    EXPECT_EQ(SSTwipsToRC(handle, 100, 100, &row, &col), SSErrorInvalidRequest);
+    EXPECT_EQ(SSTwipsToRC(handle, 100, 100, &row, &col), SSErrorGeneral);
     EXPECT_EQ(row, 5);
 }
 

@@ -432,8 +432,8 @@ TEST_F(ObjectApiTest, PosToTwipsChecksItsCoordinatesBeforeThePane) {
     int x, y, width, height, shown;
     EXPECT_EQ(SSObjPosToTwips(handle, std::nanf(""), 1, 2, 2, &x, &y, &width, &height, &shown), 2);
     EXPECT_EQ(SSObjPosToTwips(handle, 1, 1, 2, 2, nullptr, &y, &width, &height, &shown), 2);
-    // The twips of a pane come with the painter.
-    EXPECT_EQ(SSObjPosToTwips(handle, 1, 1, 2, 2, &x, &y, &width, &height, &shown), 39);
+    // The measured view checks anchors, but its screen pane has no device for twips.
+    EXPECT_EQ(SSObjPosToTwips(handle, 1, 1, 2, 2, &x, &y, &width, &height, &shown), 1);
 }
 
 TEST_F(ObjectApiTest, KindsWithoutAPropertyAnswerInvalidObjectType) {

@@ -444,14 +444,15 @@ TEST_F(SheetSettingsApiTest, MadeUpHandleIsRefusedEverywhere) {
 }
 
 TEST_F(SheetSettingsApiTest, MeasuringSeamsAnswerInvalidRequest) {
-    // Fitting sizes and converting to twips need the painter's measurements.
+    // Fitting sizes needs the painter's measurements; converting to twips needs the
+    // screen device, which a view without a window cannot set up (1).
     EXPECT_EQ(SSSetColWidthAuto(hss, 1, 1, 3, 3, FALSE), 39);
     EXPECT_EQ(SSSetRowHeightAuto(hss, 1, 1, 3, 3, FALSE), 39);
     EXPECT_EQ(SSSetColWidthAuto(hss, 0, 1, 3, 3, FALSE), 7);
     int width = -1;
-    EXPECT_EQ(SSGetColWidthTwips(hss, 1, &width), 39);
+    EXPECT_EQ(SSGetColWidthTwips(hss, 1, &width), 1);
     EXPECT_EQ(width, -1);
-    EXPECT_EQ(SSSetColWidthTwips(hss, 1, 1, 1440, FALSE), 39);
+    EXPECT_EQ(SSSetColWidthTwips(hss, 1, 1, 1440, FALSE), 1);
 }
 
 } // namespace
