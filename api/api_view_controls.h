@@ -19,6 +19,13 @@
 
 class CSSSelection;
 
+/// Bits of the flags of reference text (ApiViewControls::GetSelectionText).
+enum : uint32_t {
+    kRefTextAbsolute = 0x1,      ///< "$" before every column and row
+    kRefTextSheetName = 0x2,     ///< each range after its sheet's name and "!"
+    kRefTextListSeparator = 0x4, ///< ranges joined by the text's list separator, else by ","
+};
+
 /// The options a setter stores in every view that shares the sheet's settings.
 enum class SharedViewOption : uint8_t {
     // Flags (0 or 1).
@@ -121,7 +128,8 @@ public:
     /// Selects what a reference text names (English or, with `local`, the user's
     /// language), activating its sheet; 0 or a code.
     virtual int32_t SetSelectionText(const char* text, BOOL local) = 0;
-    /// The ranges as reference text in `buffer` of `size` bytes (more than 0); 0 or a
+    /// The ranges as reference text (English or, with `local`, the user's language) in
+    /// `buffer` of `size` bytes (more than 0), as the kRefText `flags` ask; 0 or a
     /// code.
     virtual int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
                                      uint32_t flags, BOOL local) const = 0;

@@ -45,7 +45,8 @@ int32_t GetSelectionText(HSS handle, char* buffer, int32_t size, BOOL local) {
         const CSSRangeList& ranges = view.GetSelection().GetRanges();
         const uint32_t count = ranges.GetCount();
         return view.GetSelectionText(count, count != 0 ? &ranges[0] : nullptr, buffer,
-                                     static_cast<uint32_t>(size), 0, local);
+                                     static_cast<uint32_t>(size), kRefTextSheetName | kRefTextListSeparator,
+                                     local);
     });
 }
 

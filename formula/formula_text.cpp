@@ -112,9 +112,9 @@ bool NeedsQuotes(const std::string& name) {
     return (ParseCellRef(p, flags, row, column) && *p == '\0') || ReadsAsLogical(name);
 }
 
-/// The prefix of a reference through sheets: the parts joined by ":", quoted as one
-/// when any part needs it, apostrophes doubled; then "!".
-std::string SheetPrefix(const std::string& first, const std::string* last) {
+} // namespace
+
+std::string SheetReferencePrefix(const std::string& first, const std::string* last) {
     const bool quote = NeedsQuotes(first) || (last != nullptr && NeedsQuotes(*last));
     std::string joined = last ? first + ":" + *last : first;
     std::string out;
@@ -132,6 +132,8 @@ std::string SheetPrefix(const std::string& first, const std::string* last) {
     }
     return out + "!";
 }
+
+namespace {
 
 std::string SheetNameAt(const CSSBook* book, int index, bool& found) {
     CSSSheet* sheet =
@@ -258,9 +260,10 @@ bool FormulaToText::WriteReference(uint8_t mapped) {
     std::string text;
     if (m_currentLink != nullptr) {
         if (LinkKind(*m_currentLink) == kLinkOwnSheet && m_book != nullptr) {
-            text = SheetPrefix(m_book->GetTableNameText() ? m_book->GetTableNameText() : "", nullptr);
+            text =
+                SheetReferencePrefix(m_book->GetTableNameText() ? m_book->GetTableNameText() : "", nullptr);
         } else {
-            text = SheetPrefix(LinkDisplayText(*m_currentLink), nullptr);
+            text = SheetReferencePrefix(LinkDisplayText(*m_currentLink), nullptr);
         }
     }
     auto corner = [&](uint16_t rowWord, uint8_t column) {
@@ -299,7 +302,7 @@ bool FormulaToText::WriteReference3D(uint8_t mapped) {
         bool lastFound = true;
         const std::string last = SheetNameAt(m_book, lastField, lastFound);
         found = found && lastFound;
-        prefix = SheetPrefix(first, lastField != firstField ? &last : nullptr);
+        prefix = SheetReferencePrefix(first, lastField != firstField ? &last : nullptr);
     } else {
         const ExternLink* firstLink = m_linkTable ? ExternLinkTable(*m_linkTable).LinkAt(link) : nullptr;
         const ExternLink* lastLink =
@@ -307,7 +310,7 @@ bool FormulaToText::WriteReference3D(uint8_t mapped) {
         found = firstLink != nullptr && (lastField == static_cast<uint16_t>(link) || lastLink != nullptr);
         if (found) {
             const std::string last = lastLink ? LinkSheetName(*lastLink) : "";
-            prefix = SheetPrefix(LinkDisplayText(*firstLink), lastLink ? &last : nullptr);
+            prefix = SheetReferencePrefix(LinkDisplayText(*firstLink), lastLink ? &last : nullptr);
         }
     }
     if (!found) {
@@ -352,7 +355,7 @@ bool FormulaToText::WriteNameThroughLink(const ExternLink& link, uint16_t index)
     if (!ExternNameInfo(link, index, info) || info.text == nullptr) {
         return PushPiece(ErrorText(kErrorName));
     }
-    const std::string prefix = SheetPrefix(LinkDisplayText(link), nullptr);
+    const std::string prefix = SheetReferencePrefix(LinkDisplayText(link), nullptr);
     if (!info.builtIn && info.text[0] == kDefinitionNameMarker && info.definition != nullptr) {
         return WriteDefinition(*info.definition, "");
     }
@@ -388,11 +391,12 @@ bool FormulaToText::WriteName(bool external) {
         return PushPiece(info.text);
     }
     if (!info.builtIn && info.text[0] == kDefinitionNameMarker && info.definition != nullptr) {
-        const std::string prefix = m_sheet ? SheetPrefix(m_sheet->GetName().GetText(), nullptr) : "";
+        const std::string prefix = m_sheet ? SheetReferencePrefix(m_sheet->GetName().GetText(), nullptr) : "";
         return WriteDefinition(*info.definition, prefix.c_str());
     }
     const std::string text =
-        SheetPrefix(m_book->GetTableNameText() ? m_book->GetTableNameText() : "", nullptr) + info.text;
+        SheetReferencePrefix(m_book->GetTableNameText() ? m_book->GetTableNameText() : "", nullptr) +
+        info.text;
     return PushPiece(text.c_str(), text.size());
 }
 

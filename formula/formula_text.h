@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class WorksheetFunction;
 
@@ -104,6 +105,14 @@ const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula&
 /// holds the empty text.
 const char* FormulaTextOf(CSSBook* book, CSSSheet* sheet, const CompiledFormula& formula, uint16_t row,
                           uint16_t column, bool english, bool& fits);
+
+/// What stands before a reference through the sheet `first` (to `last`, null for one
+/// sheet) in formula text, "!" included: the names joined by ":", between
+/// apostrophes (each apostrophe doubled) when a name would not read back as one: an
+/// empty name, one that starts with a digit, holds a character other than a name's,
+/// or reads as a cell reference or a logical constant. Every writer of reference text
+/// uses it, so that what one writes the parser reads back.
+std::string SheetReferencePrefix(const std::string& first, const std::string* last);
 
 /// Bytes of the shared formula-text buffer.
 constexpr size_t kFormulaTextBufferSize = 2048;

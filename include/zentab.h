@@ -3561,8 +3561,9 @@ int ZTAPI SSSetSelectionLocal(HSS hss, const char* text);
 /***********************************************************************
  *           SSGetSelectionText
  *
- * Copies the selection into a buffer as reference text in English: the sheet
- * name, "!", and the ranges joined by the list separator ("Sheet1!A1:B2,C3").
+ * Copies the selection into a buffer as reference text in English: each range
+ * after the sheet name and "!", joined by "," ("Sheet1!A1:B2,Sheet1!C3"). A
+ * sheet name that would not read back as one stands between apostrophes.
  *
  * PARAMS
  *  hss    [I] The view.
@@ -3585,8 +3586,8 @@ int ZTAPI SSGetSelectionText(HSS hss, char* buffer, int size);
  *           SSGetSelectionLocal
  *
  * Copies the selection into a buffer as reference text in the user's language:
- * the sheet name, "!", and the ranges joined by the list separator
- * ("Sheet1!A1:B2,C3").
+ * each range after the sheet name and "!", joined by the user's list separator
+ * ("Sheet1!A1:B2;Sheet1!C3" where it is ";").
  *
  * PARAMS
  *  hss    [I] The view.
@@ -7490,7 +7491,9 @@ int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* 
 /***********************************************************************
  *           SSGetDataTransferRange
  *
- * Copies the view's data-transfer range into a buffer as reference text.
+ * Copies the view's data-transfer range into a buffer as absolute reference
+ * text after its sheet's name ("Sheet1!$A$1:$IV$16384"), which
+ * SSSetDataTransferRange takes back.
  *
  * PARAMS
  *  hss    [I] The view.
@@ -7505,6 +7508,7 @@ int ZTAPI SSSetPaletteEntry(HSS hss, int first, int count, const unsigned long* 
  *           ZT_ERROR_BUF_TOO_SHORT for a size of 0 or below, or when the text
  *             does not fit.
  *           ZT_ERROR_BAD_ARGUMENT for a null buffer.
+ *           ZT_ERROR_BAD_RC when the range's sheet is no longer in the workbook.
  */
 int ZTAPI SSGetDataTransferRange(HSS hss, char* buffer, int size);
 

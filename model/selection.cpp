@@ -6,9 +6,104 @@
 #include "foundation/exceptions.h"
 #include "foundation/memory_pools.h"
 #include "model/model_view.h"
+#include "model/range_walker.h"
+#include "model/sheet.h"
+#include "model/span_list.h"
 #include "model/view_settings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
+
+namespace {
+
+bool IsHiddenAt(const SpanList& list, int index) {
+    const SpanSegment* segment = list.Find(index);
+    return segment && segment->IsHidden();
+}
+
+/// The last index of first..last whose row (column) format is unlocked, else -1.
+int LastUnlockedIndex(const SpanList& list, const CSSBook& book, int first, int last) {
+    int found = -1;
+    for (const SpanSegment* s = list.Head(); s && s->first <= last; s = s->next) {
+        if (s->last >= first && !CellFormatRecordOf(book, s->format).IsLocked())
+            found = std::min<int>(s->last, last);
+    }
+    return found;
+}
+
+/// A position of the Enter and Tab walk in one walk range. Enter walks down the
+/// columns: a line is a column and the walk moves along the rows; Tab walks along
+/// the rows: a line is a row. Backwards is the mirror image.
+class WalkCursor {
+public:
+    WalkCursor(bool byColumns, bool backwards) : m_byColumns(byColumns), m_backwards(backwards) {}
+
+    static int64_t Size(const CSSRange& walk) {
+        if (walk.IsInvalid())
+            return 0;
+        return int64_t(walk.lastRow - walk.firstRow + 1) * (walk.lastCol - walk.firstCol + 1);
+    }
+
+    void Enter(const CSSRange& walk, CellRef cell) {
+        m_walk = walk;
+        m_line = LineOf(cell);
+        m_cross = CrossOf(cell);
+    }
+    /// At the range's first cell, or its last going backwards.
+    void EnterAtStart(const CSSRange& walk) {
+        Enter(walk, m_backwards ? walk.LastCorner() : walk.FirstCorner());
+    }
+    /// One cell on, wrapping into the next line; false past the range's last cell.
+    bool Step() {
+        const int step = m_backwards ? -1 : 1;
+        if (m_cross != CrossEnd()) {
+            m_cross += step;
+            return true;
+        }
+        if (m_line == LineEnd())
+            return false;
+        m_line += step;
+        m_cross = CrossStart();
+        return true;
+    }
+    /// Goes to the line's last cell in walk order; the cells passed over.
+    int SkipRestOfLine() {
+        const int skipped = std::abs(CrossEnd() - m_cross);
+        m_cross = CrossEnd();
+        return skipped;
+    }
+    /// Whether `cell` lies on this line further on than the cursor.
+    bool IsAheadOnLine(CellRef cell) const {
+        if (LineOf(cell) != m_line)
+            return false;
+        return m_backwards ? CrossOf(cell) < m_cross : CrossOf(cell) > m_cross;
+    }
+
+    CellRef Cell() const {
+        return m_byColumns ? CellRef(int16_t(m_line), int16_t(m_cross))
+                           : CellRef(int16_t(m_cross), int16_t(m_line));
+    }
+    int Line() const { return m_line; }
+    int Cross() const { return m_cross; }
+
+private:
+    int LineOf(CellRef cell) const { return m_byColumns ? cell.GetRow() : cell.GetCol(); }
+    int CrossOf(CellRef cell) const { return m_byColumns ? cell.GetCol() : cell.GetRow(); }
+    int First(bool line) const { return (line == m_byColumns) ? m_walk.firstRow : m_walk.firstCol; }
+    int Last(bool line) const { return (line == m_byColumns) ? m_walk.lastRow : m_walk.lastCol; }
+    int LineEnd() const { return m_backwards ? First(true) : Last(true); }
+    int CrossStart() const { return m_backwards ? Last(false) : First(false); }
+    int CrossEnd() const { return m_backwards ? First(false) : Last(false); }
+
+    bool m_byColumns;
+    bool m_backwards;
+    CSSRange m_walk;
+    int m_line = 0;
+    int m_cross = 0;
+};
+
+} // namespace
 
 CSSSelection::CSSSelection(ModelView* view) : m_view(view) {}
 
@@ -257,6 +352,123 @@ int32_t CSSSelection::CountObjects() const {
     for (const ObjectNode* node = m_objects; node; node = node->next)
         ++count;
     return count;
+}
+
+//===-- Editing checks and the Enter and Tab walk ---------------------------===//
+
+int32_t CSSSelection::CheckEditable() const {
+    const CSSSheet* sheet = m_view ? m_view->GetSheet() : nullptr;
+    if (!sheet || !sheet->IsProtected())
+        return SSErrorNone;
+    for (uint32_t i = 0; i < m_ranges.GetCount(); ++i) {
+        const CSSRange& range = m_ranges[i];
+        if (const int code = sheet->CheckRangeUnlocked(range.FirstCorner(), range.LastCorner()))
+            return code;
+    }
+    return SSErrorNone;
+}
+
+int CSSSelection::LowestFirst(bool columns) const {
+    const SheetViewSettings& settings = m_view->GetSettings();
+    const int frozenCount = columns ? settings.fixedCols : settings.fixedRows;
+    const int frozenStart = columns ? settings.fixedCol : settings.fixedRow;
+    int lowest = columns ? settings.minCol : settings.minRow;
+    if (frozenCount > 0)
+        lowest = std::max(lowest, frozenStart + frozenCount);
+    return std::min(lowest, int(columns ? settings.maxCol : settings.maxRow));
+}
+
+CSSRange CSSSelection::WalkRange(uint32_t index, bool byColumns) const {
+    const SheetViewSettings& settings = m_view->GetSettings();
+    CSSRange walk = m_ranges[index];
+    walk.Normalize();
+    const bool oneCell = m_ranges.GetCount() == 1 && walk.FirstCorner() == walk.LastCorner();
+    if (oneCell && (byColumns || (settings.permissionFlags & kEnterMovesDown)))
+        walk = CSSRange(0, 0, kMaxRow, kMaxCol);
+    const bool wholeRows = walk.IsWholeRows();
+    const bool wholeColumns = walk.IsWholeColumns();
+    if (wholeRows)
+        walk.SetCols(int16_t(LowestFirst(true)), int16_t(std::min<int>(settings.maxCol, kMaxCol)));
+    if (wholeColumns)
+        walk.SetRows(int16_t(LowestFirst(false)), int16_t(std::min<int>(settings.maxRow, kMaxRow)));
+
+    const CSSSheet* sheet = m_view->GetSheet();
+    const CSSBook* book = sheet ? sheet->GetBook() : nullptr;
+    if (book && sheet->IsProtected()) {
+        // Beyond the used cells a position can be unlocked only through its row's or
+        // its column's format, and a column so unlocked may be so in every row (a row
+        // in every column): the walk ends where the last of these ends, so a locked
+        // rest of the sheet is never walked cell by cell.
+        const CSSRange used = sheet->GetUsedRange();
+        const int unlockedRow = LastUnlockedIndex(sheet->RowSizes(), *book, walk.firstRow, walk.lastRow);
+        const int unlockedCol = LastUnlockedIndex(sheet->ColumnSizes(), *book, walk.firstCol, walk.lastCol);
+        const int lastRow = unlockedCol >= 0 ? walk.lastRow : std::max<int>(used.lastRow, unlockedRow);
+        const int lastCol = unlockedRow >= 0 ? walk.lastCol : std::max<int>(used.lastCol, unlockedCol);
+        walk.lastRow = int16_t(std::min<int>(walk.lastRow, lastRow));
+        walk.lastCol = int16_t(std::min<int>(walk.lastCol, lastCol));
+    }
+    return walk;
+}
+
+bool CSSSelection::MoveActiveCell(bool byColumns, bool backwards) {
+    const uint32_t count = m_ranges.GetCount();
+    const CSSSheet* sheet = m_view ? m_view->GetSheet() : nullptr;
+    if (!sheet || count == 0)
+        return false;
+    const uint32_t startIndex =
+        m_activeRange >= 0 && uint32_t(m_activeRange) < count ? uint32_t(m_activeRange) : 0;
+    const CSSRange startWalk = WalkRange(startIndex, byColumns);
+    // Nothing to walk (a protected sheet without unlocked positions): the active cell
+    // stays where it is.
+    if (startWalk.IsInvalid())
+        return false;
+    const CellRef start(std::clamp(m_activeCell.GetRow(), startWalk.firstRow, startWalk.lastRow),
+                        std::clamp(m_activeCell.GetCol(), startWalk.firstCol, startWalk.lastCol));
+
+    // Every position of every walk range once at most, whatever is hidden or locked.
+    int64_t budget = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        budget += WalkCursor::Size(i == startIndex ? startWalk : WalkRange(i, byColumns));
+
+    const SpanList& lineSizes = byColumns ? sheet->RowSizes() : sheet->ColumnSizes();
+    const SpanList& crossSizes = byColumns ? sheet->ColumnSizes() : sheet->RowSizes();
+    const bool lockedCellsSkipped = sheet->IsProtected();
+    WalkCursor cursor(byColumns, backwards);
+    cursor.Enter(startWalk, start);
+    uint32_t index = startIndex;
+    for (; budget > 0; --budget) {
+        if (!cursor.Step()) {
+            // On into the next range that has something to walk; the starting one
+            // has, so the search ends.
+            CSSRange next;
+            do {
+                index = backwards ? (index + count - 1) % count : (index + 1) % count;
+                next = index == startIndex ? startWalk : WalkRange(index, byColumns);
+            } while (next.IsInvalid());
+            cursor.EnterAtStart(next);
+        }
+        const CellRef cell = cursor.Cell();
+        if (index == startIndex && cell == start)
+            return false;
+        if (IsHiddenAt(lineSizes, cursor.Line())) {
+            if (index == startIndex && cursor.IsAheadOnLine(start))
+                return false;
+            budget -= cursor.SkipRestOfLine();
+            continue;
+        }
+        if (IsHiddenAt(crossSizes, cursor.Cross()))
+            continue;
+        if (lockedCellsSkipped && sheet->CheckRangeUnlocked(cell, cell) != SSErrorNone)
+            continue;
+        CSSRange found = m_ranges[index];
+        found.Normalize();
+        if (found.Contains(cell))
+            SetActiveCell(cell, int32_t(index));
+        else
+            SelectRange(cell, cell, cell);
+        return true;
+    }
+    return false;
 }
 
 //===-- Copies ---------------------------------------------------------------===//

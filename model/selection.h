@@ -82,6 +82,27 @@ public:
     CellRef GetAnchor() const { return m_anchor; }
     CellRef GetMovingCorner() const { return m_movingCorner; }
 
+    //===-- Editing checks and the Enter and Tab walk ------------------------===//
+
+    /// On a protected sheet the model's check of every range for locked cells (29
+    /// "Locked cells cannot be modified.", 2 for a range off the sheet); 0 on an
+    /// unprotected sheet and for a selection without a view or sheet. Drawing objects
+    /// keep no locked attribute, so selected objects never refuse.
+    int32_t CheckEditable() const;
+    /// The Enter (by rows) and Tab (`byColumns`) walk of the active cell through the
+    /// selection, forwards or `backwards`. The walk range is the active range; a
+    /// selection of one cell walks the whole sheet (Enter only with EnterMovesDown).
+    /// Whole rows keep to the usable columns from the first scrollable one, whole
+    /// columns to the usable rows likewise; on a protected sheet the walk ends where
+    /// the used cells and the rows and columns with unlocked formats end. The walk
+    /// steps along columns (rows), wrapping into the next one and from the last cell
+    /// into the next range, skipping hidden rows and columns and, on a protected
+    /// sheet, locked cells. The cell found becomes the active cell, in its range when
+    /// that holds it, else as the whole selection. False, changing nothing, when no
+    /// other acceptable cell exists (a walk that comes back to its start, an empty
+    /// selection, an empty walk range).
+    bool MoveActiveCell(bool byColumns, bool backwards);
+
     //===-- Heading selections ---------------------------------------------===//
 
     /// Sets the three heading selections together and empties the ranges.
@@ -133,6 +154,13 @@ private:
     bool RowModeOn() const;
     void FreeObjectNodes();
     void SelectActiveCellAgain();
+    /// The smallest first index scrolling may show on the column (row) axis: the
+    /// minimum usable index, raised past the frozen indexes when there are any, never
+    /// above the maximum.
+    int LowestFirst(bool columns) const;
+    /// Range `index` as the walk goes through it (see MoveActiveCell); an empty walk
+    /// range comes back invalid.
+    CSSRange WalkRange(uint32_t index, bool byColumns) const;
 
     CSSRangeList m_ranges;
     BOOL m_selHdrTopLeft = FALSE;

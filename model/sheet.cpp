@@ -73,8 +73,6 @@ void CSSSheet::Reset(bool makeHeadingFormats) {
     // gives the sheet a name.
     if (SetName(name, true, false) != SSErrorNone)
         m_name.Assign(name);
-    if (m_selection.GetRangeCount() == 0)
-        m_selection.SelectRange(CellRef(), CellRef(), CellRef());
     m_viewSettings.Init();
     if (makeHeadingFormats)
         EnsureHeadingFormats();
@@ -106,7 +104,6 @@ void CSSSheet::CopyFrom(const CSSObject& sourceObject) {
     m_printSettings.CopyFrom(source.m_printSettings);
     m_objects.CopyFrom(source.m_objects);
     m_viewSettings.Assign(source.m_viewSettings);
-    m_selection.CopyFrom(source.m_selection);
     m_externLinks.CopyFrom(source.m_externLinks);
 }
 

@@ -24,7 +24,6 @@
 #include "model/rows.h"
 #include "model/span_list.h"
 #include "model/object_list.h"
-#include "model/selection.h"
 #include "model/view_settings.h"
 
 #include <algorithm>
@@ -454,9 +453,6 @@ public:
     /// The display settings a view takes over when it shows the sheet.
     SheetViewSettings& ViewSettings() { return m_viewSettings; }
     const SheetViewSettings& ViewSettings() const { return m_viewSettings; }
-    /// The selection remembered for the sheet.
-    CSSSelection& Selection() { return m_selection; }
-    const CSSSelection& Selection() const { return m_selection; }
 
     /// The print area: the ranges on this sheet of the book's name "Print_Area"; an
     /// empty list without one.
@@ -626,13 +622,12 @@ private:
     StringList m_rowTexts;
     StringList m_columnTexts;
     CSSString m_name;
-    // Members are destroyed bottom-up: links, print settings, selection, view settings,
-    // objects, size lists, then the name.
+    // Members are destroyed bottom-up: links, print settings, view settings with the
+    // stored selection, objects, size lists, then the name.
     SpanList m_rowSizes;
     SpanList m_columnSizes;
     ObjectList m_objects{this};
     SheetViewSettings m_viewSettings;
-    CSSSelection m_selection;
     PrintSettings m_printSettings;
     CSSObTable m_externLinks{kExternLinkHighestIndex, 1};
 };

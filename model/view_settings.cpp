@@ -25,7 +25,9 @@ void SheetViewSettings::Init() {
     spare[1] = 0;
     backColor = GetSysColor(COLOR_WINDOW);
     extraColor = GetSysColor(COLOR_BTNFACE);
+    // The stored selection is the one a view of a new sheet starts from.
     selection.Clear();
+    selection.SelectRange(CellRef(0, 0), CellRef(0, 0), CellRef(0, 0));
 }
 
 void SheetViewSettings::Assign(const SheetViewSettings& other) {

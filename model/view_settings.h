@@ -92,7 +92,7 @@ struct SheetViewSettings {
 
     /// Zero-fills the record, then sets the defaults (display 0xFF6E, permissions
     /// 0x0B5F, scroll bars automatic, rows 0..16383, columns 0..255, zoom 100, the
-    /// system window and button-face colours) and empties the selection.
+    /// system window and button-face colours) and makes the selection the cell A1.
     void Init();
     /// Empties the stored selection.
     void ClearSelection() { selection.Clear(); }

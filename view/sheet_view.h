@@ -478,6 +478,54 @@ public:
     /// text a cell holds and its terminator.
     static constexpr size_t kReplaceTextSize = 256;
 
+    //===-- Selection walk and reference text (view_selection.cpp) ----------===//
+
+    /// Enter (by rows) or Tab (`byColumns`), forwards or `backwards`: the active cell
+    /// walks through the selection (CSSSelection::MoveActiveCell) and is scrolled into
+    /// view.
+    void MoveActiveCell(bool byColumns, bool backwards);
+
+    // Reference text in a buffer of `size` bytes: A1 references, with "$" before
+    // column and row when absolute, ":" between two corners that differ. Each answers
+    // 0, or 5 "Buffer too small." with an empty buffer when the text and its
+    // terminator do not fit (a buffer of no bytes is not written), 2 for a null buffer
+    // or a corner off the sheet.
+
+    /// The first corner's reference, and ":" and the second corner's when they differ.
+    static int32_t FormatRangeText(const CSSRange& range, bool absolute, char* buffer, size_t size);
+    /// "$" and the first column's letters, and ":$" and the last column's when they
+    /// differ.
+    static int32_t FormatColRangeText(const CSSRange& range, char* buffer, size_t size);
+    /// The same with the row numbers.
+    static int32_t FormatRowRangeText(const CSSRange& range, char* buffer, size_t size);
+    /// Appends one range to the text in `buffer`, after a separator when the buffer
+    /// holds text already (as GetSelectionText joins ranges); with kRefTextSheetName
+    /// the sheet's name, or the first and last sheet's joined by ":", and "!" (quoted
+    /// as formula text quotes them); then the corners as FormatRangeText writes them.
+    /// 7 when a sheet index names no sheet of the view's book; on any failure the
+    /// buffer is left empty.
+    int32_t FormatRange3DText(const CSSRange3D& range, uint32_t flags, char* buffer, size_t size,
+                              BOOL local) const;
+    /// The ranges as FormatRangeText writes them, each after the view's sheet name and
+    /// "!" with kRefTextSheetName, joined by the list separator of the text's language
+    /// with kRefTextListSeparator ("," in English, the locale's in local text), else
+    /// by ",".
+    int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
+                             uint32_t flags, BOOL local) const override;
+    /// Compiles `text` (English, or the user's language with `local`) as a reference
+    /// at the active cell of the view's sheet and selects the areas it evaluates to,
+    /// after activating their sheet when it is another. 7 when the text names no areas
+    /// of this workbook; the compiler's code when it does not compile; 10 without a
+    /// sheet; 3 when memory ran out; 23 when the host took the sheet away meanwhile.
+    int32_t SetSelectionText(const char* text, BOOL local) override;
+    /// Compiles `text` as SetSelectionText does (English; with `local` the user's
+    /// language) into `range`: one area of this workbook on the sheet of the
+    /// reference. 7 for any other result; the compiler's code; 10; 3.
+    int32_t SetDataTransferRange(const char* text, BOOL local, CSSRange3D& range);
+    /// The data-transfer range as FormatRange3DText writes it, absolute and with its
+    /// sheet's name.
+    int32_t GetDataTransferRange(char* buffer, uint32_t size) const override;
+
     //===-- Settings commands (view_settings_commands.cpp) -------------------===//
 
     /// SetDataTransferRange, then the range stored in the views of the sheet's
@@ -610,10 +658,6 @@ public:
     BOOL ClearInCellEditor() override;
     /// 21 nothing to print, 22 margins do not fit, 23 cancelled, 24 no printer.
     int32_t FilePrint(BOOL showDialog, BOOL wholeBook) override;
-    /// The data-transfer range as reference text.
-    int32_t GetDataTransferRange(char* buffer, uint32_t size) const override;
-    /// Parses `text` as a range of the view's book and sheet; 7 when it is none.
-    int32_t SetDataTransferRange(const char* text, BOOL flag, CSSRange3D& range);
     /// After the deferred update: an object position in twips (at the unzoomed
     /// resolution) and whether any of it lies in the scrollable part; the anchor's
     /// code, 1 when the pane has no device.
@@ -638,10 +682,6 @@ public:
     /// Defines Print_Area (Print_Titles) from the selected ranges.
     int32_t SetPrintAreaFromSelection() override;
     int32_t SetPrintTitlesFromSelection() override;
-    /// Selects the ranges or name of a reference text; the selection as reference text.
-    int32_t SetSelectionText(const char* text, BOOL local) override;
-    int32_t GetSelectionText(uint32_t count, const CSSRange* ranges, char* buffer, uint32_t size,
-                             uint32_t flags, BOOL local) const override;
     /// Asks both axes to show the active cell, then scrolls (ScrollNow) when either
     /// must move.
     void ShowActiveCell() override;

@@ -110,15 +110,6 @@ int32_t CSSView::EditInsert(int32_t) {
 int32_t CSSView::EditDelete(int32_t) {
     return OneRangeCommand(m_sheet, m_selection);
 }
-int32_t CSSView::SetSelectionText(const char*, BOOL) {
-    return SSErrorBadRC;
-}
-int32_t CSSView::GetSelectionText(uint32_t, const CSSRange*, char* buffer, uint32_t size, uint32_t,
-                                  BOOL) const {
-    if (buffer && size > 0)
-        buffer[0] = '\0';
-    return SSErrorInvalidRequest;
-}
 
 //===-- Until the workbook clipboard and its data objects --------------------------===//
 
@@ -141,12 +132,6 @@ int32_t CSSView::EditPasteSpecial(int32_t, int32_t) {
     return SSErrorNothingToPaste;
 }
 void CSSView::RenderClipboardText(UINT) {}
-int32_t CSSView::GetDataTransferRange(char*, uint32_t) const {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::SetDataTransferRange(const char*, BOOL, CSSRange3D&) {
-    return SSErrorBadRC;
-}
 
 //===-- Until the paste-special dialog ---------------------------------------------===//
 

@@ -282,12 +282,13 @@ TEST_F(BookSettingsApiTest, ApplicationNameNeedsNoWorkbook) {
 }
 
 TEST_F(BookSettingsApiTest, DataTransferRangeAnswersTheViewsCodes) {
-    // The reference parser of the view is not built yet: both answer its code.
+    EXPECT_EQ(SSSetDataTransferRange(hss, "A1:B2"), 0);
+    char text[32] = "junk";
+    EXPECT_EQ(SSGetDataTransferRange(hss, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Sheet1!$A$1:$B$2");
     const CSSRange3D before = view->GetWindowInfo().dataTransferRange;
-    EXPECT_EQ(SSSetDataTransferRange(hss, "A1:B2"), 7);
-    char text[16] = "junk";
-    EXPECT_EQ(SSGetDataTransferRange(hss, text, sizeof text), 39);
-    EXPECT_STREQ(text, "");
+    EXPECT_EQ(SSSetDataTransferRange(hss, "1+2"), 7);
+    EXPECT_EQ(SSSetDataTransferRange(hss, nullptr), 4) << "the empty text";
     EXPECT_EQ(SSGetDataTransferRange(hss, text, 0), 5);
     EXPECT_EQ(std::memcmp(&before, &view->GetWindowInfo().dataTransferRange, sizeof before), 0);
 }

@@ -72,6 +72,20 @@ TEST_F(SelectionApiTest, RangesGoInAndComeOutOneBased) {
     EXPECT_EQ(SSGetSelection(handle, -1, &r1, &c1, &r2, &c2), SSErrorBadArgument);
 }
 
+TEST_F(SelectionApiTest, SelectionTextNamesTheSheetOfEveryRangeAndSelectsThemAgain) {
+    EXPECT_EQ(Count(), 1) << "a new view starts at A1";
+    ASSERT_EQ(SSSetSelection(handle, 2, 3, 5, 4), 0);
+    ASSERT_EQ(SSAddSelection(handle, 10, 1, 10, 1), 0);
+    char text[64] = "junk";
+    ASSERT_EQ(SSGetSelectionText(handle, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Sheet1!C2:D5,Sheet1!A10");
+    ASSERT_EQ(SSSetSelection(handle, 1, 1, 1, 1), 0);
+    ASSERT_EQ(SSSetSelectionText(handle, text), 0);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Range(1), (std::vector<int32_t>{10, 1, 10, 1}));
+    EXPECT_EQ(SSSetSelectionText(handle, "1+2"), SSErrorBadRC);
+}
+
 TEST_F(SelectionApiTest, MinusOneSelectsWholeRowsAndColumns) {
     ASSERT_EQ(SSSetSelection(handle, -1, 2, 99, 3), 0);
     EXPECT_EQ(Range(0), (std::vector<int32_t>{1, 2, 16384, 3})) << "whatever the last row said";

@@ -634,8 +634,11 @@ static void DialogLaunchers(HSS hss) {
     size_t i;
     for (i = 0; i < COUNT(kQuietDialogs); ++i)
         CheckCode("quiet dialog", kQuietDialogs[i](hss), ZT_ERROR_NONE);
+    /* A new view has A1 selected: the heading selection leaves it no range. */
+    CheckCode("no range", SSSetHdrSelection(hss, 0, 0, 0), ZT_ERROR_NONE);
     for (i = 0; i < COUNT(kSizeDialogs); ++i)
         CheckCode("size dialog without a range", kSizeDialogs[i](hss), ZT_ERROR_SELECTION);
+    CheckCode("range again", SSSetSelection(hss, 1, 1, 1, 1), ZT_ERROR_NONE);
     CheckCode("cells: all-except alone", SSFormatCellsDlg(hss, ZT_ALL_EXCEPT), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("cells: line style", SSFormatCellsDlg(hss, ZT_LINE_STYLE_PAGE), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("sheet: colour", SSFormatSheetDlg(hss, ZT_COLOR_PAGE, 0), ZT_ERROR_BAD_ARGUMENT);

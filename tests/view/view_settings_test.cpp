@@ -23,7 +23,8 @@ TEST(SheetViewSettings, InitGivesTheDefaults) {
     EXPECT_EQ(settings.viewScale, 100);
     EXPECT_EQ(settings.backColor, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(settings.extraColor, GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(settings.selection.GetRangeCount(), 0u);
+    ASSERT_EQ(settings.selection.GetRangeCount(), 1u);
+    EXPECT_EQ(settings.selection.GetRanges()[0], CSSRange(0, 0, 0, 0));
 }
 
 TEST(SheetViewSettings, AssignCopiesEveryFieldAndTheSelection) {
@@ -40,8 +41,8 @@ TEST(SheetViewSettings, AssignCopiesEveryFieldAndTheSelection) {
     EXPECT_EQ(target.topRow, 40);
     EXPECT_EQ(target.extraColor, RGB(1, 2, 3));
     EXPECT_EQ(target.GetShowSelections(), 1);
-    ASSERT_EQ(target.selection.GetRangeCount(), 1u);
-    EXPECT_EQ(target.selection.GetRanges()[0], CSSRange(7, 1, 9, 2));
+    ASSERT_EQ(target.selection.GetRangeCount(), 2u); // A1 from Init, then the added range
+    EXPECT_EQ(target.selection.GetRanges()[1], CSSRange(7, 1, 9, 2));
     EXPECT_EQ(target.selection.GetActiveCell(), CellRef(8, 1));
 }
 
