@@ -77,6 +77,9 @@ public:
     virtual const BookWindowInfo& GetWindowInfo() const = 0;
     /// The view's copy of its sheet's display settings.
     virtual const SheetViewSettings& GetSettings() const = 0;
+    /// The smallest first index scrolling may show on the view's column (row) axis:
+    /// where the Enter and Tab walk starts a range of whole rows (columns).
+    virtual int LowestFirst(bool columns) const = 0;
 
     //===-- Marks of a changed model ---------------------------------------===//
 

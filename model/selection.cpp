@@ -368,16 +368,6 @@ int32_t CSSSelection::CheckEditable() const {
     return SSErrorNone;
 }
 
-int CSSSelection::LowestFirst(bool columns) const {
-    const SheetViewSettings& settings = m_view->GetSettings();
-    const int frozenCount = columns ? settings.fixedCols : settings.fixedRows;
-    const int frozenStart = columns ? settings.fixedCol : settings.fixedRow;
-    int lowest = columns ? settings.minCol : settings.minRow;
-    if (frozenCount > 0)
-        lowest = std::max(lowest, frozenStart + frozenCount);
-    return std::min(lowest, int(columns ? settings.maxCol : settings.maxRow));
-}
-
 CSSRange CSSSelection::WalkRange(uint32_t index, bool byColumns) const {
     const SheetViewSettings& settings = m_view->GetSettings();
     CSSRange walk = m_ranges[index];
@@ -388,9 +378,9 @@ CSSRange CSSSelection::WalkRange(uint32_t index, bool byColumns) const {
     const bool wholeRows = walk.IsWholeRows();
     const bool wholeColumns = walk.IsWholeColumns();
     if (wholeRows)
-        walk.SetCols(int16_t(LowestFirst(true)), int16_t(std::min<int>(settings.maxCol, kMaxCol)));
+        walk.SetCols(int16_t(m_view->LowestFirst(true)), int16_t(std::min<int>(settings.maxCol, kMaxCol)));
     if (wholeColumns)
-        walk.SetRows(int16_t(LowestFirst(false)), int16_t(std::min<int>(settings.maxRow, kMaxRow)));
+        walk.SetRows(int16_t(m_view->LowestFirst(false)), int16_t(std::min<int>(settings.maxRow, kMaxRow)));
 
     const CSSSheet* sheet = m_view->GetSheet();
     const CSSBook* book = sheet ? sheet->GetBook() : nullptr;

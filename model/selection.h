@@ -154,10 +154,6 @@ private:
     bool RowModeOn() const;
     void FreeObjectNodes();
     void SelectActiveCellAgain();
-    /// The smallest first index scrolling may show on the column (row) axis: the
-    /// minimum usable index, raised past the frozen indexes when there are any, never
-    /// above the maximum.
-    int LowestFirst(bool columns) const;
     /// Range `index` as the walk goes through it (see MoveActiveCell); an empty walk
     /// range comes back invalid.
     CSSRange WalkRange(uint32_t index, bool byColumns) const;

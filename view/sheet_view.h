@@ -700,6 +700,9 @@ public:
     const SheetPane& GetPane() const {
         return m_pane;
     }
+    int LowestFirst(bool columns) const override {
+        return (columns ? m_pane.Columns() : m_pane.Rows()).LowestFirst();
+    }
     /// Sets up the screen pane's device from the window's device context when it is
     /// not set up for the view's workbook: needs a window, a sheet and the workbook's
     /// fonts. Whether the pane is set up.

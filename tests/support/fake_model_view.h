@@ -162,6 +162,7 @@ public:
     }
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
+    int LowestFirst(bool columns) const override { return columns ? GetSettings().minCol : GetSettings().minRow; }
 
     void SetModified() override {
         if (m_book)
