@@ -43,6 +43,7 @@ enum CSSWindowFlags : uint16_t {
     WindowFlagOwnerDraw = 4,    ///< an owner-drawn child control of its parent
     WindowFlagHasDrawItem = 8,  ///< the owner-drawn child implements DrawItem
     WindowFlagModeless = 16,    ///< a modeless dialog: OK and Cancel get default processing
+    WindowFlagDropCapable = 32, ///< a CSSDropWindow: the OLE drop target hands it the drag
 };
 
 /// Bits of a message record's flags.

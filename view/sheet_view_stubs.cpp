@@ -58,6 +58,15 @@ int32_t CSSView::RangeToTwips(const CSSRange&, int32_t&, int32_t&, int32_t&, int
 int32_t CSSView::TwipsToCell(int32_t, int32_t, uint16_t&, uint16_t&) {
     return SSErrorInvalidRequest;
 }
+CSSRect CSSView::GetSheetAreaRect() const {
+    return CSSRect();
+}
+POINT CSSView::GetScrollableStart() const {
+    return POINT{};
+}
+BOOL CSSView::AutoScrollStep(int32_t, int32_t) {
+    return FALSE;
+}
 
 //===-- Until the sheet pane painting and the drawing into other device contexts ---===//
 
@@ -65,25 +74,46 @@ BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
     return FALSE;
 }
 void CSSView::EndPaneDraw() {}
+void CSSView::PaintPane(HDC, const CSSRect&) {}
 int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
                       int16_t, int16_t, int16_t) {
     return SSErrorInvalidRequest;
 }
 
-//===-- Until the window painting (the palette messages) ---------------------------===//
+//===-- Until the window painting, selection highlight and sheet tabs --------------===//
 
-BOOL CSSView::OnQueryNewPalette(BOOL) {
-    return FALSE;
-}
-void CSSView::OnPaletteChanged(HWND) {}
+void CSSView::InvertSelection(HDC) {}
+void CSSView::DrawSheetTabs(HDC) {}
+void CSSView::FlushSelectionHighlight() {}
 
 //===-- Until the view invalidation and immediate update ---------------------------===//
 
 void CSSView::UpdatePane() {}
+void CSSView::FlushEditBarText() {}
 
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 
 void CSSView::ShowActiveCell() {}
+void CSSView::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CSSView::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CSSView::OnHScroll(UINT, int32_t, HWND) {
+    Default();
+}
+void CSSView::OnVScroll(UINT, int32_t, HWND) {
+    Default();
+}
+
+//===-- Until the mouse trackers and hit testing -----------------------------------===//
+
+void CSSView::HitTest(UINT, int32_t, int32_t) {}
+bool CSSView::IsObjectDragged() const {
+    return false;
+}
+void CSSView::CancelObjectDrag() {}
 
 //===-- Until the in-cell editor ---------------------------------------------------===//
 
@@ -122,6 +152,9 @@ int32_t CSSView::GetSelectionText(uint32_t, const CSSRange*, char* buffer, uint3
 }
 
 //===-- Until the workbook clipboard and its data objects --------------------------===//
+
+void CSSView::RegisterDropTarget() {}
+void CSSView::RevokeDropTarget() {}
 
 BOOL CSSView::CanEditPaste() const {
     return FALSE;
