@@ -44,8 +44,8 @@ public:
     virtual BOOL Drop(IDataObject* data, DWORD effect, int32_t x, int32_t y);
     /// The drop with the source's allowed effects; the effect done, or
     /// kDropNotHandled (the default) to have the target call Drop.
-    virtual DWORD DropWithEffects(IDataObject* data, DWORD defaultEffect, DWORD allowedEffects,
-                                       int32_t x, int32_t y);
+    virtual DWORD DropWithEffects(IDataObject* data, DWORD defaultEffect, DWORD allowedEffects, int32_t x,
+                                  int32_t y);
     /// Scrolls by one step of the code (low byte horizontal, high byte vertical, each
     /// SB_LINEUP, SB_LINEDOWN or 0xFF for none); with `scroll` FALSE only answers
     /// whether it could. Whether it scrolled (default: no).

@@ -137,6 +137,7 @@ void CSSView::MarkSheetShown(int32_t sheetIndex) {
 }
 
 void CSSView::DetachFromBook() {
+    CancelTracking();
     m_objectsNeedPlacing = true;
     m_selection.Clear();
     // The sheet is about to go (or the view moves on): a pointer kept past this

@@ -285,19 +285,35 @@ public:
     BOOL CheckVisibility();
 
     /// The tracker the last hit test chose (the DefaultTracker of a new view).
-    CSSTracker& GetCurrentTracker() const { return *m_currentTracker; }
-    void SetCurrentTracker(CSSTracker& tracker) { m_currentTracker = &tracker; }
+    CSSTracker& GetCurrentTracker() const {
+        return *m_currentTracker;
+    }
+    void SetCurrentTracker(CSSTracker& tracker) {
+        m_currentTracker = &tracker;
+    }
     /// The input method's context of the bound window, or null.
-    HIMC GetInputContext() const { return m_inputContext; }
+    HIMC GetInputContext() const {
+        return m_inputContext;
+    }
     /// The view that tracks the mouse, or null.
-    static CSSView* GetTrackingView() { return s_trackingView; }
+    static CSSView* GetTrackingView() {
+        return s_trackingView;
+    }
     /// The active view (the one the shared edit bar serves), or null.
-    static CSSView* GetActiveView() { return s_activeView; }
+    static CSSView* GetActiveView() {
+        return s_activeView;
+    }
     /// The last mouse position and key flags the handlers saw, and the tick count of
     /// the last left press.
-    static POINT GetLastMousePoint() { return s_lastMousePoint; }
-    static UINT GetLastMouseKeys() { return s_lastMouseKeys; }
-    static DWORD GetLastPressTick() { return s_lastPressTick; }
+    static POINT GetLastMousePoint() {
+        return s_lastMousePoint;
+    }
+    static UINT GetLastMouseKeys() {
+        return s_lastMouseKeys;
+    }
+    static DWORD GetLastPressTick() {
+        return s_lastPressTick;
+    }
 
     // What the window procedure needs of the trackers, the pane and the painter
     // (sheet_view_stubs.cpp until they arrive).

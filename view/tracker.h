@@ -30,7 +30,8 @@ public:
     /// `cursor` indexes the process's cursor table (ModuleCursor); `autoScroll` sets
     /// both auto-scroll flags.
     CSSTracker(int32_t cursor, bool autoScroll)
-        : m_cursor(cursor), m_flags(autoScroll ? uint16_t(kTrackerScrollsRows | kTrackerScrollsColumns) : 0) {}
+        : m_cursor(cursor), m_flags(autoScroll ? uint16_t(kTrackerScrollsRows | kTrackerScrollsColumns) : 0) {
+    }
     CSSTracker(const CSSTracker&) = delete;
     CSSTracker& operator=(const CSSTracker&) = delete;
     virtual ~CSSTracker() = default;

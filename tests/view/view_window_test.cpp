@@ -292,7 +292,9 @@ TEST_F(ViewWindowTest, AHostTimerOnTheBoundWindowReachesTheHostAndLeavesTheDragA
             Press(30, 30);
         ASSERT_EQ(Dragging(), c.dragging);
         ::SetTimer(window, c.id, 1, nullptr);
-        auto hostSawIt = [&] { return std::count(HostLog::timers.begin(), HostLog::timers.end(), c.id) != 0; };
+        auto hostSawIt = [&] {
+            return std::count(HostLog::timers.begin(), HostLog::timers.end(), c.id) != 0;
+        };
         EXPECT_TRUE(PumpUntil(hostSawIt, {}, 100));
         ::KillTimer(window, c.id);
         EXPECT_EQ(tracker.lUp, 0) << "no release was replayed";
@@ -340,10 +342,10 @@ TEST(ViewDefaultProcessing, AHostProcedureThatHandsAMessageBackGetsTheSystemDefa
     } cases[] = {{true, 1}, {false, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.libraryWindow);
-        HWND window = c.libraryWindow ? NewLibraryWindow()
-                                      : ::CreateWindowExA(0, hostClass.lpszClassName, "host", WS_OVERLAPPEDWINDOW,
-                                                          0, 0, 300, 200, nullptr, nullptr, hostClass.hInstance,
-                                                          nullptr);
+        HWND window = c.libraryWindow
+                          ? NewLibraryWindow()
+                          : ::CreateWindowExA(0, hostClass.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0,
+                                              300, 200, nullptr, nullptr, hostClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         HSS handle = 0;
         ASSERT_EQ(SSNewView(nullptr, &handle), 0);
@@ -354,7 +356,8 @@ TEST(ViewDefaultProcessing, AHostProcedureThatHandsAMessageBackGetsTheSystemDefa
         RECT frame{};
         ::GetWindowRect(window, &frame);
         const LPARAM inside = MAKELPARAM(frame.left + 150, frame.top + 100);
-        EXPECT_EQ(::SendMessageA(window, WM_NCHITTEST, 0, inside), ::DefWindowProcA(window, WM_NCHITTEST, 0, inside));
+        EXPECT_EQ(::SendMessageA(window, WM_NCHITTEST, 0, inside),
+                  ::DefWindowProcA(window, WM_NCHITTEST, 0, inside));
         EXPECT_EQ(SelfHookingHost::calls, c.hostCalls);
         SelfHookingHost::view = 0;
         EXPECT_EQ(SSDeleteView(handle, FALSE), 0);
@@ -393,11 +396,12 @@ TEST(ViewBoundWindow, AWindowDestroyedUnderTheViewOrTakenAwayIsForgottenWithItsT
     hostClass.lpszClassName = "ZtViewForwardingHost";
     ::RegisterClassA(&hostClass);
     enum class Ending { LibraryWindowDestroyed, HostWindowDestroyed, SetWindowNull };
-    for (Ending ending : {Ending::LibraryWindowDestroyed, Ending::HostWindowDestroyed, Ending::SetWindowNull}) {
+    for (Ending ending :
+         {Ending::LibraryWindowDestroyed, Ending::HostWindowDestroyed, Ending::SetWindowNull}) {
         SCOPED_TRACE(int(ending));
         HWND window = ending == Ending::HostWindowDestroyed
-                          ? ::CreateWindowExA(0, hostClass.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300,
-                                              200, nullptr, nullptr, hostClass.hInstance, nullptr)
+                          ? ::CreateWindowExA(0, hostClass.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0,
+                                              300, 200, nullptr, nullptr, hostClass.hInstance, nullptr)
                           : NewLibraryWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         ASSERT_NE(window, nullptr);
         HSS handle = 0;
@@ -424,7 +428,8 @@ TEST(ViewBoundWindow, AWindowDestroyedUnderTheViewOrTakenAwayIsForgottenWithItsT
         EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
         if (ending == Ending::SetWindowNull) {
             MSG stray{};
-            EXPECT_FALSE(::PeekMessageA(&stray, window, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "the timer is killed";
+            EXPECT_FALSE(::PeekMessageA(&stray, window, WM_TIMER, WM_TIMER, PM_NOREMOVE))
+                << "the timer is killed";
             ::DestroyWindow(window);
         }
         ForwardingHost::view = 0;
