@@ -46,6 +46,9 @@ CSSView::~CSSView() {
 #ifdef ZT_POOL_FAILURE_HOOK
     --s_liveCount;
 #endif
+    // A pin taken while the view goes (a message its window receives meanwhile) must
+    // not delete it a second time.
+    m_deletePending = false;
     ReleaseIdlePump();
     Silence();
     StopDragTimer();

@@ -179,7 +179,9 @@ public:
 
     //===-- Window, host and title -----------------------------------------===//
 
-    /// Binds `window` (null: none) to the view; the host keeps owning the window. Asks
+    /// Binds `window` (null: none) to the view; the host keeps owning the window. The
+    /// old window is let go first, as when it is destroyed under the view: its drag
+    /// timer, the mouse track, the drop target and the input context go with it. Asks
     /// for selection repaint, scroll bars, layout and tabs. Returns whether the device
     /// metrics are set up (EnsureDeviceSetup).
     BOOL SetWindow(HWND window) override;

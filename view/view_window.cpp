@@ -137,19 +137,23 @@ LRESULT CSSView::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CSSView::ForgetWindow() {
     StopDragTimer();
-    if (s_trackingView == this) {
-        ReleaseViewCapture();
-        s_trackingView = nullptr;
-    }
-    if (m_hWnd)
+    HWND window = m_hWnd;
+    if (window)
         RevokeDropTarget();
     if (m_inputContext) {
-        ::ImmReleaseContext(m_hWnd, m_inputContext);
+        ::ImmReleaseContext(window, m_inputContext);
         m_inputContext = nullptr;
     }
-    if (m_hWnd && FromHandlePermanent(m_hWnd) == this)
+    // Unbound before the capture goes: the message that tells the window must not
+    // reach a view that is letting go of it, or is being deleted.
+    if (window && FromHandlePermanent(window) == this)
         Detach();
     m_hWnd = nullptr;
+    if (s_trackingView == this) {
+        if (window && ::GetCapture() == window)
+            ::ReleaseCapture();
+        s_trackingView = nullptr;
+    }
     CheckVisibility();
 }
 

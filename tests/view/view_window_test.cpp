@@ -251,6 +251,25 @@ TEST_F(ViewWindowTest, TheRightButtonTracksOnlyAFocusedViewWhoseReportIsEnabled)
     ::SetFocus(nullptr);
 }
 
+TEST_F(ViewWindowTest, AHostDeletingTheViewWhenAskedForTheFocusEndsThePressCleanly) {
+    struct DeletingSink : BookNotify {
+        CSSView* view = nullptr;
+        void RequestFocus() override { CSSView::Delete(view); }
+    } sink;
+    sink.view = view;
+    view->SetNotifySink(&sink);
+    view->SetNotifyEnable(kNotifyTakeFocus, TRUE);
+    ::SetFocus(nullptr);
+    const int alive = CSSView::LiveCount();
+    Press(40, 50);
+    EXPECT_EQ(CSSView::LiveCount(), alive - 1) << "deleted once the press was handled";
+    view = NewViewOf(NewReadyBook()); // for TearDown
+    EXPECT_EQ(tracker.lDown, 0) << "the press stopped with its view";
+    EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(CSSWindow::FromHandlePermanent(window), nullptr);
+}
+
 //===-- Drag timer ---------------------------------------------------------===//
 
 TEST_F(ViewWindowTest, TheDragTimerTicksEvery55msAndAReleaseElsewhereEndsTheDragAtTheNextTick) {
