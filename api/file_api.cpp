@@ -344,18 +344,14 @@ private:
     HostHandOff* m_outer;
 };
 
-/// Hands a message to the host's procedure, else to the system's default. A host
-/// procedure that is its own hook and calls SSDefWindowProc sends the message back
-/// here while it handles it: that time the system's default answers, or the two would
-/// call each other without end.
+} // namespace
+
 LRESULT LeaveToHost(WNDPROC host, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (host == nullptr || HostHandOff::IsRunning(window, message))
         return ::DefWindowProcA(window, message, wParam, lParam);
     const HostHandOff handOff(window, message);
     return ::CallWindowProcA(host, window, message, wParam, lParam);
 }
-
-} // namespace
 
 LRESULT ZTAPI SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -390,11 +386,21 @@ LRESULT ZTAPI SSDefWindowProc(HSS handle, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE:
         case WM_MOUSEACTIVATE:
         case WM_NCCREATE:
-        case WM_NCDESTROY:
             result = LeaveToHost(view.GetHostCallback(), window, message, wParam, lParam);
             break;
+        case WM_NCDESTROY:
+            result = LeaveToHost(view.GetHostCallback(), window, message, wParam, lParam);
+            // The handle dies with this message and may soon name another window.
+            if (view.GetWindowObject().GetSafeHwnd() == window)
+                view.SetWindow(nullptr);
+            break;
         default:
-            result = view.GetWindowObject().SendDirect(message, wParam, lParam);
+            // A host procedure that is its own hook hands back what the view left to
+            // it: the view has handled the message once already.
+            if (HostHandOff::IsRunning(window, message))
+                result = ::DefWindowProcA(window, message, wParam, lParam);
+            else
+                result = view.GetWindowObject().SendDirect(message, wParam, lParam);
             break;
         }
         return SSErrorNone;

@@ -45,6 +45,14 @@ struct WorkbookFileEntryPoints {
 /// Installs the entry points the file functions call (replacing all of them).
 void SetWorkbookFileEntryPoints(const WorkbookFileEntryPoints& entries);
 
+/// Hands a message of `window` to the host's procedure, else to the system's default.
+/// A host procedure that is its own hook and calls SSDefWindowProc, or reaches the
+/// view's own default procedure otherwise, sends the message back here while it
+/// handles it: that time the system's default answers, or the two would call each
+/// other without end. SSDefWindowProc and the view's default procedure both leave
+/// messages to the host through here.
+LRESULT LeaveToHost(WNDPROC host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 /// Every view of `book` abandons the edit it has under way; for resets of a workbook
 /// that other views may share.
 void AbandonEditsOfBook(CSSBook& book);

@@ -32,6 +32,9 @@ public:
     MessageRecordScope(const MessageRecordScope&) = delete;
     MessageRecordScope& operator=(const MessageRecordScope&) = delete;
     ~MessageRecordScope() {
+        if ((m_record->flags & MessageFlagObjectGone) != 0) {
+            return;
+        }
         assert(m_window.m_currentMessage == m_record && "message records nest");
         m_window.m_currentMessage = m_record->previous;
     }
@@ -164,9 +167,12 @@ LRESULT DispatchWindowMessage(CSSWindow& window, UINT message, WPARAM wParam, LP
             WindowCallScope::KeepCurrentException();
             result = (recordFlags & MessageFlagFromDialog) != 0 ? FALSE : FailedMessageResult(message);
         }
-        if (message == WM_NCDESTROY) {
+        if (message == WM_NCDESTROY && (record.flags & MessageFlagObjectGone) == 0) {
             window.m_destroyPending = true;
         }
+    }
+    if ((record.flags & MessageFlagObjectGone) != 0) {
+        return result;
     }
     // The object may go away in PostNcDestroy: it runs only when no handler of this
     // window is still on the stack, and not for a window still being created, whose
@@ -227,6 +233,9 @@ void CSSWindow::UndoThrownCreation(const WindowCallScope& call, HWND hwnd) {
 }
 
 CSSWindow::~CSSWindow() {
+    for (MessageRecord* record = m_currentMessage; record != nullptr; record = record->previous) {
+        record->flags |= MessageFlagObjectGone;
+    }
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) {
         if (IsWindow(m_hWnd)) {
             ::DestroyWindow(m_hWnd);

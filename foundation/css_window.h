@@ -43,12 +43,14 @@ enum CSSWindowFlags : uint16_t {
     WindowFlagOwnerDraw = 4,    ///< an owner-drawn child control of its parent
     WindowFlagHasDrawItem = 8,  ///< the owner-drawn child implements DrawItem
     WindowFlagModeless = 16,    ///< a modeless dialog: OK and Cancel get default processing
+    WindowFlagDropCapable = 32, ///< a CSSDropWindow: the OLE drop target hands it the drag
 };
 
 /// Bits of a message record's flags.
 enum MessageRecordFlags : uint16_t {
     MessageFlagDefaulted = 1,  ///< the result comes from default processing
     MessageFlagFromDialog = 2, ///< the message came through the dialog procedure
+    MessageFlagObjectGone = 4, ///< the object was deleted while handling it: never touch it again
 };
 
 /// The message an object is handling; lives on the stack for the time of the
@@ -77,7 +79,9 @@ public:
     CSSWindow(const CSSWindow&) = delete;
     CSSWindow& operator=(const CSSWindow&) = delete;
     /// When the map still binds the handle to this object, destroys a window that
-    /// still exists and detaches.
+    /// still exists and detaches. An object deleted while messages of its own are
+    /// being handled (its owner deleted it from inside a handler) marks their records,
+    /// so that the dispatch never touches it again.
     virtual ~CSSWindow();
 
     /// CreateEx with WS_CHILD added, at the rectangle's origin and size, under parent

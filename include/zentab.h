@@ -4582,7 +4582,9 @@ int ZTAPI SSSetWindowProcHook(HSS hss, SSWindowProc procedure);
  * The view's default window procedure: renders the clipboard formats, follows
  * the palette, hands creation, closing and destruction to the host's procedure
  * (SSSetWindowProcHook) and sends every other message to the view's window. The
- * view is held alive for the call.
+ * view is held alive for the call. A message that the host's procedure hands back
+ * while it is handling that message for the window gets the system's default
+ * processing. After WM_NCDESTROY the view no longer has a window.
  *
  * PARAMS
  *  hss     [I] The view.

@@ -46,12 +46,18 @@ CSSView::~CSSView() {
 #ifdef ZT_POOL_FAILURE_HOOK
     --s_liveCount;
 #endif
+    // A pin taken while the view goes (a message its window receives meanwhile) must
+    // not delete it a second time.
+    m_deletePending = false;
     ReleaseIdlePump();
     Silence();
+    StopDragTimer();
+    EndCellEdit(FALSE);
     LeaveBook(FALSE);
-    if (m_hWnd && FromHandlePermanent(m_hWnd) == this)
-        Detach();
-    m_hWnd = nullptr;
+    // The host owns the window: it is forgotten, never destroyed.
+    ForgetWindow();
+    if (s_activeView == this)
+        s_activeView = nullptr;
 }
 
 void CSSView::Silence() {
@@ -134,6 +140,7 @@ void CSSView::MarkSheetShown(int32_t sheetIndex) {
 }
 
 void CSSView::DetachFromBook() {
+    CancelTracking();
     m_objectsNeedPlacing = true;
     m_selection.Clear();
     // The sheet is about to go (or the view moves on): a pointer kept past this
@@ -227,20 +234,17 @@ void CSSView::UpdateSelectionShown() {
 //===-- Window, host and flags -------------------------------------------------===//
 
 BOOL CSSView::SetWindow(HWND window) {
-    if (m_hWnd && FromHandlePermanent(m_hWnd) == this)
-        Detach();
-    m_hWnd = nullptr;
-    if (window && !Attach(window))
-        m_hWnd = window; // bound to another object: the view still names it
-    if (m_hWnd && ::IsWindowVisible(m_hWnd))
-        m_windowState |= kViewWindowVisible;
-    else
-        m_windowState &= uint16_t(~kViewWindowVisible);
+    ForgetWindow();
+    if (window)
+        Attach(window);
     if (m_hWnd) {
+        m_inputContext = ::ImmGetContext(m_hWnd);
         RECT client{};
         if (::GetClientRect(m_hWnd, &client))
             m_clientRect = CSSRect(client);
+        RegisterDropTarget();
     }
+    CheckVisibility();
     AddStateFlags(kViewSelectionRepaint | kViewScrollBarsPending | kViewLayoutPending |
                   kViewTabsLayoutPending);
     return EnsureDeviceSetup();

@@ -25,7 +25,7 @@
 #include "api/api_view.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/css_string.h"
-#include "foundation/css_window.h"
+#include "foundation/drop_window.h"
 #include "foundation/gdi_objects.h"
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
@@ -34,6 +34,9 @@
 #include "model/view_settings.h"
 #include "view/book_notify.h"
 #include "view/sheet_pane.h"
+#include "view/tracker.h"
+
+#include <imm.h>
 
 #include <windows.h>
 
@@ -96,7 +99,7 @@ using ViewUpdateCallback = SSUpdateCallback;
 /// Invariants: the view is in its book's chain of views exactly while it has a book,
 /// and holds one reference on that book; its sheet belongs to its book; the
 /// selection's view is this view; a view is deleted only when no pin holds it.
-class CSSView : public CSSWindow,
+class CSSView : public CSSDropWindow,
                 public ObjectAnchorView,
                 public ModelView,
                 public ApiView,
@@ -178,7 +181,9 @@ public:
 
     //===-- Window, host and title -----------------------------------------===//
 
-    /// Binds `window` (null: none) to the view; the host keeps owning the window. Asks
+    /// Binds `window` (null: none) to the view; the host keeps owning the window. The
+    /// old window is let go first, as when it is destroyed under the view: its drag
+    /// timer, the mouse track, the drop target and the input context go with it. Asks
     /// for selection repaint, scroll bars, layout and tabs. Returns whether the device
     /// metrics are set up (EnsureDeviceSetup).
     BOOL SetWindow(HWND window) override;
@@ -200,6 +205,157 @@ public:
     /// The rectangle of the sheet-tab area (laid out by the view).
     const CSSRect& GetTabArea() const { return m_tabArea; }
     uint16_t GetWindowState() const { return m_windowState; }
+
+    //===-- Window procedure, mouse, focus and palette (view_window.cpp) ---===//
+    //
+    // The view's window procedure routes sizing, focus, painting, cursor, dialog-code,
+    // keyboard, scroll-bar, timer and mouse messages to the handlers below and leaves
+    // the rest to DefWindowProc: the host's window procedure when one is set, else the
+    // system's. One view of the process tracks the mouse at a time; the tracking view,
+    // the last mouse position and keys, the time of the last left press and the
+    // active view are process-wide.
+
+    /// The drag timer's id on the view's window, and its period.
+    static constexpr UINT_PTR kDragTimerId = 1;
+    static constexpr UINT kDragTimerMilliseconds = 55;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    /// The host window procedure when one is set, else CSSWindow's default. A host
+    /// procedure that hands the message back to the view while it handles it gets
+    /// the system's default the second time (LeaveToHost).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    /// Default processing, then SetClientSize.
+    void OnSize(UINT type, int32_t width, int32_t height);
+    /// Sets the has-focus flag, activates the view and parks the input method's
+    /// composition window out of sight.
+    void OnSetFocus(HWND previous);
+    /// Clears the has-focus flag and deactivates the view.
+    void OnKillFocus(HWND next);
+    /// With repainting on and a workbook the pane is updated first; the sheet is
+    /// painted when the pane can be drawn, else (no workbook, a print job, no pane)
+    /// the area is filled with the button-face brush.
+    void OnPaint();
+    /// The process re-reads the system colours, then ApplySystemColors.
+    void OnSysColorChange();
+    /// Default processing; layout and tab measuring are asked for.
+    void OnShowWindow(BOOL shown, UINT status);
+    /// Over the view's own client area with a workbook and own cursors: the current
+    /// tracker's cursor, TRUE; else default processing.
+    BOOL OnSetCursor(HWND window, UINT hitTest, UINT message);
+    /// Arrows and characters, with Tab when AllowTabs and all keys (Enter) when
+    /// EnterMovesDown: 129, 131, 133 or 135.
+    UINT OnGetDlgCode() const;
+    /// The drag timer while a drag runs: a move at the recorded point while the left
+    /// button is down and this view tracks (auto-scroll goes on while the mouse
+    /// stands still), else a release there (one that happened elsewhere ends the
+    /// drag). Every other timer of the window is the host's: default processing.
+    void OnTimer(UINT_PTR id);
+    /// The in-cell editor's colours: CellEditCtlColorMessage sent to the edit control
+    /// with the device context and the address of an LRESULT; when the control answers
+    /// nonzero, the brush it wrote there, else default processing.
+    LRESULT OnCtlColorEdit(HDC dc, HWND edit);
+    /// The window message "HBZT.CellEdit.CtlColor", registered once per process.
+    static UINT CellEditCtlColorMessage();
+
+    void OnLButtonDown(UINT keys, int32_t x, int32_t y);
+    void OnMouseMove(UINT keys, int32_t x, int32_t y);
+    void OnLButtonUp(UINT keys, int32_t x, int32_t y);
+    void OnLButtonDblClk(UINT keys, int32_t x, int32_t y);
+    void OnRButtonDown(UINT keys, int32_t x, int32_t y);
+    void OnRButtonUp(UINT keys, int32_t x, int32_t y);
+    void OnRButtonDblClk(UINT keys, int32_t x, int32_t y);
+    /// With a window and no view tracking: the hit test at the mouse's position
+    /// when it lies in the sheet area, and its cursor.
+    void RehitCursor();
+    /// The current tracker's cursor, when the view sets its own cursors.
+    void SetTrackerCursor();
+
+    /// Sets the drag timer on the view's window unless it runs already.
+    void StartDragTimer();
+    /// Kills the drag timer when it runs (a timer of the host's is left alone).
+    void StopDragTimer();
+
+    /// Makes the view the process's active view (the previous one is deactivated)
+    /// or deactivates it; the selection-shown flag follows.
+    void Activate(BOOL on);
+    /// Palette entries 0 and 1 of the workbook become the system window-text and
+    /// window colours; BackColor and ExtraColor follow the system where the view's
+    /// settings, and each sheet's stored settings, say so.
+    void ApplySystemColors();
+    /// Reads the window's visibility again (a window exists and is visible); when it
+    /// changed the window state follows and the objects are placed again. Whether
+    /// the window is visible.
+    BOOL CheckVisibility();
+
+    /// The tracker the last hit test chose (the DefaultTracker of a new view).
+    CSSTracker& GetCurrentTracker() const {
+        return *m_currentTracker;
+    }
+    void SetCurrentTracker(CSSTracker& tracker) {
+        m_currentTracker = &tracker;
+    }
+    /// The input method's context of the bound window, or null.
+    HIMC GetInputContext() const {
+        return m_inputContext;
+    }
+    /// The view that tracks the mouse, or null.
+    static CSSView* GetTrackingView() {
+        return s_trackingView;
+    }
+    /// The active view (the one the shared edit bar serves), or null.
+    static CSSView* GetActiveView() {
+        return s_activeView;
+    }
+    /// The last mouse position and key flags the handlers saw, and the tick count of
+    /// the last left press.
+    static POINT GetLastMousePoint() {
+        return s_lastMousePoint;
+    }
+    static UINT GetLastMouseKeys() {
+        return s_lastMouseKeys;
+    }
+    static DWORD GetLastPressTick() {
+        return s_lastPressTick;
+    }
+
+    // What the window procedure needs of the trackers, the pane and the painter
+    // (sheet_view_stubs.cpp until they arrive).
+
+    /// The keyboard and the scroll bars.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT character, UINT repeat, UINT flags);
+    void OnHScroll(UINT code, int32_t position, HWND scrollBar);
+    void OnVScroll(UINT code, int32_t position, HWND scrollBar);
+
+    /// Chooses the current tracker for a point.
+    void HitTest(UINT keys, int32_t x, int32_t y);
+    /// Whether a drawing object of this view is being dragged; ending that drag.
+    bool IsObjectDragged() const;
+    void CancelObjectDrag();
+    /// The screen pane's sheet area rectangle in client pixels (empty before the
+    /// first layout).
+    CSSRect GetSheetAreaRect() const;
+    /// The last pixel before the scrollable columns (x) and rows (y): the headings
+    /// and the frozen part.
+    POINT GetScrollableStart() const;
+    /// Scrolls the column axis `dx` lines and the row axis `dy` lines without
+    /// repainting, then scrolls the window at once (ScrollNow) when either moved.
+    /// Whether anything scrolled.
+    BOOL AutoScrollStep(int32_t dx, int32_t dy);
+    /// The pane paints `area` of the sheet area (clipped to it).
+    void PaintPane(HDC dc, const CSSRect& area);
+    /// Inverts the selection highlight on the screen.
+    void InvertSelection(HDC dc);
+    /// The current tracker's feedback.
+    void DrawTrackerFeedback(HDC dc);
+    void DrawSheetTabs(HDC dc);
+    /// The pending selection repaint and edit-bar text update.
+    void FlushSelectionHighlight();
+    void FlushEditBarText();
+    /// Registers the view's drop target for its window; revokes it.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
 
     //===-- Settings, selection, flags -------------------------------------===//
 
@@ -420,8 +576,8 @@ public:
     /// Around a recalculation: nothing while repainting is off; a view that waits for
     /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
     void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
-    /// Ends a running mouse track and its drag timer.
-    void CancelTracking() override { ClearStateFlags(kViewDragTimer); }
+    /// Ends a running drawing-object drag of this view and its drag timer.
+    void CancelTracking() override;
     /// Whether an in-cell or edit-bar edit is under way (none before the editor).
     BOOL IsEditingInPlace() const override { return FALSE; }
     /// Ends the edit under way, storing it with `commit`.
@@ -819,6 +975,18 @@ private:
     CSSRgn m_updateRegion;
     uint32_t m_pins = 0;
     bool m_deletePending = false;
+
+    // The window procedure's state (view_window.cpp).
+    void ForgetWindow();
+    bool AutoScroll(UINT keys, int32_t x, int32_t y);
+    void ReleaseViewCapture();
+    CSSTracker* m_currentTracker = &GetDefaultTracker();
+    HIMC m_inputContext = nullptr;
+    static inline CSSView* s_trackingView = nullptr;
+    static inline CSSView* s_activeView = nullptr;
+    static inline POINT s_lastMousePoint = {};
+    static inline UINT s_lastMouseKeys = 0;
+    static inline DWORD s_lastPressTick = 0;
 };
 
 /// Walks the views that show a view's sheet: the start view itself and every other

@@ -44,17 +44,17 @@ BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
     return FALSE;
 }
 void CSSView::EndPaneDraw() {}
+void CSSView::PaintPane(HDC, const CSSRect&) {}
 int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
                       int16_t, int16_t, int16_t) {
     return SSErrorInvalidRequest;
 }
 
-//===-- Until the window painting (the palette messages) ---------------------------===//
+//===-- Until the window painting, selection highlight and sheet tabs --------------===//
 
-BOOL CSSView::OnQueryNewPalette(BOOL) {
-    return FALSE;
-}
-void CSSView::OnPaletteChanged(HWND) {}
+void CSSView::InvertSelection(HDC) {}
+void CSSView::DrawSheetTabs(HDC) {}
+void CSSView::FlushSelectionHighlight() {}
 
 //===-- Until the window layout ----------------------------------------------------===//
 
@@ -75,6 +75,7 @@ void CSSView::UpdateScrollBars() {
     m_pane.Rows().UpdateScrollLimit();
     m_pane.Columns().UpdateScrollLimit();
 }
+void CSSView::FlushEditBarText() {}
 
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 
@@ -83,6 +84,26 @@ void CSSView::ScrollNow() {
     UpdatePane();
     Invalidate(nullptr);
 }
+void CSSView::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CSSView::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CSSView::OnHScroll(UINT, int32_t, HWND) {
+    Default();
+}
+void CSSView::OnVScroll(UINT, int32_t, HWND) {
+    Default();
+}
+
+//===-- Until the mouse trackers and hit testing -----------------------------------===//
+
+void CSSView::HitTest(UINT, int32_t, int32_t) {}
+bool CSSView::IsObjectDragged() const {
+    return false;
+}
+void CSSView::CancelObjectDrag() {}
 
 //===-- Until the in-cell editor ---------------------------------------------------===//
 
@@ -112,6 +133,9 @@ int32_t CSSView::EditDelete(int32_t) {
 }
 
 //===-- Until the workbook clipboard and its data objects --------------------------===//
+
+void CSSView::RegisterDropTarget() {}
+void CSSView::RevokeDropTarget() {}
 
 BOOL CSSView::CanEditPaste() const {
     return FALSE;

@@ -467,3 +467,37 @@ POINT CSSView::GetSelectionOrigin() const {
     }
     return origin;
 }
+
+//===-- Auto-scroll while the mouse drags ----------------------------------------===//
+
+CSSRect CSSView::GetSheetAreaRect() const {
+    return m_pane.GetSheetArea();
+}
+
+POINT CSSView::GetScrollableStart() const {
+    return POINT{m_pane.Columns().GetFrozenEnd(), m_pane.Rows().GetFrozenEnd()};
+}
+
+namespace {
+
+/// One line along `axis` towards `direction` (-1 back, 1 on, 0 none), laid out with the
+/// next update; whether the axis asked for a new first index.
+bool ScrollOneLine(SheetAxis& axis, int32_t direction) {
+    if (direction == 0)
+        return false;
+    const bool wasPending = axis.IsRequestPending();
+    const int oldTarget = axis.GetTarget();
+    axis.Scroll(direction < 0 ? kScrollLineUp : kScrollLineDown, 0, 0, 0, false);
+    return axis.IsRequestPending() && (!wasPending || axis.GetTarget() != oldTarget);
+}
+
+} // namespace
+
+BOOL CSSView::AutoScrollStep(int32_t dx, int32_t dy) {
+    const bool columnsMoved = ScrollOneLine(m_pane.Columns(), dx);
+    const bool rowsMoved = ScrollOneLine(m_pane.Rows(), dy);
+    if (!columnsMoved && !rowsMoved)
+        return FALSE;
+    ScrollNow();
+    return TRUE;
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <random>
@@ -338,6 +339,58 @@ private:
     alignas(std::max_align_t) static inline unsigned char s_storage[256];
     Failure m_failure;
 };
+
+/// A window object that its owner deletes while one of its messages, nested in
+/// another, is being handled (a sheet view whose host deletes it during a report).
+/// Its storage is a static buffer that the deletion fills with a pattern, so any write
+/// to the object afterwards shows.
+class DeletedInItsHandlerWindow final : public CSSWindow {
+public:
+    static constexpr UINT kOuter = WM_USER + 10;
+    static constexpr UINT kDeleteSelf = WM_USER + 11;
+    static constexpr unsigned char kGone = 0xDD;
+
+    static void* operator new(size_t size) {
+        EXPECT_LE(size, sizeof s_storage);
+        return s_storage;
+    }
+    static void operator delete(void*) noexcept {
+        std::fill(std::begin(s_storage), std::end(s_storage), kGone);
+    }
+    static bool StorageUntouched() {
+        return std::all_of(std::begin(s_storage), std::end(s_storage),
+                           [](unsigned char b) { return b == kGone; });
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case kOuter:
+            return SendDirect(kDeleteSelf, 0, 0) + 1;
+        case kDeleteSelf:
+            // The window is its owner's: the object lets go of it and goes.
+            Detach();
+            delete this;
+            return 5;
+        default:
+            return CSSWindow::WindowProc(message, wParam, lParam);
+        }
+    }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char s_storage[256];
+};
+
+TEST_F(WindowFrameworkTest, AnObjectDeletedWhileItsMessagesAreHandledIsNeverTouchedAgain) {
+    HWND hwnd = CreateWindowExA(0, kWindowClassName, "owned", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    auto* window = new DeletedInItsHandlerWindow;
+    ASSERT_TRUE(window->Attach(hwnd));
+    EXPECT_EQ(6, SendMessageA(hwnd, DeletedInItsHandlerWindow::kOuter, 0, 0));
+    EXPECT_TRUE(DeletedInItsHandlerWindow::StorageUntouched());
+    EXPECT_EQ(nullptr, CSSWindow::FromHandlePermanent(hwnd));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+}
 
 TEST_F(WindowFrameworkTest, AFailedCreationLeavesASelfDeletingObjectToItsCaller) {
     struct Case {

@@ -341,7 +341,9 @@ TEST_F(ViewFindLocaleTest, ATimeRewrittenByReplaceIsEnteredAsATime) {
     const CellValue& value = Sheet().GetCellAt(At("A1"))->Value();
     ASSERT_TRUE(value.IsNumber()) << "entered as a text";
     EXPECT_NEAR((23 * 60 + 30) / 1440.0, value.GetNumber(), 1e-12);
-    EXPECT_EQ("11:30:00 PM", Entry("A1"));
+    // The entry shows the time with the regional PM text, after it in every locale the
+    // program runs under.
+    EXPECT_EQ(std::string("11:30:00 ") + g_intlSettings.pmText, Entry("A1"));
 }
 
 TEST_F(ViewFindTest, TheHostSeesEachNewTextAndAnswersForItsCell) {
