@@ -161,6 +161,7 @@ void CSSView::RenumberSheets(int32_t sheet) {
 }
 
 void CSSView::LoadSheetSettings(BOOL withBookWindow) {
+    SanitizeSettingsToLoad(withBookWindow);
     const bool modifiedSent = IsModifiedSent();
     const uint16_t wantAll = m_settings.permissionFlags & kWantAllWindowInfoChanges;
     if (withBookWindow && m_book) {

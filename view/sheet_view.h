@@ -666,6 +666,10 @@ private:
     void ReportEdit(UINT code, void (BookNotify::*operation)(char*, int32_t*), char* text, int32_t* cancel);
     void RecordInvalid(const CSSRect* rect);
     void UpdateSelectionShown();
+    /// Settings come from files and hosts: before a load takes them, the book's
+    /// window info (with `withBookWindow`) and the stored settings of the sheet the
+    /// load shows are made usable (SheetViewSettings::Sanitize, BookWindowInfo::Sanitize).
+    void SanitizeSettingsToLoad(BOOL withBookWindow);
 
     CSSRect m_clientRect;
     CSSRect m_tabArea;

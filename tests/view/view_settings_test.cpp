@@ -1,9 +1,13 @@
 //===- tests/view/view_settings_test.cpp - Sheet settings and book window info ----===//
 
+#include "view_test_support.h"
+
 #include "model/view_settings.h"
+#include "view/view_setters.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,6 +130,262 @@ TEST(BookWindowInfo, TheShownSheetIsAlwaysOneOfAValidGroup) {
         EXPECT_EQ(group, c.group) << c.what;
         EXPECT_LE(info->selectedCount, c.sheetCount) << c.what;
     }
+}
+
+//===-- Records from outside ------------------------------------------------===//
+
+/// The fields Sanitize may change, side by side, so that a case names only what
+/// differs from the defaults.
+struct Limits {
+    uint16_t viewScale, minCol, maxCol, minRow, maxRow, fixedCol, fixedCols, fixedRow, fixedRows;
+    bool frozen;
+    uint16_t showHScrollBar, showVScrollBar;
+    friend bool operator==(const Limits&, const Limits&) = default;
+};
+
+Limits LimitsOf(const SheetViewSettings& s) {
+    return {s.viewScale,      s.minCol,        s.maxCol,   s.minRow,    s.maxRow,
+            s.fixedCol,       s.fixedCols,     s.fixedRow, s.fixedRows, (s.displayFlags & kFrozenPanes) != 0,
+            s.showHScrollBar, s.showVScrollBar};
+}
+
+void PrintTo(const Limits& l, std::ostream* os) {
+    *os << "zoom " << l.viewScale << ", cols " << l.minCol << ".." << l.maxCol << ", rows " << l.minRow
+        << ".." << l.maxRow << ", frozen cols " << l.fixedCol << "+" << l.fixedCols << ", frozen rows "
+        << l.fixedRow << "+" << l.fixedRows << (l.frozen ? " (frozen)" : "") << ", bars " << l.showHScrollBar
+        << "/" << l.showVScrollBar;
+}
+
+TEST(SheetViewSettings, SanitizeMakesAStoredRecordOneTheViewCanLayOut) {
+    using Edit = std::function<void(SheetViewSettings&)>;
+    struct Case {
+        const char* what;
+        Edit stored;   // the record as it came in
+        Edit expected; // the defaults changed to what must come out
+    } const cases[] = {
+        {"a sound record stays as it is",
+         [](SheetViewSettings& s) {
+             s.viewScale = 400;
+             s.minCol = 3, s.maxCol = 3;
+             s.fixedRow = 2, s.fixedRows = 5, s.displayFlags |= kFrozenPanes;
+         },
+         [](SheetViewSettings& s) {
+             s.viewScale = 400;
+             s.minCol = 3, s.maxCol = 3;
+             s.fixedRow = 2, s.fixedRows = 5, s.displayFlags |= kFrozenPanes;
+         }},
+        {"zoom 0", [](SheetViewSettings& s) { s.viewScale = 0; },
+         [](SheetViewSettings& s) { s.viewScale = 10; }},
+        {"zoom above 400", [](SheetViewSettings& s) { s.viewScale = 65535; },
+         [](SheetViewSettings& s) { s.viewScale = 400; }},
+        {"limits beyond the sheet",
+         [](SheetViewSettings& s) {
+             s.maxCol = 300;
+             s.maxRow = 40000;
+         },
+         [](SheetViewSettings&) {}},
+        {"crossed limits",
+         [](SheetViewSettings& s) {
+             s.minCol = 200, s.maxCol = 100;
+             s.minRow = 9000, s.maxRow = 70;
+         },
+         [](SheetViewSettings& s) {
+             s.minCol = 100, s.maxCol = 100;
+             s.minRow = 70, s.maxRow = 70;
+         }},
+        {"300 frozen columns",
+         [](SheetViewSettings& s) {
+             s.fixedCol = 10, s.fixedCols = 300;
+             s.displayFlags |= kFrozenPanes;
+         },
+         [](SheetViewSettings& s) {
+             s.fixedCol = 10, s.fixedCols = 246;
+             s.displayFlags |= kFrozenPanes;
+         }},
+        {"frozen rows that start beyond the last usable row freeze nothing",
+         [](SheetViewSettings& s) {
+             s.maxRow = 99;
+             s.fixedRow = 500, s.fixedRows = 4;
+             s.displayFlags |= kFrozenPanes;
+         },
+         [](SheetViewSettings& s) {
+             s.maxRow = 99;
+             s.fixedRow = 99;
+         }},
+        {"the frozen bit without frozen rows or columns",
+         [](SheetViewSettings& s) { s.displayFlags |= kFrozenPanes; }, [](SheetViewSettings&) {}},
+        {"scroll-bar modes past automatic",
+         [](SheetViewSettings& s) {
+             s.showHScrollBar = 3;
+             s.showVScrollBar = 999;
+         },
+         [](SheetViewSettings&) {}},
+    };
+    for (const Case& c : cases) {
+        SheetViewSettings record;
+        record.Init();
+        c.stored(record);
+        record.Sanitize();
+        SheetViewSettings expected;
+        expected.Init();
+        c.expected(expected);
+        EXPECT_EQ(LimitsOf(record), LimitsOf(expected)) << c.what;
+    }
+}
+
+struct StoredSelection {
+    std::vector<CSSRange> ranges;
+    int32_t activeRange;
+    CellRef activeCell;
+};
+
+StoredSelection SelectionOf(const CSSSelection& selection) {
+    const CSSRangeList& list = selection.GetRanges();
+    return {std::vector<CSSRange>(list.begin(), list.end()), selection.GetActiveRange(),
+            selection.GetActiveCell()};
+}
+
+TEST(SheetViewSettings, SanitizeKeepsTheStoredSelectionInsideTheSheet) {
+    const CellRef offSheet(20000, 3);
+    struct Case {
+        const char* what;
+        std::vector<CSSRange> ranges;
+        int32_t activeRange;
+        CellRef activeCell;
+        StoredSelection expected;
+    } const cases[] = {
+        {"a sound selection stays as it is",
+         {CSSRange(1, 1, 2, 2), CSSRange(5, 0, 9, 3)},
+         1,
+         CellRef(7, 2),
+         {{CSSRange(1, 1, 2, 2), CSSRange(5, 0, 9, 3)}, 1, CellRef(7, 2)}},
+        {"corners beyond the sheet come inside it, in their order",
+         {CSSRange(1, 1, 2, 2), CSSRange(-4, 250, 30000, 400)},
+         1,
+         CellRef(100, 255),
+         {{CSSRange(1, 1, 2, 2), CSSRange(0, 250, kMaxRow, kMaxCol)}, 1, CellRef(100, 255)}},
+        {"corners the wrong way round are ordered",
+         {CSSRange(9, 6, 3, 2)},
+         0,
+         CellRef(9, 6),
+         {{CSSRange(3, 2, 9, 6)}, 0, CellRef(9, 6)}},
+        {"an active cell outside its active range moves to the range's first cell",
+         {CSSRange(1, 1, 2, 2), CSSRange(5, 0, 9, 3)},
+         1,
+         CellRef(1, 1),
+         {{CSSRange(1, 1, 2, 2), CSSRange(5, 0, 9, 3)}, 1, CellRef(5, 0)}},
+        {"an active cell off the sheet",
+         {CSSRange(0, 0, 3, 3)},
+         0,
+         offSheet,
+         {{CSSRange(0, 0, 3, 3)}, 0, CellRef(0, 0)}},
+        {"no ranges: only the active cell comes inside", {}, 0, offSheet, {{}, 0, CellRef(kMaxRow, 3)}},
+    };
+    for (const Case& c : cases) {
+        SheetViewSettings record;
+        record.Init();
+        record.selection.SetRanges(uint32_t(c.ranges.size()), c.ranges.data());
+        record.selection.SetActiveCell(c.activeCell, c.activeRange);
+        record.Sanitize();
+        const StoredSelection got = SelectionOf(record.selection);
+        EXPECT_EQ(got.ranges, c.expected.ranges) << c.what;
+        EXPECT_EQ(got.activeRange, c.expected.activeRange) << c.what;
+        EXPECT_EQ(got.activeCell, c.expected.activeCell) << c.what;
+        EXPECT_FALSE(record.selection.GetAnchor().IsInvalid()) << c.what;
+        EXPECT_FALSE(record.selection.GetMovingCorner().IsInvalid()) << c.what;
+    }
+}
+
+TEST(BookWindowInfo, SanitizeKeepsIndexesAndCountsInsideTheRecordAndTheBook) {
+    struct Case {
+        const char* what;
+        std::function<void(BookWindowInfo&)> stored;
+        int16_t activeSheet, firstTab;
+        uint16_t tabShare;
+        int32_t selectedCount;
+    } const cases[] = {
+        {"a sound record stays as it is",
+         [](BookWindowInfo& w) {
+             w.activeSheet = 2, w.firstTab = 1, w.tabShare = 1000;
+             w.SetSheetSelected(2, true);
+         },
+         2, 1, 1000, 3},
+        {"a tab share above the whole", [](BookWindowInfo& w) { w.tabShare = 5000; }, 0, 0, 1000, 1},
+        {"a selected count beyond the record", [](BookWindowInfo& w) { w.selectedCount = 99999; }, 0, 0, 600,
+         3},
+        {"a negative selected count", [](BookWindowInfo& w) { w.selectedCount = -7; }, 0, 0, 600, 0},
+        {"sheets the book lacks",
+         [](BookWindowInfo& w) {
+             w.activeSheet = 7;
+             w.firstTab = 9;
+         },
+         0, 2, 600, 1},
+        {"negative sheets",
+         [](BookWindowInfo& w) {
+             w.activeSheet = -1;
+             w.firstTab = -3;
+         },
+         0, 0, 600, 1},
+    };
+    for (const Case& c : cases) {
+        auto info = std::make_unique<BookWindowInfo>();
+        info->Init();
+        c.stored(*info);
+        info->Sanitize(3);
+        EXPECT_EQ(info->activeSheet, c.activeSheet) << c.what;
+        EXPECT_EQ(info->firstTab, c.firstTab) << c.what;
+        EXPECT_EQ(info->tabShare, c.tabShare) << c.what;
+        EXPECT_EQ(info->selectedCount, c.selectedCount) << c.what;
+    }
+}
+
+TEST(ViewLoad, ADamagedStoredRecordLoadsAsAUsableView) {
+    CSSBook* book = NewReadyBook(2);
+    BookWindowInfo& window = book->GetWindowInfo();
+    window.activeSheet = 1;
+    window.tabShare = 5000;
+    window.selectedCount = 99999;
+    SheetViewSettings& stored = book->GetSheet(1)->ViewSettings();
+    stored.viewScale = 0;
+    stored.minCol = 200;
+    stored.maxCol = 100;
+    stored.fixedCol = 0;
+    stored.fixedCols = 300;
+    const CSSRange ranges[] = {CSSRange(2, 2, 4, 4), CSSRange(-1, 0, 30000, 0)};
+    stored.selection.SetRanges(2, ranges);
+    stored.selection.SetActiveCell(CellRef(3, 3), 1); // not in the active range
+
+    auto* view = new CSSView();
+    view->AttachToSheet(book, FALSE, TRUE, 0, FALSE); // takes the book's window info
+    ASSERT_EQ(view->GetSheet(), book->GetSheet(1));
+    const SheetViewSettings& settings = view->GetSettings();
+    EXPECT_EQ(settings.viewScale, kMinViewScale);
+    EXPECT_LE(settings.minCol, settings.maxCol);
+    EXPECT_EQ(settings.maxCol, 100);
+    EXPECT_EQ(settings.fixedCols, 101); // columns 0 to 100, the usable ones
+    EXPECT_EQ(view->GetWindowInfo().tabShare, kMaxTabShare);
+    EXPECT_LE(view->GetWindowInfo().selectedCount, 2);
+    EXPECT_TRUE(view->GetWindowInfo().IsSheetSelected(1));
+    const CSSSelection& selection = view->GetSelection();
+    ASSERT_EQ(selection.GetRangeCount(), 2u);
+    EXPECT_EQ(selection.GetRanges()[1], CSSRange(0, 0, kMaxRow, 0));
+    EXPECT_EQ(selection.GetActiveRange(), 1);
+    EXPECT_EQ(selection.GetActiveCell(), CellRef(0, 0));
+    // The records themselves are mended, so that what the book writes is sound too;
+    // mending is no change of the user's.
+    EXPECT_EQ(stored.viewScale, kMinViewScale);
+    EXPECT_EQ(window.tabShare, kMaxTabShare);
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_FALSE(view->IsModifiedSent());
+
+    // The view goes on working with what it loaded.
+    ViewsSetMinCol(view, 0);
+    ViewsSetMaxCol(view, 50);
+    EXPECT_EQ(view->GetSettings().maxCol, 50);
+    EXPECT_EQ(view->GetSettings().fixedCols, 0); // the frozen columns reached past it
+    view->SaveWindowInfo();
+    EXPECT_EQ(stored.maxCol, 50);
+    CSSView::Delete(view);
 }
 
 } // namespace
