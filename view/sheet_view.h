@@ -289,9 +289,11 @@ public:
     void NotifyRDblClick(int32_t row, int32_t column);
     void NotifyTakeFocus();
     void NotifyTopLeftChanged();
-    /// With the Help code disabled nothing reaches the owner (the help viewer is
-    /// opened by the view window's own code).
-    void NotifyHelp(int32_t data, int32_t command);
+    /// With notifications on and the Help code enabled the owner gets the request
+    /// (the message carries the command in wParam and the data in lParam); otherwise
+    /// the help file opens for the view's window (ViewHelpServices) with the command
+    /// and the data, which is pointer-sized: HELP_PARTIALKEY passes a key text.
+    void NotifyHelp(ULONG_PTR data, int32_t command);
     void NotifyInvalidate(const CSSRect* rect);
     void NotifyObjClick(const GraphicObject* object);
     void NotifyObjDblClick(const GraphicObject* object);
@@ -471,9 +473,6 @@ public:
     /// keeping their new text.
     int32_t Replace(const char* search, const char* replacement, int32_t sheetIndex, const CSSRange& range,
                     uint32_t options, int32_t& found, int32_t& replaced) override;
-    /// Bytes of the text BeforeReplace hands the host, terminator included: the longest
-    /// text a cell holds and its terminator.
-    static constexpr size_t kReplaceTextSize = 256;
 
     //===-- Settings commands (view_settings_commands.cpp) -------------------===//
 
