@@ -404,6 +404,21 @@ public:
     /// ViewsSetFixedCols (ViewsSetFixedRows).
     void SetSharedFrozenCols(uint16_t first, uint16_t count) override;
     void SetSharedFrozenRows(uint16_t first, uint16_t count) override;
+    /// After ShowSelections changed: whether the selection is shown is decided
+    /// again, the selection repaints and the cursor is chosen again.
+    void ShowSelectionsChanged();
+    /// What of the settings the screen pane takes again after a setter changed it.
+    enum class PaneSetting {
+        FrozenCols, ///< the column axis's frozen start and count
+        FrozenRows, ///< the row axis's frozen start and count
+        ColLimits,  ///< the column axis's minimum and maximum
+        RowLimits,  ///< the row axis's minimum and maximum
+        Zoom,       ///< the pane's zoom, its device set-up forced again
+    };
+    /// The screen pane takes `what` from the view's settings.
+    void TakeSettingIntoPane(PaneSetting what);
+    /// Chooses the cursor for the point under the mouse again.
+    void RehitCursor();
 
     /// With a book: empties it in place and restores its defaults; without one: makes a
     /// new default book and shows its sheet 0. With `relayout` the built-in tables are

@@ -178,3 +178,13 @@ int32_t CSSView::PrintPreviewDC(HDC dc, int32_t, int32_t& pageCount) {
 int32_t CSSView::PrintPreviewCommand() {
     return SSErrorNothingToPrint;
 }
+
+//===-- Until the screen pane takes the settings' geometry -------------------------===//
+
+void CSSView::TakeSettingIntoPane(PaneSetting) {
+    // Until the pane exists the full refresh every such setter asks for stands for it.
+}
+
+//===-- Until the window procedure chooses cursors ---------------------------------===//
+
+void CSSView::RehitCursor() {}

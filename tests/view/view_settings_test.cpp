@@ -388,4 +388,183 @@ TEST(ViewLoad, ADamagedStoredRecordLoadsAsAUsableView) {
     CSSView::Delete(view);
 }
 
+//===-- The setters over the views of a sheet ------------------------------------===//
+
+/// Four views of a book of two sheets: the start view and, on its sheet, one that
+/// follows every change and one that does not; a follower on the other sheet.
+class ViewsOfASheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        book = NewReadyBook(2);
+        start = NewViewOf(book);
+        follower = NewViewOf(book);
+        bystander = NewViewOf(book);
+        otherSheet = NewViewOf(book, 1);
+        follower->SetSharesSettings(TRUE);
+        otherSheet->SetSharesSettings(TRUE);
+    }
+    void TearDown() override {
+        for (CSSView* view : Views())
+            CSSView::Delete(view);
+    }
+    std::vector<CSSView*> Views() const { return {start, follower, bystander, otherSheet}; }
+
+    CSSBook* book = nullptr;
+    CSSView* start = nullptr;
+    CSSView* follower = nullptr;
+    CSSView* bystander = nullptr;
+    CSSView* otherSheet = nullptr;
+};
+
+/// What a setter asks of a view that took the new value, besides marking the book
+/// modified (which every setter does).
+enum class Asks { Nothing, SelectionRepaint, Repaint, Refresh, ScrollBars, TabLayout };
+
+bool Asked(CSSView& view, Asks asks) {
+    const uint16_t flags = view.GetStateFlags();
+    switch (asks) {
+    case Asks::Nothing:
+        return true;
+    case Asks::SelectionRepaint:
+        return (flags & kViewSelectionRepaint) != 0;
+    case Asks::Repaint:
+        return view.GetInvalidation().whole;
+    case Asks::Refresh:
+        return (flags & kViewLayoutPending) != 0 && view.GetInvalidation().whole;
+    case Asks::ScrollBars:
+        return (flags & kViewScrollBarsPending) != 0;
+    case Asks::TabLayout:
+        return (flags & kViewTabsLayoutPending) != 0 && view.GetInvalidation().whole;
+    }
+    return false;
+}
+
+constexpr uint16_t kFollowUpFlags =
+    kViewSelectionRepaint | kViewLayoutPending | kViewScrollBarsPending | kViewTabsLayoutPending;
+
+TEST_F(ViewsOfASheet, EachSetterChangesTheStartViewAndTheSameSheetsFollowersOnly) {
+    using Read = std::function<int64_t(CSSView&)>;
+    auto display = [](uint16_t bit) -> Read {
+        return [bit](CSSView& v) { return (v.GetSettings().displayFlags & bit) != 0; };
+    };
+    auto permission = [](uint16_t bit) -> Read {
+        return [bit](CSSView& v) { return (v.GetSettings().permissionFlags & bit) != 0; };
+    };
+    auto field = [](uint16_t SheetViewSettings::*member) -> Read {
+        return [member](CSSView& v) { return v.GetSettings().*member; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CSSView*)> set;
+        Read read;
+        Asks asks;
+    } const cases[] = {
+        {"AllowArrows", [](CSSView* v) { ViewsSetAllowArrows(v, FALSE); }, display(kAllowArrows),
+         Asks::Nothing},
+        {"AllowFillRange", [](CSSView* v) { ViewsSetAllowFillRange(v, FALSE); }, display(kAllowFillRange),
+         Asks::SelectionRepaint},
+        {"AllowFormulas", [](CSSView* v) { ViewsSetAllowFormulas(v, FALSE); }, display(kAllowFormulas),
+         Asks::Nothing},
+        {"AllowInCellEditing", [](CSSView* v) { ViewsSetAllowInCellEditing(v, FALSE); },
+         display(kAllowInCellEditing), Asks::Nothing},
+        {"AllowMoveRange", [](CSSView* v) { ViewsSetAllowMoveRange(v, FALSE); }, display(kAllowMoveRange),
+         Asks::Nothing},
+        {"AllowResize", [](CSSView* v) { ViewsSetAllowResize(v, FALSE); }, display(kAllowResize),
+         Asks::Nothing},
+        {"AllowSelections", [](CSSView* v) { ViewsSetAllowSelections(v, FALSE); }, display(kAllowSelections),
+         Asks::Nothing},
+        {"AllowAutoFill", [](CSSView* v) { ViewsSetAllowAutoFill(v, FALSE); }, permission(kAllowAutoFill),
+         Asks::Nothing},
+        {"AllowDelete", [](CSSView* v) { ViewsSetAllowDelete(v, FALSE); }, permission(kAllowDelete),
+         Asks::Nothing},
+        {"AllowEditHeaders", [](CSSView* v) { ViewsSetAllowEditHeaders(v, FALSE); },
+         permission(kAllowEditHeaders), Asks::Nothing},
+        {"AllowObjSelections", [](CSSView* v) { ViewsSetAllowObjSelections(v, FALSE); },
+         permission(kAllowObjSelections), Asks::Nothing},
+        {"AllowTabs", [](CSSView* v) { ViewsSetAllowTabs(v, FALSE); }, permission(kAllowTabs), Asks::Nothing},
+        {"EnterMovesDown", [](CSSView* v) { ViewsSetEnterMovesDown(v, FALSE); }, permission(kEnterMovesDown),
+         Asks::Nothing},
+        {"RowMode", [](CSSView* v) { ViewsSetRowMode(v, TRUE); }, permission(kRowMode),
+         Asks::SelectionRepaint},
+        {"ShowSelections", [](CSSView* v) { ViewsSetShowSelections(v, 1); },
+         [](CSSView& v) { return v.GetSettings().GetShowSelections(); }, Asks::SelectionRepaint},
+        {"ShowFormulas", [](CSSView* v) { ViewsSetShowFormulas(v, TRUE); }, display(kShowFormulas),
+         Asks::Refresh},
+        {"ShowGridLines", [](CSSView* v) { ViewsSetShowGridLines(v, FALSE); }, display(kShowGridLines),
+         Asks::Repaint},
+        {"ShowRowHeading", [](CSSView* v) { ViewsSetShowRowHeading(v, FALSE); }, display(kShowRowHeading),
+         Asks::Refresh},
+        {"ShowColHeading", [](CSSView* v) { ViewsSetShowColHeading(v, FALSE); }, display(kShowColHeading),
+         Asks::Refresh},
+        {"ShowZeroValues", [](CSSView* v) { ViewsSetShowZeroValues(v, FALSE); }, display(kShowZeroValues),
+         Asks::Repaint},
+        {"ShowHScrollBar", [](CSSView* v) { ViewsSetShowHScrollBar(v, 0); },
+         field(&SheetViewSettings::showHScrollBar), Asks::ScrollBars},
+        {"ShowVScrollBar", [](CSSView* v) { ViewsSetShowVScrollBar(v, 1); },
+         field(&SheetViewSettings::showVScrollBar), Asks::ScrollBars},
+        {"ShowTabs", [](CSSView* v) { ViewsSetShowTabs(v, 2); },
+         [](CSSView& v) { return v.GetWindowInfo().showTabs; }, Asks::TabLayout},
+        {"BackColor", [](CSSView* v) { ViewsSetBackColor(v, RGB(1, 2, 3)); },
+         [](CSSView& v) { return v.GetSettings().backColor; }, Asks::Repaint},
+        {"ExtraColor", [](CSSView* v) { ViewsSetExtraColor(v, RGB(4, 5, 6)); },
+         [](CSSView& v) { return v.GetSettings().extraColor; }, Asks::Refresh},
+        {"FixedCols", [](CSSView* v) { ViewsSetFixedCols(v, 2, 3); }, field(&SheetViewSettings::fixedCols),
+         Asks::Refresh},
+        {"FixedRows", [](CSSView* v) { ViewsSetFixedRows(v, 4, 1); }, field(&SheetViewSettings::fixedRow),
+         Asks::Refresh},
+        {"MinCol", [](CSSView* v) { ViewsSetMinCol(v, 5); }, field(&SheetViewSettings::minCol),
+         Asks::Refresh},
+        {"MinRow", [](CSSView* v) { ViewsSetMinRow(v, 6); }, field(&SheetViewSettings::minRow),
+         Asks::Refresh},
+        {"MaxCol", [](CSSView* v) { ViewsSetMaxCol(v, 200); }, field(&SheetViewSettings::maxCol),
+         Asks::Refresh},
+        {"MaxRow", [](CSSView* v) { ViewsSetMaxRow(v, 1000); }, field(&SheetViewSettings::maxRow),
+         Asks::Refresh},
+        {"ViewScale", [](CSSView* v) { ViewsSetViewScale(v, 150); }, field(&SheetViewSettings::viewScale),
+         Asks::Refresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int64_t> before;
+        std::vector<uint32_t> changes;
+        for (CSSView* view : Views()) {
+            before.push_back(c.read(*view));
+            changes.push_back(view->GetChangeCount());
+            view->ClearStateFlags(kFollowUpFlags);
+            view->TakeInvalidation();
+        }
+        c.set(start);
+        const bool takes[] = {true, true, false, false};
+        for (size_t i = 0; i < 4; ++i) {
+            CSSView& view = *Views()[i];
+            if (takes[i]) {
+                EXPECT_NE(c.read(view), before[i]) << "view " << i << " keeps its value";
+                EXPECT_EQ(view.GetChangeCount(), changes[i] + 1) << "view " << i << " marked once";
+                EXPECT_TRUE(Asked(view, c.asks)) << "view " << i << " misses its follow-up";
+            } else {
+                EXPECT_EQ(c.read(view), before[i]) << "view " << i << " took the value";
+                EXPECT_EQ(view.GetChangeCount(), changes[i]) << "view " << i << " was marked";
+                EXPECT_EQ(view.GetStateFlags() & kFollowUpFlags, 0) << "view " << i;
+                EXPECT_EQ(view.GetInvalidation().requests, 0u) << "view " << i;
+            }
+        }
+        // The same value again: every view matches already and is skipped.
+        const uint32_t startChanges = start->GetChangeCount();
+        c.set(start);
+        EXPECT_EQ(start->GetChangeCount(), startChanges) << "a matching value changed the view";
+    }
+}
+
+TEST_F(ViewsOfASheet, ShowSelectionsDecidesAgainWhetherEachViewShowsItsSelection) {
+    // Automatic: shown only while the view is active, which none of these is.
+    EXPECT_EQ(follower->GetStateFlags() & kViewSelectionShown, 0);
+    ViewsSetShowSelections(start, 1);
+    EXPECT_NE(start->GetStateFlags() & kViewSelectionShown, 0);
+    EXPECT_NE(follower->GetStateFlags() & kViewSelectionShown, 0);
+    EXPECT_EQ(bystander->GetStateFlags() & kViewSelectionShown, 0);
+    ViewsSetShowSelections(start, 0);
+    EXPECT_EQ(start->GetStateFlags() & kViewSelectionShown, 0);
+    EXPECT_EQ(follower->GetStateFlags() & kViewSelectionShown, 0);
+}
+
 } // namespace
