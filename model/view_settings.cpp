@@ -176,7 +176,9 @@ void BookWindowInfo::Init() {
 }
 
 bool BookWindowInfo::IsSheetSelected(int32_t sheet) const {
-    return sheet >= 0 && sheet < selectedCount && selectedSheets[sheet] != 0;
+    // The count may come from a file that has not been checked yet: the record's own
+    // size bounds the read as well.
+    return sheet >= 0 && sheet < selectedCount && sheet < kMaxSelectedSheets && selectedSheets[sheet] != 0;
 }
 
 void BookWindowInfo::SetSheetSelected(int32_t sheet, bool selected) {

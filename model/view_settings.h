@@ -169,7 +169,7 @@ struct BookWindowInfo {
     /// model's calls readable).
     void CopyTo(BookWindowInfo& target) const { target = *this; }
     /// Whether `sheet` is selected: false for a negative sheet or one at or beyond the
-    /// selected count.
+    /// selected count or the record's kMaxSelectedSheets.
     bool IsSheetSelected(int32_t sheet) const;
     /// Within the count stores the flag; beyond it, selecting grows the count to sheet
     /// + 1 with the sheets between unselected, deselecting changes nothing. Sheets

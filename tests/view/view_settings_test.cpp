@@ -339,6 +339,15 @@ TEST(BookWindowInfo, SanitizeKeepsIndexesAndCountsInsideTheRecordAndTheBook) {
     }
 }
 
+TEST(BookWindowInfo, ACountBeyondTheRecordReadsNothingPastIt) {
+    auto info = std::make_unique<BookWindowInfo>();
+    info->Init();
+    info->selectedCount = 5000; // as a file may give it; the count field follows the bytes
+    EXPECT_FALSE(info->IsSheetSelected(kMaxSelectedSheets));
+    EXPECT_FALSE(info->IsSheetSelected(4999));
+    EXPECT_EQ(info->CountSelected(), 1);
+}
+
 TEST(ViewLoad, ADamagedStoredRecordLoadsAsAUsableView) {
     CSSBook* book = NewReadyBook(2);
     BookWindowInfo& window = book->GetWindowInfo();
