@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMinViewScale = 10;
-constexpr int32_t kMaxViewScale = 400;
 /// Colours are RGB values; -1 stands for the system's colour.
 constexpr int32_t kSystemColorValue = -1;
 constexpr int32_t kMaxRgbValue = 0x00FFFFFF;

@@ -14,6 +14,7 @@
 #include "formula/formula_engine.h"
 #include "model/model_services.h"
 #include "view/api_view_factory.h"
+#include "view/book_notify.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ void InstallModuleServices() noexcept {
     InstallWorkbookApi();
     InstallFileEntryPoints();
     InstallSheetViewFactory();
+    // A view opens the module's help file for the help its owner does not take.
+    ViewHelpServices help;
+    help.helpFilePath = GetHelpFilePath;
+    SetViewHelpServices(help);
     SetViewDialogLauncher(LaunchViewDialog);
     // A host may call SSNewView before any other entry point.
     SetApiViewFactory(NewViewOfStartedModule);

@@ -59,6 +59,12 @@ enum : uint16_t {
 constexpr uint16_t kDefaultDisplayFlags = 0xFF6E;
 constexpr uint16_t kDefaultPermissionFlags = 0x0B5F;
 
+/// The zoom a view can lay out, in per cent.
+constexpr uint16_t kMinViewScale = 10;
+constexpr uint16_t kMaxViewScale = 400;
+/// The highest scroll-bar mode (automatic).
+constexpr uint16_t kMaxScrollBarMode = 2;
+
 /// A sheet's stored display settings, fields in their record order.
 ///
 /// Invariants: the stored selection has no view (a stored selection announces
@@ -99,6 +105,16 @@ struct SheetViewSettings {
     /// Copies `other` field by field, the selection with CSSSelection::CopyFrom;
     /// bits 13 to 15 of permissionFlags keep their values.
     void Assign(const SheetViewSettings& other);
+    /// Makes a record that came from outside (a file, a host's stored state) one a
+    /// view can lay out, leaving a sound record as it is: the zoom within
+    /// kMinViewScale..kMaxViewScale; the last usable row and column inside the sheet
+    /// and each first one at most its last; the frozen start at most the last usable
+    /// index and the frozen count ending there at the latest (the frozen-panes bit
+    /// follows the counts); the scroll-bar modes at most automatic; the stored
+    /// selection's ranges inside the sheet and normalised, its active range one of
+    /// them and its active cell inside that range (a selection without ranges keeps
+    /// only its active cell, moved into the sheet).
+    void Sanitize();
 
     uint16_t GetShowSelections() const {
         return uint16_t((permissionFlags & kShowSelectionsMask) >> kShowSelectionsShift);
@@ -123,6 +139,8 @@ enum : uint16_t {
 constexpr uint16_t kDefaultWindowFlags = 0x0064;
 /// Most sheets a window info can mark selected.
 constexpr int32_t kMaxSelectedSheets = 2048;
+/// The whole width shared by the sheet tabs and the horizontal scroll bar, per mille.
+constexpr uint16_t kMaxTabShare = 1000;
 
 /// The window state a workbook keeps and each view copies, fields in record order.
 ///
@@ -137,7 +155,7 @@ struct BookWindowInfo {
     int16_t activeSheet = 0;
     int16_t firstTab = 0;
     uint16_t spare = 0;
-    uint16_t tabShare = 0; ///< per mille of the width shared by tabs and scroll bar
+    uint16_t tabShare = 0; ///< per mille (0 to kMaxTabShare) of the width shared by tabs and scroll bar
     uint8_t selectedSheets[kMaxSelectedSheets] = {};
     int32_t selectedCount = 0;
     uint16_t showTabs = 0; ///< 0 off, 1 bottom, 2 top
@@ -151,7 +169,7 @@ struct BookWindowInfo {
     /// model's calls readable).
     void CopyTo(BookWindowInfo& target) const { target = *this; }
     /// Whether `sheet` is selected: false for a negative sheet or one at or beyond the
-    /// selected count.
+    /// selected count or the record's kMaxSelectedSheets.
     bool IsSheetSelected(int32_t sheet) const;
     /// Within the count stores the flag; beyond it, selecting grows the count to sheet
     /// + 1 with the sheets between unselected, deselecting changes nothing. Sheets
@@ -161,6 +179,12 @@ struct BookWindowInfo {
     void TruncateSelected(int32_t count);
     /// The number of selected sheets.
     int32_t CountSelected() const;
+    /// Makes window info that came from outside usable in a book of `sheetCount`
+    /// sheets: an active sheet the book lacks becomes sheet 0 (as attaching to it
+    /// would), the first tab shown is one of the sheets, the tab share at most 1000,
+    /// and the selected count within the record and the book's sheets. The data-
+    /// transfer range is checked where it is used.
+    void Sanitize(int32_t sheetCount);
     /// Makes the selected sheets a valid group of a book of `sheetCount` sheets whose
     /// sheet `shown` is shown: sheets beyond the last are deselected, and when `shown`
     /// is not among those left it becomes the only one selected.

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 /// The view notification codes: WM_USER + n. Each has a per-view enable; codes 1024,
@@ -61,6 +62,17 @@ constexpr bool IsViewNotifyCode(UINT code) {
     return code >= kNotifyFirst && code <= kNotifyLast;
 }
 
+//===-- Buffers a receiver may rewrite ----------------------------------------===//
+
+/// Bytes of the sender's buffers behind the texts a receiver may rewrite in place,
+/// terminator included. After the report the sender ends each text inside its
+/// buffer, never after half a double-byte character, whatever the receiver wrote.
+constexpr size_t kEditTextSize = 2048;         ///< StartEdit and EndEdit: the edit text
+constexpr size_t kValidationEntrySize = 512;   ///< ValidationFailed: the entry
+constexpr size_t kValidationMessageSize = 256; ///< ValidationFailed: the message
+/// BeforeReplace: the replacement text, as long as the longest text a cell holds.
+constexpr size_t kReplaceTextSize = 256;
+
 //===-- Records behind lParam of the message form ---------------------------===//
 
 /// A cell: Click, DblClick, RClick, RDblClick and the entry-coming message.
@@ -69,15 +81,16 @@ struct NotifyCellRecord {
     int32_t column;
 };
 
-/// StartEdit and EndEdit: the edit text (the view's 2048-byte buffer, rewritable) and
-/// the cancel flag the host may set.
+/// StartEdit and EndEdit: the edit text (kEditTextSize bytes, rewritable) and the
+/// cancel flag the host may set.
 struct NotifyEditRecord {
     char* text;
     int32_t cancel;
 };
 
-/// ValidationFailed: the entry (512-byte buffer) and message (256-byte buffer) may be
-/// rewritten; the action (0 to 3) is written through its pointer.
+/// ValidationFailed: the entry (kValidationEntrySize bytes) and the message
+/// (kValidationMessageSize bytes) may be rewritten; the action (0 to 3) is written
+/// through its pointer.
 struct NotifyValidationRecord {
     char* entry;
     int32_t sheet;
@@ -95,8 +108,8 @@ struct NotifyFoundRecord {
     int32_t cancel;
 };
 
-/// BeforeReplace: the replacement text may be rewritten; action 0 replace, 1 skip,
-/// 2 cancel.
+/// BeforeReplace: the replacement text (kReplaceTextSize bytes) may be rewritten;
+/// action 0 replace, 1 skip, 2 cancel.
 struct NotifyReplaceRecord {
     char* text;
     int32_t sheet;
@@ -124,8 +137,8 @@ class BookNotify {
 public:
     virtual void Click(int32_t /*row*/, int32_t /*column*/) {}
     virtual void DblClick(int32_t /*row*/, int32_t /*column*/) {}
-    /// `text` is the view's zero-terminated 2048-byte edit text; a nonzero cancel
-    /// stops the edit from starting.
+    /// `text` is the view's zero-terminated edit text (kEditTextSize bytes); a nonzero
+    /// cancel stops the edit from starting.
     virtual void StartEdit(char* /*text*/, int32_t* /*cancel*/) {}
     virtual void CancelEdit() {}
     /// A nonzero cancel stores nothing and keeps the edit going.
@@ -138,7 +151,9 @@ public:
     virtual void InvalidateRect(const RECT* /*rect*/) {}
     virtual void RequestFocus() {}
     virtual void Modified() {}
-    virtual void Help(int32_t /*data*/, int32_t /*command*/) {}
+    /// `data` is what WinHelp takes with `command`: pointer-sized, since with
+    /// HELP_PARTIALKEY it points at the key.
+    virtual void Help(ULONG_PTR /*data*/, int32_t /*command*/) {}
     virtual void ObjClick(const char* /*name*/, int32_t /*id*/) {}
     virtual void ObjDblClick(const char* /*name*/, int32_t /*id*/) {}
     virtual void RClick(int32_t /*row*/, int32_t /*column*/) {}
@@ -146,7 +161,8 @@ public:
     virtual void ObjValueChanged(const char* /*name*/, int32_t /*id*/) {}
     virtual void ObjGotFocus(const char* /*name*/, int32_t /*id*/) {}
     virtual void ObjLostFocus(const char* /*name*/, int32_t /*id*/) {}
-    /// The entry (512 bytes) and message (256 bytes) may be rewritten; *action starts
+    /// The entry (kValidationEntrySize bytes) and the message (kValidationMessageSize
+    /// bytes) may be rewritten; *action starts
     /// at 1: 0 reject silently, 1 show the message and reject, 2 store unvalidated,
     /// 3 validate the entry again.
     virtual void ValidationFailed(char* /*entry*/, int32_t /*sheet*/, int32_t /*row*/, int32_t /*column*/,
@@ -169,3 +185,18 @@ protected:
     // Sinks are owned and deleted by their owners, never through this interface.
     ~BookNotify() = default;
 };
+
+//===-- Help the owner does not take ------------------------------------------===//
+
+/// How a view opens the help file for a help request when its owner does not take
+/// help (notifications off or the Help code disabled). The module installs its help
+/// file path at start-up; tests replace the viewer.
+struct ViewHelpServices {
+    /// The help file's path; null (or an empty path) opens nothing.
+    char* (*helpFilePath)() = nullptr;
+    /// Opens the help file for a window: the system's WinHelp.
+    BOOL(WINAPI* openHelp)(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data) = ::WinHelpA;
+};
+
+void SetViewHelpServices(const ViewHelpServices& services);
+const ViewHelpServices& GetViewHelpServices();

@@ -99,6 +99,12 @@ void CSSView::SetOwnCursors(BOOL on) {
         ClearStateFlags(kViewOwnCursors);
 }
 
+void CSSView::ShowSelectionsChanged() {
+    UpdateSelectionShown();
+    AddStateFlags(kViewSelectionRepaint);
+    RehitCursor();
+}
+
 void CSSView::SetSharesSettings(BOOL on) {
     // The flag is the view's own: loading a sheet's settings keeps it.
     uint16_t& flags = m_settings.permissionFlags;

@@ -447,9 +447,11 @@ public:
     void NotifyRDblClick(int32_t row, int32_t column);
     void NotifyTakeFocus();
     void NotifyTopLeftChanged();
-    /// With the Help code disabled nothing reaches the owner (the help viewer is
-    /// opened by the view window's own code).
-    void NotifyHelp(int32_t data, int32_t command);
+    /// With notifications on and the Help code enabled the owner gets the request
+    /// (the message carries the command in wParam and the data in lParam); otherwise
+    /// the help file opens for the view's window (ViewHelpServices) with the command
+    /// and the data, which is pointer-sized: HELP_PARTIALKEY passes a key text.
+    void NotifyHelp(ULONG_PTR data, int32_t command);
     void NotifyInvalidate(const CSSRect* rect);
     void NotifyObjClick(const GraphicObject* object);
     void NotifyObjDblClick(const GraphicObject* object);
@@ -561,6 +563,19 @@ public:
     /// ViewsSetFixedCols (ViewsSetFixedRows).
     void SetSharedFrozenCols(uint16_t first, uint16_t count) override;
     void SetSharedFrozenRows(uint16_t first, uint16_t count) override;
+    /// After ShowSelections changed: whether the selection is shown is decided
+    /// again, the selection repaints and the cursor is chosen again.
+    void ShowSelectionsChanged();
+    /// What of the settings the screen pane takes again after a setter changed it.
+    enum class PaneSetting {
+        FrozenCols, ///< the column axis's frozen start and count
+        FrozenRows, ///< the row axis's frozen start and count
+        ColLimits,  ///< the column axis's minimum and maximum
+        RowLimits,  ///< the row axis's minimum and maximum
+        Zoom,       ///< the pane's zoom, its device set-up forced again
+    };
+    /// The screen pane takes `what` from the view's settings.
+    void TakeSettingIntoPane(PaneSetting what);
 
     /// With a book: empties it in place and restores its defaults; without one: makes a
     /// new default book and shows its sheet 0. With `relayout` the built-in tables are
@@ -630,9 +645,6 @@ public:
     /// keeping their new text.
     int32_t Replace(const char* search, const char* replacement, int32_t sheetIndex, const CSSRange& range,
                     uint32_t options, int32_t& found, int32_t& replaced) override;
-    /// Bytes of the text BeforeReplace hands the host, terminator included: the longest
-    /// text a cell holds and its terminator.
-    static constexpr size_t kReplaceTextSize = 256;
 
     //===-- Selection walk and reference text (view_selection.cpp) ----------===//
 
@@ -942,6 +954,10 @@ private:
     /// The settings' frozen part, limits and zoom to the screen pane's axes; with
     /// `scrollToStored` also LeftCol and TopRow as the scroll targets.
     void HandSettingsToPane(bool scrollToStored);
+    /// Settings come from files and hosts: before a load takes them, the book's
+    /// window info (with `withBookWindow`) and the stored settings of the sheet the
+    /// load shows are made usable (SheetViewSettings::Sanitize, BookWindowInfo::Sanitize).
+    void SanitizeSettingsToLoad(BOOL withBookWindow);
 
     CSSRect m_clientRect;
     CSSRect m_tabArea;

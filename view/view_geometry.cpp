@@ -91,26 +91,46 @@ void CSSView::CheckVisibility() {
     m_pane.MarkObjectsForPlacing();
 }
 
-void CSSView::HandSettingsToPane(bool scrollToStored) {
+void CSSView::TakeSettingIntoPane(PaneSetting what) {
     const SheetViewSettings& s = m_settings;
     SheetAxis& rows = m_pane.Rows();
     SheetAxis& columns = m_pane.Columns();
-    columns.SetMinimum(AxisIndex(s.minCol, kPaneLastCol));
-    columns.SetMaximum(AxisIndex(s.maxCol, kPaneLastCol));
-    columns.SetFrozen(s.fixedCol, s.fixedCols);
-    rows.SetMinimum(AxisIndex(s.minRow, kPaneLastRow));
-    rows.SetMaximum(AxisIndex(s.maxRow, kPaneLastRow));
-    rows.SetFrozen(s.fixedRow, s.fixedRows);
-    if (scrollToStored) {
-        columns.RequestScrollFirst(AxisIndex(s.leftCol, kPaneLastCol));
-        rows.RequestScrollFirst(AxisIndex(s.topRow, kPaneLastRow));
+    switch (what) {
+    case PaneSetting::FrozenCols:
+        columns.SetFrozen(s.fixedCol, s.fixedCols);
+        break;
+    case PaneSetting::FrozenRows:
+        rows.SetFrozen(s.fixedRow, s.fixedRows);
+        break;
+    case PaneSetting::ColLimits:
+        columns.SetMinimum(AxisIndex(s.minCol, kPaneLastCol));
+        columns.SetMaximum(AxisIndex(s.maxCol, kPaneLastCol));
+        break;
+    case PaneSetting::RowLimits:
+        rows.SetMinimum(AxisIndex(s.minRow, kPaneLastRow));
+        rows.SetMaximum(AxisIndex(s.maxRow, kPaneLastRow));
+        break;
+    case PaneSetting::Zoom:
+        m_pane.SetZoom(s.viewScale);
+        // The zoom, the headings, the default font or the formulas shown may have
+        // changed with the settings: every size is measured again, at once where a
+        // window lets it, so that the width units are known to whoever asks next.
+        m_pane.ForceDeviceSetup();
+        EnsureDeviceSetup();
+        break;
     }
-    m_pane.SetZoom(s.viewScale);
-    // The zoom, the headings, the default font or the formulas shown may have changed
-    // with the settings: every size is measured again, at once where a window lets it,
-    // so that the width units are known to whoever asks next.
-    m_pane.ForceDeviceSetup();
-    EnsureDeviceSetup();
+}
+
+void CSSView::HandSettingsToPane(bool scrollToStored) {
+    TakeSettingIntoPane(PaneSetting::ColLimits);
+    TakeSettingIntoPane(PaneSetting::FrozenCols);
+    TakeSettingIntoPane(PaneSetting::RowLimits);
+    TakeSettingIntoPane(PaneSetting::FrozenRows);
+    if (scrollToStored) {
+        m_pane.Columns().RequestScrollFirst(AxisIndex(m_settings.leftCol, kPaneLastCol));
+        m_pane.Rows().RequestScrollFirst(AxisIndex(m_settings.topRow, kPaneLastRow));
+    }
+    TakeSettingIntoPane(PaneSetting::Zoom);
 }
 
 void CSSView::UpdatePane() {

@@ -137,7 +137,7 @@ void ViewsSetShowSelections(CSSView* view, uint16_t value) {
         if (v.GetSettings().GetShowSelections() == value)
             return false;
         v.GetSettings().SetShowSelections(value);
-        v.AddStateFlags(kViewSelectionRepaint);
+        v.ShowSelectionsChanged();
         return true;
     });
 }
@@ -219,6 +219,7 @@ void ViewsSetFixedCols(CSSView* view, uint16_t first, uint16_t count) {
         settings.fixedCol = first;
         settings.fixedCols = count;
         SetFrozen(settings);
+        v.TakeSettingIntoPane(CSSView::PaneSetting::FrozenCols);
         return true;
     });
 }
@@ -231,19 +232,26 @@ void ViewsSetFixedRows(CSSView* view, uint16_t first, uint16_t count) {
         settings.fixedRow = first;
         settings.fixedRows = count;
         SetFrozen(settings);
+        v.TakeSettingIntoPane(CSSView::PaneSetting::FrozenRows);
         return true;
     });
 }
 
 void ViewsSetMinCol(CSSView* view, uint16_t column) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
-        return column <= v.GetSettings().maxCol && StoreIfDiffers(v.GetSettings().minCol, column);
+        if (column > v.GetSettings().maxCol || !StoreIfDiffers(v.GetSettings().minCol, column))
+            return false;
+        v.TakeSettingIntoPane(CSSView::PaneSetting::ColLimits);
+        return true;
     });
 }
 
 void ViewsSetMinRow(CSSView* view, uint16_t row) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
-        return row <= v.GetSettings().maxRow && StoreIfDiffers(v.GetSettings().minRow, row);
+        if (row > v.GetSettings().maxRow || !StoreIfDiffers(v.GetSettings().minRow, row))
+            return false;
+        v.TakeSettingIntoPane(CSSView::PaneSetting::RowLimits);
+        return true;
     });
 }
 
@@ -268,20 +276,32 @@ bool StoreLastUsable(SheetViewSettings& settings, uint16_t& last, uint16_t first
 void ViewsSetMaxCol(CSSView* view, uint16_t column) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
         SheetViewSettings& s = v.GetSettings();
-        return StoreLastUsable(s, s.maxCol, s.minCol, s.fixedCol, s.fixedCols, column);
+        if (!StoreLastUsable(s, s.maxCol, s.minCol, s.fixedCol, s.fixedCols, column))
+            return false;
+        v.TakeSettingIntoPane(CSSView::PaneSetting::FrozenCols);
+        v.TakeSettingIntoPane(CSSView::PaneSetting::ColLimits);
+        return true;
     });
 }
 
 void ViewsSetMaxRow(CSSView* view, uint16_t row) {
     ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
         SheetViewSettings& s = v.GetSettings();
-        return StoreLastUsable(s, s.maxRow, s.minRow, s.fixedRow, s.fixedRows, row);
+        if (!StoreLastUsable(s, s.maxRow, s.minRow, s.fixedRow, s.fixedRows, row))
+            return false;
+        v.TakeSettingIntoPane(CSSView::PaneSetting::FrozenRows);
+        v.TakeSettingIntoPane(CSSView::PaneSetting::RowLimits);
+        return true;
     });
 }
 
 void ViewsSetViewScale(CSSView* view, uint16_t percent) {
-    ForEachFollower(view, FollowUp::Refresh,
-                    [&](CSSView& v) { return StoreIfDiffers(v.GetSettings().viewScale, percent); });
+    ForEachFollower(view, FollowUp::Refresh, [&](CSSView& v) {
+        if (!StoreIfDiffers(v.GetSettings().viewScale, percent))
+            return false;
+        v.TakeSettingIntoPane(CSSView::PaneSetting::Zoom);
+        return true;
+    });
 }
 
 void ViewsSetDataTransferRange(CSSView* view, const CSSRange3D& range) {

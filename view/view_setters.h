@@ -39,7 +39,7 @@ void ViewsSetAllowTabs(CSSView* view, BOOL on);
 void ViewsSetEnterMovesDown(CSSView* view, BOOL on);
 /// Turning it on widens each view's selection to whole rows.
 void ViewsSetRowMode(CSSView* view, BOOL on);
-/// 0 off, 1 on, 2 automatic.
+/// 0 off, 1 on, 2 automatic; whether each view shows its selection is decided again.
 void ViewsSetShowSelections(CSSView* view, uint16_t value);
 void ViewsSetShowFormulas(CSSView* view, BOOL on);
 void ViewsSetShowGridLines(CSSView* view, BOOL on);

@@ -2,8 +2,8 @@
 //
 // The view commands behind the workbook settings functions that work on the view's
 // own settings: the data-transfer range and the screen figures that column-width
-// units need. (Validation rules for the selection are format commands:
-// view_formats.cpp.)
+// units need, and the check of the settings a view loads. (Validation rules for the
+// selection are format commands: view_formats.cpp.)
 //
 //===----------------------------------------------------------------------===//
 #include "view/sheet_view.h"
@@ -32,4 +32,20 @@ WidthUnitMetrics CSSView::GetWidthUnitMetrics() const {
     metrics.pixelsPerInch = GetHorzResolution();
     metrics.charWidthPixels = GetStandardCharWidth();
     return metrics;
+}
+
+//===-- Settings that come from outside ---------------------------------------===//
+
+void CSSView::SanitizeSettingsToLoad(BOOL withBookWindow) {
+    if (!m_book)
+        return;
+    CSSSheet* shown = m_sheet;
+    if (withBookWindow) {
+        BookWindowInfo& info = m_book->GetWindowInfo();
+        info.Sanitize(m_book->GetSheetCount());
+        // The load attaches to the sheet the window info names.
+        shown = m_book->GetSheet(info.activeSheet);
+    }
+    if (shown)
+        shown->ViewSettings().Sanitize();
 }

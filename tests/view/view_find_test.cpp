@@ -357,9 +357,20 @@ TEST_F(ViewFindTest, TheHostSeesEachNewTextAndAnswersForItsCell) {
         int32_t replaced;
     } const cases[] = {
         {"yes", [](char*, int16_t*) {}, 0, {"1:B1=xbc", "1:C1=xx"}, "xbc", "xx", 2},
-        {"no", [](char*, int16_t* action) { *action = ZtReplaceNo; }, 0, {"1:B1=xbc", "1:C1=xx"}, "abc", "xx", 1},
-        {"cancel", [](char*, int16_t* action) { *action = ZtReplaceCancel; }, SSErrorCancel, {"1:B1=xbc"}, "abc",
-         "xa", 0},
+        {"no",
+         [](char*, int16_t* action) { *action = ZtReplaceNo; },
+         0,
+         {"1:B1=xbc", "1:C1=xx"},
+         "abc",
+         "xx",
+         1},
+        {"cancel",
+         [](char*, int16_t* action) { *action = ZtReplaceCancel; },
+         SSErrorCancel,
+         {"1:B1=xbc"},
+         "abc",
+         "xa",
+         0},
         {"an answer that is none of the three",
          [](char*, int16_t* action) { *action = 7; },
          0,
@@ -367,17 +378,22 @@ TEST_F(ViewFindTest, TheHostSeesEachNewTextAndAnswersForItsCell) {
          "abc",
          "xx",
          1},
-        {"a text of its own", [](char* text, int16_t*) { std::strcpy(text, "mine"); }, 0,
-         {"1:B1=xbc", "1:C1=xx"}, "mine", "xx", 2},
+        {"a text of its own",
+         [](char* text, int16_t*) { std::strcpy(text, "mine"); },
+         0,
+         {"1:B1=xbc", "1:C1=xx"},
+         "mine",
+         "xx",
+         2},
         {"a text filling the whole buffer",
-         [](char* text, int16_t*) { std::memset(text, 'z', CSSView::kReplaceTextSize); },
+         [](char* text, int16_t*) { std::memset(text, 'z', kReplaceTextSize); },
          0,
          {"1:B1=xbc", "1:C1=xx"},
          nullptr, // 255 z's
          "xx",
          2},
     };
-    const std::string filled(CSSView::kReplaceTextSize - 1, 'z');
+    const std::string filled(kReplaceTextSize - 1, 'z');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put("B1", "abc");
