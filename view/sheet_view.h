@@ -885,8 +885,6 @@ public:
     /// After the deferred update: the anchor of a pixel rectangle; 39 when the device
     /// cannot be set up.
     int32_t RectToAnchor(const CSSRect& rect, CSSObjectAnchor& anchor) override;
-    /// The window's visibility read again; a change marks the objects for placing.
-    void CheckVisibility();
     /// The cell under a client pixel: each coordinate through SheetAxis::PixelToIndex;
     /// whether both were found (or clamped).
     bool PixelToCell(int32_t x, int32_t y, bool clampRows, bool clampCols, CellRef& cell) const;

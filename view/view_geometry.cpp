@@ -81,16 +81,6 @@ int32_t CSSView::GetVertScaleUnit() {
     return EnsureDeviceSetup() ? m_pane.zoomedPerInchY : 0;
 }
 
-void CSSView::CheckVisibility() {
-    const bool visible = m_hWnd && ::IsWindowVisible(m_hWnd);
-    if (visible == ((m_windowState & kViewWindowVisible) != 0))
-        return;
-    m_windowState = visible ? uint16_t(m_windowState | kViewWindowVisible)
-                            : uint16_t(m_windowState & ~kViewWindowVisible);
-    m_objectsNeedPlacing = true;
-    m_pane.MarkObjectsForPlacing();
-}
-
 void CSSView::TakeSettingIntoPane(PaneSetting what) {
     const SheetViewSettings& s = m_settings;
     SheetAxis& rows = m_pane.Rows();

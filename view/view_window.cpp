@@ -164,6 +164,7 @@ BOOL CSSView::CheckVisibility() {
         m_windowState = visible ? uint16_t(m_windowState | kViewWindowVisible)
                                 : uint16_t(m_windowState & ~kViewWindowVisible);
         m_objectsNeedPlacing = true;
+        m_pane.MarkObjectsForPlacing();
     }
     return visible;
 }

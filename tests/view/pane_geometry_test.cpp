@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int kClientWidth = 400;
+// Wide enough for several columns in every test locale: under the Japanese code page
+// the default font's digit measures about twice as wide.
+constexpr int kClientWidth = 1200;
 constexpr int kClientHeight = 300;
 
 /// The width of "0" in the workbook's default font at `perInch`, measured here.

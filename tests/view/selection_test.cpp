@@ -8,6 +8,7 @@
 #include "model/selection.h"
 #include "support/allocation_failures.h"
 #include "support/engine_start_up.h"
+#include "view/view_setters.h"
 
 #include <gtest/gtest.h>
 
@@ -314,7 +315,7 @@ TEST_F(SheetSelectionTest, EnterAndTabWalkTheSelection) {
         {"Row mode walks along the whole row from the first scrollable column",
          [](CSSView& v, CSSSheet&) {
              v.GetSettings().permissionFlags |= kRowMode;
-             v.GetSettings().fixedCols = 2;
+             ViewsSetFixedCols(&v, 0, 2);
              SelectRange(v, 3, 5, 3, 5, 3, kMaxCol);
          },
          kEnter, kForwards, At(3, 2), CSSRange(3, 0, 3, kMaxCol), 1},
