@@ -219,6 +219,7 @@ void SheetPane::Update() {
         return;
     if (screen)
         TakeDisplayFlags();
+    bool geometryChanged = false;
     for (int pass = 1; pass <= 3; ++pass) {
         if (screen) {
             if (m_view->GetStateFlags() & kViewLayoutPending)
@@ -226,9 +227,12 @@ void SheetPane::Update() {
             if (m_view->GetStateFlags() & kViewTabsLayoutPending)
                 m_view->LayoutSheetTabs();
         }
-        for (SheetAxis* axis : {&m_rows, &m_cols})
-            if (axis->IsRequestPending())
+        for (SheetAxis* axis : {&m_rows, &m_cols}) {
+            if (axis->IsRequestPending()) {
                 axis->Layout();
+                geometryChanged = true;
+            }
+        }
         if (!screen)
             break;
         if (!(m_view->GetStateFlags() & kViewScrollBarsPending))
@@ -238,8 +242,10 @@ void SheetPane::Update() {
         if ((m_view->GetStateFlags() & kViewScrollBarsPending) && ::GetKeyState(VK_LBUTTON) < 0)
             break;
     }
-    // Placing the in-cell editor over its cell and choosing the cursor again after a
-    // change of geometry come with the editor and the mouse handling.
+    // What lies under the mouse may have moved. (The in-cell editor, once there is
+    // one, is placed over its cell again here too.)
+    if (screen && geometryChanged)
+        m_view->RehitCursor();
 }
 
 //===-- Geometry ---------------------------------------------------------------===//

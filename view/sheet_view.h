@@ -513,7 +513,8 @@ public:
     int32_t InsertSheets() override;
     /// Deletes the block of selected sheets (the book keeps at least one).
     int32_t DeleteSelectedSheets() override;
-    /// Selects one range with an active cell; scrolling to it waits for the painter.
+    /// Selects one range with an active cell and, unless `noScroll`, scrolls the active
+    /// cell into view (ShowActiveCell).
     int32_t SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll) override;
     /// Adds a range and makes it active, corner 1 being the active cell.
     int32_t AddSelection(CellRef corner1, CellRef corner2) override;

@@ -86,10 +86,11 @@ int32_t CSSView::DeleteSelectedSheets() {
 
 //===-- Selection and scrolling ------------------------------------------------===//
 
-int32_t CSSView::SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL) {
-    // Scrolling the active cell into view needs the pane's geometry, which the
-    // painter keeps; the stored scroll position stays as it is.
-    return m_selection.SelectRange(corner1, corner2, active);
+int32_t CSSView::SetSelection(CellRef corner1, CellRef corner2, CellRef active, BOOL noScroll) {
+    const int32_t code = m_selection.SelectRange(corner1, corner2, active);
+    if (code == SSErrorNone && !noScroll)
+        ShowActiveCell();
+    return code;
 }
 
 int32_t CSSView::AddSelection(CellRef corner1, CellRef corner2) {

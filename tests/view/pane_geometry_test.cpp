@@ -385,6 +385,15 @@ TEST_F(PaneGeometryTest, AFrozenActiveCellIsInViewWhereverTheRowsAreScrolled) {
     EXPECT_EQ(Rows().GetFirst(), 20);
 }
 
+TEST_F(PaneGeometryTest, SelectingACellOutOfViewScrollsToItUnlessToldNot) {
+    view->UpdatePane();
+    ASSERT_EQ(view->SetSelection(CellRef(300, 0), CellRef(300, 0), CellRef(300, 0), TRUE), 0);
+    view->UpdatePane();
+    EXPECT_EQ(Rows().GetFirst(), 0) << "told not to scroll";
+    ASSERT_EQ(view->SetSelection(CellRef(400, 0), CellRef(400, 0), CellRef(400, 0), FALSE), 0);
+    EXPECT_EQ(Rows().GetLastFullyVisible(), 400);
+}
+
 //===-- Conversions ------------------------------------------------------------===//
 
 TEST_F(PaneGeometryTest, ColumnWidthsConvertBothWaysWithTheMeasuredDigit) {

@@ -273,6 +273,8 @@ TEST_F(ViewWindowTest, AHostDeletingTheViewWhenAskedForTheFocusEndsThePressClean
 //===-- Drag timer ---------------------------------------------------------===//
 
 TEST_F(ViewWindowTest, TheDragTimerTicksEvery55msAndAReleaseElsewhereEndsTheDragAtTheNextTick) {
+    view->UpdatePane(); // laid out, as the first paint would
+    const int firstRow = view->GetPane().Rows().GetScrollPosition();
     Press(100, 250); // below the window's client area, as a drag past the bottom edge
     ASSERT_TRUE(Dragging());
     std::vector<DWORD> ticks;
@@ -286,6 +288,10 @@ TEST_F(ViewWindowTest, TheDragTimerTicksEvery55msAndAReleaseElsewhereEndsTheDrag
     EXPECT_GE(ticks.back() - ticks.front(), 3 * CSSView::kDragTimerMilliseconds - 3);
     EXPECT_EQ(tracker.lUp, 0) << "the button is still down: the drag goes on";
     EXPECT_EQ(CSSView::GetTrackingView(), view);
+    // Each tick with the mouse standing still past the bottom scrolls one row on and
+    // lets the tracker follow.
+    EXPECT_EQ(view->GetPane().Rows().GetScrollPosition(), firstRow + 4);
+    EXPECT_EQ(tracker.moves, 4);
 
     // The release happened outside, where the view never saw it.
     SetButtons(false, false);
