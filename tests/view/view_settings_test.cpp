@@ -388,6 +388,20 @@ TEST(ViewLoad, ADamagedStoredRecordLoadsAsAUsableView) {
     EXPECT_FALSE(book->IsModified());
     EXPECT_FALSE(view->IsModifiedSent());
 
+    // On a window it lays out and converts: nothing divides by the stored zoom of 0,
+    // and the frozen columns stay inside the usable ones.
+    HWND hidden = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(view->SetWindow(hidden));
+    view->UpdatePane();
+    EXPECT_GT(view->GetPane().zoomedPerInchX, 0);
+    EXPECT_GT(view->GetPane().Rows().GetEntryCount(), 0);
+    EXPECT_LE(view->GetPane().Columns().GetLastShown(), 100);
+    uint16_t row = 0, column = 0;
+    EXPECT_EQ(view->TwipsToCell(20000, 20000, row, column), 0);
+    view->SetWindow(nullptr);
+    ::DestroyWindow(hidden);
+
     // The view goes on working with what it loaded.
     ViewsSetMinCol(view, 0);
     ViewsSetMaxCol(view, 50);
