@@ -8,7 +8,8 @@
 #include "foundation/exceptions.h"
 #include "foundation/gdi_objects.h"
 
-#include "gdi_test_support.h"
+#include "support/emf_records.h"
+#include "support/gdi_test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -739,6 +740,30 @@ TEST(GlobalBlockTest, CopyIsMovableOfTheSameSizeAndBytes) {
     GlobalUnlock(copy);
     GlobalFree(copy);
     GlobalFree(block);
+}
+
+// The metafile reader the drawing tests rely on gives back what Wine recorded: text
+// with its position and characters, a fill with its raster operation.
+TEST(EmfRecorderTest, ReadsBackTextAndFillsWithTheirPlaces) {
+    EmfRecorder recorder(RECT{0, 0, 200, 100});
+    ASSERT_NE(recorder.dc(), nullptr);
+    ::TextOutA(recorder.dc(), 12, 34, "ab#", 3);
+    ::PatBlt(recorder.dc(), 5, 6, 20, 10, PATCOPY);
+    const std::vector<EmfRecord>& records = recorder.Finish();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().type, DWORD(EMR_HEADER));
+    EXPECT_EQ(records.back().type, DWORD(EMR_EOF));
+    const std::vector<EmfText> texts = EmfRecorder::Texts(records);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, L"ab#");
+    EXPECT_EQ(texts[0].reference.x, 12);
+    EXPECT_EQ(texts[0].reference.y, 34);
+    const std::vector<EmfBlit> blits = EmfRecorder::Blits(records);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].rop, DWORD(PATCOPY));
+    EXPECT_FALSE(blits[0].hasSource);
+    EXPECT_EQ(blits[0].destination.left, 5);
+    EXPECT_EQ(blits[0].destination.bottom, 16);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "foundation/mbcs_strings.h"
 #include "foundation/text_drawing.h"
 
-#include "gdi_test_support.h"
+#include "support/gdi_test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

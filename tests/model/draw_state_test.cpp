@@ -5,7 +5,7 @@
 
 #include "foundation/device_context.h"
 #include "foundation/exceptions.h"
-#include "foundation/gdi_test_support.h"
+#include "support/gdi_test_support.h"
 #include "model/font_cache.h"
 #include "model/font_record.h"
 #include "model/palette.h"

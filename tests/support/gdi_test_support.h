@@ -1,4 +1,4 @@
-// tests/foundation/gdi_test_support.h - What the GDI and text-drawing tests share: a
+// tests/support/gdi_test_support.h - What every test of drawing shares: a
 // memory device context on a 32-bit top-down DIB section whose pixels can be read back.
 #pragma once
 
