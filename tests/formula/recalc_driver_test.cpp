@@ -90,7 +90,9 @@ public:
     void LoadSheetSettings(BOOL) override {}
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
-    int LowestFirst(bool columns) const override { return columns ? GetSettings().minCol : GetSettings().minRow; }
+    int LowestFirst(bool columns) const override {
+        return columns ? GetSettings().minCol : GetSettings().minRow;
+    }
     void SetModified() override {}
     void ClearModifiedMark() override {}
     void RefreshAll(BOOL) override {}

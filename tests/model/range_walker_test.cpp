@@ -153,7 +153,9 @@ public:
     void LoadSheetSettings(BOOL) override {}
     const BookWindowInfo& GetWindowInfo() const override { return m_book->GetWindowInfo(); }
     const SheetViewSettings& GetSettings() const override { return m_sheet->ViewSettings(); }
-    int LowestFirst(bool columns) const override { return columns ? GetSettings().minCol : GetSettings().minRow; }
+    int LowestFirst(bool columns) const override {
+        return columns ? GetSettings().minCol : GetSettings().minRow;
+    }
     void SetModified() override {}
     void ClearModifiedMark() override {}
     void RefreshAll(BOOL) override {}

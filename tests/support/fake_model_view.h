@@ -162,7 +162,9 @@ public:
     }
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
-    int LowestFirst(bool columns) const override { return columns ? GetSettings().minCol : GetSettings().minRow; }
+    int LowestFirst(bool columns) const override {
+        return columns ? GetSettings().minCol : GetSettings().minRow;
+    }
 
     void SetModified() override {
         if (m_book)
