@@ -84,8 +84,8 @@ TEST_F(SortReferencesTest, ColumnsMoveTheirRelativeColumns) {
 TEST_F(SortReferencesTest, ASortThatMovedCellsLeavesEverythingToRecalculateHoweverItEnds) {
     ASSERT_EQ(0, m_book->SetSheetCount(2));
     const char* const cells[][2] = {
-        {"A1", "3"}, {"B1", "=A1*2"}, {"A2", "1"}, {"B2", "=A2*2+Sheet1!A2"}, {"A3", "2"}, {"B3", "=A3*2"},
-        {"D1", "=SUM(B1:B3)"},
+        {"A1", "3"}, {"B1", "=A1*2"}, {"A2", "1"},           {"B2", "=A2*2+Sheet1!A2"},
+        {"A3", "2"}, {"B3", "=A3*2"}, {"D1", "=SUM(B1:B3)"},
     };
     // Read without recalculating, which would clear the marks looked at.
     const auto column = [this] {
