@@ -91,11 +91,13 @@ void TakePlainResult(FormulaValue& slot, FormulaValue& result) {
         result.SetNumber(0.0);
 }
 
-/// The fast path of a single pass: a cell that held a number, that no view tracks
-/// and whose new result is a number takes it straight, rounded as it is shown.
-/// False when the general path must store the result.
+/// The fast path of a single pass: a cell that held a number, or nothing yet (a
+/// formula entered since the last recalculation), that no view tracks and whose new
+/// result is a number takes it straight, rounded as it is shown: what Assign does
+/// there. False when the general path must store the result.
 bool StoreNumberDirectly(FormulaCell& cell, FormulaValue& slot, const CSSBook& book) {
-    if (!cell.Value().IsNumber() || cell.IsTracked() || !slot.IsNumber())
+    const CellValue& held = cell.Value();
+    if (!(held.IsNumber() || held.IsBlank()) || cell.IsTracked() || !slot.IsNumber())
         return false;
     cell.Value().SetNumber(slot.GetNumber());
     slot.Release();
