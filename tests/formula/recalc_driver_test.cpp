@@ -658,6 +658,42 @@ TEST_F(RecalcDriverTest, FormulasEnteredBehindTheChainAreOrderedAsABuildOrdersTh
     EXPECT_GT(joined, 40); // recalculations that followed a chain without building it
 }
 
+// Clearing the values of formula cells that have a format of their own makes a new
+// cell for each: when memory runs out halfway, the formula cells cleared so far are
+// gone, and the chain, which still points at them, must be built again before it is
+// followed or a formula joins its end.
+TEST_F(RecalcDriverTest, AClearThatRunsOutOfMemoryHalfwayLeavesTheChainToBeBuilt) {
+    constexpr int kRows = 4;
+    int code = SSErrorNoMemory;
+    int halfDone = 0;
+    for (long allowed = 0; code != 0 && allowed < 50; ++allowed) {
+        SCOPED_TRACE(::testing::Message() << "allocations granted: " << allowed);
+        for (int r = 0; r < kRows; ++r) {
+            Formula(0, r, 0, std::to_string(r) + "+1");
+            Sheet().GetCellAt(CellRef(static_cast<int16_t>(r), 0))->SetFormatIndex(kDefaultCellFormat + 1);
+        }
+        ASSERT_EQ(0, RecalcBook(*m_book, -1));
+        {
+            ScopedPoolFailure failure(allowed);
+            code = Sheet().ClearRange(0, 0, kRows - 1, 0, false, false, ZtClearValues, false);
+        }
+        int formulasLeft = 0;
+        for (int r = 0; r < kRows; ++r)
+            formulasLeft += Sheet().GetCellAt(CellRef(static_cast<int16_t>(r), 0))->IsFormula() ? 1 : 0;
+        if (formulasLeft == kRows)
+            continue;
+        halfDone += formulasLeft > 0 ? 1 : 0;
+        EXPECT_EQ(kBookChainDirty | kBookRecalcPending,
+                  m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
+        EXPECT_FALSE(m_book->ChainExtent().IsOpen());
+    }
+    EXPECT_EQ(0, code);
+    EXPECT_GT(halfDone, 0); // the sweep failed between two cells
+    Formula(0, kRows, 0, "A1+1");
+    ASSERT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(1, NumberAt(0, kRows, 0));
+}
+
 //===-- Iteration -------------------------------------------------------------===//
 
 TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) {
