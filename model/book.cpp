@@ -484,6 +484,7 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_lastChange = 0.0;
     m_calcChain = nullptr;
     m_chainEnd = nullptr;
+    m_chainExtent.Close();
     FreePagination();
     EnsurePalette();
     if (source.m_palette)
@@ -547,6 +548,8 @@ void CSSBook::SwapContents(CSSBook& other) noexcept {
     m_lastChange = other.m_lastChange = 0.0;
     m_calcChain = other.m_calcChain = nullptr;
     m_chainEnd = other.m_chainEnd = nullptr;
+    m_chainExtent.Close();
+    other.m_chainExtent.Close();
     std::swap(m_palette, other.m_palette);
     std::swap(m_windowInfo, other.m_windowInfo);
     std::swap(m_tableName, other.m_tableName);
