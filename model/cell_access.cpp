@@ -214,10 +214,10 @@ int CSSSheet::SetCellFormula(CellRef cell, const char* text, bool localised) {
     const CellFormulaCompiler compile = InstalledCellFormulaCompiler();
     if (!compile)
         return SSErrorBadFormula;
-    CompiledFormula* compiled = nullptr;
+    FormulaCell* compiled = nullptr;
     if (const int code = compile(*this, row, column, text, localised, compiled))
         return code;
-    CompiledFormulaPtr formula(compiled);
+    std::unique_ptr<ValueCell> made(compiled);
     FormulaCell* stored = nullptr;
     bool replacedFormula = false;
     try {
@@ -225,10 +225,7 @@ int CSSSheet::SetCellFormula(CellRef cell, const char* text, bool localised) {
         CSSRow* rowObject = GetRow(row);
         const ValueCell* existing = rowObject->CellAt(column);
         const uint16_t format = existing ? existing->GetFormatIndex() : GetRowColFormat(row, column);
-        std::unique_ptr<ValueCell> made(FormulaCell::New(formula->Tokens(), formula->Length(),
-                                                         (formula->Flags() & kFormulaCarried) != 0,
-                                                         formula->IsVolatile()));
-        auto* formulaCell = static_cast<FormulaCell*>(made.get());
+        FormulaCell* formulaCell = compiled;
         formulaCell->SetFormatIndex(format);
         formulaCell->SetPosition(this, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
         if (column >= rowObject->GetSize())
