@@ -1,13 +1,17 @@
 // Whole-book recalculation: a generated sheet with numbers in column A, a running
 // total in column B (B1 = A1, then Bn = Bn-1 + An) and arithmetic of the row in eight
 // more columns (C to J), about 147,000 formulas at 16384 rows. For 4096, 8192 and 16384
-// rows it prints the time of a full recalculation (the chain built and every formula
-// evaluated; median of three books), the formulas per second, the time of a
+// rows it prints the time of a full recalculation (the first one after the book was
+// entered: every formula evaluated; median of three books), the formulas per second,
+// the same with the chain built again (marked dirty; median of ten), the time of a
 // recalculation after the first number changed (median of ten changes), which nearly
 // every formula depends on through the running total, and after the last number
 // changed (median of ten changes), which only the last row's formulas depend on. The
-// first two should grow linearly with the rows, the last not at all: a recalculation
-// calculates what depends on the cells written, whatever the size of the book.
+// sheet is entered row by row, so each formula joins the end of the chain as it is
+// entered and the first recalculation builds no chain; the second figure is what a book
+// whose chain must be built (a pasted or sorted one) costs. All but the last should
+// grow linearly with the rows, the last not at all: a recalculation calculates what
+// depends on the cells written, whatever the size of the book.
 //
 // Then the 16384-row sheet, the same for both peers, is measured beside them in the same
 // run (Zentab builds nine books of it rather than three, as the entry of a book varies
@@ -151,6 +155,7 @@ void PrintRatio(const char* what, const Measure& peer, const Measure& zentab) {
 struct ZentabFigures {
     std::vector<double> entry;       // the cells entered, for each book
     std::vector<double> full;        // the first recalculation of each book
+    std::vector<double> rebuilt;     // recalculations of the last book with the chain built
     std::vector<double> afterChange; // each change of A1 in the last book
     std::vector<double> afterLastRow; // each change of the last row's number
     std::vector<double> lastRow;     // B to J of the last row, A1 = 1
@@ -180,6 +185,12 @@ bool BuildAndMeasure(int rows, ZentabFigures& figures, bool measureChanges) {
     RecalcBook(*book, -1);
     figures.full.push_back(Seconds(start));
     if (measureChanges) {
+        for (int run = 0; run < kChangeRuns; ++run) {
+            book->AddFlags(kBookChainDirty | kBookRecalcPending);
+            start = std::chrono::steady_clock::now();
+            RecalcBook(*book, -1);
+            figures.rebuilt.push_back(Seconds(start));
+        }
         for (int run = 0; run < kChangeRuns; ++run) {
             sheet.SetCellNumber(CellRef(0, 0), run % 2 == 0 ? 2 : 1);
             start = std::chrono::steady_clock::now();
@@ -538,13 +549,14 @@ int main() {
             return 1;
         }
         const Measure full = Measure::Of(figures.full);
+        const Measure rebuilt = Measure::Of(figures.rebuilt);
         const Measure afterChange = Measure::Of(figures.afterChange);
         const Measure afterLastRow = Measure::Of(figures.afterLastRow);
         const int formulas = rows * (kColumns - 1);
         std::printf("%5d rows, %6d formulas: full recalculation %.4f s (%.0f formulas per second), "
-                    "after changing A1 %.4f s, after changing A%d %.1f us\n",
-                    rows, formulas, full.median, formulas / full.median, afterChange.median, rows,
-                    afterLastRow.median * 1e6);
+                    "with the chain built %.4f s, after changing A1 %.4f s, after changing A%d %.1f us\n",
+                    rows, formulas, full.median, formulas / full.median, rebuilt.median, afterChange.median,
+                    rows, afterLastRow.median * 1e6);
         std::vector<double> entryAndFull;
         for (size_t run = 0; run < figures.full.size(); ++run)
             entryAndFull.push_back(figures.entry[run] + figures.full[run]);

@@ -108,6 +108,22 @@ bool HasRelativePart(uint16_t rowWord) {
     return IsRowRelative(rowWord) || IsColumnRelative(rowWord);
 }
 
+/// The frontier just past (row, column) of sheet `sheetIndex`, a position inside the
+/// sheet's rows and columns; kClosed for a sheet beyond what a key holds.
+uint32_t FrontierPast(int sheetIndex, int row, int column) {
+    constexpr int kKeySheets = 256;
+    if (sheetIndex < 0 || sheetIndex >= kKeySheets)
+        return CalcChainExtent::kClosed;
+    return RecalcChanges::Key(sheetIndex, row, column) + 1;
+}
+
+/// The last position of an area in the builder's scan order: its last row and last
+/// column, cut to the sheet as the walk of the area cuts it.
+Corner LastOfArea(Corner first, Corner last) {
+    return {std::min(std::max(first.row, last.row), kSheetRows - 1),
+            std::min(std::max(first.column, last.column), kSheetColumns - 1)};
+}
+
 /// Calls `visit(cell, sheet, sheetIndex, row, column)` for every formula cell of
 /// `book`, sheet by sheet, row by row, columns ascending. The builder scans the whole
 /// book twice per build, so it reads each row's slots straight rather than stepping
@@ -236,6 +252,85 @@ FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& ref
     return nullptr;
 }
 
+//===-- Formulas entered behind the chain ---------------------------------===//
+
+namespace {
+
+/// Moves `frontier` past what the formula of the cell at (row, column) of sheet
+/// `sheetIndex` reaches, read as the builder reads a cell's formula. False when a
+/// dependency is not a plain reference or area of the cell's own sheet, or reaches
+/// the cell itself (a cycle, which only a build reports).
+bool ReachOfOwnSheetReferences(const CompiledFormula& formula, int sheetIndex, int row, int column,
+                               uint32_t& frontier) {
+    FormulaTokenWalker tokens;
+    tokens.Reset(formula.Tokens(), formula.Length());
+    size_t length = 0;
+    while (tokens.NextToken() && tokens.OperandLength(length)) {
+        const uint8_t* operand = tokens.Pos();
+        tokens.SetPos(operand + length);
+        const uint8_t mapped = tokens.MappedCode();
+        if (!IsDependencyToken(mapped)) {
+            continue;
+        }
+        Corner first{};
+        Corner last{};
+        switch (mapped) {
+        case ptgRef:
+        case ptgRefN:
+            first = DecodeCorner(ReadLE16(operand), operand[2], mapped == ptgRefN, 0, 0);
+            last = first;
+            break;
+        case ptgArea:
+        case ptgAreaN:
+            first = DecodeCorner(ReadLE16(operand), operand[4], mapped == ptgAreaN, 0, 0);
+            last = DecodeCorner(ReadLE16(operand + 2), operand[5], mapped == ptgAreaN, 0, 0);
+            break;
+        default:
+            return false; // names, sheet tokens and 3-D references
+        }
+        const Corner end = LastOfArea(first, last);
+        const bool readsItself = std::min(first.row, last.row) <= row && row <= end.row &&
+                                 std::min(first.column, last.column) <= column && column <= end.column;
+        if (readsItself) {
+            return false;
+        }
+        frontier = std::max(frontier, FrontierPast(sheetIndex, end.row, end.column));
+    }
+    return true;
+}
+
+} // namespace
+
+bool AppendEnteredFormula(CSSBook& book, FormulaCell& cell, int sheetIndex) noexcept {
+    // Past the frontier no formula is, and none reads the cell: a build would walk
+    // every other formula without meeting it, then come to it last and find each
+    // formula it reads placed already.
+    CalcChainExtent& extent = book.ChainExtent();
+    FormulaCell** tail = book.GetCalcChainTail();
+    if (!extent.IsOpen() || tail == nullptr || *tail != nullptr || (book.GetFlags() & kBookCircular) != 0 ||
+        book.GetSheet(sheetIndex) != cell.GetSheet()) {
+        return false;
+    }
+    const int row = cell.GetRow();
+    const int column = cell.GetColumn();
+    const uint32_t pastCell = FrontierPast(sheetIndex, row, column);
+    if (pastCell == CalcChainExtent::kClosed || pastCell <= extent.Frontier()) {
+        return false;
+    }
+    uint32_t frontier = pastCell;
+    if (!ReachOfOwnSheetReferences(cell.Formula(), sheetIndex, row, column, frontier)) {
+        return false;
+    }
+    cell.SetNext(nullptr);
+    cell.SetAttributes(static_cast<uint16_t>((cell.GetAttributes() & ~kCellChainMarks) | kCellInChain));
+    TakeUpInPass(book, cell);
+    *tail = &cell;
+    book.SetCalcChainTail(cell.NextLink());
+    extent.Open(frontier);
+    book.SetCalcIndex(nullptr); // the dependents were derived from the chain without it
+    return true;
+}
+
 CalcChainBuilder::CalcChainBuilder(CSSBook& book) : m_chainBook(book) {
     m_book = &book;
 }
@@ -255,13 +350,15 @@ void CalcChainBuilder::FreeSavedStates() noexcept {
 
 int CalcChainBuilder::Prepare() {
     bool anyFormula = false;
-    ForEachFormulaCell(
-        m_chainBook, [&anyFormula](FormulaCell& cell, CSSSheet& sheet, int, int row, int column) {
-            anyFormula = true;
-            cell.SetPosition(&sheet, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
-            cell.SetNext(nullptr);
-            cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
-        });
+    m_frontier = 0;
+    ForEachFormulaCell(m_chainBook, [this, &anyFormula](FormulaCell& cell, CSSSheet& sheet, int sheetIndex,
+                                                        int row, int column) {
+        anyFormula = true;
+        m_frontier = FrontierPast(sheetIndex, row, column); // the scan goes forwards
+        cell.SetPosition(&sheet, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+        cell.SetNext(nullptr);
+        cell.SetAttributes(static_cast<uint16_t>(cell.GetAttributes() & ~kCellChainMarks));
+    });
     if (!anyFormula) {
         return 0;
     }
@@ -506,6 +603,10 @@ void CalcChainBuilder::MarkCircular() {
     m_chainBook.AddFlags(kBookCircular);
 }
 
+void CalcChainBuilder::Reach(int sheetIndex, int row, int column) {
+    m_frontier = std::max(m_frontier, FrontierPast(sheetIndex, row, column));
+}
+
 //===-- Tokens ----------------------------------------------------------------===//
 
 CSSSheet* CalcChainBuilder::SheetOfLink(const ExternLink* link, int& index) const {
@@ -522,6 +623,9 @@ void CalcChainBuilder::SheetToken(const uint8_t* operand) {
     // A sheet token of an old file points the plain references that follow at the
     // sheet of a link, as the interpreter reads them: the formula's own sheet,
     // another sheet of this book, or another book's, whose cells are not ordered here.
+    // Where a link leads can change without the chain being marked: no formula can
+    // be appended behind one that has such a token.
+    m_frontier = CalcChainExtent::kClosed;
     const uint16_t linkIndex = ReadLE16(operand + kSheetLinkIndex);
     const ExternLink* link =
         m_linkTable != nullptr ? ExternLinkTable(*m_linkTable).LinkAt(linkIndex) : nullptr;
@@ -549,11 +653,14 @@ void CalcChainBuilder::Reference(uint8_t mapped, const uint8_t* operand) {
     const bool offsets = mapped == ptgRefN || mapped == ptgAreaN;
     if (mapped == ptgRef || mapped == ptgRefN) {
         const Corner cell = DecodeCorner(ReadLE16(operand), operand[2], offsets, m_baseRow, m_baseColumn);
+        Reach(m_state.referenceSheetIndex, cell.row, cell.column);
         CellRule(cell.row, cell.column);
         return;
     }
     const Corner first = DecodeCorner(ReadLE16(operand), operand[4], offsets, m_baseRow, m_baseColumn);
     const Corner last = DecodeCorner(ReadLE16(operand + 2), operand[5], offsets, m_baseRow, m_baseColumn);
+    const Corner end = LastOfArea(first, last);
+    Reach(m_state.referenceSheetIndex, end.row, end.column);
     StartRange(m_state.referenceSheetIndex, m_state.referenceSheetIndex, first.row, first.column, last.row,
                last.column);
 }
@@ -577,7 +684,9 @@ void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
             std::swap(firstSheet, lastSheet);
         }
     } else {
-        // Through links: of interest only where both lead to sheets of this book.
+        // Through links: of interest only where both lead to sheets of this book,
+        // which can change without the chain being marked (see SheetToken).
+        m_frontier = CalcChainExtent::kClosed;
         if (m_linkTable == nullptr) {
             return;
         }
@@ -595,7 +704,9 @@ void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
         }
     }
     if (lastSheet >= m_chainBook.GetSheetCount()) {
-        return; // a sheet this book does not have (any more)
+        // A sheet this book does not have (any more), or not yet.
+        m_frontier = CalcChainExtent::kClosed;
+        return;
     }
     const uint8_t* cells = operand + k3dCells;
     const bool area = mapped == ptgArea3d;
@@ -603,6 +714,8 @@ void CalcChainBuilder::Reference3d(uint8_t mapped, const uint8_t* operand) {
         DecodeCorner(ReadLE16(cells), area ? cells[4] : cells[2], true, m_baseRow, m_baseColumn);
     const Corner last =
         area ? DecodeCorner(ReadLE16(cells + 2), cells[5], true, m_baseRow, m_baseColumn) : first;
+    const Corner end = LastOfArea(first, last);
+    Reach(lastSheet, end.row, end.column);
     StartRange(firstSheet, lastSheet, first.row, first.column, last.row, last.column);
 }
 
@@ -620,6 +733,9 @@ void CalcChainBuilder::CellRule(int row, int column) {
 }
 
 void CalcChainBuilder::NameRule(uint32_t index) {
+    // A name reaches what its definition says, which can change (or come to exist)
+    // without the chain being marked.
+    m_frontier = CalcChainExtent::kClosed;
     PooledRecord* name = DefinedNameAt(m_chainBook, index);
     CompiledFormula* definition = name != nullptr ? ReadNameDefinition(*name) : nullptr;
     if (definition == nullptr || (definition->Flags() & kNameHasReferences) == 0) {

@@ -62,6 +62,16 @@ void TakeUpWholeChain(CSSBook& book) noexcept;
 /// and column; null when there is none, or the reference leads to another book.
 FormulaCell* FirstCellPendingInPass(const CSSBook& book, const FormulaValue& reference);
 
+/// Appends `cell`, a formula just entered at its position of sheet `sheetIndex` of
+/// `book`, to the end of the chain when a new build would place it there: the
+/// chain's extent is open (the chain is complete and has no cycle), the position is
+/// at or past its frontier, and the formula's dependencies are plain references and
+/// areas of its own sheet none of which reaches the cell itself. The cell is then
+/// taken up for the passes, as every cell of the chain is between them, and the
+/// frontier moves past it and past what it reaches. False, with nothing changed,
+/// otherwise. What CSSBook::MarkFormulaEntered calls; allocates nothing.
+bool AppendEnteredFormula(CSSBook& book, FormulaCell& cell, int sheetIndex) noexcept;
+
 /// Orders the formula cells of one workbook into its calculation chain.
 ///
 /// Use: Prepare; when it answers 1, point the book's chain tail at the head
@@ -97,6 +107,11 @@ public:
     void Build();
     /// Returns the saved walker states still held after a failed Build to their pool.
     void FreeSavedStates() noexcept;
+    /// After a complete Build: the frontier of the chain's extent (CalcChainExtent),
+    /// past every formula cell and every position a reference read reached;
+    /// CalcChainExtent::kClosed when a token could lead anywhere (a name, a sheet
+    /// token, a reference through a link).
+    uint32_t Frontier() const { return m_frontier; }
 
 private:
     /// Where the walk of an area or a sheet-qualified reference stands: the area
@@ -170,6 +185,8 @@ private:
     /// designates another book or nothing.
     CSSSheet* SheetOfLink(const ExternLink* link, int& index) const;
     void MarkCircular();
+    /// The frontier moves past (row, column) of sheet `sheetIndex`.
+    void Reach(int sheetIndex, int row, int column);
     /// Sets the builder's bits (the high four) of the flags byte of `name`'s
     /// definition from its tokens, keeping the low four: kNameHasReferences (walk it
     /// where it is used) with kNameRefersToNames for names; for references,
@@ -183,4 +200,5 @@ private:
     /// one cell's walk walks each name once, however often names use it.
     std::vector<uint32_t> m_nameWalks;
     uint32_t m_walkCount = 0;
+    uint32_t m_frontier = 0;
 };

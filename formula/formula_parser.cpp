@@ -922,7 +922,7 @@ int CompileValidationRule(CSSBook& book, int row, int column, const char* text, 
 // Cell formulas hold absolute references (and 3-D ones measured from the origin) and
 // the sheet's own links; a name they use must exist.
 int CompileCellFormula(CSSSheet& sheet, int row, int column, const char* text, bool localised,
-                       CompiledFormula*& formula) {
+                       FormulaCell*& cell) {
     CSSBook* book = sheet.GetBook();
     if (book == nullptr) {
         return SSErrorBadFormula;
@@ -930,12 +930,15 @@ int CompileCellFormula(CSSSheet& sheet, int row, int column, const char* text, b
     try {
         ExternLinkTable links(sheet.ExternLinks());
         FormulaParser parser(book, &sheet, &links, row, column, 0, 0, false, !localised);
-        CompiledFormula* compiled = nullptr;
-        const int code = parser.Compile(text, compiled, 0);
-        if (code == 0) {
-            formula = compiled;
+        uint16_t length = 0;
+        if (parser.Run(text, length, 0) != SSErrorNone) {
+            return SSErrorBadFormula;
         }
-        return code;
+        // Straight from the parser's buffer into the cell: no compiled copy between.
+        FormulaCell* made = FormulaCell::New(length);
+        parser.CopyTokens(made->Formula());
+        cell = made;
+        return SSErrorNone;
     } catch (const CSSMemoryException&) {
         return SSErrorNoMemory;
     }

@@ -91,11 +91,13 @@ void TakePlainResult(FormulaValue& slot, FormulaValue& result) {
         result.SetNumber(0.0);
 }
 
-/// The fast path of a single pass: a cell that held a number, that no view tracks
-/// and whose new result is a number takes it straight, rounded as it is shown.
-/// False when the general path must store the result.
+/// The fast path of a single pass: a cell that held a number, or nothing yet (a
+/// formula entered since the last recalculation), that no view tracks and whose new
+/// result is a number takes it straight, rounded as it is shown: what Assign does
+/// there. False when the general path must store the result.
 bool StoreNumberDirectly(FormulaCell& cell, FormulaValue& slot, const CSSBook& book) {
-    if (!cell.Value().IsNumber() || cell.IsTracked() || !slot.IsNumber())
+    const CellValue& held = cell.Value();
+    if (!(held.IsNumber() || held.IsBlank()) || cell.IsTracked() || !slot.IsNumber())
         return false;
     cell.Value().SetNumber(slot.GetNumber());
     slot.Release();
@@ -378,8 +380,13 @@ int RunRecalc(CSSBook& book, int sheetIndex) {
     // with reasons the record does not know: it calculates everything.
     const bool pending = (book.GetFlags() & kBookRecalcPending) != 0;
     const RecalcChanges written = book.TakeRecalcChanges();
-    const bool rebuild = ChainChanged(book) || sheetIndex != -1;
+    // Formulas entered behind the chain joined it as they were entered (the extent
+    // stays open only then): the chain is what a build would make of it now.
+    const bool appended = ChainChanged(book) && sheetIndex == -1 && book.ChainExtent().IsOpen();
+    const bool rebuild = !appended && (ChainChanged(book) || sheetIndex != -1);
     bool chainComplete = true;
+    if (appended)
+        book.ClearFlags(kBookChainDirty);
     if (rebuild)
         chainComplete = BuildCalcChain(book);
     int code = chainComplete ? SSErrorNone : SSErrorNoMemory;
@@ -387,7 +394,7 @@ int RunRecalc(CSSBook& book, int sheetIndex) {
     if (book.GetCalcChain()) {
         NotifyViewsOfRecalc(book, true, false, false, sheetIndex);
         try {
-            upToDate = EvaluateChain(book, pending && !rebuild ? &written : nullptr) && upToDate;
+            upToDate = EvaluateChain(book, pending && !rebuild && !appended ? &written : nullptr) && upToDate;
         } catch (...) {
             code = CurrentExceptionToCode(SSErrorNoMemory);
             upToDate = false;
@@ -430,12 +437,14 @@ bool BuildCalcChain(CSSBook& book) {
     book.SetCalcChainTail(nullptr);
     book.ClearFlags(kBookCircular);
     bool complete = true;
+    uint32_t frontier = CalcChainExtent::kClosed;
     try {
         CalcChainBuilder builder(book);
-        if (builder.Prepare()) {
-            book.ResetCalcChain();
+        const bool anyFormula = builder.Prepare() != 0;
+        book.ResetCalcChain();
+        if (anyFormula)
             builder.Build();
-        }
+        frontier = builder.Frontier();
     } catch (const CSSException&) {
         // The builder's destructor has returned its saved states; the chain holds
         // the cells placed so far.
@@ -443,11 +452,19 @@ bool BuildCalcChain(CSSBook& book) {
     }
     if (FormulaCell** tail = book.GetCalcChainTail())
         *tail = nullptr;
-    book.SetCalcChainTail(nullptr);
+    // A complete chain without a cycle keeps its tail for the formulas entered
+    // behind it (AppendEnteredFormula); any other is built again next time one is.
+    if (complete && (book.GetFlags() & kBookCircular) == 0 && frontier != CalcChainExtent::kClosed) {
+        book.ChainExtent().Open(frontier);
+    } else {
+        book.ChainExtent().Close();
+        book.SetCalcChainTail(nullptr);
+    }
     book.ClearFlags(kBookChainDirty);
     return complete;
 }
 
 void InstallRecalcDriver() noexcept {
     InstallBookRecalculator(RecalcBookWithChain);
+    InstallCalcChainAppender(AppendEnteredFormula);
 }

@@ -1,7 +1,9 @@
 //===- formula/recalc_driver.h - Bringing a workbook's results up to date -*- C++ -*-===//
 //
 // Model changes only mark a workbook (chain dirty, recalculation pending); the driver
-// runs later. It rebuilds the calculation chain when it is marked dirty, evaluates
+// runs later. It rebuilds the calculation chain when it is marked dirty (unless what
+// marked it was only formulas entered behind the chain, each of which joined the
+// chain's end where a build would place it: AppendEnteredFormula), evaluates
 // every formula cell of the chain once in chain order or, when the chain met a
 // circular reference and iteration is enabled, repeats whole passes until the
 // results settle, and tells the views and the host that a recalculation starts and
@@ -33,9 +35,10 @@ int RecalcBookWithChain(CSSBook& book, int sheetIndex);
 
 /// Rebuilds the calculation chain of `book`: empties it, clears the circular flag,
 /// lets the chain builder order every formula cell, and clears the chain-dirty flag.
-/// When memory runs out on the way the chain keeps the cells placed so far, properly
-/// ended, and the answer is false (the cells left out keep their results until the
-/// chain is built again).
+/// A complete chain without a cycle opens the book's chain extent (CalcChainExtent),
+/// so that formulas entered behind it can join it. When memory runs out on the way
+/// the chain keeps the cells placed so far, properly ended, and the answer is false
+/// (the cells left out keep their results until the chain is built again).
 bool BuildCalcChain(CSSBook& book);
 
 /// Makes RecalcBook run the driver. Idempotent.

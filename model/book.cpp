@@ -198,8 +198,15 @@ void CSSBook::SetDefaults() {
               kBookFullPrecision;
     FreePagination();
     m_iterationCount = 0;
-    m_calcChain = nullptr;
-    m_chainEnd = nullptr;
+    // A new book has no formula cell, so its empty chain is complete and formulas
+    // entered into it can join the chain's end; a book that still has sheets may hold
+    // formulas the empty chain lacks.
+    const bool empty = GetSheetCount() == 0;
+    ResetCalcChain();
+    if (empty)
+        m_chainExtent.Open(0);
+    else
+        m_chainEnd = nullptr;
     m_snapshot = nullptr;
     m_maxIterations = 100;
     EnsurePalette();
@@ -223,6 +230,8 @@ void CSSBook::FreePagination() {
 }
 
 void CSSBook::Clear() {
+    // The formula cells go with the sheets: the chain points at nothing any more.
+    m_chainExtent.Close();
     ClearViewRegions();
     FreePagination();
     ClearFlags(kBookReady);
@@ -475,6 +484,7 @@ void CSSBook::CopyFrom(const CSSObject& sourceObject) {
     m_lastChange = 0.0;
     m_calcChain = nullptr;
     m_chainEnd = nullptr;
+    m_chainExtent.Close();
     FreePagination();
     EnsurePalette();
     if (source.m_palette)
@@ -538,6 +548,8 @@ void CSSBook::SwapContents(CSSBook& other) noexcept {
     m_lastChange = other.m_lastChange = 0.0;
     m_calcChain = other.m_calcChain = nullptr;
     m_chainEnd = other.m_chainEnd = nullptr;
+    m_chainExtent.Close();
+    other.m_chainExtent.Close();
     std::swap(m_palette, other.m_palette);
     std::swap(m_windowInfo, other.m_windowInfo);
     std::swap(m_tableName, other.m_tableName);

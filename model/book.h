@@ -397,16 +397,31 @@ public:
 
     /// The first formula cell of the calculation chain, null when it is empty.
     FormulaCell* GetCalcChain() const { return m_calcChain; }
-    void SetCalcChain(FormulaCell* head) { m_calcChain = head; }
+    /// A chain set from outside is one the extent knows nothing of: it closes.
+    void SetCalcChain(FormulaCell* head) {
+        m_calcChain = head;
+        m_chainExtent.Close();
+    }
     /// Where the chain builder links the next cell: the address of the head, or the
-    /// link field of the cell placed last; null while no chain is being built.
+    /// link field of the cell placed last; kept after a build while the extent is
+    /// open (entered formulas are linked there), else null.
     FormulaCell** GetCalcChainTail() const { return m_chainEnd; }
     void SetCalcChainTail(FormulaCell** tail) { m_chainEnd = tail; }
     /// Empties the chain and points the tail at the head, for a new build.
     void ResetCalcChain() {
         m_calcChain = nullptr;
         m_chainEnd = &m_calcChain;
+        m_chainExtent.Close();
     }
+    /// How far the chain reaches, while formulas entered past it can join its end.
+    CalcChainExtent& ChainExtent() { return m_chainExtent; }
+    const CalcChainExtent& ChainExtent() const { return m_chainExtent; }
+    /// Marks the book after `cell` was stored by formula entry at its position of
+    /// sheet `sheetIndex` (set in the cell), replacing a formula cell or not: chain
+    /// dirty and recalculation pending, of everything, as AddFlags marks them. The
+    /// chain's extent stays open only when the installed appender placed the cell at
+    /// the end of the chain, where a new build would place it.
+    void MarkFormulaEntered(FormulaCell& cell, int sheetIndex, bool replacedFormula) noexcept;
     /// Which state of the chain's on-stack mark the passes over the chain read as
     /// "taken up" (the engine's; false after a build).
     bool GetChainPassParity() const { return m_chainPassParity; }
@@ -459,6 +474,8 @@ private:
     void NoteGenericPending(uint16_t flags) noexcept {
         if ((flags & kBookRecalcPending) != 0)
             m_recalcChanges.AddEverything();
+        if ((flags & kBookChainDirty) != 0)
+            m_chainExtent.Close();
     }
 
     CSSBook* m_recalcLink = nullptr;
@@ -490,6 +507,7 @@ private:
     CSSObTable m_externLinks{kBookLinkHighestIndex, 0};
     AutoFillList m_autoFillLists;
     RecalcChanges m_recalcChanges;
+    CalcChainExtent m_chainExtent;
     bool m_chainPassParity = false;
     std::unique_ptr<BookCalcIndex> m_calcIndex;
     uint16_t m_pins = 0;
@@ -580,6 +598,15 @@ using BookRecalculator = int (*)(CSSBook& book, int sheetIndex);
 /// Used before any installation, it stops the test build.
 void InstallBookRecalculator(BookRecalculator recalculator) noexcept;
 BookRecalculator InstalledBookRecalculator() noexcept;
+
+/// The engine's appender of an entered formula cell to the end of a book's chain
+/// (CSSBook::MarkFormulaEntered): true when it placed the cell where a new build of
+/// the chain would, false when the chain must be built again. Allocates nothing.
+using CalcChainAppender = bool (*)(CSSBook& book, FormulaCell& cell, int sheetIndex) noexcept;
+/// Installs the appender. Without one, every entered formula has the chain built
+/// again, which is always right: unlike the other services, nothing differs but the
+/// time, so a use before installation is no fault.
+void InstallCalcChainAppender(CalcChainAppender appender) noexcept;
 
 //===-- Services of the sheet view --------------------------------------------===//
 

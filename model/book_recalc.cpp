@@ -12,7 +12,21 @@
 
 namespace {
 constinit InstalledService<BookRecalculator> g_recalculator("the recalculation driver of the formula engine");
+constinit CalcChainAppender g_chainAppender = nullptr;
 } // namespace
+
+void InstallCalcChainAppender(CalcChainAppender appender) noexcept {
+    g_chainAppender = appender;
+}
+
+void CSSBook::MarkFormulaEntered(FormulaCell& cell, int sheetIndex, bool replacedFormula) noexcept {
+    // A replaced formula cell is gone from the chain's middle: only a build mends that.
+    const CalcChainAppender append = g_chainAppender;
+    if (replacedFormula || !m_chainExtent.IsOpen() || append == nullptr || !append(*this, cell, sheetIndex))
+        m_chainExtent.Close();
+    m_recalcChanges.AddEverything();
+    m_flags |= kBookChainDirty | kBookRecalcPending;
+}
 
 void InstallBookRecalculator(BookRecalculator recalculator) noexcept {
     g_recalculator.Install(recalculator);

@@ -214,24 +214,25 @@ int CSSSheet::SetCellFormula(CellRef cell, const char* text, bool localised) {
     const CellFormulaCompiler compile = InstalledCellFormulaCompiler();
     if (!compile)
         return SSErrorBadFormula;
-    CompiledFormula* compiled = nullptr;
+    FormulaCell* compiled = nullptr;
     if (const int code = compile(*this, row, column, text, localised, compiled))
         return code;
-    CompiledFormulaPtr formula(compiled);
+    std::unique_ptr<ValueCell> made(compiled);
+    FormulaCell* stored = nullptr;
+    bool replacedFormula = false;
     try {
         RowCreationUndo undo(*this, row);
         CSSRow* rowObject = GetRow(row);
         const ValueCell* existing = rowObject->CellAt(column);
         const uint16_t format = existing ? existing->GetFormatIndex() : GetRowColFormat(row, column);
-        std::unique_ptr<ValueCell> made(FormulaCell::New(formula->Tokens(), formula->Length(),
-                                                         (formula->Flags() & kFormulaCarried) != 0,
-                                                         formula->IsVolatile()));
-        auto* formulaCell = static_cast<FormulaCell*>(made.get());
+        FormulaCell* formulaCell = compiled;
         formulaCell->SetFormatIndex(format);
         formulaCell->SetPosition(this, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
         if (column >= rowObject->GetSize())
             rowObject->EnsureSize(column + 1);
+        replacedFormula = existing != nullptr && existing->IsFormula();
         rowObject->SetAt(column, made.release());
+        stored = formulaCell;
         undo.Keep();
     } catch (const CSSMemoryException&) {
         return SSErrorNoMemory;
@@ -242,7 +243,7 @@ int CSSSheet::SetCellFormula(CellRef cell, const char* text, bool localised) {
     // The marks come before anyone is told, and so does the cell's own result under
     // manual recalculation: a host told of the change may read, replace or recalculate
     // the cell.
-    book->AddFlags(kBookChainDirty | kBookRecalcPending);
+    book->MarkFormulaEntered(*stored, GetIndex(), replacedFormula);
     if ((book->GetFlags() & kBookAutoRecalc) == 0)
         CalculateCellNow(row, column);
     BookPin pin(book);

@@ -19,11 +19,12 @@ class FormulaValue;
 
 /// Compiles `text` (without "=") as the formula of the cell at (row, column) of
 /// `sheet`, with the sheet's links, in the user's names and separators when
-/// `localised`, else in English. 0 with a new GeneralPool buffer in `formula` (the
-/// caller frees it), or the parser's code (4), or 3 when memory ran out; `formula`
-/// is then unchanged.
+/// `localised`, else in English. 0 with a new formula cell holding the compiled
+/// formula in `cell` (its format and position not set; the caller owns it), or the
+/// parser's code (4), or 3 when memory ran out; `cell` is then unchanged. The tokens
+/// go from the parser straight into the cell, which entry stores as it is.
 using CellFormulaCompiler = int (*)(CSSSheet& sheet, int row, int column, const char* text, bool localised,
-                                    CompiledFormula*& formula);
+                                    FormulaCell*& cell);
 /// Evaluates formula cell `cell` of `sheet`, whose position is set, and moves its
 /// result into `result`: a reference already turned into the value it designates. May
 /// throw CSSMemoryException.

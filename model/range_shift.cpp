@@ -125,6 +125,10 @@ int CSSSheet::ClearRange(int firstRow, int firstColumn, int lastRow, int lastCol
 }
 
 void CSSSheet::ClearRangeCells(const CSSRange& range, bool deleteRows, int clearType, bool fillDefaults) {
+    // Marked before the first cell goes: a clear that runs out of memory halfway has
+    // deleted formula cells that the chain still points at.
+    if (m_book)
+        m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
     const bool clearsFormats = clearType == ZtClearAll || clearType == ZtClearFormats;
     if (clearsFormats) {
         if (range.IsWholeColumns())
@@ -161,8 +165,6 @@ void CSSSheet::ClearRangeCells(const CSSRange& range, bool deleteRows, int clear
                                    kDefaultCellFormat);
     }
     FreeExtra();
-    if (m_book)
-        m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
 }
 
 //===-- Shifting --------------------------------------------------------------===//

@@ -69,6 +69,29 @@ private:
     bool m_everything = true;
 };
 
+/// How far a complete calculation chain reaches, in the order in which the chain
+/// builder scans a book (sheets, rows, columns: the order of RecalcChanges::Key).
+/// Every position from the frontier on holds no formula cell and is reached by no
+/// formula's references, so a formula entered there whose own references reach no
+/// formula after it is placed last by a new build, where it is now: the engine then
+/// appends it to the chain and moves the frontier instead of having the chain built
+/// again. Anything else that marks the chain dirty closes the extent, and only a
+/// complete build opens it again.
+class CalcChainExtent {
+public:
+    /// No position is past the frontier: nothing can be appended.
+    static constexpr uint32_t kClosed = UINT32_MAX;
+
+    bool IsOpen() const { return m_frontier != kClosed; }
+    /// The first key from which positions are free, or kClosed.
+    uint32_t Frontier() const { return m_frontier; }
+    void Open(uint32_t frontier) { m_frontier = frontier; }
+    void Close() { m_frontier = kClosed; }
+
+private:
+    uint32_t m_frontier = kClosed;
+};
+
 /// What the formula engine derives from a book's chain and keeps with the book.
 class BookCalcIndex {
 public:

@@ -138,6 +138,11 @@ int CSSSheet::SortRange(CellRef first, CellRef last, bool byRows, const int32_t*
         return SSErrorNoMemory;
     }
 
+    // Marked before the first cell moves: whatever ends the sort from here on, the next
+    // recalculation rebuilds the chain and calculates every formula, never only those
+    // fed by later writes.
+    if (m_book != nullptr)
+        m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
     if (byRows) {
         for (int column = range.firstCol; column <= range.lastCol; ++column) {
             for (int i = 0; i < count; ++i)
@@ -175,7 +180,5 @@ int CSSSheet::SortRange(CellRef first, CellRef last, bool byRows, const int32_t*
     AdjustSortedReferences(*this, state);
 
     InvalidateRows(range.firstRow, range.lastRow, false);
-    if (m_book != nullptr)
-        m_book->AddFlags(kBookChainDirty | kBookRecalcPending);
     return 0;
 }

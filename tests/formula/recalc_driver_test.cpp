@@ -573,6 +573,130 @@ TEST_F(RecalcDriverTest, RecalculationsAfterWritesGiveWhatAFullOneGives) {
     }
 }
 
+// Formulas entered behind the chain join its end without a build; whatever the
+// entries, the chain a recalculation follows must be the one a build makes of the
+// same book, cell for cell, with the same circular flag. Random books of two sheets:
+// formulas entered mostly in the builder's scan order (which joins), with references
+// before and after their cell, areas, other sheets, names and cells reading
+// themselves, formulas replaced by numbers and by formulas, and cells cleared.
+TEST_F(RecalcDriverTest, FormulasEnteredBehindTheChainAreOrderedAsABuildOrdersThem) {
+    std::mt19937 random(2027);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    constexpr int kRows = 6;
+    constexpr int kColumns = 4;
+    const auto chain = [this] {
+        std::vector<FormulaCell*> cells;
+        for (FormulaCell* cell = m_book->GetCalcChain(); cell && cells.size() < 1000; cell = cell->GetNext())
+            cells.push_back(cell);
+        return cells;
+    };
+    int joined = 0;
+    for (int book = 0; book < 100; ++book) {
+        SCOPED_TRACE(::testing::Message() << "book " << book);
+        m_book->Release(false);
+        m_book = NewBook(2);
+        ASSERT_EQ(0, m_book->SetDefinedName(0, 0, "Name_1", "Sheet1!$A$1", false));
+        ASSERT_EQ(0, RecalcBook(*m_book, -1));
+        int next = 0; // the scan position of the next entry in order
+        for (int step = 0; step < 30; ++step) {
+            const bool inOrder = pick(8) != 0 && next < 2 * kRows * kColumns;
+            const int position = inOrder ? next : pick(2 * kRows * kColumns);
+            next = inOrder ? next + 1 + pick(2) : next;
+            const int s = position / (kRows * kColumns);
+            const int r = position / kColumns % kRows;
+            const int c = position % kColumns;
+            const auto anyCell = [&] { return CellText(pick(kRows), pick(kColumns)); };
+            std::string text = std::to_string(pick(5));
+            for (int terms = 1 + pick(3); terms > 0; --terms) {
+                switch (pick(40)) {
+                case 0:
+                    text += "+SUM(" + anyCell() + ":" + anyCell() + ")";
+                    break;
+                case 1:
+                    text += "+Sheet" + std::to_string(pick(2) + 1) + "!" + anyCell();
+                    break;
+                case 2:
+                    text += "+Name_1";
+                    break;
+                case 3:
+                    text += "+" + CellText(r, c);
+                    break;
+                case 4:
+                    text += "+" + anyCell();
+                    break;
+                default: {
+                    // Cells before this one, as sheets are usually filled.
+                    const int onSheet = position % (kRows * kColumns);
+                    const int before = onSheet > 0 ? pick(onSheet) : 0;
+                    text += onSheet > 0 ? "+" + CellText(before / kColumns, before % kColumns) : "+1";
+                    break;
+                }
+                }
+            }
+            switch (pick(16)) {
+            case 0:
+                Number(s, r, c, pick(9));
+                break;
+            case 1:
+                Sheet(s).ClearRangeCells(CSSRange(r, c, r, c), false, ZtClearAll, false);
+                break;
+            case 2:
+                ASSERT_EQ(0, m_book->SetDefinedName(0, 0, "Name_1", ("Sheet1!" + anyCell()).c_str(), false));
+                break;
+            default:
+                Formula(s, r, c, text);
+                break;
+            }
+            if (pick(4) != 0)
+                continue;
+            joined += (m_book->GetFlags() & kBookChainDirty) != 0 && m_book->ChainExtent().IsOpen() ? 1 : 0;
+            ASSERT_EQ(0, RecalcBook(*m_book, -1));
+            const std::vector<FormulaCell*> followed = chain();
+            const uint16_t circular = m_book->GetFlags() & kBookCircular;
+            ASSERT_TRUE(BuildCalcChain(*m_book));
+            ASSERT_EQ(followed, chain()) << "step " << step;
+            ASSERT_EQ(circular, m_book->GetFlags() & kBookCircular) << "step " << step;
+        }
+    }
+    EXPECT_GT(joined, 40); // recalculations that followed a chain without building it
+}
+
+// Clearing the values of formula cells that have a format of their own makes a new
+// cell for each: when memory runs out halfway, the formula cells cleared so far are
+// gone, and the chain, which still points at them, must be built again before it is
+// followed or a formula joins its end.
+TEST_F(RecalcDriverTest, AClearThatRunsOutOfMemoryHalfwayLeavesTheChainToBeBuilt) {
+    constexpr int kRows = 4;
+    int code = SSErrorNoMemory;
+    int halfDone = 0;
+    for (long allowed = 0; code != 0 && allowed < 50; ++allowed) {
+        SCOPED_TRACE(::testing::Message() << "allocations granted: " << allowed);
+        for (int r = 0; r < kRows; ++r) {
+            Formula(0, r, 0, std::to_string(r) + "+1");
+            Sheet().GetCellAt(CellRef(static_cast<int16_t>(r), 0))->SetFormatIndex(kDefaultCellFormat + 1);
+        }
+        ASSERT_EQ(0, RecalcBook(*m_book, -1));
+        {
+            ScopedPoolFailure failure(allowed);
+            code = Sheet().ClearRange(0, 0, kRows - 1, 0, false, false, ZtClearValues, false);
+        }
+        int formulasLeft = 0;
+        for (int r = 0; r < kRows; ++r)
+            formulasLeft += Sheet().GetCellAt(CellRef(static_cast<int16_t>(r), 0))->IsFormula() ? 1 : 0;
+        if (formulasLeft == kRows)
+            continue;
+        halfDone += formulasLeft > 0 ? 1 : 0;
+        EXPECT_EQ(kBookChainDirty | kBookRecalcPending,
+                  m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
+        EXPECT_FALSE(m_book->ChainExtent().IsOpen());
+    }
+    EXPECT_EQ(0, code);
+    EXPECT_GT(halfDone, 0); // the sweep failed between two cells
+    Formula(0, kRows, 0, "A1+1");
+    ASSERT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ(1, NumberAt(0, kRows, 0));
+}
+
 //===-- Iteration -------------------------------------------------------------===//
 
 TEST_F(RecalcDriverTest, IterationStopsAtConvergenceAtTheMaximumOrAfterOnePass) {

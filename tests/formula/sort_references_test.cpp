@@ -6,6 +6,9 @@
 //
 //===----------------------------------------------------------------------===//
 #include "formula/ref_adjuster.h"
+#include "foundation/error_codes.h"
+#include "model/book.h"
+#include "support/allocation_failures.h"
 #include "model/sheet.h"
 #include "formula_sheet_test.h"
 #include "support/program_services.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace formula_test;
@@ -72,6 +76,52 @@ TEST_F(SortReferencesTest, ColumnsMoveTheirRelativeColumns) {
     ASSERT_EQ(0, RecalcBook(*m_book, -1));
     EXPECT_EQ("2", ValueAt("A2"));
     EXPECT_EQ("3", ValueAt("B2"));
+}
+
+// Whatever ends a sort once cells have begun to move, the book must say that its
+// chain and every result are to be redone, as a finished sort does: the next
+// recalculation after a single write would otherwise not look at the moved formulas.
+TEST_F(SortReferencesTest, ASortThatMovedCellsLeavesEverythingToRecalculateHoweverItEnds) {
+    ASSERT_EQ(0, m_book->SetSheetCount(2));
+    const char* const cells[][2] = {
+        {"A1", "3"}, {"B1", "=A1*2"}, {"A2", "1"},           {"B2", "=A2*2+Sheet1!A2"},
+        {"A3", "2"}, {"B3", "=A3*2"}, {"D1", "=SUM(B1:B3)"},
+    };
+    // Read without recalculating, which would clear the marks looked at.
+    const auto column = [this] {
+        std::string values;
+        for (int16_t row = 0; row < 3; ++row)
+            values += Show(Sheet().GetCellAt(CellRef(row, 0))->Value().Wide()) + ";";
+        return values;
+    };
+    const int32_t key = 1;
+    int code = SSErrorNoMemory;
+    for (long allowed = 0; code != 0 && allowed < 200; ++allowed) {
+        SCOPED_TRACE(::testing::Message() << "allocations granted: " << allowed);
+        FillCells(cells);
+        ASSERT_EQ(0, RecalcBook(*m_book, -1));
+        (void)m_book->TakeRecalcChanges();
+        const std::string before = column();
+        {
+            ScopedPoolFailure failure(allowed);
+            try {
+                code = Sheet().SortRange(CellRef(0, 0), CellRef(2, 1), true, &key, 1);
+            } catch (const CSSMemoryException&) {
+                code = SSErrorNoMemory;
+            }
+        }
+        if (column() != before) {
+            EXPECT_EQ(kBookChainDirty | kBookRecalcPending,
+                      m_book->GetFlags() & (kBookChainDirty | kBookRecalcPending));
+            EXPECT_TRUE(m_book->TakeRecalcChanges().IsEverything());
+        }
+    }
+    ASSERT_EQ(0, code);
+    ASSERT_EQ(0, RecalcBook(*m_book, -1));
+    EXPECT_EQ("3", ValueAt("B1")); // 1 * 2 + 1: the moved reference still reads its own row
+    EXPECT_EQ("4", ValueAt("B2"));
+    EXPECT_EQ("6", ValueAt("B3"));
+    EXPECT_EQ("13", ValueAt("D1"));
 }
 
 } // namespace
