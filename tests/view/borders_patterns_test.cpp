@@ -178,6 +178,30 @@ BorderLineMetrics MetricsAt(int dotsPerInch) {
     return BorderLineMetrics{point, point, grid, grid};
 }
 
+/// The published rows of the stroke patterns: hair (2), dotted (19 across, 20 down)
+/// and dashed (21 across, 22 down), on the screen and on either printer table.
+Rows StrokeRows(int pattern, int dotsPerInch) {
+    const bool printer = dotsPerInch >= 300;
+    switch (pattern) {
+    case 2:
+        return printer ? (dotsPerInch >= 600 ? Rows{255, 153, 153, 255, 255, 153, 153, 255}
+                                             : Rows{119, 153, 153, 255, 119, 153, 153, 255})
+                       : Rows{170, 85, 170, 85, 170, 85, 170, 85};
+    case 19:
+        return printer ? Rows{248, 248, 248, 248, 248, 248, 248, 248}
+                       : Rows{204, 204, 204, 204, 204, 204, 204, 204};
+    case 20:
+        return printer ? Rows{255, 255, 255, 255, 255, 0, 0, 0} : Rows{255, 255, 0, 0, 255, 255, 0, 0};
+    case 21:
+        return printer ? Rows{240, 240, 240, 240, 240, 240, 240, 240}
+                       : Rows{224, 224, 224, 224, 224, 224, 224, 224};
+    case 22:
+        return printer ? Rows{255, 255, 255, 255, 0, 0, 0, 0} : Rows{255, 255, 255, 0, 0, 0, 0, 0};
+    default:
+        return Rows{}; // solid
+    }
+}
+
 CellBorder OneSide(int side, uint8_t style, uint8_t colour) {
     CellBorder border;
     border.styles[side] = style;
@@ -246,9 +270,8 @@ TEST(CellBorderStrokes, EachStyleIsItsWidthOfPointsOnTheGridLine) {
                     const int x = across ? along : middle, y = across ? middle : along;
                     const COLORREF want =
                         s.style == ZtBorderDouble ? kWhite
-                        : pattern == 0
-                            ? kRed
-                            : PatternPixel(PatternBitmapRows(pattern, dotsPerInch), x, y, kRed, kWhite);
+                        : pattern == 0            ? kRed
+                                       : PatternPixel(StrokeRows(pattern, dotsPerInch), x, y, kRed, kWhite);
                     wrong += painted.bitmap.Pixel(x, y) != want;
                 }
                 EXPECT_EQ(wrong, 0) << what
