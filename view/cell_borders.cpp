@@ -66,7 +66,7 @@ public:
         const int32_t overAfter = side.heavyAfter ? w : 0;
         switch (style) {
         case ZtBorderThin:
-            Fill(base, 1, colour, side.horizontal);
+            Fill(base, kPatternSolid, colour, side.horizontal);
             break;
         case ZtBorderHair:
             Fill(base, kHairPattern, colour, side.horizontal);
@@ -88,7 +88,7 @@ public:
                 stroke.along -= w;
                 stroke.length += w;
             }
-            Fill(stroke, 1, colour, side.horizontal);
+            Fill(stroke, kPatternSolid, colour, side.horizontal);
             break;
         }
         case ZtBorderThick: {
@@ -97,7 +97,7 @@ public:
             stroke.thickness = 3 * h;
             stroke.along -= overBefore;
             stroke.length += overBefore + overAfter;
-            Fill(stroke, 1, colour, side.horizontal);
+            Fill(stroke, kPatternSolid, colour, side.horizontal);
             break;
         }
         case ZtBorderDouble: {
@@ -109,8 +109,8 @@ public:
             inner.across += side.outerIsBefore ? h : -h;
             inner.along += overBefore;
             inner.length -= overBefore + overAfter;
-            Fill(outer, 1, colour, side.horizontal);
-            Fill(inner, 1, colour, side.horizontal);
+            Fill(outer, kPatternSolid, colour, side.horizontal);
+            Fill(inner, kPatternSolid, colour, side.horizontal);
             FillWhite(base, side.horizontal);
             break;
         }
@@ -131,7 +131,8 @@ private:
         Blit(stroke, m_state.PreparePatternFill(pattern, colour, kPaletteWhite, FALSE, TRUE), horizontal);
     }
     void FillWhite(const Stroke& stroke, bool horizontal) {
-        Blit(stroke, m_state.PreparePatternFill(1, kPaletteWhite, kPaletteWhite, TRUE, FALSE), horizontal);
+        Blit(stroke, m_state.PreparePatternFill(kPatternSolid, kPaletteWhite, kPaletteWhite, TRUE, FALSE),
+             horizontal);
     }
     void Blit(const Stroke& stroke, DWORD rop, bool horizontal) {
         CSSDC* dc = m_state.GetDC();

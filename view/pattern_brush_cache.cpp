@@ -9,6 +9,8 @@
 
 namespace {
 
+/// One pattern's rows, top row first, the most significant bit leftmost.
+using PatternRows = std::array<uint8_t, 8>;
 using PatternTable = std::array<PatternRows, kLastPatternBitmap>;
 
 // Pattern 1 (solid) is all foreground; 2 to 18 are the cell fills; 19 and 20 are the
@@ -106,10 +108,6 @@ constexpr std::array<uint8_t, kLastFillPattern> kPickerOrder = {1, 3, 2,  4,  17
 
 } // namespace
 
-const PatternRows& PatternBitmapRows(int pattern, int dotsPerInch) {
-    return TableFor(dotsPerInch)[size_t(pattern - 1)];
-}
-
 CSSBrush* PatternBrushCache::GetBrush(int pattern) {
     // Pattern numbers reach here from cell formats that files supply: a number past
     // the tables is no fill, never an index past them.
@@ -120,7 +118,7 @@ CSSBrush* PatternBrushCache::GetBrush(int pattern) {
         return &brush;
     // Monochrome bitmap rows are padded to 16 bits; the pattern byte comes first.
     WORD rows[8];
-    const PatternRows& bytes = PatternBitmapRows(pattern, m_dotsPerInch);
+    const PatternRows& bytes = TableFor(m_dotsPerInch)[size_t(pattern - 1)];
     for (size_t y = 0; y < bytes.size(); ++y)
         rows[y] = bytes[y];
     HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, rows);

@@ -16,7 +16,6 @@
 #include "model/draw_state.h"
 
 #include <array>
-#include <cstdint>
 
 /// The last pattern number with a bitmap: 1 to 18 fill cells, 19 to 22 are the
 /// stroke patterns of dotted and dashed borders, 23 one more that borders do not use.
@@ -24,14 +23,8 @@ constexpr int kLastPatternBitmap = 23;
 /// The fill patterns a format may store (1 solid to 18).
 constexpr int kLastFillPattern = 18;
 
-/// One pattern's rows, top row first, the most significant bit leftmost.
-using PatternRows = std::array<uint8_t, 8>;
-
-/// The rows of pattern 1 to kLastPatternBitmap in the table `dotsPerInch` selects
-/// (below 300, 300 to 599, 600 or more).
-const PatternRows& PatternBitmapRows(int pattern, int dotsPerInch);
-
-/// The brushes of one device resolution, made when first asked for.
+/// The brushes of one device resolution, made when first asked for from the table
+/// the resolution selects: below 300 dots per inch, 300 to 599, 600 or more.
 ///
 /// Invariant: a wrapper holds the brush of its pattern in the table of the resolution
 /// that was current when it was made; the panes set the resolution before first use,
