@@ -403,8 +403,8 @@ void DrawState::SelectPatternFill(int pattern, int foreground, int background, B
     int stock = -1;
     if (white)
         stock = WHITE_BRUSH;
-    else if (pattern == kPatternNone)
-        stock = NULL_BRUSH;
+    else if (pattern <= kPatternNone || pattern > kLastPattern)
+        stock = NULL_BRUSH; // also in monochrome: a number from a damaged file fills nothing
     else if (IsMonochrome())
         stock = blackWhenMono ? BLACK_BRUSH : WHITE_BRUSH;
     else if (pattern == kPatternSolid && foreground == 1)

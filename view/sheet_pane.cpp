@@ -349,10 +349,6 @@ int32_t SheetPane::PointsToPixelsY(int32_t points) const {
     return int32_t((int64_t(points) * zoomedPerInchY + 36) / 72);
 }
 
-void SheetPane::PaintRowFormats(int, int32_t, int32_t, int, int) {
-    // Fill patterns and borders come with the cell painting.
-}
-
 void SheetPane::MarkRecalcCells(bool, bool, bool invalidate, bool rowsScrollable, bool colsScrollable) {
     if (!invalidate || !m_view)
         return;

@@ -16,6 +16,7 @@
 
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
+#include "model/draw_state.h"
 #include "view/sheet_axis.h"
 #include "view/sheet_metrics.h"
 
@@ -145,9 +146,15 @@ public:
     int32_t PointsToPixelsX(int32_t points) const;
     int32_t PointsToPixelsY(int32_t points) const;
 
-    /// Draws the fill patterns and borders of one visible row over the given column
-    /// entries; the cell painting does it.
+    /// Draws the fill patterns (unless the pane draws without them, or without colour)
+    /// and then the borders of the cells of `row` over column entries firstEntry to
+    /// lastEntry, between the row's pixels top and bottom; through the bound drawing
+    /// state, nothing without one. Throws CSSMemoryException when the format of a cell
+    /// that does not exist cannot be interned.
     void PaintRowFormats(int row, int32_t top, int32_t bottom, int firstEntry, int lastEntry);
+    /// The drawing state the pane draws through while it is drawn (null: none bound).
+    void SetDrawState(DrawState* state) { m_drawState = state; }
+    DrawState* GetDrawState() const { return m_drawState; }
     /// The recalculation repaint of one quadrant (rows and columns each frozen or
     /// scrollable). The workbook keeps no per-cell recalculation marks, so marking and
     /// clearing have nothing to do and invalidating repaints the quadrant's laid-out
@@ -195,4 +202,5 @@ private:
     SheetAxis m_cols;
     SheetPane* m_outer = nullptr;
     HDC m_outerDC = nullptr;
+    DrawState* m_drawState = nullptr;
 };
