@@ -150,7 +150,8 @@ public:
             if (!blt)
                 continue;
             EmfBlit blit;
-            blit.destination = RECT{blt->xDest, blt->yDest, blt->xDest + blt->cxDest, blt->yDest + blt->cyDest};
+            blit.destination =
+                RECT{blt->xDest, blt->yDest, blt->xDest + blt->cxDest, blt->yDest + blt->cyDest};
             blit.rop = blt->dwRop;
             blit.hasSource = blt->cbBitsSrc != 0;
             blits.push_back(blit);
