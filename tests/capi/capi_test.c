@@ -899,7 +899,8 @@ static void DrawingObjects(void) {
     CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_INVALID_OBJECT_TYPE);
     CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1),
               ZT_ERROR_INVALID_OBJECT_TYPE);
-    CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100), ZT_ERROR_BAD_ARGUMENT);
+    CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100),
+              ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj first id", SSObjFirstID(hss, &id), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj first id no pointer", SSObjFirstID(hss, 0), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj next id", SSObjNextID(hss, 1, &id), ZT_ERROR_OBJECT_NOT_FOUND);
