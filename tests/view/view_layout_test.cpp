@@ -7,6 +7,7 @@
 
 #include "view_test_support.h"
 
+#include "foundation/gdi_objects.h"
 #include "foundation/system_controls.h"
 #include "model/cells.h"
 #include "model/object_list.h"
@@ -265,6 +266,31 @@ TEST_F(ViewLayoutTest, TheTabShareSplitsTheBottomStripAndIsBoundedByTheWhole) {
         EXPECT_EQ(ChildRect(view->GetHScrollBar().GetSafeHwnd()).left, c.tabAreaEnd + 4);
         EXPECT_EQ(view->GetTabArrowsRect().Width(), std::min(arrowsWidth, c.tabAreaEnd));
     }
+}
+
+TEST_F(ViewLayoutTest, ANarrowerClientRepaintsWhatMovedAndTheCornerOnly) {
+    view->GetWindowInfo().showTabs = 0;
+    LayOut(600, 400);
+    ::ValidateRect(window, nullptr);
+    LayOut(500, 400);
+    const CSSRect pane = view->GetPane().GetSheetArea();
+    ASSERT_EQ(pane.right, 500 - (barWidth - 1));
+    CSSRgn update;
+    ASSERT_TRUE(update.CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(::GetUpdateRgn(window, update.GetHandle(), FALSE), ERROR);
+    struct Point {
+        const char* name;
+        int x, y;
+        bool repainted;
+    };
+    const Point points[] = {
+        {"the pane's unchanged cells", 10, 10, false},
+        {"the strip the pane gave up", pane.right, 10, true},
+        {"the far end of that strip", 600 - barWidth, 10, true},
+        {"the scroll-bar corner", 499, 399, true},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(::PtInRegion(update.GetHandle(), p.x, p.y) != FALSE, p.repainted) << p.name;
 }
 
 TEST_F(ViewLayoutTest, AutomaticBarsShowWhileTheViewIsActiveAndTheThumbFollowsTheRows) {
