@@ -34,6 +34,7 @@
 #include "model/view_settings.h"
 #include "view/book_notify.h"
 #include "view/sheet_pane.h"
+#include "view/sheet_scroll_bar.h"
 #include "view/tracker.h"
 
 #include <imm.h>
@@ -498,6 +499,55 @@ public:
     ViewInvalidation TakeInvalidation();
     bool ObjectsNeedPlacing() const { return m_objectsNeedPlacing; }
 
+    //===-- Window layout, scroll bars and the format painter (view_layout.cpp) ===//
+
+    /// The edit bar's height and the split box's width, in pixels.
+    static constexpr int32_t kEditBarHeight = 29;
+    static constexpr int32_t kSplitBoxWidth = 4;
+    /// The tab-arrow control's child identifier.
+    static constexpr UINT kTabArrowsId = 3;
+
+    /// Lays the client area out: the edit bar at the top, the tab strip (at the top
+    /// or sharing the bottom strip with the horizontal scroll bar by the tab share),
+    /// the scroll bars, the split box and the pane in what is left. Only a visible
+    /// window has an edit bar and scroll bars. Repaints what moved.
+    void LayoutWindow();
+    /// Clears the scroll-bar mark; in a visible window the axes' scroll limits are
+    /// computed again and both bars take their thumbs and wanted states.
+    void UpdateScrollBars();
+    const CSSRect& GetEditBarRect() const {
+        return m_editBarRect;
+    }
+    const CSSRect& GetSplitBox() const {
+        return m_splitBox;
+    }
+    const CSSRect& GetTabArrowsRect() const {
+        return m_tabArrowsRect;
+    }
+    const SheetScrollBar& GetHScrollBar() const {
+        return m_hScrollBar;
+    }
+    const SheetScrollBar& GetVScrollBar() const {
+        return m_vScrollBar;
+    }
+    HWND GetTabArrowsWindow() const {
+        return m_tabArrows.GetSafeHwnd();
+    }
+    /// Whether a message box of the view is open now.
+    bool IsMessageBoxOpen() const {
+        return m_messageBoxNesting > 0;
+    }
+
+    /// Names every selected drawing object, the views of the sheet marked for
+    /// repaint. 0, or 3 when memory ran out (the objects named before keep the name).
+    int32_t SetSelectedObjectsName(const char* name);
+    /// When the format painter is on (else 0): turns it off and gives the formats of
+    /// the source to the single selected range on every selected sheet. One format
+    /// over the whole source is set on the target; a mixed source is copied, after
+    /// the user agreed when more than 100 new cells would be made. 14 unless one
+    /// range is selected; 23 when the target overlaps the source or the user refuses.
+    int32_t ApplyFormatPaint();
+
     //===-- Sheets, selection and commands ---------------------------------===//
 
     /// Shows `sheet` as the active and only selected sheet: the shown sheet's state is
@@ -583,9 +633,10 @@ public:
     /// completed and the sheet's settings loaded with the window info. 0, or 3 when
     /// memory ran out (a book made here is then deleted).
     int32_t AfterLoad(BOOL relayout) override;
-    /// The immediate update of the idle pass: recalculates an automatic book with a
-    /// recalculation pending (unless a drag is tracked), reports a pending
-    /// TopLeftChanged, then calls the update callback.
+    /// The immediate update of the idle pass: the deferred update, the pending
+    /// selection repaint and edit-bar text, a recalculation of an automatic book with
+    /// one pending (unless a view tracks a drag), a pending TopLeftChanged, then the
+    /// update callback.
     void Update() override;
     /// Recalculates the whole book now.
     void Recalc() override;
@@ -872,9 +923,9 @@ public:
     int LowestFirst(bool columns) const override {
         return (columns ? m_pane.Columns() : m_pane.Rows()).LowestFirst();
     }
-    /// Sets up the screen pane's device from the window's device context when it is
-    /// not set up for the view's workbook: needs a window, a sheet and the workbook's
-    /// fonts. Whether the pane is set up.
+    /// Sets up the screen pane's device from the window's device context (the
+    /// screen's for a view without a window) when it is not set up for the view's
+    /// workbook: needs a sheet and the workbook's fonts. Whether the pane is set up.
     BOOL EnsureDeviceSetup() override;
     /// The zoomed pixels per inch, so that an object may be at most 20 inches wide and
     /// high (the tallest row); 0 when the device cannot be set up.
@@ -923,12 +974,8 @@ public:
     const CSSRgn& GetUpdateRegion() const {
         return m_updateRegion;
     }
-    /// Stand-ins until the window layout exists: the sheet takes the whole client
-    /// rectangle; tab measuring only clears its mark; the scroll bars' update computes
-    /// the axes' scroll limits.
-    void LayoutWindow();
+    /// Rebuilds the list of sheet tabs shown in the tab area.
     void LayoutSheetTabs();
-    void UpdateScrollBars();
     /// Scrolls at once what the axes were asked to show. Until scrolling moves pixels
     /// it lays out and repaints the view.
     void ScrollNow();
@@ -981,7 +1028,6 @@ private:
     WNDPROC m_hostProc = nullptr;
     ViewInvalidation m_invalidation;
     bool m_objectsNeedPlacing = false;
-    bool m_invalidationPending = false;
     bool m_axesRefresh = false;
     CSSRange m_formatPaintSource;
     int32_t m_messageBoxNesting = 0;
@@ -990,6 +1036,19 @@ private:
     CSSRgn m_updateRegion;
     uint32_t m_pins = 0;
     bool m_deletePending = false;
+
+    // The window layout's state (view_layout.cpp). The edit bar itself comes with
+    // the editor: the layout keeps its place.
+    void PlaceEditBar(const CSSRect* rect);
+    void PlaceTabArrows(const CSSRect& rect);
+    void InvalidatePaneChange(const CSSRect& before, const CSSRect& after);
+    void InvalidateTabAreaChange(const CSSRect& before, const CSSRect& after);
+    CSSRect m_editBarRect;
+    CSSRect m_splitBox;
+    CSSRect m_tabArrowsRect;
+    CSSScrollBar m_tabArrows;
+    SheetScrollBar m_hScrollBar{*this, m_pane.Columns(), m_settings.showHScrollBar};
+    SheetScrollBar m_vScrollBar{*this, m_pane.Rows(), m_settings.showVScrollBar};
 
     // The window procedure's state (view_window.cpp).
     void ForgetWindow();

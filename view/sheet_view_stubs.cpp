@@ -58,24 +58,13 @@ void CSSView::FlushSelectionHighlight() {}
 
 //===-- Until the window layout ----------------------------------------------------===//
 
-void CSSView::LayoutWindow() {
-    ClearStateFlags(kViewLayoutPending);
-    AddStateFlags(kViewSelectionRepaint);
-    if (m_clientRect.Width() <= 0 || m_clientRect.Height() <= 0)
-        return;
-    // No edit bar, tabs or scroll bars take their share yet: the sheet has it all.
-    m_pane.SetSheetArea(m_clientRect);
-}
 void CSSView::LayoutSheetTabs() {
     ClearStateFlags(kViewTabsLayoutPending);
 }
-void CSSView::UpdateScrollBars() {
-    // Without bars to set, what is left of their update is the axes' scroll limits.
-    ClearStateFlags(kViewScrollBarsPending);
-    m_pane.Rows().UpdateScrollLimit();
-    m_pane.Columns().UpdateScrollLimit();
-}
-void CSSView::FlushEditBarText() {}
+
+//===-- Until the edit bar ---------------------------------------------------------===//
+
+void CSSView::PlaceEditBar(const CSSRect*) {}
 
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 

@@ -286,10 +286,13 @@ int32_t CSSView::AfterLoad(BOOL relayout) {
 
 void CSSView::Update() {
     ViewPin pin(this);
-    // The edit bar shows the active cell again once it exists; until then the mark
-    // only says so.
-    ClearStateFlags(kViewEditBarTextPending);
-    if (m_book && (m_stateFlags & kViewDragTimer) == 0) {
+    // The deferred update first: what follows reads the layout it brings up to date.
+    UpdatePane();
+    FlushSelectionHighlight();
+    FlushEditBarText();
+    // A drag in any view may be moving cells: recalculating under it would change
+    // what the drag is tracking.
+    if (m_book && GetTrackingView() == nullptr) {
         const uint16_t flags = m_book->GetFlags();
         if ((flags & kBookAutoRecalc) && (flags & kBookRecalcPending))
             RecalcBook(*m_book, -1);

@@ -57,8 +57,10 @@ BOOL CSSView::EnsureDeviceSetup() {
         m_pane.ForceDeviceSetup();
     if (m_pane.IsDeviceSetUp())
         return TRUE;
-    if (!m_hWnd || !m_book || !m_sheet || !m_book->Fonts().RecordAt(0))
+    if (!m_book || !m_sheet || !m_book->Fonts().RecordAt(0))
         return FALSE;
+    // A view without a window (a workbook in memory, a host that draws the view into
+    // its own contexts) is measured on the screen: its pixels are the screen's.
     HDC dc = ::GetDC(m_hWnd);
     if (!dc)
         return FALSE;

@@ -418,8 +418,8 @@ TEST_F(ApiViewTest, LastRowAndLastColumnOfARowCountTheirSlots) {
 
 //===-- Twips ------------------------------------------------------------------===//
 
-// A view without a window cannot set up its device and so cannot place cells: its
-// answer (1) comes through, after the API's own checks.
+// A view without a window is measured on the screen: after the API's own checks the
+// view places the cells.
 TEST_F(ApiViewTest, TwipsFunctionsCheckTheirRangeThenAskTheView) {
     const HSS handle = NewView();
     int32_t x, y, width, height;
@@ -428,10 +428,14 @@ TEST_F(ApiViewTest, TwipsFunctionsCheckTheirRangeThenAskTheView) {
     EXPECT_EQ(SSRangeToTwips(handle, 2, 1, 1, 1, &x, &y, &width, &height, &shown), SSErrorBadRC);
     EXPECT_EQ(SSRangeToTwips(handle, 1, 1, 1, 65537, &x, &y, &width, &height, &shown), SSErrorBadRC);
     EXPECT_EQ(SSRangeToTwips(handle, -1, -1, 0, 0, &x, &y, &width, &height, nullptr), SSErrorBadArgument);
-    EXPECT_EQ(SSRangeToTwips(handle, -1, -1, 0, 0, &x, &y, &width, &height, &shown), SSErrorGeneral);
+    EXPECT_EQ(SSRangeToTwips(handle, 1, 1, 2, 2, &x, &y, &width, &height, &shown), 0);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_FALSE(shown) << "a view with no client area shows no cell";
     int32_t row = 5, col = 5;
-    EXPECT_EQ(SSTwipsToRC(handle, 100, 100, &row, &col), SSErrorGeneral);
-    EXPECT_EQ(row, 5);
+    EXPECT_EQ(SSTwipsToRC(handle, x + width / 4, y + height / 4, &row, &col), 0);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
 }
 
 //===-- Drawing objects --------------------------------------------------------===//
@@ -453,8 +457,10 @@ TEST_F(ApiViewTest, ObjectsAreFoundByTheirSixteenBitIdOnTheShownSheet) {
         EXPECT_EQ(found, nullptr);
     }
     EXPECT_EQ(SSObjectFromId(0x12345678, view, 7, found), SSErrorBadHSS);
-    // Without screen metrics the window form refuses before it looks.
-    EXPECT_EQ(SSWindowObjectFromId(handle, view, 7, found), SSErrorNoWindow);
+    // The window form needs screen metrics, which a view without a window has too.
+    found = nullptr;
+    EXPECT_EQ(SSWindowObjectFromId(handle, view, 7, found), 0);
+    EXPECT_EQ(found, object);
     const HSS bookless = NewView();
     EXPECT_EQ(SSWindowObjectFromId(bookless, view, 7, found), SSErrorNoTable);
     EXPECT_EQ(ViewOf(bookless)->GetBook(), nullptr);

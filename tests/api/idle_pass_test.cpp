@@ -106,7 +106,9 @@ protected:
         host.view->SetNotifySink(&host);
         host.view->SetNotifyEnable(kNotifyTopLeftChanged, TRUE);
         host.view->SetUpdateCallback(&Host::UpdateCallback, &host);
-        // A new view reports its first top-left cell; the tests mark the reports they want.
+        // A new view reports its first top-left cell once it is laid out; the tests mark
+        // the reports they want.
+        host.view->UpdatePane();
         host.view->ClearStateFlags(kViewTopLeftChanged);
         return host;
     }

@@ -261,13 +261,13 @@ TEST_F(ObjectApiTest, NewNeedsAWorkbookButNoWindow) {
     EXPECT_EQ(SSObjNew(handle, 2, 1, 1, 2, 2, &id), 0);
 }
 
-TEST_F(ObjectApiTest, ThePlainSheetViewCannotPlaceObjectsYet) {
+TEST_F(ObjectApiTest, ThePlainSheetViewPlacesObjectsWithoutAWindow) {
     SetApiViewFactory(NewSheetView);
     const HSS plain = NewView();
     ASSERT_EQ(SSObjGetSelectionCount(plain, &scratch), 0);
     int id = -1;
-    EXPECT_EQ(SSObjNew(plain, 2, 1, 1, 2, 2, &id), 34);
-    EXPECT_EQ(ViewOf(plain)->GetSheet()->Objects().GetCount(), 0);
+    EXPECT_EQ(SSObjNew(plain, 2, 1, 1, 2, 2, &id), 0) << "measured on the screen";
+    EXPECT_EQ(ViewOf(plain)->GetSheet()->Objects().GetCount(), 1);
 }
 
 TEST_F(ObjectApiTest, NewPolygonChecksItsPointCountAndKeepsACopy) {

@@ -102,10 +102,11 @@ TEST_F(SheetSettingsApiTest, TwipsPassUnchangedWhenTheWorkbookKeepsTwips) {
     EXPECT_EQ(SSSetColWidthUnits(hss, -1), 2);
     EXPECT_TRUE(book->KeepsWidthsInTwips());
     EXPECT_EQ(SSSetColWidthUnits(hss, ZT_COL_WIDTH_UNITS_TWIPS), 0) << "no change, nothing to convert";
-    // Converting needs the standard character's width, which the painter measures.
-    EXPECT_EQ(SSSetColWidthUnits(hss, ZT_COL_WIDTH_UNITS_CHARACTERS), 39);
-    EXPECT_TRUE(book->KeepsWidthsInTwips());
-    EXPECT_EQ(sheet->ColumnSizes().GetSize(3), 1440);
+    // Converting takes the standard character's width, measured on the screen.
+    EXPECT_EQ(SSSetColWidthUnits(hss, ZT_COL_WIDTH_UNITS_CHARACTERS), 0);
+    EXPECT_FALSE(book->KeepsWidthsInTwips());
+    EXPECT_EQ(SSGetColWidthTwips(hss, 4, &width), 0);
+    EXPECT_NEAR(width, 1440, 15) << "an inch, to a 256th of a character";
 }
 
 TEST_F(SheetSettingsApiTest, RowHeightsAutomaticZeroAndRefused) {
@@ -444,15 +445,15 @@ TEST_F(SheetSettingsApiTest, MadeUpHandleIsRefusedEverywhere) {
 }
 
 TEST_F(SheetSettingsApiTest, MeasuringSeamsAnswerInvalidRequest) {
-    // Fitting sizes needs the painter's measurements; converting to twips needs the
-    // screen device, which a view without a window cannot set up (1).
+    // Fitting sizes needs the painter's measurements; converting to twips takes the
+    // screen device, which a view without a window has too.
     EXPECT_EQ(SSSetColWidthAuto(hss, 1, 1, 3, 3, FALSE), 39);
     EXPECT_EQ(SSSetRowHeightAuto(hss, 1, 1, 3, 3, FALSE), 39);
     EXPECT_EQ(SSSetColWidthAuto(hss, 0, 1, 3, 3, FALSE), 7);
+    EXPECT_EQ(SSSetColWidthTwips(hss, 1, 1, 1440, FALSE), 0);
     int width = -1;
-    EXPECT_EQ(SSGetColWidthTwips(hss, 1, &width), 1);
-    EXPECT_EQ(width, -1);
-    EXPECT_EQ(SSSetColWidthTwips(hss, 1, 1, 1440, FALSE), 1);
+    EXPECT_EQ(SSGetColWidthTwips(hss, 1, &width), 0);
+    EXPECT_NEAR(width, 1440, 15);
 }
 
 } // namespace

@@ -418,14 +418,17 @@ TEST_F(ApiViewTest, TheScrollPositionNeedsScreenMetricsAndChecksAfterThem) {
     const HSS handle = NewView();
     int32_t count = 0;
     ASSERT_EQ(SSGetSelectionCount(handle, &count), 0);
-    // The view's metrics come with its painter: until then every scroll call says so,
-    // whatever the row or column.
+    // A view without a window is measured on the screen, so it scrolls; the row and
+    // column are checked once the metrics are there.
+    EXPECT_EQ(SSSetLeftCol(handle, 2), 0);
     int32_t column = 0;
-    EXPECT_EQ(SSGetLeftCol(handle, &column), SSErrorNoWindow);
-    EXPECT_EQ(SSSetLeftCol(handle, 2), SSErrorNoWindow);
-    EXPECT_EQ(SSSetLeftCol(handle, 0), SSErrorNoWindow);
-    EXPECT_EQ(SSGetTopRow(handle, &column), SSErrorNoWindow);
-    EXPECT_EQ(SSSetTopRow(handle, 16385), SSErrorNoWindow);
+    EXPECT_EQ(SSGetLeftCol(handle, &column), 0);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(SSSetLeftCol(handle, 0), SSErrorBadRC);
+    EXPECT_EQ(SSSetTopRow(handle, 16385), SSErrorBadRC);
+    int32_t row = 0;
+    EXPECT_EQ(SSGetTopRow(handle, &row), 0);
+    EXPECT_EQ(row, 1);
 }
 
 TEST_F(ApiViewTest, GettersRefuseNullOutputsAndBadHandlesTouchNothing) {

@@ -352,15 +352,17 @@ static void PairOptions(HSS hss) {
 }
 
 /* The scroll position needs the view's screen metrics, which a view without a
-   painter does not have: every call says so, before it looks at the number. */
+   window takes from the screen. */
 static void ScrollPosition(HSS hss) {
     int value = UNTOUCHED;
-    CheckCode("LeftCol", SSSetLeftCol(hss, 2), ZT_ERROR_NO_WINDOW);
-    CheckCode("LeftCol", SSGetLeftCol(hss, &value), ZT_ERROR_NO_WINDOW);
+    CheckCode("LeftCol", SSSetLeftCol(hss, 2), ZT_ERROR_NONE);
+    CheckCode("LeftCol", SSGetLeftCol(hss, &value), ZT_ERROR_NONE);
+    /* The options above froze columns 2 to 4: scrolling starts after them. */
+    CheckCode("LeftCol read back", value, 5);
     CheckCode("LeftCol", SSSetLeftCol(BAD_HANDLE, 2), ZT_ERROR_BAD_HSS);
-    CheckCode("TopRow", SSSetTopRow(hss, 3), ZT_ERROR_NO_WINDOW);
+    CheckCode("TopRow", SSSetTopRow(hss, 3), ZT_ERROR_NONE);
     CheckCode("TopRow", SSGetTopRow(BAD_HANDLE, &value), ZT_ERROR_BAD_HSS);
-    CheckCode("scroll position untouched", value, UNTOUCHED);
+    CheckCode("scroll position untouched", value, 5);
 }
 
 static void CheckRange(const char* what, HSS hss, int index, int r1, int c1, int r2, int c2) {
@@ -878,9 +880,8 @@ static void SettingsRefuseHandle(const char* what, HSS hss) {
     CheckText(what, text, "");
 }
 
-/* ---- Drawing objects: the module has no object kinds and its views no screen
-   metrics before they are painted, so creation and placing answer 34 and every id 38;
-   the rest works on the empty sheet. ---- */
+/* ---- Drawing objects: the module has no object kinds, so creation answers 37 (2
+   for a picture without one) and every id 38; the rest works on the empty sheet. ---- */
 
 static void DrawingObjects(void) {
     HSS hss = 0;
@@ -895,9 +896,11 @@ static void DrawingObjects(void) {
     CheckCode("objects view", SSNewView(0, &hss), ZT_ERROR_NONE);
     CheckCode("obj new without workbook", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_TABLE);
     CheckCode("obj selection count", SSObjGetSelectionCount(hss, &count), ZT_ERROR_NONE);
-    CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_WINDOW);
-    CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1), ZT_ERROR_NO_WINDOW);
-    CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1),
+              ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100),
+              ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj first id", SSObjFirstID(hss, &id), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj first id no pointer", SSObjFirstID(hss, 0), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj next id", SSObjNextID(hss, 1, &id), ZT_ERROR_OBJECT_NOT_FOUND);
@@ -911,10 +914,10 @@ static void DrawingObjects(void) {
     CheckCode("obj selection count no pointer", SSObjGetSelectionCount(hss, 0), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj bring to front", SSObjBringToFront(hss), ZT_ERROR_NONE);
     CheckCode("obj send to back", SSObjSendToBack(hss), ZT_ERROR_NONE);
-    CheckCode("obj set pos", SSObjSetPos(hss, 1, 1, 1, 2, 2), ZT_ERROR_NO_WINDOW);
-    CheckCode("obj get pos", SSObjGetPos(hss, 1, &x, &x, &x, &x), ZT_ERROR_NO_WINDOW);
+    CheckCode("obj set pos", SSObjSetPos(hss, 1, 1, 1, 2, 2), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj get pos", SSObjGetPos(hss, 1, &x, &x, &x, &x), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj pos to twips", SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out),
-              ZT_ERROR_NO_WINDOW);
+              ZT_ERROR_NONE);
     CheckCode("set obj value", SSSetObjValue(hss, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("get obj value", SSGetObjValue(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj set cell", SSObjSetCell(hss, 1, 1, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);

@@ -94,6 +94,8 @@ protected:
         book = NewReadyBook();
         sheet = book->GetSheet(0);
         view = NewViewOf(book);
+        // No tab strip: the sheet takes the whole client area.
+        view->GetWindowInfo().showTabs = 0;
         ASSERT_TRUE(view->SetWindow(window));
         view->UpdatePane();
         perInch = ScreenPerInch();
@@ -185,26 +187,38 @@ TEST_F(PaneGeometryTest, ASheetsStoredSettingsReachTheAxesOfAViewThatShowsIt) {
     CSSView::Delete(other);
 }
 
-TEST(PaneGeometryWithoutWindow, ConversionsThatNeedTheDeviceAnswerOne) {
+TEST(PaneGeometryWithoutWindow, AViewWithoutAWindowIsMeasuredOnTheScreen) {
     CSSBook* book = NewReadyBook();
     CSSView* view = NewViewOf(book);
-    EXPECT_FALSE(view->EnsureDeviceSetup());
+    EXPECT_TRUE(view->EnsureDeviceSetup());
+    EXPECT_EQ(view->GetHorzScaleUnit(), ScreenPerInch());
+    EXPECT_EQ(view->GetStandardCharWidth(), MeasuredDigitWidth(*book, ScreenPerInch()));
+    int32_t value = 65281;
+    EXPECT_EQ(view->ColWidthToTwips(value), 2);
+    value = 256;
+    EXPECT_EQ(view->ColWidthToTwips(value), 0);
+    EXPECT_GT(value, 0);
+    CSSView::Delete(view);
+}
+
+TEST(PaneGeometryWithoutWindow, ConversionsWithoutAWorkbookAnswerOne) {
+    CSSView view;
+    EXPECT_FALSE(view.EnsureDeviceSetup());
     uint16_t row = 7, column = 7;
-    EXPECT_EQ(view->TwipsToCell(100, 100, row, column), 1);
+    EXPECT_EQ(view.TwipsToCell(100, 100, row, column), 1);
     int32_t x = 0, y = 0, width = 0, height = 0;
     BOOL shown = TRUE;
-    EXPECT_EQ(view->RangeToTwips(CSSRange(0, 0, 0, 0), x, y, width, height, shown), 1);
+    EXPECT_EQ(view.RangeToTwips(CSSRange(0, 0, 0, 0), x, y, width, height, shown), 1);
     EXPECT_FALSE(shown);
     int32_t value = 256;
-    EXPECT_EQ(view->ColWidthToTwips(value), 1);
+    EXPECT_EQ(view.ColWidthToTwips(value), 1);
     value = 65281;
-    EXPECT_EQ(view->ColWidthToTwips(value), 2) << "the width is refused before the device is needed";
+    EXPECT_EQ(view.ColWidthToTwips(value), 2) << "the width is refused before the device is needed";
     value = 1440;
-    EXPECT_EQ(view->TwipsToColWidth(value), 1);
-    EXPECT_EQ(view->GetStandardCharWidth(), 0);
-    EXPECT_EQ(view->GetHorzScaleUnit(), 0);
-    view->ShowActiveCell(); // nothing to scroll without a layout
-    CSSView::Delete(view);
+    EXPECT_EQ(view.TwipsToColWidth(value), 1);
+    EXPECT_EQ(view.GetStandardCharWidth(), 0);
+    EXPECT_EQ(view.GetHorzScaleUnit(), 0);
+    view.ShowActiveCell(); // nothing to scroll without a layout
 }
 
 //===-- Layout -----------------------------------------------------------------===//
