@@ -66,6 +66,7 @@ CSSSheet* SheetPane::GetSheet() const {
 }
 
 SheetPane::~SheetPane() {
+    DeletePlacements();
     if (g_drawnPane == this)
         g_drawnPane = m_outer;
     ReleaseSharedAxisState();

@@ -44,11 +44,14 @@ BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
     return FALSE;
 }
 void CSSView::EndPaneDraw() {}
-void CSSView::PaintPane(HDC, const CSSRect&) {}
 int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
                       int16_t, int16_t, int16_t) {
     return SSErrorInvalidRequest;
 }
+
+//===-- Until the cell borders ------------------------------------------------------===//
+
+void SheetPane::DrawFormatBorders(const CellFormatRecord&, int32_t, int32_t, int32_t, int32_t, unsigned) {}
 
 //===-- Until the window painting, selection highlight and sheet tabs --------------===//
 
