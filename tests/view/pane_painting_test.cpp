@@ -22,6 +22,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,22 @@ protected:
         Pane().EndDraw();
     }
 
+    /// The width of `text` in the workbook's default font at the pane's resolution,
+    /// measured on the screen.
+    int DefaultFontWidth(const char* text) {
+        const auto* record = dynamic_cast<const FontRecord*>(book->Fonts().RecordAt(0));
+        const LOGFONTA font = record->ToLogFont(Pane().zoomedPerInchY);
+        HDC screen = GetDC(nullptr);
+        HFONT made = CreateFontIndirectA(&font);
+        HGDIOBJ old = SelectObject(screen, made);
+        SIZE extent{};
+        GetTextExtentPoint32A(screen, text, int(strlen(text)), &extent);
+        SelectObject(screen, old);
+        DeleteObject(made);
+        ReleaseDC(nullptr, screen);
+        return int(extent.cx);
+    }
+
     /// The text records whose characters are `text`.
     static std::vector<EmfText> Find(const std::vector<EmfText>& texts, const std::string& text) {
         std::vector<EmfText> found;
@@ -162,19 +179,11 @@ TEST_F(PanePaintingTest, ANumberTooWideForItsColumnShowsHashesFillingTheCell) {
             hashes = &text;
     ASSERT_NE(hashes, nullptr);
     // Enough to reach the cell's width less 4 pixels, clipped to the cell.
-    SIZE hash{};
-    HDC screen = GetDC(nullptr);
-    const LOGFONTA font = dynamic_cast<const FontRecord*>(book->Fonts().RecordAt(0))->ToLogFont(Pane().zoomedPerInchY);
-    HFONT made = CreateFontIndirectA(&font);
-    HGDIOBJ old = SelectObject(screen, made);
-    GetTextExtentPoint32A(screen, "#", 1, &hash);
-    SelectObject(screen, old);
-    DeleteObject(made);
-    ReleaseDC(nullptr, screen);
+    const int hash = DefaultFontWidth("#");
     const int cellWidth = a.end - a.start + 1;
     const int count = int(hashes->text.size());
-    EXPECT_GE(count * hash.cx + hash.cx, cellWidth - 4);
-    EXPECT_LT((count - 1) * hash.cx, cellWidth - 4);
+    EXPECT_GE(count * hash + hash, cellWidth - 4);
+    EXPECT_LT((count - 1) * hash, cellWidth - 4);
     EXPECT_EQ(hashes->clip.left, a.start);
     EXPECT_LE(hashes->clip.right, a.end + 1);
 }
@@ -272,6 +281,44 @@ TEST_F(PanePaintingTest, TextWithALineFeedIsWrappedInsideItsOwnCell) {
     EXPECT_TRUE(Find(texts, "first line\nsecond line that is long").empty());
 }
 
+TEST_F(PanePaintingTest, FillAlignedTextRepeatsWhileAWholeCopyFitsAndStaysInItsCell) {
+    SetText(0, 0, "ab");
+    SetFormat(0, 0, FormatWith([](CellFormatRecord& f) { f.SetHorizontalAlignment(kAlignFill); }));
+    const AxisEntry a = Column(0);
+    const int available = a.end - a.start + 1 - 4 * Pane().onePointPenX + 1;
+    const int copies = available / DefaultFontWidth("ab");
+    ASSERT_GT(copies, 1);
+    std::string repeated;
+    for (int n = 0; n < copies; ++n)
+        repeated += "ab";
+    const std::vector<EmfText> found = Find(PaintTexts(), repeated);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_GE(found[0].reference.x, a.start);
+    EXPECT_LE(found[0].reference.x + DefaultFontWidth(repeated.c_str()), a.end + 1);
+}
+
+TEST_F(PanePaintingTest, TypeMarkersFrameFormulasValuesAndFormatOnlyCells) {
+    view->GetWindowInfo().windowFlags |= kShowTypeMarkers;
+    ASSERT_EQ(sheet->SetCellFormula(CellRef(0, 0), "1+1", false), 0);
+    SetNumber(0, 1, 3);
+    ValueCell* blank = nullptr;
+    ASSERT_EQ(sheet->GetOrCreateCell(CellRef(0, 2), blank, nullptr, false, false), 0);
+    const AxisEntry row = Row(0);
+    MemoryBitmap bitmap(kWidth, kHeight);
+    PaintInto(bitmap);
+    const struct {
+        int column;
+        COLORREF color;
+    } cases[] = {{0, RGB(255, 0, 0)}, {1, RGB(0, 255, 0)}, {2, RGB(0, 0, 255)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const AxisEntry column = Column(c.column);
+        EXPECT_EQ(bitmap.Pixel(column.start + 1, row.start + 1), c.color);
+        EXPECT_EQ(bitmap.Pixel(column.end - 2, row.end - 2), c.color);
+    }
+    EXPECT_NE(bitmap.Pixel(Column(3).start + 1, row.start + 1), RGB(0, 0, 255));
+}
+
 //===-- ShowFormulas and hidden zeros ----------------------------------------------===//
 
 TEST_F(PanePaintingTest, ShowFormulasDrawsTheFormulaClippedAndNumbersLeftAligned) {
@@ -328,7 +375,10 @@ TEST_F(PanePaintingTest, ACellFormatThatNamesNoRecordDrawsWithThePositionsFormat
 }
 
 TEST_F(PanePaintingTest, AFontIndexNamingNoFontAndAMissingNumberFormatTakeTheDefaults) {
-    const std::string face = dynamic_cast<const FontRecord*>(book->Fonts().RecordAt(0))->GetFace();
+    // Without headings no font is selected before the cell's own.
+    view->GetSettings().displayFlags &= uint16_t(~(kShowRowHeading | kShowColHeading));
+    Relayout();
+    const AxisEntry a = Column(0);
     for (const uint16_t font : {uint16_t(4), uint16_t(250)}) {
         SCOPED_TRACE(font);
         SetNumber(0, 0, 1234);
@@ -337,12 +387,10 @@ TEST_F(PanePaintingTest, AFontIndexNamingNoFontAndAMissingNumberFormatTakeTheDef
                       f.SetNumberFormatIndex(999);
                   }));
         const std::vector<EmfText> texts = PaintTexts();
-        EXPECT_EQ(Find(texts, "1234").size(), 1u); // General
-        for (const EmfRecord* record : EmfRecorder::OfType(records, EMR_EXTCREATEFONTINDIRECTW)) {
-            const auto* created = record->As<EMREXTCREATEFONTINDIRECTW>();
-            ASSERT_NE(created, nullptr);
-            EXPECT_EQ(std::wstring(created->elfw.elfLogFont.lfFaceName), Wide(face));
-        }
+        const std::vector<EmfText> number = Find(texts, "1234"); // General
+        ASSERT_EQ(number.size(), 1u);
+        // Right-aligned in the default font's width.
+        EXPECT_EQ(number[0].reference.x, a.end - 2 * Pane().onePointPenX - DefaultFontWidth("1234"));
     }
 }
 
@@ -402,6 +450,14 @@ TEST_F(PanePaintingTest, BackgroundAndFillsAreBlitsWithTheirRasterOperation) {
         return blit.rop == PATCOPY && blit.destination.left == a.end - Pane().halfPointPenX + 1;
     });
     EXPECT_TRUE(gridline);
+}
+
+TEST_F(PanePaintingTest, TheViewsPaintGoesToItsPaneAlsoOutsideAPaneDraw) {
+    SetText(0, 0, "through the view");
+    EmfRecorder recorder(RECT{0, 0, kWidth, kHeight});
+    view->PaintPane(recorder.dc(), CSSRect(0, 0, kWidth, kHeight));
+    EXPECT_EQ(SheetPane::GetDrawnPane(), nullptr);
+    EXPECT_EQ(Find(EmfRecorder::Texts(recorder.Finish()), "through the view").size(), 1u);
 }
 
 //===-- Objects ------------------------------------------------------------------------===//
