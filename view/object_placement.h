@@ -55,7 +55,8 @@ private:
 
 /// Makes the placement of `object` in `pane` at `rect`; may throw. Null: the object
 /// gets no placement.
-using ObjectPlacementFactory = ObjectPlacement* (*)(GraphicObject& object, SheetPane& pane, const CSSRect& rect);
+using ObjectPlacementFactory = ObjectPlacement* (*)(GraphicObject& object, SheetPane& pane,
+                                                    const CSSRect& rect);
 
 /// The factory panes place objects through (the default makes base placements);
 /// null restores the default. Answers the previous one.

@@ -129,8 +129,8 @@ const CellFormatRecord* LiveCellFormat(const CSSBook& book, uint16_t index) {
     return dynamic_cast<const CellFormatRecord*>(book.CellFormats().RecordAt(index));
 }
 
-const CellFormatRecord& CellFormatAt(const CSSBook& book, const CSSSheet& sheet, const ValueCell* cell, int row,
-                                     int column) {
+const CellFormatRecord& CellFormatAt(const CSSBook& book, const CSSSheet& sheet, const ValueCell* cell,
+                                     int row, int column) {
     if (cell)
         if (const CellFormatRecord* own = LiveCellFormat(book, cell->GetFormatIndex()))
             return *own;
@@ -295,8 +295,8 @@ void SheetPane::PaintGridLines(int firstCol, int lastCol, int firstRow, int last
     const AxisEntry& lastColumn = m_cols.GetEntry(lastCol);
     const AxisEntry& lastRowEntry = m_rows.GetEntry(lastRow);
     if (lastColumn.breakFlag != 0 && lastRowEntry.breakFlag == 0)
-        PatBltRect(m_dc, lastColumn.end - halfPointPenX + 1, lastRowEntry.end - halfPointPenY + 1, lastColumn.end,
-                   lastRowEntry.end, BLACKNESS);
+        PatBltRect(m_dc, lastColumn.end - halfPointPenX + 1, lastRowEntry.end - halfPointPenY + 1,
+                   lastColumn.end, lastRowEntry.end, BLACKNESS);
 }
 
 //===-- The pane ----------------------------------------------------------------------===//
@@ -315,7 +315,8 @@ void SheetPane::PaintPane(const CSSRect& update) noexcept {
             const COLORREF extra = ViewExtraColor(m_view);
             const CSSRect& area = m_sheetArea;
             FillSolidRect(m_cols.GetUsedEnd() + 1, area.top, area.right - 1, area.bottom - 1, extra);
-            FillSolidRect(area.left, m_rows.GetUsedEnd() + 1, m_cols.GetUsedEnd() + 2, area.bottom - 1, extra);
+            FillSolidRect(area.left, m_rows.GetUsedEnd() + 1, m_cols.GetUsedEnd() + 2, area.bottom - 1,
+                          extra);
         }
         // 2. The workbook's colours.
         if (m_palette)

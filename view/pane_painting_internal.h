@@ -24,8 +24,8 @@ namespace pane_painting {
 const CellFormatRecord* LiveCellFormat(const CSSBook& book, uint16_t index);
 /// The format to draw the cell at (row, column) with: the cell's own when it names
 /// one, else the position's (the row's and column's formats).
-const CellFormatRecord& CellFormatAt(const CSSBook& book, const CSSSheet& sheet, const ValueCell* cell, int row,
-                                     int column);
+const CellFormatRecord& CellFormatAt(const CSSBook& book, const CSSSheet& sheet, const ValueCell* cell,
+                                     int row, int column);
 /// The font of `format` (null: the default font); index 4 and an index past the
 /// table take font 0. Null only when the book has no font 0.
 FontRecord* FontOf(const CSSBook& book, const CellFormatRecord* format);

@@ -97,7 +97,8 @@ int32_t RenderedWidth(HDC dc, const char* text, size_t length, bool withSkips) {
 
 /// The number format of `format`; a missing one is General (the table's entry 0).
 const NumberFormatRecord* NumberFormatOf(const CSSBook& book, const CellFormatRecord& format) {
-    if (auto* own = dynamic_cast<const NumberFormatRecord*>(book.NumberFormats().RecordAt(format.GetNumberFormatIndex())))
+    if (auto* own = dynamic_cast<const NumberFormatRecord*>(
+            book.NumberFormats().RecordAt(format.GetNumberFormatIndex())))
         return own;
     return dynamic_cast<const NumberFormatRecord*>(book.NumberFormats().RecordAt(0));
 }
@@ -127,8 +128,8 @@ void SheetPane::DrawRenderedText(const char* text, int length, const CSSRect& te
     if (!text || length <= 0)
         return;
     m_drawState.ResetBkColor();
-    const bool clipped = textRect.left < clip.left || textRect.top < clip.top || textRect.right > clip.right ||
-                         textRect.bottom > clip.bottom;
+    const bool clipped = textRect.left < clip.left || textRect.top < clip.top ||
+                         textRect.right > clip.right || textRect.bottom > clip.bottom;
     const UINT options = clipped ? ETO_CLIPPED : 0;
     const CSSRect clipRect(clip.left, clip.top, clip.right + 1, clip.bottom + 1);
     const FormatRenderState& state = TheFormatRenderState();
@@ -159,7 +160,7 @@ void SheetPane::DrawHeadingText(const CellFormatRecord* format, const char* text
     m_drawState.SelectFontRecord(FontOf(book, format));
     const FontRecord* font = m_drawState.GetFontRecord();
     m_drawState.SetTextColor(IsNoColor() || !m_palette || !font ? RGB(0, 0, 0)
-                                                                 : m_palette->GetColorRef(font->GetColor()));
+                                                                : m_palette->GetColorRef(font->GetColor()));
     m_drawState.ResetBkColor();
     const int length = int(std::strlen(text));
     const int32_t width = TextWidth(m_dc, text, size_t(length));
@@ -184,7 +185,7 @@ void SheetPane::DrawHeadingText(const CellFormatRecord* format, const char* text
     }
     const int32_t x = horizontal == kAlignLeft || horizontal == kAlignJustify ? cell.left + 2
                       : horizontal == kAlignRight                             ? cell.right - width - 2
-                                                                              : (cell.left + cell.right + 1 - width) / 2;
+                                                  : (cell.left + cell.right + 1 - width) / 2;
     int32_t textHeight = height;
     if (IsPrintPane()) {
         TEXTMETRICA metrics{};
@@ -194,9 +195,11 @@ void SheetPane::DrawHeadingText(const CellFormatRecord* format, const char* text
     const int32_t y = vertical == kAlignTop      ? cell.top
                       : vertical == kAlignBottom ? cell.bottom + 1 - height
                                                  : (cell.top + cell.bottom + 1 - textHeight) / 2;
-    const bool outside = x < cell.left || y < cell.top || x + width > cell.right + 1 || y + height > cell.bottom + 1;
+    const bool outside =
+        x < cell.left || y < cell.top || x + width > cell.right + 1 || y + height > cell.bottom + 1;
     const CSSRect clip(cell.left, cell.top, cell.right + 1, cell.bottom + 1);
-    m_paintDC.ExtTextOut(x, y, outside ? ETO_CLIPPED : 0, outside ? &clip : nullptr, text, UINT(length), nullptr);
+    m_paintDC.ExtTextOut(x, y, outside ? ETO_CLIPPED : 0, outside ? &clip : nullptr, text, UINT(length),
+                         nullptr);
 }
 
 //===-- Neighbour borders ----------------------------------------------------------===//
@@ -206,7 +209,8 @@ void SheetPane::DrawNeighbourRow(int row, int32_t top, int32_t bottom, int first
     const CSSSheet& sheet = *GetSheet();
     for (int n = firstCol; n <= lastCol; ++n) {
         const AxisEntry& entry = m_cols.GetEntry(n);
-        const CellFormatRecord& format = CellFormatAt(book, sheet, sheet.CellAt(row, entry.index), row, entry.index);
+        const CellFormatRecord& format =
+            CellFormatAt(book, sheet, sheet.CellAt(row, entry.index), row, entry.index);
         DrawFormatBorders(format, entry.start, top, entry.end, bottom, kAllBorderSides);
     }
 }
@@ -246,7 +250,8 @@ void SheetPane::DrawBordersLeft(int32_t top, int32_t bottom, int row, int firstC
     for (int column = first.index - 1; column >= 0; --column) {
         const int32_t width = m_colMetrics.Size(column);
         if (width > 0) {
-            const CellFormatRecord& format = CellFormatAt(book, sheet, sheet.CellAt(row, column), row, column);
+            const CellFormatRecord& format =
+                CellFormatAt(book, sheet, sheet.CellAt(row, column), row, column);
             DrawFormatBorders(format, first.start - width, top, first.start - 1, bottom, kAllBorderSides);
             return;
         }
@@ -262,7 +267,8 @@ void SheetPane::DrawBordersRight(int32_t top, int32_t bottom, int row, int lastC
     for (int column = last.index + 1; column <= kPaneLastCol; ++column) {
         const int32_t width = m_colMetrics.Size(column);
         if (width > 0) {
-            const CellFormatRecord& format = CellFormatAt(book, sheet, sheet.CellAt(row, column), row, column);
+            const CellFormatRecord& format =
+                CellFormatAt(book, sheet, sheet.CellAt(row, column), row, column);
             DrawFormatBorders(format, last.end + 1, top, last.end + width, bottom, kAllBorderSides);
             return;
         }
@@ -299,13 +305,15 @@ bool SheetPane::IsColumnShown(int column) const {
 
 int32_t SheetPane::ColumnLeft(const RowPaint& row, int column) const {
     int32_t start = 0, end = 0;
-    m_cols.IndexRangeToPixels(column, column, row.colsScroll ? AxisPart::Scrollable : AxisPart::Frozen, start, end);
+    m_cols.IndexRangeToPixels(column, column, row.colsScroll ? AxisPart::Scrollable : AxisPart::Frozen, start,
+                              end);
     return start;
 }
 
 int32_t SheetPane::ColumnRight(const RowPaint& row, int column) const {
     int32_t start = 0, end = 0;
-    m_cols.IndexRangeToPixels(column, column, row.colsScroll ? AxisPart::Scrollable : AxisPart::Frozen, start, end);
+    m_cols.IndexRangeToPixels(column, column, row.colsScroll ? AxisPart::Scrollable : AxisPart::Frozen, start,
+                              end);
     return end;
 }
 
@@ -313,7 +321,8 @@ void SheetPane::PaintEmptyCell(const RowPaint& row, int entry) {
     const AxisEntry& column = m_cols.GetEntry(entry);
     const CellFormatRecord& format = row.FormatAt(column.index);
     if (format.GetPattern() != kPatternNone && !IsNoColor())
-        FillCellBackground(column.start, row.top, column.end - halfPointPenX, row.bottom - halfPointPenY, format);
+        FillCellBackground(column.start, row.top, column.end - halfPointPenX, row.bottom - halfPointPenY,
+                           format);
     DrawFormatBorders(format, column.start, row.top, column.end, row.bottom, kAllBorderSides);
 }
 
@@ -342,8 +351,9 @@ void SheetPane::PaintRowCells(int rowEntry, int firstCol, int lastCol, bool cols
             if (IsBlankCell(cell) || !IsColumnShown(column))
                 continue;
             const CellFormatRecord& format = row.FormatAt(column);
-            const bool spills = IsTextTag(cell->Value().GetTag()) ? format.CanOverflowRight()
-                                                                   : format.GetHorizontalAlignment() == kAlignCenterAcross;
+            const bool spills = IsTextTag(cell->Value().GetTag())
+                                    ? format.CanOverflowRight()
+                                    : format.GetHorizontalAlignment() == kAlignCenterAcross;
             if (spills && ColumnLeft(row, column) >= -kOverflowLimit)
                 leftSource = column;
             break;
@@ -457,7 +467,7 @@ int SheetPane::PaintCellText(RowPaint& row, int entry, int source) {
     uint32_t horizontal = format->GetHorizontalAlignment();
     bool wrap = format->IsWrapped();
     if (horizontal == kAlignGeneral)
-        horizontal = (tag == kTagNumber && !row.showFormulas) ? kAlignRight
+        horizontal = (tag == kTagNumber && !row.showFormulas)                        ? kAlignRight
                      : (tag == kTagLogical || tag == kTagError) && !row.showFormulas ? kAlignCenter
                                                                                      : kAlignLeft;
     if (horizontal == kAlignJustify) {
@@ -553,8 +563,8 @@ int SheetPane::PaintCellText(RowPaint& row, int entry, int source) {
     const int32_t cellRight = here.end - halfPointPenX, cellBottom = row.bottom - halfPointPenY;
 
     // Text of another column that does not reach this cell leaves it empty.
-    if (source != column && (extentLeft > here.end || extentRight < here.start || lineFeed || row.showFormulas ||
-                             (isValue && !fits))) {
+    if (source != column && (extentLeft > here.end || extentRight < here.start || lineFeed ||
+                             row.showFormulas || (isValue && !fits))) {
         PaintEmptyCell(row, entry);
         return entry + 1;
     }
@@ -602,7 +612,8 @@ int SheetPane::PaintCellText(RowPaint& row, int entry, int source) {
             const CellFormatRecord& covered = row.FormatAt(at.index);
             const bool pattern = covered.GetPattern() != kPatternNone && !IsNoColor();
             if (pattern)
-                FillCellBackground(at.start, row.top, n < last ? at.end : at.end - halfPointPenX, cellBottom, covered);
+                FillCellBackground(at.start, row.top, n < last ? at.end : at.end - halfPointPenX, cellBottom,
+                                   covered);
             else if (n < last)
                 FillSolidRect(at.end - halfPointPenX + 1, row.top, at.end, cellBottom, ViewBackColor(m_view));
         }
@@ -623,9 +634,9 @@ int SheetPane::PaintCellText(RowPaint& row, int entry, int source) {
         FillCellBackground(here.start, row.top, cellRight, cellBottom, own);
     if ((leaves && !row.showFormulas) || wrap || lineFeed) {
         // Wrapped inside the cell, placed by the vertical alignment.
-        const UINT align = horizontal == kAlignRight ? DT_RIGHT
+        const UINT align = horizontal == kAlignRight                                        ? DT_RIGHT
                            : horizontal == kAlignCenter || horizontal == kAlignCenterAcross ? DT_CENTER
-                                                                                           : DT_LEFT;
+                                                                                            : DT_LEFT;
         const UINT flags = DT_WORDBREAK | DT_NOPREFIX | align;
         const int32_t left = here.start + 2 * onePointPenX, right = here.end - onePointPenX;
         CSSRect measured(left, row.top, right + 1, cellBottom + 1);
@@ -655,9 +666,9 @@ void SheetPane::DrawTypeMarkers(const RowPaint& row, int firstCol, int lastCol) 
         const ValueCell* cell = row.CellAt(at.index);
         if (!cell)
             continue;
-        const COLORREF color = cell->IsFormula()            ? RGB(255, 0, 0)
-                               : !cell->Value().IsBlank()   ? RGB(0, 255, 0)
-                                                            : RGB(0, 0, 255);
+        const COLORREF color = cell->IsFormula()          ? RGB(255, 0, 0)
+                               : !cell->Value().IsBlank() ? RGB(0, 255, 0)
+                                                          : RGB(0, 0, 255);
         const CSSBrush brush(color);
         const RECT frame{at.start + 1, row.top + 1, at.end - 1, row.bottom - 1};
         ::FrameRect(m_dc, &frame, brush.GetHandle());

@@ -247,6 +247,11 @@ void SheetPane::Update() {
     // one, is placed over its cell again here too.)
     if (screen && geometryChanged)
         m_view->RehitCursor();
+    // Objects follow the cells they are anchored to.
+    if (geometryChanged)
+        m_flags |= kPanePlaceObjects;
+    if (m_flags & kPanePlaceObjects)
+        PlaceObjects();
 }
 
 //===-- Geometry ---------------------------------------------------------------===//

@@ -194,15 +194,18 @@ TEST_F(PanePaintingTest, TheSameNumberShowsWhereItFits) {
         uint16_t width;
         bool centerAcross;
     };
-    for (const Case& c : {Case{"wide column", 20 * 256, false}, Case{"centred across blank cells", 2 * 256, true}}) {
+    for (const Case& c :
+         {Case{"wide column", 20 * 256, false}, Case{"centred across blank cells", 2 * 256, true}}) {
         SCOPED_TRACE(c.name);
         SetNumber(0, 0, 12345678.0);
         if (c.centerAcross) {
-            const uint16_t across = FormatWith([](CellFormatRecord& f) { f.SetHorizontalAlignment(kAlignCenterAcross); });
+            const uint16_t across =
+                FormatWith([](CellFormatRecord& f) { f.SetHorizontalAlignment(kAlignCenterAcross); });
             SetFormat(0, 0, across);
             for (int column = 1; column <= 6; ++column) {
                 ValueCell* blank = nullptr;
-                ASSERT_EQ(sheet->GetOrCreateCell(CellRef(0, int16_t(column)), blank, nullptr, false, false), 0);
+                ASSERT_EQ(sheet->GetOrCreateCell(CellRef(0, int16_t(column)), blank, nullptr, false, false),
+                          0);
                 blank->SetFormatIndex(across);
             }
         }
@@ -503,9 +506,10 @@ TEST_F(PanePaintingTest, ObjectsNeverPaintOverHeadingsOrFrozenPanes) {
     MemoryBitmap bitmap(kWidth, kHeight);
     PaintInto(bitmap);
     const int32_t headingY = Pane().Rows().GetOrigin() + 2, headingX = Pane().Columns().GetOrigin() + 2;
-    EXPECT_NE(bitmap.Pixel((b.start + b.end) / 2, headingY), RGB(0, 0, 0)); // column heading
+    EXPECT_NE(bitmap.Pixel((b.start + b.end) / 2, headingY), RGB(0, 0, 0));       // column heading
     EXPECT_NE(bitmap.Pixel(headingX, (row2.start + row2.end) / 2), RGB(0, 0, 0)); // row heading
-    EXPECT_NE(bitmap.Pixel((a.start + a.end) / 2, (row2.start + row2.end) / 2), RGB(0, 0, 0)); // frozen column
+    EXPECT_NE(bitmap.Pixel((a.start + a.end) / 2, (row2.start + row2.end) / 2),
+              RGB(0, 0, 0)); // frozen column
     EXPECT_NE(bitmap.Pixel((b.start + b.end) / 2, (row1.start + row1.end) / 2), RGB(0, 0, 0)); // frozen row
     EXPECT_EQ(bitmap.Pixel((b.start + b.end) / 2, (row2.start + row2.end) / 2), RGB(0, 0, 0));
 }
