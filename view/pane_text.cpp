@@ -568,7 +568,9 @@ int SheetPane::PaintCellText(RowPaint& row, int entry, int source) {
         PaintEmptyCell(row, entry);
         return entry + 1;
     }
-    const bool leaves = extentLeft < spanLeft || extentRight > spanRight || !fits;
+    // Measured against the cell itself: centred-across text covers its whole span
+    // the way overflowing text covers its neighbours.
+    const bool leaves = extentLeft < here.start || extentRight > here.end || !fits;
     if (source == column && isValue && !fits && !row.showFormulas) {
         // A value that does not fit is never cut: "#" characters fill its cell.
         if (ownPattern)

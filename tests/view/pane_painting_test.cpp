@@ -210,7 +210,20 @@ TEST_F(PanePaintingTest, TheSameNumberShowsWhereItFits) {
             }
         }
         SetColumnWidth(0, c.width);
-        EXPECT_EQ(Find(PaintTexts(), "12345678").size(), 1u);
+        const std::vector<EmfText> found = Find(PaintTexts(), "12345678");
+        ASSERT_EQ(found.size(), 1u);
+        // Centred in A..G and shown there, not cut to A.
+        const AxisEntry a = Column(0);
+        const int width = DefaultFontWidth("12345678");
+        if (c.centerAcross) {
+            const AxisEntry g = Column(6);
+            EXPECT_EQ(found[0].reference.x, (a.start + g.end + 1) / 2 - width / 2);
+            if (found[0].options & ETO_CLIPPED) {
+                EXPECT_GE(found[0].clip.right, found[0].reference.x + width);
+            }
+        } else {
+            EXPECT_EQ(found[0].reference.x, a.end - 2 * Pane().onePointPenX - width);
+        }
     }
 }
 
