@@ -476,6 +476,30 @@ TEST_F(PanePaintingTest, TheViewsPaintGoesToItsPaneAlsoOutsideAPaneDraw) {
     EXPECT_EQ(Find(EmfRecorder::Texts(recorder.Finish()), "through the view").size(), 1u);
 }
 
+TEST_F(PanePaintingTest, APrintPanePaintsNoWhiteBackgroundAndNoRaisedHeadings) {
+    view->GetSettings().backColor = RGB(255, 255, 255);
+    sheet->GetPrintSettings().SetFlags(kPrintRowHeadings | kPrintColumnHeadings);
+    SetText(1, 1, "printed");
+    SheetPane print(view, kAxisPageMode, false, true);
+    EmfRecorder recorder(RECT{0, 0, kWidth, kHeight});
+    print.BeginDraw(nullptr, recorder.dc());
+    print.SetupDevice(recorder.dc());
+    print.SetSheetArea(CSSRect(0, 0, kWidth, kHeight));
+    print.Update();
+    print.PaintPane(CSSRect(0, 0, kWidth, kHeight));
+    print.EndDraw();
+    const std::vector<EmfRecord>& printed = recorder.Finish();
+    EXPECT_EQ(Find(EmfRecorder::Texts(printed), "printed").size(), 1u);
+    const std::vector<EmfBlit> blits = EmfRecorder::Blits(printed);
+    for (const EmfBlit& blit : blits) {
+        EXPECT_NE(blit.rop, WHITENESS);
+        EXPECT_NE(blit.rop, PATCOPY) << "a brush fill: the raised look or a background";
+    }
+    // The heading lines are black.
+    EXPECT_TRUE(
+        std::any_of(blits.begin(), blits.end(), [](const EmfBlit& blit) { return blit.rop == BLACKNESS; }));
+}
+
 //===-- Objects ------------------------------------------------------------------------===//
 
 /// A placement that blackens its whole rectangle.
