@@ -224,14 +224,13 @@ void SheetPane::DrawHeadingCell(const CellFormatRecord* format, const char* text
     DrawHeadingText(format, text, CSSRect(left, top, right, bottom));
 }
 
-void SheetPane::PaintHeadings(const CSSRect& update, int firstCol, int lastCol, int firstRow, int lastRow,
-                              bool colHeadings, bool rowHeadings) {
+void SheetPane::PaintHeadings(int firstCol, int lastCol, int firstRow, int lastRow, bool colHeadings,
+                              bool rowHeadings) {
     CSSSheet& sheet = *GetSheet();
     const int32_t colStripTop = m_rows.GetOrigin(), colStripEnd = m_rows.GetHeadingEnd();
     const int32_t rowStripLeft = m_cols.GetOrigin(), rowStripEnd = m_cols.GetHeadingEnd();
     const int32_t gridHalfX = (onePointPenX - halfPointPenX) / 2;
     const int32_t gridHalfY = (onePointPenY - halfPointPenY) / 2;
-    (void)update;
     if (colHeadings)
         FillHeadingLine(rowStripLeft, colStripEnd - onePointPenY + 1, m_cols.GetUsedEnd() - rowStripLeft + 1,
                         onePointPenY);
@@ -330,7 +329,7 @@ void SheetPane::PaintPane(const CSSRect& update) noexcept {
         const bool anyCols = NarrowEntries(m_cols, update.left, update.right, firstCol, lastCol);
         const bool anyRows = NarrowEntries(m_rows, update.top, update.bottom, firstRow, lastRow);
         // 4.-6. Headings.
-        PaintHeadings(update, firstCol, anyCols ? lastCol : -1, firstRow, anyRows ? lastRow : -1, colHeadings,
+        PaintHeadings(firstCol, anyCols ? lastCol : -1, firstRow, anyRows ? lastRow : -1, colHeadings,
                       rowHeadings);
         if (!anyCols || !anyRows) {
             PaintObjects(update);
@@ -411,8 +410,7 @@ void SheetPane::PaintObjects(const CSSRect& update) {
             continue;
         const CSSRect& rect = placement->GetRect();
         DrawStateScope inner(m_drawState);
-        const POINT origin = m_paintDC.SetWindowOrg(-rect.left, -rect.top);
-        (void)origin;
+        m_paintDC.SetWindowOrg(-rect.left, -rect.top);
         const CSSRect clip(box.left - rect.left, box.top - rect.top, box.right - 1 - rect.left,
                            box.bottom - 1 - rect.top);
         placement->Draw(m_drawState, rect.right - rect.left + 1, rect.bottom - rect.top + 1, clip);

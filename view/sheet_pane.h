@@ -242,8 +242,8 @@ public:
 private:
     //===-- Painting helpers ----------------------------------------------===//
     struct RowPaint;
-    void PaintHeadings(const CSSRect& update, int firstCol, int lastCol, int firstRow, int lastRow,
-                       bool colHeadings, bool rowHeadings);
+    void PaintHeadings(int firstCol, int lastCol, int firstRow, int lastRow, bool colHeadings,
+                       bool rowHeadings);
     void PaintGridLines(int firstCol, int lastCol, int firstRow, int lastRow);
     void PaintObjects(const CSSRect& update);
     /// The cell of column entry `entry` without text: its pattern and borders.
