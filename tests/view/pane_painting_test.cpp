@@ -8,6 +8,7 @@
 #include "view_test_support.h"
 
 #include "model/font_record.h"
+#include "model/number_format.h"
 #include "model/object_list.h"
 #include "model/print_settings.h"
 #include "model/view_settings.h"
@@ -333,6 +334,31 @@ TEST_F(PanePaintingTest, TypeMarkersFrameFormulasValuesAndFormatOnlyCells) {
         EXPECT_EQ(bitmap.Pixel(column.end - 2, row.end - 2), c.color);
     }
     EXPECT_NE(bitmap.Pixel(Column(3).start + 1, row.start + 1), RGB(0, 0, 255));
+}
+
+TEST_F(PanePaintingTest, ASkipInTheNumberFormatLeavesItsCharactersWidthBlank) {
+    auto* skip = new NumberFormatRecord();
+    ASSERT_TRUE(skip->Parse("0_M0", nullptr, FormatTextFile));
+    const uint16_t numberFormat = uint16_t(book->NumberFormats().FindOrAdd(skip));
+    SetNumber(0, 0, 12);
+    SetFormat(0, 0, FormatWith([numberFormat](CellFormatRecord& f) {
+                  f.SetNumberFormatIndex(numberFormat);
+                  f.SetHorizontalAlignment(kAlignLeft);
+              }));
+    const std::vector<EmfText> texts = PaintTexts();
+    const std::vector<EmfText> first = Find(texts, "1"), second = Find(texts, "2");
+    const AxisEntry a = Column(0);
+    // Row headings "1" and "2" sit left of column A.
+    auto inA = [&](const std::vector<EmfText>& found) {
+        for (const EmfText& text : found)
+            if (text.reference.x >= a.start)
+                return text;
+        ADD_FAILURE() << "no text in column A";
+        return EmfText{};
+    };
+    const EmfText one = inA(first), two = inA(second);
+    EXPECT_EQ(one.reference.x, a.start + 2 * Pane().onePointPenX);
+    EXPECT_EQ(two.reference.x, one.reference.x + DefaultFontWidth("1") + DefaultFontWidth("M"));
 }
 
 //===-- ShowFormulas and hidden zeros ----------------------------------------------===//
