@@ -13,7 +13,7 @@
 
 void SheetPane::PaintRowFormats(int row, int32_t top, int32_t bottom, int firstEntry, int lastEntry) {
     const CSSSheet* sheet = GetSheet();
-    if (m_drawState == nullptr || m_drawState->GetDC() == nullptr || sheet == nullptr)
+    if (m_drawState.GetDC() == nullptr || sheet == nullptr)
         return;
     firstEntry = std::max(firstEntry, 0);
     lastEntry = std::min(lastEntry, m_cols.GetEntryCount() - 1);
@@ -26,17 +26,17 @@ void SheetPane::PaintRowFormats(int row, int32_t top, int32_t bottom, int firstE
         formats[size_t(entry)] =
             &sheet->CellFormatOf(sheet->CellAt(row, column), CellRef(int16_t(row), column));
     }
-    HDC dc = m_drawState->GetDC()->GetSafeHdc();
+    HDC dc = m_drawState.GetDC()->GetSafeHdc();
     // All patterns first: a heavy border reaches into the neighbouring cell, and that
     // cell's pattern painted afterwards would cut it.
-    if ((m_flags & kPaneNoPatterns) == 0 && !m_drawState->IsMonochrome()) {
+    if ((m_flags & kPaneNoPatterns) == 0 && !m_drawState.IsMonochrome()) {
         for (int entry = firstEntry; entry <= lastEntry; ++entry) {
             const CellFormatRecord& format = *formats[size_t(entry)];
             if (format.GetPattern() == kPatternNone)
                 continue;
             const AxisEntry& column = m_cols.GetEntry(entry);
             const DWORD rop =
-                m_drawState->PreparePatternFill(format.GetPattern(), format.GetPatternForeground(),
+                m_drawState.PreparePatternFill(format.GetPattern(), format.GetPatternForeground(),
                                                 format.GetPatternBackground(), FALSE, FALSE);
             ::PatBlt(dc, column.start, top, column.end - column.start + 1, bottom - top + 1, rop);
         }
@@ -44,7 +44,30 @@ void SheetPane::PaintRowFormats(int row, int32_t top, int32_t bottom, int firstE
     const BorderLineMetrics metrics = PaneLineMetrics(*this);
     for (int entry = firstEntry; entry <= lastEntry; ++entry) {
         const AxisEntry& column = m_cols.GetEntry(entry);
-        DrawCellBorders(formats[size_t(entry)]->Border(), *m_drawState, metrics, column.start, top,
+        DrawCellBorders(formats[size_t(entry)]->Border(), m_drawState, metrics, column.start, top,
                         column.end, bottom, true, true);
     }
+}
+
+void SheetPane::DrawFormatBorders(const CellFormatRecord& format, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom, unsigned sides) {
+    // Text flowing across a cell's edge leaves that side to the cell it flows from.
+    CellBorder border = format.Border();
+    if (!(sides & kBorderSideTop))
+        border.styles[kBorderTop] = ZtBorderNone;
+    if (!(sides & kBorderSideBottom))
+        border.styles[kBorderBottom] = ZtBorderNone;
+    border.UpdateFlags();
+    DrawCellBorders(border, m_drawState, PaneLineMetrics(*this), left, top, right, bottom,
+                    (sides & kBorderSideLeft) != 0, (sides & kBorderSideRight) != 0);
+}
+
+PatternBrushCache& SheetPane::PatternBrushes() {
+    if (!IsPrintPane())
+        return ScreenPatternBrushes();
+    // A printer's resolution picks its own bitmap table, so a print pane keeps brushes
+    // of its own; they are made for the resolution the pane has when it first paints.
+    if (!m_ownBrushes)
+        m_ownBrushes = std::make_unique<PatternBrushCache>(pixelsPerInchX);
+    return *m_ownBrushes;
 }

@@ -66,6 +66,7 @@ CSSSheet* SheetPane::GetSheet() const {
 }
 
 SheetPane::~SheetPane() {
+    DeletePlacements();
     if (g_drawnPane == this)
         g_drawnPane = m_outer;
     ReleaseSharedAxisState();
@@ -246,6 +247,11 @@ void SheetPane::Update() {
     // one, is placed over its cell again here too.)
     if (screen && geometryChanged)
         m_view->RehitCursor();
+    // Objects follow the cells they are anchored to.
+    if (geometryChanged)
+        m_flags |= kPanePlaceObjects;
+    if (m_flags & kPanePlaceObjects)
+        PlaceObjects();
 }
 
 //===-- Geometry ---------------------------------------------------------------===//

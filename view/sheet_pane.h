@@ -14,20 +14,25 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/device_context.h"
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
 #include "model/draw_state.h"
+#include "view/pattern_brush_cache.h"
 #include "view/sheet_axis.h"
 #include "view/sheet_metrics.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+class CellFormatRecord;
 class CSSBook;
 class CSSPalette;
 class CSSSheet;
 class CSSView;
+class ObjectPlacement;
 
 /// Bits of SheetPane's flags.
 enum : uint16_t {
@@ -38,6 +43,15 @@ enum : uint16_t {
     kPaneColHeadings = 0x0010,
     kPaneRowHeadings = 0x0020,
     kPanePrint = 0x0040,
+};
+
+/// The sides SheetPane::DrawFormatBorders draws.
+enum : unsigned {
+    kBorderSideTop = 0x1,
+    kBorderSideLeft = 0x2,
+    kBorderSideBottom = 0x4,
+    kBorderSideRight = 0x8,
+    kAllBorderSides = 0xF,
 };
 
 /// The last row and column index of a sheet.
@@ -152,15 +166,70 @@ public:
     /// state, nothing without one. Throws CSSMemoryException when the format of a cell
     /// that does not exist cannot be interned.
     void PaintRowFormats(int row, int32_t top, int32_t bottom, int firstEntry, int lastEntry);
-    /// The drawing state the pane draws through while it is drawn (null: none bound).
-    void SetDrawState(DrawState* state) { m_drawState = state; }
-    DrawState* GetDrawState() const { return m_drawState; }
     /// The recalculation repaint of one quadrant (rows and columns each frozen or
     /// scrollable). The workbook keeps no per-cell recalculation marks, so marking and
     /// clearing have nothing to do and invalidating repaints the quadrant's laid-out
     /// cells whole.
     void MarkRecalcCells(bool mark, bool clearMarks, bool invalidate, bool rowsScrollable,
                          bool colsScrollable);
+
+    //===-- Painting (pane_painting.cpp, pane_text.cpp) ---------------------===//
+    //
+    // Everything of the pane that meets a rectangle is drawn into the context that
+    // BeginDraw bound, through the pane's drawing state. Painting reports nothing: a
+    // step that throws (a full save stack, a font that cannot be made) ends the paint
+    // with the context restored.
+
+    /// Paints what meets `update` (right and bottom exclusive): the colour outside
+    /// the sheet, headings, background, gridlines and page-break lines, the cells of
+    /// the four quadrants and the drawing objects. Never throws.
+    void PaintPane(const CSSRect& update) noexcept;
+    /// The cells of one quadrant: cache entries firstRow..lastRow and
+    /// firstCol..lastCol cut to the frozen or scrolling part, clipped to `cells`.
+    void PaintQuadrant(const CSSRect& cells, int firstRow, int lastRow, int firstCol, int lastCol,
+                       bool rowsScroll, bool colsScroll);
+    /// One row of a quadrant over column entries firstCol..lastCol.
+    void PaintRowCells(int rowEntry, int firstCol, int lastCol, bool colsScroll);
+    /// One heading or corner cell; `format` null (no heading format set, or one that
+    /// names no record) draws the built-in heading look.
+    void DrawHeadingCell(const CellFormatRecord* format, const char* text, int32_t left, int32_t top,
+                         int32_t right, int32_t bottom);
+    /// The separator line of the headings (right and bottom exclusive by size).
+    void FillHeadingLine(int32_t x, int32_t y, int32_t width, int32_t height);
+    /// The format's pattern, or the view's background colour for pattern 0.
+    void FillCellBackground(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                            const CellFormatRecord& format);
+    /// A solid fill of `color` (inclusive edges).
+    void FillSolidRect(int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF color);
+    /// Draws `text` piece by piece between the render state's skip entries, each
+    /// skip leaving its character's width blank; clipped when `textRect` reaches
+    /// outside `clip` (both inclusive).
+    void DrawRenderedText(const char* text, int length, const CSSRect& textRect, const CSSRect& clip);
+    /// The borders of the row just above (below) the painted rows, over the painted
+    /// columns, so that a border it draws on the shared edge survives a partial
+    /// repaint. Screen panes only.
+    void DrawBordersAbove(int firstRow, int firstCol, int lastCol, bool rowsScroll);
+    void DrawBordersBelow(int lastRow, int firstCol, int lastCol, bool rowsScroll);
+    /// The same for the cell just left (right) of the painted columns of a row.
+    void DrawBordersLeft(int32_t top, int32_t bottom, int row, int firstCol, bool colsScroll);
+    void DrawBordersRight(int32_t top, int32_t bottom, int row, int lastCol, bool colsScroll);
+    /// The borders of `format` on the cell left..right, top..bottom (inclusive),
+    /// only on the sides of `sides` (kBorderSide bits).
+    void DrawFormatBorders(const CellFormatRecord& format, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom, unsigned sides);
+    /// Rebuilds the pane's object placements from the sheet's drawing objects. An
+    /// object whose placement cannot be made stays undrawn; the others are placed.
+    void PlaceObjects() noexcept;
+    /// The placements, bottom of the z-order first.
+    ObjectPlacement* GetPlacements() const { return m_placements; }
+    /// Deletes every placement.
+    void DeletePlacements() noexcept;
+    DrawState& GetDrawState() { return m_drawState; }
+    /// The pattern brushes this pane draws with: the screen's, or a print pane's own at
+    /// its resolution.
+    PatternBrushCache& PatternBrushes();
+    /// The context painting draws into (BeginDraw's), or null.
+    HDC GetDrawDC() const { return m_dc; }
 
     uint16_t GetFlags() const { return m_flags; }
     void AddFlags(uint16_t flags) { m_flags |= flags; }
@@ -179,6 +248,28 @@ public:
     int32_t halfPointPenY = 1;
 
 private:
+    //===-- Painting helpers ----------------------------------------------===//
+    struct RowPaint;
+    void PaintHeadings(int firstCol, int lastCol, int firstRow, int lastRow, bool colHeadings,
+                       bool rowHeadings);
+    void PaintGridLines(int firstCol, int lastCol, int firstRow, int lastRow);
+    void PaintObjects(const CSSRect& update);
+    /// The cell of column entry `entry` without text: its pattern and borders.
+    void PaintEmptyCell(const RowPaint& row, int entry);
+    /// Draws the text of column `source` as cell entry `entry` shows it; the entry
+    /// to go on with.
+    int PaintCellText(RowPaint& row, int entry, int source);
+    void DrawTypeMarkers(const RowPaint& row, int firstCol, int lastCol);
+    bool IsColumnShown(int column) const;
+    /// The first and last pixel of a column in the part of the row's quadrant, also
+    /// when it is scrolled out of view.
+    int32_t ColumnLeft(const RowPaint& row, int column) const;
+    int32_t ColumnRight(const RowPaint& row, int column) const;
+    void DrawHeadingText(const CellFormatRecord* format, const char* text, const CSSRect& cell);
+    void DrawNeighbourRow(int row, int32_t top, int32_t bottom, int firstCol, int lastCol);
+    const CellFormatRecord* HeadingFormat(uint16_t index) const;
+    bool IsNoColor() const;
+
     void ComputePens();
     int32_t MeasureDigitWidth(HDC dc) const;
 
@@ -202,5 +293,11 @@ private:
     SheetAxis m_cols;
     SheetPane* m_outer = nullptr;
     HDC m_outerDC = nullptr;
-    DrawState* m_drawState = nullptr;
+    /// The wrapper and drawing state painting draws through while PaintPane runs.
+    CSSDC m_paintDC;
+    DrawState m_drawState;
+    /// A print pane's own pattern brushes, made at its resolution when it first paints
+    /// (the screen panes share ScreenPatternBrushes()).
+    std::unique_ptr<PatternBrushCache> m_ownBrushes;
+    ObjectPlacement* m_placements = nullptr;
 };

@@ -44,7 +44,6 @@ BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
     return FALSE;
 }
 void CSSView::EndPaneDraw() {}
-void CSSView::PaintPane(HDC, const CSSRect&) {}
 int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
                       int16_t, int16_t, int16_t) {
     return SSErrorInvalidRequest;

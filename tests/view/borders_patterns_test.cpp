@@ -345,10 +345,13 @@ protected:
     }
 
     void Paint(PaintedBitmap& painted, int firstEntry, int lastEntry) {
-        pane->SetDrawState(painted.state.get());
+        DrawState& state = pane->GetDrawState();
+        state.SetDC(&painted.dc);
+        state.SetBrushSource(&painted.brushes);
         const AxisEntry& row = pane->Rows().GetEntry(0);
         pane->PaintRowFormats(row.index, row.start, row.end, firstEntry, lastEntry);
-        pane->SetDrawState(nullptr);
+        state.SetDC(nullptr);
+        state.SetBrushSource(nullptr);
     }
     void FillSolid(int column, COLORREF colour) {
         CellFormatDesc desc(book, false);
