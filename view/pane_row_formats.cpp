@@ -37,15 +37,15 @@ void SheetPane::PaintRowFormats(int row, int32_t top, int32_t bottom, int firstE
             const AxisEntry& column = m_cols.GetEntry(entry);
             const DWORD rop =
                 m_drawState.PreparePatternFill(format.GetPattern(), format.GetPatternForeground(),
-                                                format.GetPatternBackground(), FALSE, FALSE);
+                                               format.GetPatternBackground(), FALSE, FALSE);
             ::PatBlt(dc, column.start, top, column.end - column.start + 1, bottom - top + 1, rop);
         }
     }
     const BorderLineMetrics metrics = PaneLineMetrics(*this);
     for (int entry = firstEntry; entry <= lastEntry; ++entry) {
         const AxisEntry& column = m_cols.GetEntry(entry);
-        DrawCellBorders(formats[size_t(entry)]->Border(), m_drawState, metrics, column.start, top,
-                        column.end, bottom, true, true);
+        DrawCellBorders(formats[size_t(entry)]->Border(), m_drawState, metrics, column.start, top, column.end,
+                        bottom, true, true);
     }
 }
 

@@ -348,10 +348,12 @@ protected:
         DrawState& state = pane->GetDrawState();
         state.SetDC(&painted.dc);
         state.SetBrushSource(&painted.brushes);
+        state.SetMonochrome(painted.state->IsMonochrome());
         const AxisEntry& row = pane->Rows().GetEntry(0);
         pane->PaintRowFormats(row.index, row.start, row.end, firstEntry, lastEntry);
         state.SetDC(nullptr);
         state.SetBrushSource(nullptr);
+        state.SetMonochrome(false);
     }
     void FillSolid(int column, COLORREF colour) {
         CellFormatDesc desc(book, false);
