@@ -40,21 +40,7 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
 
 //===-- Until the sheet pane painting and the drawing into other device contexts ---===//
 
-BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
-    return FALSE;
-}
-void CSSView::EndPaneDraw() {}
 void CSSView::PaintPane(HDC, const CSSRect&) {}
-int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
-                      int16_t, int16_t, int16_t) {
-    return SSErrorInvalidRequest;
-}
-
-//===-- Until the window painting, selection highlight and sheet tabs --------------===//
-
-void CSSView::InvertSelection(HDC) {}
-void CSSView::DrawSheetTabs(HDC) {}
-void CSSView::FlushSelectionHighlight() {}
 
 //===-- Until the window layout ----------------------------------------------------===//
 
@@ -65,9 +51,6 @@ void CSSView::LayoutWindow() {
         return;
     // No edit bar, tabs or scroll bars take their share yet: the sheet has it all.
     m_pane.SetSheetArea(m_clientRect);
-}
-void CSSView::LayoutSheetTabs() {
-    ClearStateFlags(kViewTabsLayoutPending);
 }
 void CSSView::UpdateScrollBars() {
     // Without bars to set, what is left of their update is the axes' scroll limits.
