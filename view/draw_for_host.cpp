@@ -263,9 +263,9 @@ int32_t CSSView::DrawToMetafile(HDC hdc, HDC attribute, const CSSRect& target) {
 
 //===-- The Draw method ------------------------------------------------------------===//
 
-int32_t CSSView::Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
-                      int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
-                      int16_t fixedColumns) {
+int32_t CSSView::Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
+                      int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows,
+                      int16_t fixedColumn, int16_t fixedColumns) {
     if (!m_sheet)
         return kNothingDrawn;
     const PrintSettings& print = m_sheet->GetPrintSettings();
@@ -286,7 +286,8 @@ uint16_t CSSView::FitDrawZoom(SheetPane& pane, HDC measuring, int16_t row, int32
         pane.Update();
     };
     layOut();
-    while (zoom > kMinDrawZoom && !(AxisFits(pane.Rows(), row, rows) && AxisFits(pane.Columns(), column, columns))) {
+    while (zoom > kMinDrawZoom &&
+           !(AxisFits(pane.Rows(), row, rows) && AxisFits(pane.Columns(), column, columns))) {
         --zoom;
         layOut();
     }
@@ -294,9 +295,10 @@ uint16_t CSSView::FitDrawZoom(SheetPane& pane, HDC measuring, int16_t row, int32
 }
 
 int32_t CSSView::DrawRange(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
-                           int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows,
-                           int16_t fixedColumn, int16_t fixedColumns, BOOL printingPane, BOOL, BOOL noColor,
-                           int32_t scale, BOOL centerHorizontally, BOOL centerVertically, BOOL frame) {
+                           int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow,
+                           int16_t fixedRows, int16_t fixedColumn, int16_t fixedColumns, BOOL printingPane,
+                           BOOL, BOOL noColor, int32_t scale, BOOL centerHorizontally, BOOL centerVertically,
+                           BOOL frame) {
     if (m_printPane)
         return kNothingDrawn;
     if (!hdc || !m_sheet)
@@ -313,7 +315,8 @@ int32_t CSSView::DrawRange(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t
         // Nothing lands outside the caller's rectangle, whatever the range needs.
         dc.IntersectClipRect(x, y, int32_t(int64_t(x) + width), int32_t(int64_t(y) + height));
 
-        m_printPane = std::make_unique<SheetPane>(this, uint16_t(kAxisDropPartial), false, printingPane != FALSE);
+        m_printPane =
+            std::make_unique<SheetPane>(this, uint16_t(kAxisDropPartial), false, printingPane != FALSE);
         TemporaryPane temporary(*this, m_printPane);
         SheetPane& pane = *m_printPane;
         if (noColor)
@@ -344,8 +347,9 @@ int32_t CSSView::DrawRange(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t
             columns = ScrollableShown(pane.Columns());
         }
 
-        const int32_t extentWidth = std::min(pane.Columns().GetUsedEnd() + 1, width);
-        const int32_t extentHeight = std::min(pane.Rows().GetUsedEnd() + 1, height);
+        // A lone index wider than the rectangle is laid out whole and cut by the clip.
+        const int32_t extentWidth = pane.Columns().GetUsedEnd() + 1;
+        const int32_t extentHeight = pane.Rows().GetUsedEnd() + 1;
         // Centring moves a range smaller than the rectangle, never one that is cut off.
         const int32_t dx = centerHorizontally ? std::max(0, (width - extentWidth) / 2) : 0;
         const int32_t dy = centerVertically ? std::max(0, (height - extentHeight) / 2) : 0;

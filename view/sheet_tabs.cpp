@@ -145,7 +145,8 @@ void CSSView::LayoutSheetTabs() {
     ClearStateFlags(kViewTabsLayoutPending);
     if (!m_book || m_book->GetSheetCount() <= 0)
         return;
-    m_windowInfo.firstTab = int16_t(std::clamp<int32_t>(m_windowInfo.firstTab, 0, m_book->GetSheetCount() - 1));
+    m_windowInfo.firstTab =
+        int16_t(std::clamp<int32_t>(m_windowInfo.firstTab, 0, m_book->GetSheetCount() - 1));
     HDC screen = ::GetDC(nullptr);
     if (!screen)
         return;
@@ -217,7 +218,8 @@ void DrawSheetTabStrip(CSSDC& dc, const SheetTabStrip& strip) {
 
 void CSSView::DrawCornerBox(CSSDC& dc) const {
     const CSSRect& pane = m_pane.GetSheetArea();
-    FillButtonFace(dc.GetSafeHdc(), CSSRect(pane.right, pane.bottom, m_clientRect.right, m_clientRect.bottom));
+    FillButtonFace(dc.GetSafeHdc(),
+                   CSSRect(pane.right, pane.bottom, m_clientRect.right, m_clientRect.bottom));
 }
 
 void CSSView::DrawSheetTabs(HDC hdc) {

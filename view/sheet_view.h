@@ -110,7 +110,7 @@ constexpr int32_t kSheetTabPadding = 22;
 /// What one tab strip shows, for DrawSheetTabStrip.
 struct SheetTabStrip {
     CSSRect tabArea;
-    CSSRect splitBox;  ///< empty: none
+    CSSRect splitBox;   ///< empty: none
     bool atTop = false; ///< tabs above the sheet (else below it)
     std::span<const SheetTab> tabs;
     int32_t currentSheet = -1; ///< drawn last, on top, joined to the sheet
@@ -422,7 +422,9 @@ public:
     /// Scrolls the tab strip so that sheet `index`'s tab is the first shown.
     void SetFirstTab(int32_t index);
     /// The tabs LayoutSheetTabs laid out.
-    std::span<const SheetTab> GetSheetTabs() const { return m_sheetTabs; }
+    std::span<const SheetTab> GetSheetTabs() const {
+        return m_sheetTabs;
+    }
     /// The split box between the tabs and the horizontal scroll bar: the 4 pixels
     /// right of a tab area below the sheet; empty otherwise.
     CSSRect GetSplitBox() const;
@@ -450,7 +452,9 @@ public:
     static uint16_t FitDrawZoom(SheetPane& pane, HDC measuring, int16_t row, int32_t rows, int16_t column,
                                 int32_t columns, uint16_t zoom);
     /// Whether a temporary pane (drawing for a caller, printing) is in use.
-    bool IsPrintPaneInUse() const { return m_printPane != nullptr; }
+    bool IsPrintPaneInUse() const {
+        return m_printPane != nullptr;
+    }
     /// Registers the view's drop target for its window; revokes it.
     void RegisterDropTarget();
     void RevokeDropTarget();

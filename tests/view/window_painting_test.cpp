@@ -40,8 +40,8 @@ HWND NewVisibleWindow() {
                RegisterWindowClasses(::GetModuleHandleA(nullptr));
     }();
     EXPECT_TRUE(registered);
-    HWND window = ::CreateWindowExA(0, kWindowClassName, "paint", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                    nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND window = ::CreateWindowExA(0, kWindowClassName, "paint", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                                    kHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     EXPECT_NE(window, nullptr);
     return window;
 }
@@ -167,9 +167,7 @@ TEST_F(WindowPaintingTest, ASelectionChangeInvertsOnlyTheCellsItGainedOrLost) {
     Select(1, 1, 3, 2);
     Repaint();
     // Grown on one side and shrunk on the other, without a repaint in between.
-    const struct {
-        int16_t r1, c1, r2, c2;
-    } steps[] = {{1, 1, 5, 3}, {2, 1, 5, 3}, {6, 4, 6, 4}};
+    const struct { int16_t r1, c1, r2, c2; } steps[] = {{1, 1, 5, 3}, {2, 1, 5, 3}, {6, 4, 6, 4}};
     for (const auto& step : steps) {
         HRGN before = CopyRegion(view->GetUpdateRegion());
         MemoryBitmap was(kWidth, kHeight), is(kWidth, kHeight);
@@ -178,9 +176,8 @@ TEST_F(WindowPaintingTest, ASelectionChangeInvertsOnlyTheCellsItGainedOrLost) {
         view->FlushSelectionHighlight();
         ReadWindow(window, is);
         HRGN after = CopyRegion(view->GetUpdateRegion());
-        ExpectInvertedExactly(was, is, view->GetSheetAreaRect(), [&](int x, int y) {
-            return InRegion(before, x, y) != InRegion(after, x, y);
-        });
+        ExpectInvertedExactly(was, is, view->GetSheetAreaRect(),
+                              [&](int x, int y) { return InRegion(before, x, y) != InRegion(after, x, y); });
         ::DeleteObject(before);
         ::DeleteObject(after);
     }
@@ -208,13 +205,18 @@ TEST_F(WindowPaintingTest, APaintThatThrowsEndsThePaintAndLeavesTheContextsAsThe
         Repaint(); // WM_PAINT through the system's dispatch
         RECT update{};
         EXPECT_FALSE(::GetUpdateRect(window, &update, FALSE)) << "the paint was ended";
+        // The system swallows what unwinds through its dispatch; straight into the
+        // window procedure nothing may come out either.
+        ::InvalidateRect(window, nullptr, FALSE);
+        EXPECT_NO_THROW(view->SendDirect(WM_PAINT, 0, 0));
+        EXPECT_FALSE(::GetUpdateRect(window, &update, FALSE)) << "the paint was ended";
+        EXPECT_NO_THROW(view->SendDirect(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(host.dc()), PRF_CLIENT));
 
         int32_t rows = 2, columns = 2;
         const CSSRect target(0, 0, kWidth, kHeight);
         // A full save stack is the drawing state's memory running out.
         EXPECT_EQ(view->DrawToDC(host.dc(), nullptr, target, nullptr), SSErrorNoMemory);
         EXPECT_EQ(view->Draw(host.dc(), 0, 0, 100, 100, 0, 0, rows, columns, 0, 0, 0, 0), SSErrorNoMemory);
-        ::SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(host.dc()), PRF_CLIENT);
         EXPECT_EQ(SaveLevel(host.dc()), hostLevel);
         EXPECT_FALSE(view->IsPrintPaneInUse());
         EXPECT_EQ(SheetPane::GetDrawnPane(), nullptr);
@@ -235,7 +237,8 @@ TEST_F(WindowPaintingTest, DrawingOnAScreenContextShowsTheSelectionAtTheTarget) 
     ASSERT_EQ(view->DrawToDC(shown.dc(), nullptr, target, nullptr), 0);
     HRGN region = CopyRegion(view->GetUpdateRegion());
     ExpectInvertedExactly(
-        hidden, shown, view->GetSheetAreaRect(), [&](int x, int y) { return InRegion(region, x, y); }, 20, 10);
+        hidden, shown, view->GetSheetAreaRect(), [&](int x, int y) { return InRegion(region, x, y); }, 20,
+        10);
     EXPECT_FALSE(shown.HasInk(RECT{0, 0, 20, kHeight + 20})) << "nothing left of the target";
     ::DeleteObject(region);
 }
@@ -382,9 +385,7 @@ TEST_F(DrawFrameTest, ARectangleNarrowerThanTheRangeIsNeverCentredToTheLeft) {
     PrintSettings& print = view->GetSheet()->GetPrintSettings();
     print.SetFlags(uint16_t(print.GetFlags() | kPrintCenterHorizontally | kPrintCenterVertically));
     MemoryBitmap bitmap(400, 300);
-    const struct {
-        int32_t width, rows, columns;
-    } cases[] = {{30, 1, 60}, {200, 1, 1}};
+    const struct { int32_t width, rows, columns; } cases[] = {{30, 1, 60}, {200, 1, 1}};
     for (const auto& c : cases) {
         bitmap.Clear();
         int32_t rows = c.rows, columns = c.columns;
@@ -398,6 +399,17 @@ TEST_F(DrawFrameTest, ARectangleNarrowerThanTheRangeIsNeverCentredToTheLeft) {
         EXPECT_LE(std::abs((ink.left - 100) - (100 + c.width - ink.right)), 1) << c.width;
         EXPECT_LE(std::abs((ink.top - 50) - (130 - ink.bottom)), 1) << c.width;
     }
+    // One column wider than the rectangle even at 10 %: it starts at the rectangle's
+    // left, where the frame's left line shows, and is cut at its right.
+    ASSERT_EQ(view->GetSheet()->SetColWidth(0, 0, 65280, false), 0);
+    bitmap.Clear();
+    int32_t rows = 0, columns = 1;
+    ASSERT_EQ(view->Draw(bitmap.dc(), 100, 50, 60, 80, 0, 0, rows, columns, 0, 0, 0, 0), 0);
+    EXPECT_FALSE(bitmap.HasInk(RECT{160, 0, 400, 300})) << "cut at the rectangle";
+    int leftLine = 0;
+    for (int y = 50; y < 130; ++y)
+        leftLine += bitmap.Pixel(100, y) == RGB(0, 0, 0);
+    EXPECT_GT(leftLine, 40) << "the frame's left line lies at the rectangle's left";
 }
 
 TEST_F(DrawFrameTest, APrintScaleOutsideItsRangeDrawsAtTheNearestEnd) {
@@ -422,8 +434,14 @@ TEST(SheetTabs, TheShareOfTheWidthIsCutToTheWholeAndNeverOverflows) {
     const struct {
         uint32_t share;
         int32_t width, expected;
-    } cases[] = {{600, 500, 300}, {0, 500, 0}, {1000, 500, 500}, {5000, 500, 500},
-                 {999, 1, 1},     {1, 499, 0}, {1000, 2000000000, 2000000000}, {600, 1000000000, 600000000}};
+    } cases[] = {{600, 500, 300},
+                 {0, 500, 0},
+                 {1000, 500, 500},
+                 {5000, 500, 500},
+                 {999, 1, 1},
+                 {1, 499, 0},
+                 {1000, 2000000000, 2000000000},
+                 {600, 1000000000, 600000000}};
     for (const auto& c : cases)
         EXPECT_EQ(TabShareWidth(c.share, c.width), c.expected) << c.share << " of " << c.width;
 }
@@ -527,11 +545,14 @@ TEST(SheetTabs, TheCurrentTabIsDrawnLastAndJoinedToTheSheetBelowIt) {
         const int inside = atTop ? area.bottom - 4 : area.top + 2;
         for (const SheetTab& tab : fixture.tabs) {
             const bool selected = tab.sheet == 0 || tab.sheet == 2;
-            EXPECT_EQ(bitmap.Pixel(tab.left + 10, inside), ::GetSysColor(selected ? COLOR_WINDOW : COLOR_BTNFACE))
+            EXPECT_EQ(bitmap.Pixel(tab.left + 10, inside),
+                      ::GetSysColor(selected ? COLOR_WINDOW : COLOR_BTNFACE))
                 << "tab " << tab.sheet;
             // The edge toward the sheet: black, except the current tab's, which is open
             // to a sheet below it and grey toward a sheet above it.
-            const COLORREF edge = tab.sheet != 1 ? RGB(0, 0, 0) : atTop ? RGB(128, 128, 128) : ::GetSysColor(COLOR_BTNFACE);
+            const COLORREF edge = tab.sheet != 1 ? RGB(0, 0, 0)
+                                  : atTop        ? RGB(128, 128, 128)
+                                                 : ::GetSysColor(COLOR_BTNFACE);
             EXPECT_EQ(bitmap.Pixel(tab.left + 10, wide), edge) << "tab " << tab.sheet;
         }
         if (!atTop) {
