@@ -312,6 +312,29 @@ TEST_F(WindowPaintingTest, AMetafileDrawingThatCannotDivideDrawsNothing) {
     CSSView::Delete(windowless);
 }
 
+TEST_F(WindowPaintingTest, APaneOnAMetafileMeasuresOnItsWrappersAttributeContext) {
+    const int32_t screenDigit = view->GetPane().GetDigitWidth();
+    ASSERT_GT(screenDigit, 1);
+    HDC screen = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(screen, nullptr);
+    for (HDC attribute : {screen, HDC(nullptr)}) {
+        HDC wmf = ::CreateMetaFileA(nullptr);
+        CSSDC wrapper;
+        wrapper.Attach(wmf);
+        if (attribute)
+            wrapper.SetAttribDC(attribute);
+        SheetPane copy(view, 0, false, false);
+        copy.PresetResolution(view->GetPane().pixelsPerInchX, view->GetPane().pixelsPerInchY);
+        ASSERT_TRUE(view->BeginPaneDrawOn(wmf, FALSE, copy));
+        view->EndPaneDraw();
+        // A metafile cannot measure: without a context that can, the digit is a pixel.
+        EXPECT_EQ(copy.GetDigitWidth(), attribute ? screenDigit : 1);
+        wrapper.Detach();
+        ::DeleteMetaFile(::CloseMetaFile(wmf));
+    }
+    ::DeleteDC(screen);
+}
+
 //===-- The Draw method ---------------------------------------------------------===//
 
 /// The ink of the frame Draw puts around what it drew (the sheet prints gridlines).
