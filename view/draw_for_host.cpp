@@ -266,6 +266,8 @@ int32_t CSSView::DrawToMetafile(HDC hdc, HDC attribute, const CSSRect& target) {
 int32_t CSSView::Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
                       int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows,
                       int16_t fixedColumn, int16_t fixedColumns) {
+    if (!dc)
+        return SSErrorBadArgument;
     if (!m_sheet)
         return kNothingDrawn;
     const PrintSettings& print = m_sheet->GetPrintSettings();
@@ -299,9 +301,9 @@ int32_t CSSView::DrawRange(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t
                            int16_t fixedRows, int16_t fixedColumn, int16_t fixedColumns, BOOL printingPane,
                            BOOL, BOOL noColor, int32_t scale, BOOL centerHorizontally, BOOL centerVertically,
                            BOOL frame) {
-    if (m_printPane)
-        return kNothingDrawn;
-    if (!hdc || !m_sheet)
+    if (!hdc)
+        return SSErrorBadArgument;
+    if (m_printPane || !m_sheet)
         return kNothingDrawn;
     return GuardedDrawing([&]() -> int32_t {
         const int32_t rowCount = std::max(rows, 0);

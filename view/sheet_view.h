@@ -430,8 +430,9 @@ public:
     CSSRect GetSplitBox() const;
     /// Draws the view for its host: into a metafile through DrawToMetafile, else the
     /// window pane with the selection and the tabs into `target` (`update`, in the
-    /// context's coordinates, limits the cells painted; null: all). 0, or 1 when
-    /// nothing could be drawn.
+    /// context's coordinates, limits the cells painted; null: all). 0, 1 when
+    /// nothing could be drawn, 3 when memory (or the drawing state's save stack)
+    /// runs out.
     int32_t DrawToDC(HDC dc, HDC attribute, const CSSRect& target, const CSSRect* update);
     /// The client area scaled onto `target` of a metafile, through a copy of the
     /// window pane; text is measured on `attribute`, or on a screen information
@@ -440,7 +441,8 @@ public:
     int32_t DrawToMetafile(HDC dc, HDC attribute, const CSSRect& target);
     /// Draw's worker: rows (columns) from `row` (`column`), `rows` (`columns`) of them
     /// (0: as many as fit, written back when both are 0), shrunk in steps of one per
-    /// cent down to 10 % until they fit, clipped to the caller's rectangle.
+    /// cent down to 10 % until they fit, clipped to the caller's rectangle. The zoom
+    /// is `scale` cut to 10..400. Answers as Draw.
     int32_t DrawRange(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
                       int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows,
                       int16_t fixedColumn, int16_t fixedColumns, BOOL printingPane, BOOL printSettings,
@@ -907,7 +909,9 @@ public:
     /// 0 to 65280 (either way) or negative twips, 1 when the device cannot be set up.
     int32_t ColWidthToTwips(int32_t& width) override;
     int32_t TwipsToColWidth(int32_t& width) override;
-    /// Paints part of the sheet into `dc` with the sheet's print options.
+    /// Paints part of the sheet into `dc` with the sheet's print options (DrawRange):
+    /// 0; 1 when a temporary pane is in use or no sheet is shown; 2 without a
+    /// context; 3 when memory (or the drawing state's save stack) runs out.
     int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
                  int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
                  int16_t fixedColumns) override;

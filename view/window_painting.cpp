@@ -71,9 +71,11 @@ BOOL CSSView::BeginPaneDraw(HDC dc, BOOL printing) {
 void CSSView::EndPaneDraw() {
     if (!m_drawingPane)
         return;
-    SheetPane* pane = m_drawingPane;
-    m_drawingPane = nullptr;
-    pane->EndDraw();
+    m_drawingPane->EndDraw();
+    // A drawing for a caller may run inside a paint: the pane drawn before it, when
+    // it is one of this view's, is the one the next end belongs to.
+    SheetPane* outer = SheetPane::GetDrawnPane();
+    m_drawingPane = outer && outer->GetView() == this ? outer : nullptr;
 }
 
 //===-- The paint ------------------------------------------------------------------===//
