@@ -485,7 +485,10 @@ void SheetPane::PlaceObjects() noexcept {
 //===-- The view's entry ------------------------------------------------------------===//
 
 void CSSView::PaintPane(HDC dc, const CSSRect& area) {
-    SheetPane& pane = m_pane;
+    // Inside a pane draw the pane bound for it is painted: the screen pane, or the
+    // print or copy pane that drawing for a caller made.
+    SheetPane* drawn = SheetPane::GetDrawnPane();
+    SheetPane& pane = drawn && drawn->GetView() == this ? *drawn : m_pane;
     // Painting outside a pane draw binds the context for this paint alone.
     const bool bound = pane.GetDrawDC() != nullptr;
     if (!bound) {

@@ -42,8 +42,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 class CSSBook;
+class CSSDC;
 class CSSSheet;
 class GraphicObject;
 
@@ -90,6 +94,42 @@ struct ViewInvalidation {
     bool tabs = false;        ///< the sheet-tab area
     uint32_t requests = 0;    ///< invalidations asked for (not suppressed)
 };
+
+//===-- Sheet tabs (sheet_tabs.cpp) -----------------------------------------===//
+
+/// One shown sheet tab: its left and right pixels and the index of the sheet it shows
+/// (an index, so that a tab never outlives its sheet as a pointer would).
+struct SheetTab {
+    int16_t left = 0;
+    int16_t right = 0;
+    int32_t sheet = 0;
+};
+
+/// Pixels a sheet tab takes beyond its name's width.
+constexpr int32_t kSheetTabPadding = 22;
+
+/// What one tab strip shows, for DrawSheetTabStrip.
+struct SheetTabStrip {
+    CSSRect tabArea;
+    CSSRect splitBox;   ///< empty: none
+    bool atTop = false; ///< tabs above the sheet (else below it)
+    std::span<const SheetTab> tabs;
+    int32_t currentSheet = -1; ///< drawn last, on top, joined to the sheet
+    const CSSBook* book = nullptr;
+    const BookWindowInfo* windowInfo = nullptr; ///< which sheets are selected
+};
+
+/// The tab share (per mille, cut to 0..kMaxTabShare) of `width`, to the nearest pixel;
+/// the product is taken in 64 bits so that no width overflows it.
+int32_t TabShareWidth(uint32_t share, int32_t width);
+/// The tabs of `book`'s sheets from `firstTab` on, left to right from `area`'s left,
+/// each its name's width on `measuring` (with the tab font selected) plus
+/// kSheetTabPadding, until the area's right edge is reached or the sheets run out.
+std::vector<SheetTab> LayoutSheetTabStrip(HDC measuring, const CSSBook& book, int32_t firstTab,
+                                          const CSSRect& area);
+/// Draws a tab strip: its background, the split box and the tabs (see the .cpp).
+/// Throws what the drawing state throws; the context is restored either way.
+void DrawSheetTabStrip(CSSDC& dc, const SheetTabStrip& strip);
 
 /// Called after every immediate update of the view with the data given with it: the
 /// host's function of the flat interface.
@@ -354,6 +394,70 @@ public:
     /// The pending selection repaint and edit-bar text update.
     void FlushSelectionHighlight();
     void FlushEditBarText();
+
+    //===-- Window painting, highlight, tabs, drawing for callers ----------===//
+    //
+    // window_painting.cpp, sheet_tabs.cpp and draw_for_host.cpp. The selection is
+    // shown by inverting its region over the painted cells; the screen always shows
+    // the region last inverted, so every change goes through
+    // UpdateSelectionHighlight or a repaint followed by InvertSelection. The print
+    // pane slot holds a temporary pane while the view draws for a caller (and while
+    // it prints); it doubles as the busy mark, so drawing for a caller is refused
+    // (1) while it is taken. Every entry that paints catches what painting throws,
+    // restores the device context through its scoped guards and ends its paint.
+
+    /// Paints the window from the paint context into `dc` (the paint of
+    /// WM_PRINTCLIENT): the same sequence as a paint, over the client rectangle.
+    void PaintInto(HDC dc, const CSSRect& area);
+    /// Prepares `pane` for drawing on `dc`: binds it (SheetPane::BeginDraw) and sets
+    /// its device up when it is not, measuring on the attribute context of `dc`'s
+    /// wrapper when it has one. FALSE (and nothing bound) when the pane has no
+    /// device then. `page` is for printing, which positions a print pane on a page.
+    BOOL BeginPaneDrawOn(HDC dc, BOOL page, SheetPane& pane);
+    /// Recomputes the selection region and inverts only the difference from the one
+    /// inverted before, on the window at once (a view without a visible window
+    /// invalidates the difference's bounds); clears the selection-repaint flag.
+    void UpdateSelectionHighlight();
+    /// The selection-shown flag from ShowSelections; asks for a selection repaint.
+    void UpdateShowSelections();
+    /// Scrolls the tab strip so that sheet `index`'s tab is the first shown.
+    void SetFirstTab(int32_t index);
+    /// The tabs LayoutSheetTabs laid out.
+    std::span<const SheetTab> GetSheetTabs() const {
+        return m_sheetTabs;
+    }
+    /// The split box between the tabs and the horizontal scroll bar: the 4 pixels
+    /// right of a tab area below the sheet; empty otherwise.
+    CSSRect GetSplitBox() const;
+    /// Draws the view for its host: into a metafile through DrawToMetafile, else the
+    /// window pane with the selection and the tabs into `target` (`update`, in the
+    /// context's coordinates, limits the cells painted; null: all). 0, 1 when
+    /// nothing could be drawn, 3 when memory (or the drawing state's save stack)
+    /// runs out.
+    int32_t DrawToDC(HDC dc, HDC attribute, const CSSRect& target, const CSSRect* update);
+    /// The client area scaled onto `target` of a metafile, through a copy of the
+    /// window pane; text is measured on `attribute`, or on a screen information
+    /// context when it is null. 0; 1 when a print pane is in use, the device cannot
+    /// be set up or the target is empty.
+    int32_t DrawToMetafile(HDC dc, HDC attribute, const CSSRect& target);
+    /// Draw's worker: rows (columns) from `row` (`column`), `rows` (`columns`) of them
+    /// (0: as many as fit, written back when both are 0), shrunk in steps of one per
+    /// cent down to 10 % until they fit, clipped to the caller's rectangle. The zoom
+    /// is `scale` cut to 10..400. Answers as Draw.
+    int32_t DrawRange(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row,
+                      int16_t column, int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows,
+                      int16_t fixedColumn, int16_t fixedColumns, BOOL printingPane, BOOL printSettings,
+                      BOOL noColor, int32_t scale, BOOL centerHorizontally, BOOL centerVertically,
+                      BOOL frame);
+    /// The zoom, from `zoom` down to 10 % in steps of one, at which rows `row` on
+    /// (`rows` of them, 0 for any) and columns `column` on fit `pane`, set up on
+    /// `measuring`; the pane is left laid out at it.
+    static uint16_t FitDrawZoom(SheetPane& pane, HDC measuring, int16_t row, int32_t rows, int16_t column,
+                                int32_t columns, uint16_t zoom);
+    /// Whether a temporary pane (drawing for a caller, printing) is in use.
+    bool IsPrintPaneInUse() const {
+        return m_printPane != nullptr;
+    }
     /// Registers the view's drop target for its window; revokes it.
     void RegisterDropTarget();
     void RevokeDropTarget();
@@ -856,7 +960,9 @@ public:
     /// 0 to 65280 (either way) or negative twips, 1 when the device cannot be set up.
     int32_t ColWidthToTwips(int32_t& width) override;
     int32_t TwipsToColWidth(int32_t& width) override;
-    /// Paints part of the sheet into `dc` with the sheet's print options.
+    /// Paints part of the sheet into `dc` with the sheet's print options (DrawRange):
+    /// 0; 1 when a temporary pane is in use or no sheet is shown; 2 without a
+    /// context; 3 when memory (or the drawing state's save stack) runs out.
     int32_t Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int16_t row, int16_t column,
                  int32_t& rows, int32_t& columns, int16_t fixedRow, int16_t fixedRows, int16_t fixedColumn,
                  int16_t fixedColumns) override;
@@ -1061,6 +1167,14 @@ private:
     static inline POINT s_lastMousePoint = {};
     static inline UINT s_lastMouseKeys = 0;
     static inline DWORD s_lastPressTick = 0;
+
+    // Painting's state (window_painting.cpp, sheet_tabs.cpp, draw_for_host.cpp).
+    void PaintWindow();
+    void PaintSequence(CSSDC& dc, const CSSRect& area);
+    void DrawCornerBox(CSSDC& dc) const;
+    std::unique_ptr<SheetPane> m_printPane;
+    SheetPane* m_drawingPane = nullptr;
+    std::vector<SheetTab> m_sheetTabs;
 };
 
 /// Walks the views that show a view's sheet: the start view itself and every other

@@ -38,29 +38,6 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the sheet pane painting and the drawing into other device contexts ---===//
-
-BOOL CSSView::BeginPaneDraw(HDC, BOOL) {
-    return FALSE;
-}
-void CSSView::EndPaneDraw() {}
-int32_t CSSView::Draw(HDC, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t, int32_t&, int32_t&, int16_t,
-                      int16_t, int16_t, int16_t) {
-    return SSErrorInvalidRequest;
-}
-
-//===-- Until the window painting, selection highlight and sheet tabs --------------===//
-
-void CSSView::InvertSelection(HDC) {}
-void CSSView::DrawSheetTabs(HDC) {}
-void CSSView::FlushSelectionHighlight() {}
-
-//===-- Until the window layout ----------------------------------------------------===//
-
-void CSSView::LayoutSheetTabs() {
-    ClearStateFlags(kViewTabsLayoutPending);
-}
-
 //===-- Until the edit bar ---------------------------------------------------------===//
 
 void CSSView::PlaceEditBar(const CSSRect*) {}

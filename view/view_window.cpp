@@ -62,6 +62,10 @@ LRESULT CSSView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1; // painting covers every pixel
+    case WM_PRINTCLIENT:
+        // PrintWindow and AnimateWindow ask for the picture in a context of theirs.
+        PaintInto(reinterpret_cast<HDC>(wParam), m_clientRect);
+        return 0;
     case WM_SYSCOLORCHANGE:
         OnSysColorChange();
         return 0;
@@ -245,31 +249,9 @@ void CSSView::Activate(BOOL on) {
     UpdateSelectionShown();
 }
 
-//===-- Painting's entry, cursors and colours ----------------------------------===//
-
-void CSSView::OnPaint() {
-    const bool repaint = IsRepaintOn();
-    if (repaint && m_book)
-        UpdatePane();
-    CSSPaintDC dc(this);
-    const CSSRect area(dc.GetPaintStruct().rcPaint);
-    const RECT areaRect = area.ToRECT();
-    if (repaint && !::IsRectEmpty(&areaRect)) {
-        const bool printing = (m_windowState & kViewPrinting) != 0;
-        if (!printing && m_book && BeginPaneDraw(dc.GetSafeHdc(), FALSE)) {
-            PaintPane(dc.GetSafeHdc(), area);
-            InvertSelection(dc.GetSafeHdc());
-            DrawTrackerFeedback(dc.GetSafeHdc());
-            DrawSheetTabs(dc.GetSafeHdc());
-            EndPaneDraw();
-        } else {
-            HBRUSH face = GetModuleState().buttonFaceBrush.GetHandle();
-            ::FillRect(dc.GetSafeHdc(), &areaRect, face ? face : ::GetSysColorBrush(COLOR_BTNFACE));
-        }
-    }
-    FlushSelectionHighlight();
-    FlushEditBarText();
-}
+//===-- Cursors and colours ----------------------------------------------------===//
+//
+// The paint itself is in window_painting.cpp.
 
 void CSSView::DrawTrackerFeedback(HDC dc) {
     m_currentTracker->DrawFeedback(*this, dc);

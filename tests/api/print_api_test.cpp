@@ -512,10 +512,10 @@ TEST_F(PrintApiTest, DrawRefusesCellsAndCountsOffTheSheet) {
         int row, col, rows, cols, fixedRow, fixedCol, fixedRows, fixedCols;
         int32_t expected;
     };
-    // The view cannot draw yet (39); every check before it is the API's own.
+    // What lies on the sheet is drawn (0); every refusal is the API's own check.
     const Case cases[] = {
-        {"whole sheet", 1, 1, 16384, 256, 1, 1, 0, 0, SSErrorInvalidRequest},
-        {"last cell", 16384, 256, 1, 1, 16384, 256, 1, 1, SSErrorInvalidRequest},
+        {"whole sheet", 1, 1, 16384, 256, 1, 1, 0, 0, SSErrorNone},
+        {"last cell", 16384, 256, 1, 1, 16384, 256, 1, 1, SSErrorNone},
         {"row 0", 0, 1, 1, 1, 1, 1, 0, 0, SSErrorBadRC},
         {"column 257", 1, 257, 1, 1, 1, 1, 0, 0, SSErrorBadRC},
         {"fixed row 0", 1, 1, 1, 1, 0, 1, 0, 0, SSErrorBadRC},
@@ -538,8 +538,7 @@ TEST_F(PrintApiTest, DrawRefusesCellsAndCountsOffTheSheet) {
                   c.expected);
     }
     // Null counts stand for 0.
-    EXPECT_EQ(SSDraw(Hss(), dc, 0, 0, 10, 10, 16384, 256, nullptr, nullptr, 1, 1, 0, 0),
-              SSErrorInvalidRequest);
+    EXPECT_EQ(SSDraw(Hss(), dc, 0, 0, 10, 10, 16384, 256, nullptr, nullptr, 1, 1, 0, 0), SSErrorNone);
     EXPECT_EQ(SSDraw(0, dc, 0, 0, 10, 10, 1, 1, nullptr, nullptr, 1, 1, 0, 0), SSErrorBadHSS);
     DeleteDC(dc);
 }

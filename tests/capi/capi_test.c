@@ -624,8 +624,8 @@ static void PrintOptions(HSS hss) {
 
     CheckCode("print", SSFilePrint(hss, 0), ZT_ERROR_UNABLE_TO_INITIALIZE_PRINTER);
     CheckCode("preview null", SSPrintPreviewDCEx(hss, 0, 1, &pages), ZT_ERROR_BAD_ARGUMENT);
-    /* The checks pass; the view itself cannot draw yet. */
-    CheckCode("draw", SSDraw(hss, 0, 0, 0, 10, 10, 2, 1, &rows, &cols, 1, 1, 0, 0), ZT_ERROR_INVALID_REQUEST);
+    /* The checks pass; the view refuses to draw into no context. */
+    CheckCode("draw", SSDraw(hss, 0, 0, 0, 10, 10, 2, 1, &rows, &cols, 1, 1, 0, 0), ZT_ERROR_BAD_ARGUMENT);
     rows = 16384;
     CheckCode("draw past the last row", SSDraw(hss, 0, 0, 0, 10, 10, 2, 1, &rows, &cols, 1, 1, 0, 0),
               ZT_ERROR_BAD_RC);

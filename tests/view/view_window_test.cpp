@@ -87,7 +87,12 @@ struct HostLog {
 
 /// A hidden top-level window of the library's own class.
 HWND NewLibraryWindow(DWORD style = WS_OVERLAPPEDWINDOW) {
-    static const bool registered = RegisterWindowClasses(::GetModuleHandleA(nullptr)) != FALSE;
+    // Another test of the program may have registered the library's classes first.
+    static const bool registered = [] {
+        WNDCLASSA existing{};
+        return ::GetClassInfoA(::GetModuleHandleA(nullptr), kWindowClassName, &existing) ||
+               RegisterWindowClasses(::GetModuleHandleA(nullptr));
+    }();
     EXPECT_TRUE(registered);
     return ::CreateWindowExA(0, kWindowClassName, "view", style, 0, 0, 300, 200, nullptr, nullptr,
                              ::GetModuleHandleA(nullptr), nullptr);
@@ -468,7 +473,8 @@ TEST(ViewBoundWindow, AWindowDestroyedUnderTheViewOrTakenAwayIsForgottenWithItsT
 TEST(ViewPaint, WithoutAPaneTheWindowIsFilledWithTheButtonFaceAndNothingIsErased) {
     HWND window = NewLibraryWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_NE(window, nullptr);
-    CSSView* view = NewViewOf(NewReadyBook());
+    // A view without a workbook has no pane to draw.
+    CSSView* view = new CSSView();
     view->SetWindow(window);
     const COLORREF red = RGB(255, 0, 0);
     auto paintRed = [&] {
