@@ -21,7 +21,6 @@
 namespace {
 
 /// The width of the split box between the tabs and the horizontal scroll bar.
-constexpr int32_t kSplitBoxWidth = 4;
 
 /// The tab font: the module's, or the system's before start-up made it.
 HGDIOBJ TabFont() {
@@ -165,12 +164,6 @@ void CSSView::SetFirstTab(int32_t index) {
     m_windowInfo.firstTab = int16_t(index);
     LayoutSheetTabs();
     Invalidate(&m_tabArea);
-}
-
-CSSRect CSSView::GetSplitBox() const {
-    if (m_windowInfo.showTabs != 1 || m_tabArea.Width() <= 0 || m_tabArea.Height() <= 0)
-        return CSSRect();
-    return CSSRect(m_tabArea.right, m_tabArea.top, m_tabArea.right + kSplitBoxWidth, m_tabArea.bottom);
 }
 
 //===-- Drawing ------------------------------------------------------------------===//

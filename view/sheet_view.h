@@ -426,9 +426,6 @@ public:
     std::span<const SheetTab> GetSheetTabs() const {
         return m_sheetTabs;
     }
-    /// The split box between the tabs and the horizontal scroll bar: the 4 pixels
-    /// right of a tab area below the sheet; empty otherwise.
-    CSSRect GetSplitBox() const;
     /// Draws the view for its host: into a metafile through DrawToMetafile, else the
     /// window pane with the selection and the tabs into `target` (`update`, in the
     /// context's coordinates, limits the cells painted; null: all). 0, 1 when

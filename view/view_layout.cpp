@@ -127,14 +127,6 @@ void CSSView::UpdateScrollBars() {
 
 namespace {
 
-/// The width of the tab area in a bottom strip of `width` pixels shared by the tab
-/// share, per mille and rounded. The share comes from files and hosts: beyond the
-/// whole it is the whole, and the product is taken in 64 bits.
-int32_t TabShareWidth(uint16_t share, int32_t width) {
-    const int64_t perMille = std::min(share, kMaxTabShare);
-    return int32_t((perMille * width + 500) / 1000);
-}
-
 bool IsEmpty(const CSSRect& rect) {
     return rect.Width() <= 0 || rect.Height() <= 0;
 }
