@@ -20,8 +20,6 @@
 
 namespace {
 
-/// The width of the split box between the tabs and the horizontal scroll bar.
-
 /// The tab font: the module's, or the system's before start-up made it.
 HGDIOBJ TabFont() {
     HFONT font = GetModuleState().scrollBarFont.GetHandle();

@@ -305,10 +305,11 @@ TEST_F(WindowPaintingTest, AMetafileDrawingThatCannotDivideDrawsNothing) {
             EXPECT_LE(emf.Finish().size(), 2u) << c.what << ": nothing recorded";
         }
     }
-    // A view whose device cannot be set up (no window) has nothing to copy.
+    // A view without a window is measured on the screen, so it draws too (as the
+    // memory workbook's view must).
     CSSView* windowless = NewViewOf(view->GetBook());
     EmfRecorder emf(RECT{0, 0, kWidth, kHeight});
-    EXPECT_EQ(windowless->DrawToDC(emf.dc(), nullptr, CSSRect(0, 0, 50, 50), nullptr), 1);
+    EXPECT_EQ(windowless->DrawToDC(emf.dc(), nullptr, CSSRect(0, 0, 50, 50), nullptr), 0);
     CSSView::Delete(windowless);
 }
 
@@ -369,7 +370,8 @@ TEST_F(DrawFrameTest, CountsOfZeroDrawWhatFitsAndSayHowMuch) {
     const RECT ink = bitmap.InkBounds(bitmap.Whole());
     EXPECT_EQ(ink.left, 30);
     EXPECT_EQ(ink.top, 20);
-    EXPECT_EQ(ink.right, 30 + std::min(pane->Columns().GetUsedEnd() + 1, 250));
+    // The last row's gridline runs one gridline width past the last column.
+    EXPECT_EQ(ink.right, 30 + std::min(pane->Columns().GetUsedEnd() + 1 + pane->halfPointPenX, 250));
     EXPECT_EQ(ink.bottom, 20 + std::min(pane->Rows().GetUsedEnd() + 1, 150));
 }
 
