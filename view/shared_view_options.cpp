@@ -100,8 +100,7 @@ void CSSView::SetOwnCursors(BOOL on) {
 }
 
 void CSSView::ShowSelectionsChanged() {
-    UpdateSelectionShown();
-    AddStateFlags(kViewSelectionRepaint);
+    UpdateShowSelections();
     RehitCursor();
 }
 

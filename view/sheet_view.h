@@ -741,8 +741,9 @@ public:
     void Update() override;
     /// Recalculates the whole book now.
     void Recalc() override;
-    /// Around a recalculation: nothing while repainting is off; a view that waits for
-    /// a layout repaints whole. Cell-by-cell change tracking belongs to the painter.
+    /// Around a recalculation of sheet `sheetIndex` (-1: every sheet): nothing while
+    /// repainting is off or for another sheet; a view that waits for a layout repaints
+    /// whole; else each quadrant of the screen pane (SheetPane::MarkRecalcCells).
     void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
     /// Ends a running drawing-object drag of this view and its drag timer.
     void CancelTracking() override;

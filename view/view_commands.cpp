@@ -312,11 +312,31 @@ void CSSView::Recalc() {
     RecalcBook(*m_book, -1);
 }
 
-void CSSView::RepaintAfterRecalc(BOOL, BOOL, BOOL, int32_t) {
+void CSSView::RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) {
     if (!IsRepaintOn())
         return;
-    if (m_stateFlags & kViewLayoutPending)
-        Invalidate(nullptr);
+    if (sheetIndex >= 0 && sheetIndex != m_windowInfo.activeSheet)
+        return; // the recalculation left the shown sheet alone
+    if ((m_stateFlags & kViewLayoutPending) || m_pane.Rows().IsRequestPending() ||
+        m_pane.Columns().IsRequestPending()) {
+        // The next layout repaints everything anyway.
+        if (repaint)
+            Invalidate(nullptr);
+        return;
+    }
+    if (!m_pane.IsDeviceSetUp())
+        return;
+    // The scrolling quadrant always, and each frozen one that exists.
+    const bool rowsFrozen = m_pane.Rows().GetFrozenEntries() > 0;
+    const bool colsFrozen = m_pane.Columns().GetFrozenEntries() > 0;
+    const bool marks = start != FALSE, clear = clearMarks != FALSE, invalidate = repaint != FALSE;
+    m_pane.MarkRecalcCells(marks, clear, invalidate, true, true);
+    if (rowsFrozen)
+        m_pane.MarkRecalcCells(marks, clear, invalidate, false, true);
+    if (colsFrozen)
+        m_pane.MarkRecalcCells(marks, clear, invalidate, true, false);
+    if (rowsFrozen && colsFrozen)
+        m_pane.MarkRecalcCells(marks, clear, invalidate, false, false);
 }
 
 void CSSView::EndCellEdit(BOOL) {

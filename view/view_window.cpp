@@ -246,7 +246,8 @@ void CSSView::Activate(BOOL on) {
         ClearStateFlags(kViewActive);
     }
     AddStateFlags(kViewScrollBarsPending);
-    UpdateSelectionShown();
+    // With ShowSelections automatic the highlight follows the activation on screen.
+    UpdateShowSelections();
 }
 
 //===-- Cursors and colours ----------------------------------------------------===//

@@ -578,6 +578,22 @@ TEST_F(PaneGeometryTest, TheRecalculationRepaintInvalidatesTheQuadrantsCells) {
     EXPECT_EQ(view->TakeInvalidation().requests, 0u) << "marking alone repaints nothing";
 }
 
+TEST_F(PaneGeometryTest, ARecalculationRepaintsTheCellsOfTheViewsOfItsSheetOnly) {
+    ViewsSetFixedRows(view, 0, 2);
+    view->UpdatePane();
+    view->TakeInvalidation();
+    view->RepaintAfterRecalc(FALSE, FALSE, TRUE, 0);
+    const ViewInvalidation after = view->TakeInvalidation();
+    ASSERT_TRUE(after.hasRect);
+    EXPECT_EQ(after.rect.top, colHeading) << "the frozen rows' quadrant too";
+    EXPECT_EQ(after.rect.bottom, Rows().GetUsedEnd() + 1);
+
+    view->RepaintAfterRecalc(FALSE, FALSE, TRUE, 1);
+    EXPECT_EQ(view->TakeInvalidation().requests, 0u) << "another sheet's recalculation";
+    view->RepaintAfterRecalc(TRUE, FALSE, FALSE, -1);
+    EXPECT_EQ(view->TakeInvalidation().requests, 0u) << "marking alone repaints nothing";
+}
+
 //===-- The selection's pixels -------------------------------------------------===//
 
 TEST_F(PaneGeometryTest, TheHighlightFramesOneRangeAndLeavesTheActiveCellOut) {
