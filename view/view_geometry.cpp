@@ -46,6 +46,20 @@ int16_t AxisIndex(uint16_t value, uint16_t last) {
     return int16_t(std::min(value, last));
 }
 
+/// Grid-line pixels as the twips hosts get at the pane's unzoomed resolution: the left
+/// and top edges, the width and height to one past the right and bottom pixels, and
+/// whether any of it lies in the scrollable part.
+void PixelsToTwipsBox(const PaneRangePixels& pixels, const SheetPane& pane, int32_t& x, int32_t& y,
+                      int32_t& width, int32_t& height, BOOL& shown) {
+    const int32_t perInchX = pane.pixelsPerInchX;
+    const int32_t perInchY = pane.pixelsPerInchY;
+    x = PixelsToTwips(pixels.rect.left, perInchX);
+    y = PixelsToTwips(pixels.rect.top, perInchY);
+    width = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.right) + 1, perInchX)) - x);
+    height = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.bottom) + 1, perInchY)) - y);
+    shown = pixels.visibility != kRangeHidden;
+}
+
 } // namespace
 
 //===-- Device -----------------------------------------------------------------===//
@@ -265,13 +279,7 @@ int32_t CSSView::RangeToTwips(const CSSRange& range, int32_t& x, int32_t& y, int
     shown = FALSE;
     if (!HasDevice(*this))
         return SSErrorGeneral;
-    const int32_t perInchX = m_pane.pixelsPerInchX;
-    const int32_t perInchY = m_pane.pixelsPerInchY;
-    x = PixelsToTwips(pixels.rect.left, perInchX);
-    y = PixelsToTwips(pixels.rect.top, perInchY);
-    width = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.right) + 1, perInchX)) - x);
-    height = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.bottom) + 1, perInchY)) - y);
-    shown = pixels.visibility != kRangeHidden;
+    PixelsToTwipsBox(pixels, m_pane, x, y, width, height, shown);
     return SSErrorNone;
 }
 
@@ -287,13 +295,7 @@ int32_t CSSView::ObjPosToTwips(float x1, float y1, float x2, float y2, int32_t& 
     if (!m_pane.IsDeviceSetUp())
         return SSErrorGeneral;
     const PaneRangePixels pixels = m_pane.AnchorToRect(anchor);
-    const int32_t perInchX = m_pane.pixelsPerInchX;
-    const int32_t perInchY = m_pane.pixelsPerInchY;
-    x = PixelsToTwips(pixels.rect.left, perInchX);
-    y = PixelsToTwips(pixels.rect.top, perInchY);
-    width = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.right) + 1, perInchX)) - x);
-    height = ClampToInt32(int64_t(PixelsToTwips(int64_t(pixels.rect.bottom) + 1, perInchY)) - y);
-    shown = pixels.visibility != kRangeHidden;
+    PixelsToTwipsBox(pixels, m_pane, x, y, width, height, shown);
     return SSErrorNone;
 }
 

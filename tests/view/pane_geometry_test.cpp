@@ -60,20 +60,6 @@ int CharWidthAt(int width, int digit) {
     return (digit * width + 128) / 256;
 }
 
-HWND NewHiddenWindow() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ZtPaneGeometryTest";
-        RegisterClassA(&windowClass);
-        registered = true;
-    }
-    return CreateWindowExA(0, "ZtPaneGeometryTest", "pane", WS_POPUP, 0, 0, kClientWidth, kClientHeight,
-                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
 /// The indexes of the entries of `axis` from `from` to `to`.
 std::vector<int> IndexesOf(const SheetAxis& axis, int from, int to) {
     std::vector<int> indexes;
@@ -89,7 +75,7 @@ std::vector<int> FrozenIndexes(const SheetAxis& axis) {
 class PaneGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = NewHiddenWindow();
+        window = NewHiddenWindow(kClientWidth, kClientHeight);
         ASSERT_NE(window, nullptr);
         book = NewReadyBook();
         sheet = book->GetSheet(0);

@@ -33,20 +33,6 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 300;
 
-HWND NewHiddenWindow() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ZtPanePaintingTest";
-        RegisterClassA(&windowClass);
-        registered = true;
-    }
-    return CreateWindowExA(0, "ZtPanePaintingTest", "pane", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
-}
-
 std::wstring Wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());
 }
@@ -54,7 +40,7 @@ std::wstring Wide(const std::string& text) {
 class PanePaintingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = NewHiddenWindow();
+        window = NewHiddenWindow(kWidth, kHeight);
         ASSERT_NE(window, nullptr);
         book = NewReadyBook();
         sheet = book->GetSheet(0);

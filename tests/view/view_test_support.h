@@ -21,6 +21,21 @@ inline CSSView* NewViewOf(CSSBook* book, int sheet = 0) {
     return view;
 }
 
+/// A hidden popup window of a plain class (the system's default procedure), with a
+/// client area of width x height, for views whose window the tests bind.
+inline HWND NewHiddenWindow(int width, int height) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ZtViewTestWindow";
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExA(0, "ZtViewTestWindow", "view", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
 /// A sink that counts what it hears and can run an action inside Modified.
 struct CountingSink : BookNotify {
     int modified = 0;
