@@ -154,6 +154,22 @@ int32_t EvaluateReferenceText(CSSBook& book, CSSSheet& sheet, CellRef at, const 
     return SSErrorNone;
 }
 
+/// "$" and the label of `first`, and ":$" and the label of `last` when they differ: a
+/// span of columns or rows as reference text. 2 for an index outside 0..maxIndex.
+int32_t FormatHeadingSpan(int first, int last, int maxIndex, const char* (*label)(int), char* buffer,
+                          size_t size) {
+    if (const int32_t code = CheckBuffer(buffer, size))
+        return code;
+    ReferenceTextWriter out(buffer, size);
+    buffer[0] = '\0';
+    // The labels live in one shared buffer: each is copied before the next is made.
+    if (first < 0 || first > maxIndex || last < 0 || last > maxIndex)
+        out.Fail(SSErrorBadArgument);
+    else if (out.Append("$") && out.Append(label(first)) && last != first)
+        out.Append(":$") && out.Append(label(last));
+    return out.Finish();
+}
+
 } // namespace
 
 //===-- The Enter and Tab walk -------------------------------------------------===//
@@ -175,28 +191,11 @@ int32_t CSSView::FormatRangeText(const CSSRange& range, bool absolute, char* buf
 }
 
 int32_t CSSView::FormatColRangeText(const CSSRange& range, char* buffer, size_t size) {
-    if (const int32_t code = CheckBuffer(buffer, size))
-        return code;
-    ReferenceTextWriter out(buffer, size);
-    buffer[0] = '\0';
-    // The letters live in one shared buffer: each is copied before the next is made.
-    if (range.firstCol < 0 || range.firstCol > kMaxCol || range.lastCol < 0 || range.lastCol > kMaxCol)
-        out.Fail(SSErrorBadArgument);
-    else if (out.Append("$") && out.Append(ColumnLetters(range.firstCol)) && range.lastCol != range.firstCol)
-        out.Append(":$") && out.Append(ColumnLetters(range.lastCol));
-    return out.Finish();
+    return FormatHeadingSpan(range.firstCol, range.lastCol, kMaxCol, ColumnLetters, buffer, size);
 }
 
 int32_t CSSView::FormatRowRangeText(const CSSRange& range, char* buffer, size_t size) {
-    if (const int32_t code = CheckBuffer(buffer, size))
-        return code;
-    ReferenceTextWriter out(buffer, size);
-    buffer[0] = '\0';
-    if (range.firstRow < 0 || range.firstRow > kMaxRow || range.lastRow < 0 || range.lastRow > kMaxRow)
-        out.Fail(SSErrorBadArgument);
-    else if (out.Append("$") && out.Append(RowNumberText(range.firstRow)) && range.lastRow != range.firstRow)
-        out.Append(":$") && out.Append(RowNumberText(range.lastRow));
-    return out.Finish();
+    return FormatHeadingSpan(range.firstRow, range.lastRow, kMaxRow, RowNumberText, buffer, size);
 }
 
 int32_t CSSView::FormatRange3DText(const CSSRange3D& range, uint32_t flags, char* buffer, size_t size,
