@@ -123,7 +123,9 @@ void CSSView::MarkSheetShown(int32_t sheetIndex) {
 
 void CSSView::DetachFromBook() {
     CancelTracking();
-    m_objectsNeedPlacing = true;
+    // The placements point at the objects of the sheet being left.
+    m_pane.DeletePlacements();
+    m_pane.MarkObjectsForPlacing();
     m_selection.Clear();
     // The sheet is about to go (or the view moves on): a pointer kept past this
     // would be read by the next repaint or notification.
@@ -131,7 +133,8 @@ void CSSView::DetachFromBook() {
 }
 
 void CSSView::ClearRegionAndSelection() {
-    m_objectsNeedPlacing = true;
+    m_pane.DeletePlacements();
+    m_pane.MarkObjectsForPlacing();
     m_selection.ClearObjects();
 }
 

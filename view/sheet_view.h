@@ -598,7 +598,9 @@ public:
     /// What was asked to be repainted; TakeInvalidation empties the record.
     const ViewInvalidation& GetInvalidation() const { return m_invalidation; }
     ViewInvalidation TakeInvalidation();
-    bool ObjectsNeedPlacing() const { return m_objectsNeedPlacing; }
+    bool ObjectsNeedPlacing() const {
+        return (m_pane.GetFlags() & kPanePlaceObjects) != 0;
+    }
 
     //===-- Window layout, scroll bars and the format painter (view_layout.cpp) ===//
 
@@ -1131,7 +1133,6 @@ private:
     CSSSheet* m_sheet = nullptr;
     WNDPROC m_hostProc = nullptr;
     ViewInvalidation m_invalidation;
-    bool m_objectsNeedPlacing = false;
     bool m_axesRefresh = false;
     CSSRange m_formatPaintSource;
     int32_t m_messageBoxNesting = 0;

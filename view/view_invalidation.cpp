@@ -142,10 +142,8 @@ void CSSView::ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remov
         m_selection.RemoveObject(object);
         return;
     }
-    if (needsPlacing) {
-        m_objectsNeedPlacing = true;
+    if (needsPlacing)
         m_pane.MarkObjectsForPlacing();
-    }
 }
 
 void CSSView::RepaintTabs() {

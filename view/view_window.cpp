@@ -167,7 +167,6 @@ BOOL CSSView::CheckVisibility() {
     if (visible != wasVisible) {
         m_windowState = visible ? uint16_t(m_windowState | kViewWindowVisible)
                                 : uint16_t(m_windowState & ~kViewWindowVisible);
-        m_objectsNeedPlacing = true;
         m_pane.MarkObjectsForPlacing();
     }
     return visible;

@@ -572,6 +572,11 @@ TEST_F(PanePaintingTest, AnObjectWhosePlacementFailsStaysUndrawnAndTheOthersAreP
     EXPECT_EQ(Pane().GetPlacements()->GetObject(), placed);
     EXPECT_EQ(Pane().GetPlacements()->next, nullptr);
     EXPECT_EQ(Pane().GetFlags() & kPanePlaceObjects, 0);
+
+    // Leaving the sheet forgets the placements of its objects at once.
+    view->DetachFromBook();
+    EXPECT_EQ(Pane().GetPlacements(), nullptr);
+    EXPECT_TRUE(view->ObjectsNeedPlacing());
 }
 
 //===-- Failures ----------------------------------------------------------------------===//
