@@ -7,11 +7,11 @@
 # widl takes the Windows IDL files (oaidl.idl and the rest) from Wine's development
 # package and stdole2.tlb from Wine's own Windows DLLs.
 
-find_program(ZT_WIDL NAMES x86_64-w64-mingw32-widl widl REQUIRED)
+find_program(ZT_WIDL NAMES x86_64-w64-mingw32-widl widl NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(ZT_WINE_IDL_DIR oaidl.idl PATHS /usr/include/wine/wine/windows /usr/include/wine/windows
-  NO_DEFAULT_PATH REQUIRED)
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(ZT_WINE_STDOLE_DIR stdole2.tlb PATHS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows
-  /usr/lib/wine/x86_64-windows /usr/lib64/wine/x86_64-windows NO_DEFAULT_PATH REQUIRED)
+  /usr/lib/wine/x86_64-windows /usr/lib64/wine/x86_64-windows NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 function(zt_type_library target idl)
   get_filename_component(_idl "${idl}" ABSOLUTE)
