@@ -772,8 +772,11 @@ HRESULT ControlBase::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite
             }
         }
         SetObjectRects(&position, AdoptsPositionAtActivation() ? &clip : nullptr);
-        ShowWindow(m_reflectWindow != nullptr ? m_reflectWindow : m_window, SW_SHOWNA);
     }
+    // An active control that the container hid shows again.
+    HWND outermost = m_reflectWindow != nullptr ? m_reflectWindow : m_window;
+    if (outermost != nullptr && !IsWindowVisible(outermost))
+        ShowWindow(outermost, SW_SHOWNA);
     return uiActivate ? UIActivate() : S_OK;
 }
 

@@ -225,6 +225,7 @@ public:
     std::vector<RECT> positionChanges;
     int activeObjectsSet = 0;
     int inPlaceDeactivations = 0;
+    int saves = 0;
 
     void SetAmbientBool(DISPID dispid, bool value) {
         VARIANT variant;
@@ -257,7 +258,10 @@ public:
     }
 
     // IOleClientSite
-    STDMETHODIMP SaveObject() override { return S_OK; }
+    STDMETHODIMP SaveObject() override {
+        ++saves;
+        return S_OK;
+    }
     STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
     STDMETHODIMP GetContainer(IOleContainer** container) override {
         *container = nullptr;

@@ -1,0 +1,291 @@
+//===- tests/ctlframe/control_site_test.cpp - The control in a hand-made container -===//
+//
+// What Wine's ATL site cannot show: a container that answers the ambient properties
+// (design mode, display name, message reflection), watches focus, extent and modal
+// dialogs, and takes the control in and out of place. The site is made by hand so
+// that each answer is the test's.
+//
+//===----------------------------------------------------------------------===//
+#include "control_test_support.h"
+
+#include "ctlframe/control_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ControlSiteTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        m_container = std::make_unique<ContainerWindow>(300, 200);
+        m_site = new HandMadeSite(m_container->get(), RECT{10, 20, 110, 70});
+    }
+    void TearDown() override {
+        for (IOleObject* object : m_sited)
+        {
+            object->Close(OLECLOSE_NOSAVE);
+            object->SetClientSite(nullptr);
+            object->Release();
+        }
+        m_sited.clear();
+        m_site->Release();
+        m_container.reset();
+        ControlTest::TearDown();
+    }
+
+    /// A control on the hand-made site (its client site set, not activated).
+    DummyControl* SitedControl(DummyControl* control = nullptr) {
+        if (control == nullptr)
+            control = NewControl();
+        IOleObject* object = nullptr;
+        control->Unknown()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
+        EXPECT_EQ(S_OK, object->SetClientSite(m_site));
+        m_sited.push_back(object);
+        return control;
+    }
+    HRESULT Verb(DummyControl* control, LONG verb) {
+        Held<IOleObject> object = Query<IOleObject>(control->Unknown(), IID_IOleObject);
+        return object->DoVerb(verb, nullptr, m_site, 0, m_container->get(), &m_site->position);
+    }
+
+    std::unique_ptr<ContainerWindow> m_container;
+    HandMadeSite* m_site = nullptr;
+
+private:
+    std::vector<IOleObject*> m_sited;
+};
+
+TEST_F(ControlSiteTest, DesignModeIsTheAmbientUserModeKeptOnceTheContainerAnswered) {
+    m_site->SetAmbientBool(DISPID_AMBIENT_USERMODE, false);
+    DummyControl* control = SitedControl();
+    EXPECT_TRUE(control->IsInDesignMode());
+    // The answer is kept until the container says the ambient changed.
+    m_site->SetAmbientBool(DISPID_AMBIENT_USERMODE, true);
+    const int reads = m_site->ambientReads;
+    EXPECT_TRUE(control->IsInDesignMode());
+    EXPECT_EQ(reads, m_site->ambientReads);
+    Held<IOleControl> oleControl = Query<IOleControl>(control->Unknown(), IID_IOleControl);
+    EXPECT_EQ(S_OK, oleControl->OnAmbientPropertyChange(DISPID_AMBIENT_USERMODE));
+    EXPECT_FALSE(control->IsInDesignMode());
+    EXPECT_EQ(DISPID_AMBIENT_USERMODE, control->ambientChanges.back());
+}
+
+TEST_F(ControlSiteTest, AContainerThatDoesNotAnswerIsInRunModeAndIsAskedAgain) {
+    DummyControl* control = SitedControl();
+    EXPECT_FALSE(control->IsInDesignMode());
+    const int reads = m_site->ambientReads;
+    EXPECT_FALSE(control->IsInDesignMode());
+    EXPECT_EQ(reads + 1, m_site->ambientReads);
+    EXPECT_TRUE(control->AmbientUserMode());
+    EXPECT_EQ(nullptr, control->AmbientDisplayName());
+
+    // A site without ambient properties at all is in run mode as well.
+    m_site->answersDispatch = false;
+    m_site->SetAmbientBool(DISPID_AMBIENT_USERMODE, false);
+    EXPECT_FALSE(control->IsInDesignMode());
+}
+
+TEST_F(ControlSiteTest, ANewSiteTellsTheControlItsAmbientsChangedAndAnswersTheDisplayName) {
+    m_site->SetAmbientText(DISPID_AMBIENT_DISPLAYNAME, L"Book1");
+    DummyControl* control = SitedControl();
+    ASSERT_FALSE(control->ambientChanges.empty());
+    EXPECT_EQ(DISPID_UNKNOWN, control->ambientChanges.back());
+    BSTR name = control->AmbientDisplayName();
+    EXPECT_STREQ(L"Book1", name);
+    SysFreeString(name);
+    // A value of another type is converted to the one asked for.
+    m_site->SetAmbientText(DISPID_AMBIENT_USERMODE, L"0");
+    VARIANT value;
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_USERMODE, VT_BOOL, value));
+    EXPECT_EQ(VARIANT_FALSE, value.boolVal);
+    m_site->SetAmbientText(DISPID_AMBIENT_USERMODE, L"not a boolean");
+    EXPECT_FALSE(control->GetAmbientProperty(DISPID_AMBIENT_USERMODE, VT_BOOL, value));
+}
+
+TEST_F(ControlSiteTest, UIActivationPlacesTheWindowTakesTheFocusAndDeactivationTakesItAway) {
+    DummyControl* control = SitedControl();
+    control->withBorder = true;
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_UIACTIVATE));
+
+    HWND window = control->GetControlWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(m_container->get(), GetParent(window));
+    RECT place{};
+    GetWindowRect(window, &place);
+    MapWindowPoints(nullptr, m_container->get(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(10, place.left);
+    EXPECT_EQ(20, place.top);
+    EXPECT_EQ(110, place.right);
+    EXPECT_EQ(70, place.bottom);
+    EXPECT_NE(0, GetWindowLongW(window, GWL_STYLE) & WS_BORDER);
+    EXPECT_TRUE(control->IsUIActive());
+    EXPECT_EQ(1, m_site->activeObjectsSet);
+    EXPECT_EQ(window, GetFocus());
+    ASSERT_FALSE(m_site->focusChanges.empty());
+    EXPECT_EQ(TRUE, m_site->focusChanges.back());
+
+    Held<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control->Unknown(), IID_IOleInPlaceObject);
+    EXPECT_EQ(S_OK, inPlace->InPlaceDeactivate());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, control->GetControlWindow());
+    EXPECT_EQ(1, m_site->inPlaceDeactivations);
+    HWND none = nullptr;
+    EXPECT_EQ(E_FAIL, inPlace->GetWindow(&none));
+    // A second deactivation has nothing to do.
+    EXPECT_EQ(S_OK, inPlace->InPlaceDeactivate());
+    EXPECT_EQ(1, m_site->inPlaceDeactivations);
+}
+
+TEST_F(ControlSiteTest, VerbsAboveZeroAreTheControlsAndHideHidesTheWindow) {
+    DummyControl* control = SitedControl();
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    EXPECT_FALSE(control->IsUIActive());
+    EXPECT_EQ(S_OK, Verb(control, 1));
+    EXPECT_EQ((std::vector<LONG>{1}), control->customVerbs);
+    EXPECT_EQ(OLEOBJ_S_INVALIDVERB, Verb(control, 5));
+    EXPECT_EQ(E_NOTIMPL, Verb(control, -100));
+    EXPECT_EQ(S_OK, Verb(control, OLEIVERB_HIDE));
+    EXPECT_FALSE(IsWindowVisible(control->GetControlWindow()));
+    EXPECT_EQ(S_OK, Verb(control, OLEIVERB_SHOW));
+    EXPECT_TRUE(IsWindowVisible(control->GetControlWindow()));
+}
+
+TEST_F(ControlSiteTest, CloseSavesADirtyControlWhenAskedAndDeactivatesIt) {
+    DummyControl* control = SitedControl();
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    Held<IOleObject> object = Query<IOleObject>(control->Unknown(), IID_IOleObject);
+    EXPECT_EQ(S_OK, object->Close(OLECLOSE_SAVEIFDIRTY));
+    EXPECT_EQ(0, m_site->saves);
+    EXPECT_FALSE(control->IsInPlaceActive());
+    control->SetModifiedFlag();
+    EXPECT_EQ(S_OK, object->Close(OLECLOSE_NOSAVE));
+    EXPECT_EQ(0, m_site->saves);
+    EXPECT_EQ(S_OK, object->Close(OLECLOSE_SAVEIFDIRTY));
+    EXPECT_EQ(1, m_site->saves);
+}
+
+TEST_F(ControlSiteTest, ModalDialogNotificationsNestAndReachTheFrameOnceEachWay) {
+    DummyControl* control = SitedControl();
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    control->PreModalDialog();
+    control->PreModalDialog();
+    control->PostModalDialog();
+    EXPECT_EQ((std::vector<BOOL>{FALSE}), m_site->enableModeless);
+    control->PostModalDialog();
+    control->PostModalDialog();
+    EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), m_site->enableModeless);
+}
+
+TEST_F(ControlSiteTest, InvalidationGoesToTheWindowOrWithoutOneToTheViewSink) {
+    DummyControl* control = SitedControl();
+    Held<IViewObject2> view = Query<IViewObject2>(control->Unknown(), IID_IViewObject2);
+    auto* sink = new ViewSink;
+    ASSERT_EQ(S_OK, view->SetAdvise(DVASPECT_CONTENT, 0, sink));
+    control->InvalidateControl();
+    EXPECT_EQ(1, sink->viewChanges);
+
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    HWND window = control->GetControlWindow();
+    UpdateWindow(window);
+    const RECT part{2, 3, 12, 13};
+    control->InvalidateControl(&part, false);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_TRUE(EqualRect(&part, &update));
+    EXPECT_EQ(1, sink->viewChanges);
+
+    view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+    EXPECT_EQ(1u, sink->references);
+    sink->Release();
+}
+
+TEST_F(ControlSiteTest, TheExtentIsKeptInPixelsAndOfferedInHimetric) {
+    DummyControl* control = SitedControl();
+    Held<IOleObject> object = Query<IOleObject>(control->Unknown(), IID_IOleObject);
+    SIZEL himetric = PixelsToHimetric(SIZE{200, 80});
+    ASSERT_EQ(S_OK, object->SetExtent(DVASPECT_CONTENT, &himetric));
+    EXPECT_EQ(200, control->GetControlSize().cx);
+    EXPECT_EQ(80, control->GetControlSize().cy);
+    SIZEL answered{};
+    EXPECT_EQ(S_OK, object->GetExtent(DVASPECT_CONTENT, &answered));
+    EXPECT_EQ(himetric.cx, answered.cx);
+    EXPECT_EQ(himetric.cy, answered.cy);
+
+    // An extent the control refuses leaves it as it was.
+    SIZEL tooWide = PixelsToHimetric(SIZE{6000, 80});
+    EXPECT_EQ(E_FAIL, object->SetExtent(DVASPECT_CONTENT, &tooWide));
+    EXPECT_EQ(200, control->GetControlSize().cx);
+    EXPECT_FALSE(control->SetControlSize(6000, 10));
+    EXPECT_EQ(DV_E_DVASPECT, object->SetExtent(DVASPECT_ICON, &himetric));
+    EXPECT_EQ(E_POINTER, object->GetExtent(DVASPECT_CONTENT, nullptr));
+
+    // An active control asks its container for the room of a new size.
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    ASSERT_TRUE(control->SetControlSize(150, 40));
+    ASSERT_EQ(1u, m_site->positionChanges.size());
+    const RECT expected{10, 20, 160, 60};
+    EXPECT_TRUE(EqualRect(&expected, &m_site->positionChanges[0]));
+}
+
+TEST_F(ControlSiteTest, AControlThatNeedsReflectionGetsAReflectWindowUnlessTheContainerReflects) {
+    struct Case {
+        bool needsReflection;
+        int ambientMessageReflect; ///< -1: not answered
+        bool expectReflectWindow;
+    };
+    const Case cases[] = {
+        {false, -1, false},
+        {true, 1, false},
+        {true, 0, true},
+        {true, -1, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.needsReflection << " " << test.ambientMessageReflect);
+        m_site->ambients.erase(DISPID_AMBIENT_MESSAGEREFLECT);
+        if (test.ambientMessageReflect >= 0)
+            m_site->SetAmbientBool(DISPID_AMBIENT_MESSAGEREFLECT, test.ambientMessageReflect != 0);
+        DummyControl* control = NewControl();
+        control->reflects = test.needsReflection;
+        SitedControl(control);
+        ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+        HWND window = control->GetControlWindow();
+        HWND parent = GetParent(window);
+        EXPECT_EQ(test.expectReflectWindow, parent != m_container->get());
+        if (!test.expectReflectWindow)
+            continue;
+        EXPECT_EQ(m_container->get(), GetParent(parent));
+        // The control fills its reflect window, which gets the place in the container.
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(100, client.right);
+        EXPECT_EQ(50, client.bottom);
+        // A notification for the control comes back to it reflected.
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), reinterpret_cast<LPARAM>(window));
+        NMHDR header{window, 7, 0};
+        SendMessageW(parent, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ((std::vector<UINT>{OCM_COMMAND, OCM_NOTIFY}), control->reflectedMessages);
+        // Deactivation takes the reflect window with it.
+        Held<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control->Unknown(), IID_IOleInPlaceObject);
+        inPlace->InPlaceDeactivate();
+        EXPECT_FALSE(IsWindow(parent));
+    }
+}
+
+TEST_F(ControlSiteTest, AWindowMadeBeforeActivationWaitsParkedAndMovesIntoTheContainer) {
+    DummyControl* control = NewControl();
+    HWND window = control->CreateParkedWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(IsParkedWindow(window));
+    EXPECT_EQ(window, control->CreateParkedWindow());
+
+    SitedControl(control);
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    EXPECT_EQ(window, control->GetControlWindow());
+    EXPECT_EQ(m_container->get(), GetParent(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsParkedWindow(window));
+}
+
+} // namespace
