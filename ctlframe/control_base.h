@@ -43,10 +43,9 @@ struct EVENTINFO {
 /// The stream of a control's state inside a storage (IPersistStorage).
 inline constexpr wchar_t kControlStateStreamName[] = L"Contents";
 
-class ControlBase
-    : public ComObject<IOleObject, IOleControl, IOleInPlaceObject, IOleInPlaceActiveObject, IViewObject2,
-                       IPersistStreamInit, IPersistStorage, IPersistPropertyBag, IConnectionPointContainer,
-                       ISpecifyPropertyPages, IProvideClassInfo2> {
+class ControlBase : public ComObject<IOleObject, IOleControl, IOleInPlaceObject, IOleInPlaceActiveObject,
+                                     IViewObject2, IPersistStreamInit, IPersistStorage, IPersistPropertyBag,
+                                     IConnectionPointContainer, ISpecifyPropertyPages, IProvideClassInfo2> {
 public:
     ControlBase(const ControlBase&) = delete;
     ControlBase& operator=(const ControlBase&) = delete;
@@ -102,8 +101,8 @@ public:
 
     // IViewObject2
     STDMETHODIMP Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* device, HDC targetDc,
-                      HDC drawDc, LPCRECTL bounds, LPCRECTL windowBounds, BOOL(STDMETHODCALLTYPE* keepOn)(ULONG_PTR),
-                      ULONG_PTR keepOnArgument) override;
+                      HDC drawDc, LPCRECTL bounds, LPCRECTL windowBounds,
+                      BOOL(STDMETHODCALLTYPE* keepOn)(ULONG_PTR), ULONG_PTR keepOnArgument) override;
     STDMETHODIMP GetColorSet(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* device, HDC targetDc,
                              LOGPALETTE** palette) override;
     STDMETHODIMP Freeze(DWORD aspect, LONG index, void* aspectInfo, DWORD* freeze) override;
@@ -222,8 +221,8 @@ protected:
     /// Draws the control into `dc`: the bounds and window bounds as the container gave
     /// them (window bounds for a metafile), `attributeDc` the target device's context
     /// or null. The base fills the bounds with the window colour.
-    virtual HRESULT OnDraw(DWORD aspect, HDC dc, const RECT& bounds, const RECT* windowBounds, HDC attributeDc,
-                           bool optimize);
+    virtual HRESULT OnDraw(DWORD aspect, HDC dc, const RECT& bounds, const RECT* windowBounds,
+                           HDC attributeDc, bool optimize);
     /// The control window's messages after the framework's own handling; the base
     /// passes them to DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -20,8 +20,9 @@ HINSTANCE OwnModule() {
 /// nor was before.
 bool EnsureClass(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSW existing{};
-    if (GetClassInfoW(OwnModule(), name, &existing))
+    if (GetClassInfoW(OwnModule(), name, &existing)) {
         return true;
+    }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = OwnModule();
@@ -32,8 +33,9 @@ bool EnsureClass(const wchar_t* name, WNDPROC procedure) {
 thread_local HWND t_parkingWindow = nullptr;
 
 LRESULT CALLBACK ParkingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCDESTROY && window == t_parkingWindow)
+    if (message == WM_NCDESTROY && window == t_parkingWindow) {
         t_parkingWindow = nullptr;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -72,8 +74,9 @@ HWND NotificationTarget(HWND reflect, UINT message, WPARAM wParam, LPARAM lParam
         break;
     }
     (void)wParam;
-    if (target == nullptr || GetParent(target) != reflect)
+    if (target == nullptr || GetParent(target) != reflect) {
         target = GetWindow(reflect, GW_CHILD);
+    }
     return target;
 }
 
@@ -81,16 +84,18 @@ LRESULT CALLBACK ReflectProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     const UINT reflected = ReflectedMessage(message);
     if (reflected != 0) {
         HWND target = NotificationTarget(window, message, wParam, lParam);
-        if (target != nullptr)
+        if (target != nullptr) {
             return SendMessageW(target, reflected, wParam, lParam);
+        }
     }
     if (message == WM_SIZE) {
         // The control window fills its reflect window whatever size the container
         // gives it.
         HWND child = GetWindow(window, GW_CHILD);
-        if (child != nullptr)
+        if (child != nullptr) {
             SetWindowPos(child, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -98,10 +103,12 @@ LRESULT CALLBACK ReflectProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 HWND GetParkingWindow() {
-    if (t_parkingWindow != nullptr && IsWindow(t_parkingWindow))
+    if (t_parkingWindow != nullptr && IsWindow(t_parkingWindow)) {
         return t_parkingWindow;
-    if (!EnsureClass(kParkingClass, ParkingProc))
+    }
+    if (!EnsureClass(kParkingClass, ParkingProc)) {
         return nullptr;
+    }
     t_parkingWindow = CreateWindowExW(0, kParkingClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
                                       nullptr, OwnModule(), nullptr);
     return t_parkingWindow;
@@ -112,8 +119,9 @@ bool IsParkedWindow(HWND window) {
 }
 
 void ReleaseParkingWindowIfEmpty() {
-    if (t_parkingWindow != nullptr && GetWindow(t_parkingWindow, GW_CHILD) == nullptr)
+    if (t_parkingWindow != nullptr && GetWindow(t_parkingWindow, GW_CHILD) == nullptr) {
         DestroyWindow(t_parkingWindow);
+    }
 }
 
 UINT ReflectedMessage(UINT message) {
@@ -143,11 +151,12 @@ UINT ReflectedMessage(UINT message) {
 }
 
 HWND CreateReflectWindow(HWND parent, const RECT& rect) {
-    if (!EnsureClass(kReflectClass, ReflectProc))
+    if (!EnsureClass(kReflectClass, ReflectProc)) {
         return nullptr;
+    }
     return CreateWindowExW(0, kReflectClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
-                           OwnModule(), nullptr);
+                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+                           nullptr, OwnModule(), nullptr);
 }
 
 void UnregisterControlWindowClasses() {

@@ -32,8 +32,9 @@ LPOLESTR TaskCopy(const wchar_t* text, size_t length) {
 } // namespace
 
 LPOLESTR TaskStringFromResource(HINSTANCE module, UINT id) {
-    if (id == 0)
+    if (id == 0) {
         return nullptr;
+    }
     // With a zero buffer size LoadStringW hands out a pointer to the resource's own
     // characters, so a string of any length is copied whole.
     const wchar_t* text = nullptr;
@@ -50,13 +51,15 @@ PropertyPageBase::~PropertyPageBase() {
         DestroyWindow(m_window);
     }
     ReleaseObjects();
-    if (m_site != nullptr)
+    if (m_site != nullptr) {
         m_site->Release();
+    }
 }
 
 void* PropertyPageBase::FindInterface(REFIID iid) {
-    if (iid == IID_IPropertyPage || iid == IID_IPropertyPage2)
+    if (iid == IID_IPropertyPage || iid == IID_IPropertyPage2) {
         return static_cast<IPropertyPage2*>(this);
+    }
     return nullptr;
 }
 
@@ -67,23 +70,28 @@ const PropertyPageDescription* PropertyPageBase::Page() const {
 }
 
 STDMETHODIMP PropertyPageBase::SetPageSite(IPropertyPageSite* site) {
-    if (site != nullptr)
+    if (site != nullptr) {
         site->AddRef();
-    if (m_site != nullptr)
+    }
+    if (m_site != nullptr) {
         m_site->Release();
+    }
     m_site = site;
     return S_OK;
 }
 
 STDMETHODIMP PropertyPageBase::Activate(HWND parent, LPCRECT rect, BOOL) {
-    if (rect == nullptr)
+    if (rect == nullptr) {
         return E_POINTER;
-    if (m_window != nullptr)
+    }
+    if (m_window != nullptr) {
         return E_UNEXPECTED;
+    }
     return Guarded([&]() -> HRESULT {
         HWND window = CreatePageWindow(parent);
-        if (window == nullptr)
+        if (window == nullptr) {
             return E_FAIL;
+        }
         m_window = window;
         MoveWindow(m_window, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
         return m_objects.empty() ? S_OK : SendObjects();
@@ -91,8 +99,9 @@ STDMETHODIMP PropertyPageBase::Activate(HWND parent, LPCRECT rect, BOOL) {
 }
 
 STDMETHODIMP PropertyPageBase::Deactivate() {
-    if (m_window == nullptr)
+    if (m_window == nullptr) {
         return E_UNEXPECTED;
+    }
     return Guarded([&] {
         OnFrameworkMessage(kPageClosingMessage, 0, 0);
         HWND window = m_window;
@@ -120,11 +129,13 @@ SIZE PropertyPageBase::MeasurePage() {
 }
 
 STDMETHODIMP PropertyPageBase::GetPageInfo(PROPPAGEINFO* info) {
-    if (info == nullptr)
+    if (info == nullptr) {
         return E_POINTER;
+    }
     const PropertyPageDescription* page = Page();
-    if (page == nullptr)
+    if (page == nullptr) {
         return E_UNEXPECTED;
+    }
     return Guarded([&]() -> HRESULT {
         PROPPAGEINFO answer{};
         answer.cb = sizeof(PROPPAGEINFO);
@@ -136,7 +147,8 @@ STDMETHODIMP PropertyPageBase::GetPageInfo(PROPPAGEINFO* info) {
             const std::wstring file(page->helpFile, page->helpFile + std::strlen(page->helpFile));
             answer.pszHelpFile = TaskCopy(file.c_str(), file.size());
         }
-        const bool complete = answer.pszTitle != nullptr && (m_descriptionId == 0 || answer.pszDocString != nullptr) &&
+        const bool complete = answer.pszTitle != nullptr &&
+                              (m_descriptionId == 0 || answer.pszDocString != nullptr) &&
                               (page->helpFile == nullptr || answer.pszHelpFile != nullptr);
         if (!complete) {
             CoTaskMemFree(answer.pszTitle);
@@ -152,22 +164,26 @@ STDMETHODIMP PropertyPageBase::GetPageInfo(PROPPAGEINFO* info) {
 void PropertyPageBase::ReleaseObjects() {
     std::vector<IUnknown*> objects;
     objects.swap(m_objects);
-    for (IUnknown* object : objects)
+    for (IUnknown* object : objects) {
         object->Release();
+    }
 }
 
 STDMETHODIMP PropertyPageBase::SetObjects(ULONG count, IUnknown** objects) {
-    if (count > 0 && objects == nullptr)
+    if (count > 0 && objects == nullptr) {
         return E_POINTER;
+    }
     for (ULONG index = 0; index < count; ++index) {
-        if (objects[index] == nullptr)
+        if (objects[index] == nullptr) {
             return E_POINTER;
+        }
     }
     return Guarded([&]() -> HRESULT {
         std::vector<IUnknown*> kept(objects, objects + count);
         ReleaseObjects();
-        for (IUnknown* object : kept)
+        for (IUnknown* object : kept) {
             object->AddRef();
+        }
         m_objects.swap(kept);
         return m_window != nullptr && !m_objects.empty() ? SendObjects() : S_OK;
     });
@@ -179,32 +195,40 @@ HRESULT PropertyPageBase::SendObjects() {
 }
 
 STDMETHODIMP PropertyPageBase::Show(UINT command) {
-    if (m_window == nullptr)
+    if (m_window == nullptr) {
         return E_UNEXPECTED;
+    }
     ShowWindow(m_window, static_cast<int>(command));
     return S_OK;
 }
 
 STDMETHODIMP PropertyPageBase::Move(LPCRECT rect) {
-    if (rect == nullptr)
+    if (rect == nullptr) {
         return E_POINTER;
-    if (m_window == nullptr)
+    }
+    if (m_window == nullptr) {
         return E_UNEXPECTED;
+    }
     MoveWindow(m_window, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
     return S_OK;
 }
 
-STDMETHODIMP PropertyPageBase::IsPageDirty() { return m_dirty ? S_OK : S_FALSE; }
+STDMETHODIMP PropertyPageBase::IsPageDirty() {
+    return m_dirty ? S_OK : S_FALSE;
+}
 
-STDMETHODIMP PropertyPageBase::Apply() { return m_objects.empty() ? E_UNEXPECTED : S_OK; }
+STDMETHODIMP PropertyPageBase::Apply() {
+    return m_objects.empty() ? E_UNEXPECTED : S_OK;
+}
 
 STDMETHODIMP PropertyPageBase::Help(LPCOLESTR helpFolder) {
     return Guarded([&] { return OnHelp(helpFolder); });
 }
 
 STDMETHODIMP PropertyPageBase::TranslateAccelerator(MSG* message) {
-    if (message == nullptr)
+    if (message == nullptr) {
         return E_POINTER;
+    }
     return m_window != nullptr && IsDialogMessageW(m_window, message) ? S_OK : S_FALSE;
 }
 
@@ -215,50 +239,63 @@ STDMETHODIMP PropertyPageBase::EditProperty(DISPID dispid) {
 void PropertyPageBase::SetDirty(bool dirty) {
     const bool becameDirty = dirty && !m_dirty;
     m_dirty = dirty;
-    if (becameDirty && m_site != nullptr)
+    if (becameDirty && m_site != nullptr) {
         m_site->OnStatusChange(PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE);
+    }
 }
 
 HWND PropertyPageBase::CreatePageWindow(HWND parent) {
     const PropertyPageDescription* page = Page();
-    if (page == nullptr)
+    if (page == nullptr) {
         return nullptr;
+    }
     return CreateDialogParamW(m_resources, MAKEINTRESOURCEW(page->templateId), parent, PageDialogProc,
                               reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK PropertyPageBase::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG)
+    if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, lParam);
+    }
     auto* page = reinterpret_cast<PropertyPageBase*>(GetWindowLongPtrW(window, DWLP_USER));
-    if (page == nullptr)
+    if (page == nullptr) {
         return FALSE;
+    }
     INT_PTR result = FALSE;
     try {
-        if (page->OnPageMessage(message, wParam, lParam, result))
+        if (page->OnPageMessage(message, wParam, lParam, result)) {
             return result;
+        }
     } catch (...) {
         // A handler's failure must not unwind into the dialog manager.
     }
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-bool PropertyPageBase::OnPageMessage(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
+bool PropertyPageBase::OnPageMessage(UINT, WPARAM, LPARAM, INT_PTR&) {
+    return false;
+}
 
-LRESULT PropertyPageBase::OnFrameworkMessage(UINT, WPARAM, LPARAM) { return S_OK; }
+LRESULT PropertyPageBase::OnFrameworkMessage(UINT, WPARAM, LPARAM) {
+    return S_OK;
+}
 
 HRESULT PropertyPageBase::OnHelp(LPCOLESTR helpFolder) {
     const PropertyPageDescription* page = Page();
-    if (page == nullptr || page->helpFile == nullptr)
+    if (page == nullptr || page->helpFile == nullptr) {
         return E_NOTIMPL;
+    }
     std::wstring path;
     if (helpFolder != nullptr && *helpFolder != L'\0') {
         path = helpFolder;
-        if (path.back() != L'\\')
+        if (path.back() != L'\\') {
             path += L'\\';
+        }
     }
     path.append(page->helpFile, page->helpFile + std::strlen(page->helpFile));
     return WinHelpW(m_window, path.c_str(), HELP_CONTEXT, page->helpContext) ? S_OK : E_FAIL;
 }
 
-HRESULT PropertyPageBase::OnEditProperty(DISPID) { return E_NOTIMPL; }
+HRESULT PropertyPageBase::OnEditProperty(DISPID) {
+    return E_NOTIMPL;
+}

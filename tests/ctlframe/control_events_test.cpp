@@ -193,7 +193,8 @@ TEST_F(ControlEventsTest, PropertySinksAreAskedBeforeAChangeAndToldAfterIt) {
 
 TEST_F(ControlEventsTest, TheClassInformationNamesTheCoclassItsEventsAndItsPages) {
     DummyControl* control = NewControl();
-    Held<IProvideClassInfo2> classInfo = Query<IProvideClassInfo2>(control->Unknown(), IID_IProvideClassInfo2);
+    Held<IProvideClassInfo2> classInfo =
+        Query<IProvideClassInfo2>(control->Unknown(), IID_IProvideClassInfo2);
     Held<ITypeInfo> info;
     ASSERT_EQ(S_OK, classInfo->GetClassInfo(info.out()));
     TYPEATTR* attributes = nullptr;
@@ -208,7 +209,8 @@ TEST_F(ControlEventsTest, TheClassInformationNamesTheCoclassItsEventsAndItsPages
     EXPECT_EQ(E_INVALIDARG, classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID + 1, &events));
     EXPECT_EQ(E_POINTER, classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, nullptr));
 
-    Held<ISpecifyPropertyPages> pages = Query<ISpecifyPropertyPages>(control->Unknown(), IID_ISpecifyPropertyPages);
+    Held<ISpecifyPropertyPages> pages =
+        Query<ISpecifyPropertyPages>(control->Unknown(), IID_ISpecifyPropertyPages);
     CAUUID ids{};
     ASSERT_EQ(S_OK, pages->GetPages(&ids));
     ASSERT_EQ(1u, ids.cElems);

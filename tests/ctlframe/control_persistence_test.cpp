@@ -39,9 +39,11 @@ public:
         return {
             {"stream", [this](IUnknown* control, bool clearDirty) { return SaveStream(control, clearDirty); },
              [this](IUnknown* control) { return LoadStream(control); }},
-            {"storage", [this](IUnknown* control, bool clearDirty) { return SaveStorage(control, clearDirty); },
+            {"storage",
+             [this](IUnknown* control, bool clearDirty) { return SaveStorage(control, clearDirty); },
              [this](IUnknown* control) { return LoadStorage(control); }},
-            {"property bag", [this](IUnknown* control, bool clearDirty) { return SaveBag(control, clearDirty); },
+            {"property bag",
+             [this](IUnknown* control, bool clearDirty) { return SaveBag(control, clearDirty); },
              [this](IUnknown* control) { return LoadBag(control); }},
         };
     }
@@ -151,8 +153,8 @@ TEST_F(ControlPersistenceTest, AStorageWithoutTheControlsStreamIsRefused) {
     Held<ILockBytes> bytes;
     ASSERT_EQ(S_OK, CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.out()));
     Held<IStorage> storage;
-    ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                                 0, storage.out()));
+    ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(
+                        bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.out()));
     DummyControl* control = NewControl();
     Held<IPersistStorage> persist = Query<IPersistStorage>(control->Unknown(), IID_IPersistStorage);
     EXPECT_EQ(STG_E_FILENOTFOUND, persist->Load(storage.get()));
@@ -180,7 +182,8 @@ TEST_F(ControlPersistenceTest, InitNewResetsTheStateAndAResetTheControlRefusesFa
     Held<ILockBytes> bytes;
     CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.out());
     Held<IStorage> fresh;
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, fresh.out());
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                 fresh.out());
     EXPECT_EQ(E_FAIL, storage->InitNew(fresh.get()));
 }
 

@@ -22,8 +22,7 @@ protected:
         m_site = new HandMadeSite(m_container->get(), RECT{10, 20, 110, 70});
     }
     void TearDown() override {
-        for (IOleObject* object : m_sited)
-        {
+        for (IOleObject* object : m_sited) {
             object->Close(OLECLOSE_NOSAVE);
             object->SetClientSite(nullptr);
             object->Release();
@@ -36,8 +35,9 @@ protected:
 
     /// A control on the hand-made site (its client site set, not activated).
     DummyControl* SitedControl(DummyControl* control = nullptr) {
-        if (control == nullptr)
+        if (control == nullptr) {
             control = NewControl();
+        }
         IOleObject* object = nullptr;
         control->Unknown()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
         EXPECT_EQ(S_OK, object->SetClientSite(m_site));
@@ -243,8 +243,9 @@ TEST_F(ControlSiteTest, AControlThatNeedsReflectionGetsAReflectWindowUnlessTheCo
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.needsReflection << " " << test.ambientMessageReflect);
         m_site->ambients.erase(DISPID_AMBIENT_MESSAGEREFLECT);
-        if (test.ambientMessageReflect >= 0)
+        if (test.ambientMessageReflect >= 0) {
             m_site->SetAmbientBool(DISPID_AMBIENT_MESSAGEREFLECT, test.ambientMessageReflect != 0);
+        }
         DummyControl* control = NewControl();
         control->reflects = test.needsReflection;
         SitedControl(control);
@@ -252,8 +253,9 @@ TEST_F(ControlSiteTest, AControlThatNeedsReflectionGetsAReflectWindowUnlessTheCo
         HWND window = control->GetControlWindow();
         HWND parent = GetParent(window);
         EXPECT_EQ(test.expectReflectWindow, parent != m_container->get());
-        if (!test.expectReflectWindow)
+        if (!test.expectReflectWindow) {
             continue;
+        }
         EXPECT_EQ(m_container->get(), GetParent(parent));
         // The control fills its reflect window, which gets the place in the container.
         RECT client{};

@@ -32,8 +32,9 @@ public:
     Held(Held&& other) noexcept : m_pointer(other.m_pointer) { other.m_pointer = nullptr; }
     ~Held() { Reset(); }
     void Reset() {
-        if (m_pointer != nullptr)
+        if (m_pointer != nullptr) {
             m_pointer->Release();
+        }
         m_pointer = nullptr;
     }
     Interface* get() const { return m_pointer; }
@@ -56,8 +57,9 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
     STDMETHODIMP_(ULONG) Release() override {
         const ULONG left = --references;
-        if (left == 0)
+        if (left == 0) {
             delete this;
+        }
         return left;
     }
     ULONG references = 1;
@@ -91,8 +93,9 @@ public:
     DWORD cookie = 0;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DZtDummyEvents)
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DZtDummyEvents) {
             return Answer(static_cast<IDispatch*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -109,11 +112,11 @@ public:
         // The arguments arrive last first.
         for (UINT index = parameters->cArgs; index-- > 0;) {
             const VARIANTARG& argument = parameters->rgvarg[index];
-            if (argument.vt == VT_I4)
+            if (argument.vt == VT_I4) {
                 event.numbers.push_back(argument.lVal);
-            else if (argument.vt == VT_I2)
+            } else if (argument.vt == VT_I2) {
                 event.numbers.push_back(argument.iVal);
-            else if (argument.vt == (VT_BSTR | VT_BYREF)) {
+            } else if (argument.vt == (VT_BSTR | VT_BYREF)) {
                 SysFreeString(*argument.pbstrVal);
                 *argument.pbstrVal = SysAllocString(editText.c_str());
             } else if (argument.vt == (VT_I2 | VT_BYREF)) {
@@ -138,8 +141,9 @@ public:
     HRESULT editAnswer = S_OK;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IPropertyNotifySink)
+        if (iid == IID_IUnknown || iid == IID_IPropertyNotifySink) {
             return Answer(static_cast<IPropertyNotifySink*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -159,15 +163,17 @@ public:
     std::map<std::wstring, std::wstring> values; ///< every value as text
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IPropertyBag)
+        if (iid == IID_IUnknown || iid == IID_IPropertyBag) {
             return Answer(static_cast<IPropertyBag*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
     STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
         const auto found = values.find(name);
-        if (found == values.end())
+        if (found == values.end()) {
             return E_INVALIDARG;
+        }
         const VARTYPE wanted = value->vt == VT_EMPTY ? static_cast<VARTYPE>(VT_BSTR) : value->vt;
         VARIANT text;
         VariantInit(&text);
@@ -182,8 +188,9 @@ public:
         VARIANT text;
         VariantInit(&text);
         const HRESULT result = VariantChangeType(&text, value, 0, VT_BSTR);
-        if (FAILED(result))
+        if (FAILED(result)) {
             return result;
+        }
         values[name] = text.bstrVal != nullptr ? text.bstrVal : L"";
         VariantClear(&text);
         return S_OK;
@@ -196,8 +203,9 @@ public:
     int viewChanges = 0;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IAdviseSink)
+        if (iid == IID_IUnknown || iid == IID_IAdviseSink) {
             return Answer(static_cast<IAdviseSink*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -243,16 +251,21 @@ public:
     }
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IOleClientSite)
+        if (iid == IID_IUnknown || iid == IID_IOleClientSite) {
             return Answer(static_cast<IOleClientSite*>(this), object);
-        if (iid == IID_IDispatch && answersDispatch)
+        }
+        if (iid == IID_IDispatch && answersDispatch) {
             return Answer(static_cast<IDispatch*>(this), object);
-        if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+        }
+        if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) {
             return Answer(static_cast<IOleInPlaceSite*>(this), object);
-        if (iid == IID_IOleInPlaceFrame || iid == IID_IOleInPlaceUIWindow)
+        }
+        if (iid == IID_IOleInPlaceFrame || iid == IID_IOleInPlaceUIWindow) {
             return Answer(static_cast<IOleInPlaceFrame*>(this), object);
-        if (iid == IID_IOleControlSite)
+        }
+        if (iid == IID_IOleControlSite) {
             return Answer(static_cast<IOleControlSite*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -282,8 +295,9 @@ public:
                         UINT*) override {
         ++ambientReads;
         const auto found = ambients.find(dispid);
-        if (found == ambients.end())
+        if (found == ambients.end()) {
             return DISP_E_MEMBERNOTFOUND;
+        }
         return VariantCopy(result, &found->second);
     }
 
@@ -329,8 +343,9 @@ public:
     STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
     STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
     STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
-        if (object != nullptr)
+        if (object != nullptr) {
             ++activeObjectsSet;
+        }
         return S_OK;
     }
     STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
@@ -360,8 +375,9 @@ public:
 
 private:
     ~HandMadeSite() override {
-        for (auto& entry : ambients)
+        for (auto& entry : ambients) {
             VariantClear(&entry.second);
+        }
     }
 };
 
@@ -390,8 +406,9 @@ private:
     static AtlHost Load() {
         AtlHost host;
         host.library = LoadLibraryW(L"atl.dll");
-        if (host.library == nullptr)
+        if (host.library == nullptr) {
             return host;
+        }
         Find(host.library, "AtlAxWinInit", host.AtlAxWinInit);
         Find(host.library, "AtlAxCreateControl", host.AtlAxCreateControl);
         Find(host.library, "AtlAxAttachControl", host.AtlAxAttachControl);
@@ -415,8 +432,9 @@ public:
     ContainerWindow(const ContainerWindow&) = delete;
     ContainerWindow& operator=(const ContainerWindow&) = delete;
     ~ContainerWindow() {
-        if (m_window != nullptr && IsWindow(m_window))
+        if (m_window != nullptr && IsWindow(m_window)) {
             DestroyWindow(m_window);
+        }
     }
     HWND get() const { return m_window; }
     void Destroy() {

@@ -5,7 +5,8 @@
 #include <new>
 
 // {6C1A8E34-9F0B-4E57-B2D4-3A1F0C7E5D01}
-const CLSID CLSID_ZtDummyPage = {0x6c1a8e34, 0x9f0b, 0x4e57, {0xb2, 0xd4, 0x3a, 0x1f, 0x0c, 0x7e, 0x5d, 0x01}};
+const CLSID CLSID_ZtDummyPage = {
+    0x6c1a8e34, 0x9f0b, 0x4e57, {0xb2, 0xd4, 0x3a, 0x1f, 0x0c, 0x7e, 0x5d, 0x01}};
 
 namespace {
 
@@ -23,8 +24,9 @@ HRESULT CreateControl(IUnknown* outer, IUnknown** object) {
 }
 
 HRESULT CreatePage(IUnknown* outer, IUnknown** object) {
-    if (outer != nullptr)
+    if (outer != nullptr) {
         return CLASS_E_NOAGGREGATION;
+    }
     return HandOutNewObject(DummyPage::Create(), object);
 }
 
@@ -34,10 +36,17 @@ const ControlDescription kControl = {"ZtDummyWndClass",
                                      0};
 const PropertyPageDescription kPage = {kDummyPageTemplate, kDummyPageTitle, "dummy.hlp", 4711};
 
-const ObjectDescription kControlObject = {"ZtDummyControl", &CLSID_ZtDummyControl, CreateControl,
-                                          &IID_IZtDummy, &DIID_DZtDummyEvents, 1, nullptr, &kControl, nullptr};
-const ObjectDescription kPageObject = {"ZtDummyPage", &CLSID_ZtDummyPage, CreatePage, nullptr, nullptr, 1,
-                                       nullptr, nullptr, &kPage};
+const ObjectDescription kControlObject = {"ZtDummyControl",
+                                          &CLSID_ZtDummyControl,
+                                          CreateControl,
+                                          &IID_IZtDummy,
+                                          &DIID_DZtDummyEvents,
+                                          1,
+                                          nullptr,
+                                          &kControl,
+                                          nullptr};
+const ObjectDescription kPageObject = {
+    "ZtDummyPage", &CLSID_ZtDummyPage, CreatePage, nullptr, nullptr, 1, nullptr, nullptr, &kPage};
 
 const ObjectTableRow kRows[] = {
     {ObjectKind::Control, &kControlObject, 0},
@@ -50,35 +59,41 @@ const ServerDescription kServer = {"ZTDUMMY", &LIBID_ZtDummyControlLib, 1, 0, nu
 HRESULT ReadExactly(IStream* stream, void* buffer, ULONG size) {
     ULONG read = 0;
     const HRESULT result = stream->Read(buffer, size, &read);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     return read == size ? S_OK : STG_E_READFAULT;
 }
 
 HRESULT WriteExactly(IStream* stream, const void* buffer, ULONG size) {
     ULONG written = 0;
     const HRESULT result = stream->Write(buffer, size, &written);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     return written == size ? S_OK : STG_E_WRITEFAULT;
 }
 
 } // namespace
 
-void InstallDummyControlServer() { InstallServer(kServer); }
+void InstallDummyControlServer() {
+    InstallServer(kServer);
+}
 
 // --- The automation object -----------------------------------------------------------
 
 STDMETHODIMP DummyAutomation::get_Caption(BSTR* caption) {
-    if (caption == nullptr)
+    if (caption == nullptr) {
         return E_POINTER;
+    }
     *caption = SysAllocStringLen(m_control.caption.data(), static_cast<UINT>(m_control.caption.size()));
     return *caption != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP DummyAutomation::put_Caption(BSTR caption) {
-    if (!m_control.ChangeCaption(caption != nullptr ? caption : L""))
+    if (!m_control.ChangeCaption(caption != nullptr ? caption : L"")) {
         return RaiseError(2, L"The caption may not change now.");
+    }
     return S_OK;
 }
 
@@ -94,11 +109,14 @@ DummyControl::DummyControl(IUnknown* outer)
     SetDispatchObject(&m_automation);
 }
 
-DummyControl* DummyControl::Create(IUnknown* outer) { return new (std::nothrow) DummyControl(outer); }
+DummyControl* DummyControl::Create(IUnknown* outer) {
+    return new (std::nothrow) DummyControl(outer);
+}
 
 bool DummyControl::ChangeCaption(const std::wstring& text) {
-    if (!RequestPropertyEdit(1))
+    if (!RequestPropertyEdit(1)) {
         return false;
+    }
     caption = text;
     SetModifiedFlag();
     NotifyPropertyChanged(1);
@@ -106,21 +124,27 @@ bool DummyControl::ChangeCaption(const std::wstring& text) {
     return true;
 }
 
-void DummyControl::FireClicked(LONG x, LONG y) { FireEvent(kClickedEvent, x, y); }
+void DummyControl::FireClicked(LONG x, LONG y) {
+    FireEvent(kClickedEvent, x, y);
+}
 
 HRESULT DummyControl::LoadFromStream(IStream* stream) {
     DWORD storedColor = 0;
     DWORD length = 0;
     HRESULT result = ReadExactly(stream, &storedColor, sizeof(storedColor));
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
         result = ReadExactly(stream, &length, sizeof(length));
-    if (SUCCEEDED(result) && length > 4096)
+    }
+    if (SUCCEEDED(result) && length > 4096) {
         result = STG_E_READFAULT;
+    }
     std::wstring text(SUCCEEDED(result) ? length : 0, L'\0');
-    if (SUCCEEDED(result) && length > 0)
+    if (SUCCEEDED(result) && length > 0) {
         result = ReadExactly(stream, text.data(), length * sizeof(wchar_t));
-    if (FAILED(result))
+    }
+    if (FAILED(result)) {
         return result;
+    }
     color = storedColor;
     caption = text;
     return S_OK;
@@ -130,10 +154,12 @@ HRESULT DummyControl::SaveToStream(IStream* stream) {
     const DWORD storedColor = color;
     const DWORD length = static_cast<DWORD>(caption.size());
     HRESULT result = WriteExactly(stream, &storedColor, sizeof(storedColor));
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
         result = WriteExactly(stream, &length, sizeof(length));
-    if (SUCCEEDED(result) && length > 0)
+    }
+    if (SUCCEEDED(result) && length > 0) {
         result = WriteExactly(stream, caption.data(), length * sizeof(wchar_t));
+    }
     return result;
 }
 
@@ -142,14 +168,16 @@ HRESULT DummyControl::LoadFromPropertyBag(IPropertyBag* bag, IErrorLog* log) {
     VariantInit(&value);
     value.vt = VT_BSTR;
     HRESULT result = bag->Read(L"Caption", &value, log);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     caption = value.bstrVal != nullptr ? value.bstrVal : L"";
     VariantClear(&value);
     value.vt = VT_I4;
     result = bag->Read(L"Color", &value, log);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     color = static_cast<COLORREF>(value.lVal);
     return S_OK;
 }
@@ -161,8 +189,9 @@ HRESULT DummyControl::SaveToPropertyBag(IPropertyBag* bag, BOOL) {
     value.bstrVal = SysAllocStringLen(caption.data(), static_cast<UINT>(caption.size()));
     HRESULT result = bag->Write(L"Caption", &value);
     VariantClear(&value);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     value.vt = VT_I4;
     value.lVal = static_cast<LONG>(color);
     return bag->Write(L"Color", &value);
@@ -204,53 +233,65 @@ LRESULT DummyControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void DummyControl::OnAmbientPropertyChanged(DISPID dispid) { ambientChanges.push_back(dispid); }
+void DummyControl::OnAmbientPropertyChanged(DISPID dispid) {
+    ambientChanges.push_back(dispid);
+}
 
 void DummyControl::PreCreateWindowStyle(DWORD& style, DWORD&) {
-    if (withBorder)
+    if (withBorder) {
         style |= WS_BORDER;
+    }
 }
 
 HRESULT DummyControl::OnCustomVerb(LONG verb, HWND parent) {
-    if (verb != 1)
+    if (verb != 1) {
         return ControlBase::OnCustomVerb(verb, parent);
+    }
     customVerbs.push_back(verb);
     return S_OK;
 }
 
 bool DummyControl::OnResetState() {
-    if (refuseReset)
+    if (refuseReset) {
         return false;
+    }
     ++resets;
     caption.clear();
     color = RGB(0, 128, 0);
     return true;
 }
 
-bool DummyControl::OnSetExtent(const SIZE& size) { return size.cx <= widestExtent; }
+bool DummyControl::OnSetExtent(const SIZE& size) {
+    return size.cx <= widestExtent;
+}
 
 // --- The property page ---------------------------------------------------------------
 
 DummyPage::DummyPage() : PropertyPageBase(kDummyPageRow, GetModuleHandleW(nullptr), kDummyPageDescription) {}
 
-DummyPage* DummyPage::Create() { return new (std::nothrow) DummyPage(); }
+DummyPage* DummyPage::Create() {
+    return new (std::nothrow) DummyPage();
+}
 
 STDMETHODIMP DummyPage::Apply() {
     const HRESULT result = PropertyPageBase::Apply();
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     wchar_t text[256] = {};
     GetDlgItemTextW(GetPageWindow(), kDummyPageCaptionEdit, text, 256);
     for (IUnknown* object : GetObjects()) {
         IZtDummy* dummy = nullptr;
-        if (FAILED(object->QueryInterface(IID_IZtDummy, reinterpret_cast<void**>(&dummy))))
+        if (FAILED(object->QueryInterface(IID_IZtDummy, reinterpret_cast<void**>(&dummy)))) {
             return E_UNEXPECTED;
+        }
         BSTR caption = SysAllocString(text);
         const HRESULT put = dummy->put_Caption(caption);
         SysFreeString(caption);
         dummy->Release();
-        if (FAILED(put))
+        if (FAILED(put)) {
             return put;
+        }
     }
     SetDirty(false);
     return S_OK;
@@ -266,9 +307,10 @@ bool DummyPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resu
 }
 
 LRESULT DummyPage::OnFrameworkMessage(UINT message, WPARAM wParam, LPARAM) {
-    if (message == kPageObjectsMessage)
+    if (message == kPageObjectsMessage) {
         objectMessages.push_back(wParam);
-    else if (message == kPageClosingMessage)
+    } else if (message == kPageClosingMessage) {
         ++closingMessages;
+    }
     return S_OK;
 }

@@ -59,16 +59,16 @@ public:
     std::wstring caption;
     COLORREF color = RGB(0, 128, 0);
     // Switches of the tests.
-    bool reflects = false;       ///< NeedsMessageReflection
-    bool refuseReset = false;    ///< OnResetState fails
-    bool withBorder = false;     ///< PreCreateWindowStyle adds WS_BORDER
-    LONG widestExtent = 5000;    ///< OnSetExtent refuses wider extents
+    bool reflects = false;    ///< NeedsMessageReflection
+    bool refuseReset = false; ///< OnResetState fails
+    bool withBorder = false;  ///< PreCreateWindowStyle adds WS_BORDER
+    LONG widestExtent = 5000; ///< OnSetExtent refuses wider extents
     // What the hooks saw.
     int resets = 0;
     std::vector<DISPID> ambientChanges;
     std::vector<LONG> customVerbs;
     std::vector<UINT> reflectedMessages;
-    WPARAM keyAfterEvents = 0;   ///< the key code WM_KEYDOWN went on with
+    WPARAM keyAfterEvents = 0; ///< the key code WM_KEYDOWN went on with
 
     /// The automation object's IDispatch (counts on the control).
     IZtDummy* Automation() { return &m_automation; }

@@ -24,8 +24,9 @@ public:
     std::vector<DWORD> statusChanges;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IPropertyPageSite)
+        if (iid == IID_IUnknown || iid == IID_IPropertyPageSite) {
             return Answer(static_cast<IPropertyPageSite*>(this), object);
+        }
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -163,7 +164,8 @@ TEST_F(PropertyPageTest, ThePageClassIsServedByTheFactoryWithoutAggregation) {
     EXPECT_EQ(S_OK, page->QueryInterface(IID_IPropertyPage, plain.outVoid()));
     DummyControl* outer = NewControl();
     Held<IUnknown> aggregated;
-    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer->Unknown(), IID_IUnknown, aggregated.outVoid()));
+    EXPECT_EQ(CLASS_E_NOAGGREGATION,
+              factory->CreateInstance(outer->Unknown(), IID_IUnknown, aggregated.outVoid()));
 }
 
 /// The edit of the page inside a frame dialog, found among the frame's descendants.
@@ -172,8 +174,9 @@ HWND FindCaptionEdit(HWND frame) {
     EnumChildWindows(
         frame,
         [](HWND child, LPARAM data) -> BOOL {
-            if (GetDlgCtrlID(child) != static_cast<int>(kDummyPageCaptionEdit))
+            if (GetDlgCtrlID(child) != static_cast<int>(kDummyPageCaptionEdit)) {
                 return TRUE;
+            }
             *reinterpret_cast<HWND*>(data) = child;
             return FALSE;
         },
@@ -189,7 +192,8 @@ TEST_F(PropertyPageTest, WinesPropertyFrameMakesThePageShowsItUnderItsTitleAndRe
     ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_ZtDummyPage, factory.get(), CLSCTX_INPROC_SERVER,
                                           REGCLS_MULTIPLEUSE, &registration));
     DummyControl* control = NewControl();
-    Held<ISpecifyPropertyPages> specify = Query<ISpecifyPropertyPages>(control->Unknown(), IID_ISpecifyPropertyPages);
+    Held<ISpecifyPropertyPages> specify =
+        Query<ISpecifyPropertyPages>(control->Unknown(), IID_ISpecifyPropertyPages);
     CAUUID pages{};
     ASSERT_EQ(S_OK, specify->GetPages(&pages));
     const long livingBefore = ModuleLockCount();
@@ -198,8 +202,9 @@ TEST_F(PropertyPageTest, WinesPropertyFrameMakesThePageShowsItUnderItsTitleAndRe
     bool editable = false;
     DialogDriver driver("", {[&](HWND frame) {
                                  HWND edit = FindCaptionEdit(frame);
-                                 if (edit == nullptr)
+                                 if (edit == nullptr) {
                                      return false;
+                                 }
                                  editable = IsWindowVisible(edit) && IsWindowEnabled(edit);
                                  HWND tabs = FindWindowExW(frame, nullptr, L"SysTabControl32", nullptr);
                                  wchar_t text[64] = {};
@@ -207,8 +212,10 @@ TEST_F(PropertyPageTest, WinesPropertyFrameMakesThePageShowsItUnderItsTitleAndRe
                                  item.mask = TCIF_TEXT;
                                  item.pszText = text;
                                  item.cchTextMax = 64;
-                                 if (tabs != nullptr && SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+                                 if (tabs != nullptr &&
+                                     SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
                                      tabText = text;
+                                 }
                                  return true;
                              },
                              [](HWND frame) {
@@ -216,8 +223,9 @@ TEST_F(PropertyPageTest, WinesPropertyFrameMakesThePageShowsItUnderItsTitleAndRe
                                  return true;
                              }});
     IUnknown* objects[] = {control->Unknown()};
-    const HRESULT result = OleCreatePropertyFrame(m_container->get(), 0, 0, L"Dummy", 1, objects, pages.cElems,
-                                                  pages.pElems, LOCALE_USER_DEFAULT, 0, nullptr);
+    const HRESULT result =
+        OleCreatePropertyFrame(m_container->get(), 0, 0, L"Dummy", 1, objects, pages.cElems, pages.pElems,
+                               LOCALE_USER_DEFAULT, 0, nullptr);
     CoTaskMemFree(pages.pElems);
     CoRevokeClassObject(registration);
     EXPECT_EQ(S_OK, result);
