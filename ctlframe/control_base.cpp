@@ -6,7 +6,9 @@
 #include "ctlframe/type_information.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -295,6 +297,7 @@ STDMETHODIMP ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, H
         case OLEIVERB_DISCARDUNDOSTATE:
             return S_OK;
         case OLEIVERB_PROPERTIES:
+            return ShowPropertyFrame(parent);
         case OLEIVERB_OPEN:
             return E_NOTIMPL;
         default:
@@ -1035,6 +1038,9 @@ LRESULT CALLBACK ControlBase::FrameworkWindowProc(HWND window, UINT message, WPA
     if (control == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
+    // A sink of an event the message raises may release the control's last
+    // reference: the control stays until its handler has returned.
+    control->AddRef();
     LRESULT result = 0;
     try {
         result = control->HandleMessage(message, wParam, lParam);
@@ -1048,6 +1054,7 @@ LRESULT CALLBACK ControlBase::FrameworkWindowProc(HWND window, UINT message, WPA
             control->m_window = nullptr;
         }
     }
+    control->Release();
     return result;
 }
 
@@ -1213,6 +1220,25 @@ void ControlBase::SetControlFocus() {
     if (m_window != nullptr) {
         ::SetFocus(m_window);
     }
+}
+
+HRESULT ControlBase::ShowPropertyFrame(HWND owner) {
+    if (m_pages.empty()) {
+        return OLEOBJ_S_CANNOT_DOVERB_NOW;
+    }
+    std::vector<CLSID> pages(m_pages.begin(), m_pages.end());
+    const ObjectDescription* description = Description();
+    std::wstring caption;
+    if (description != nullptr && description->name != nullptr) {
+        caption.assign(description->name, description->name + std::strlen(description->name));
+    }
+    IUnknown* objects[] = {ControllingUnknown()};
+    PreModalDialog();
+    const HRESULT result = OleCreatePropertyFrame(owner != nullptr ? owner : m_window, 0, 0, caption.c_str(),
+                                                  1, objects, static_cast<ULONG>(pages.size()), pages.data(),
+                                                  LOCALE_USER_DEFAULT, 0, nullptr);
+    PostModalDialog();
+    return result;
 }
 
 void ControlBase::PreModalDialog() {

@@ -194,6 +194,9 @@ public:
     /// it disables its own modeless windows meanwhile. Calls nest.
     void PreModalDialog();
     void PostModalDialog();
+    /// Shows the control's property pages in the system's property frame, modal to
+    /// `owner` (null: the control window), the container told of the modal dialog.
+    HRESULT ShowPropertyFrame(HWND owner);
     /// Makes the control's window before the container places it: in the parking
     /// window, hidden; the next in-place activation moves it to the container.
     HWND CreateParkedWindow();

@@ -8,7 +8,10 @@
 //===----------------------------------------------------------------------===//
 #include "control_test_support.h"
 
+#include "ctlframe/class_factory.h"
 #include "ctlframe/control_window.h"
+
+#include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,57 @@ TEST_F(ControlSiteTest, AWindowMadeBeforeActivationWaitsParkedAndMovesIntoTheCon
     EXPECT_EQ(m_container->get(), GetParent(window));
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsParkedWindow(window));
+}
+
+TEST_F(ControlSiteTest, AControlReleasedByASinkDuringAWindowMessageLivesUntilTheMessageIsHandled) {
+    // The sink holds the control's only reference.
+    DummyControl* control = DummyControl::Create();
+    {
+        Held<IOleObject> object = Query<IOleObject>(control->Unknown(), IID_IOleObject);
+        ASSERT_EQ(S_OK, object->SetClientSite(m_site));
+        ASSERT_EQ(S_OK, object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site, 0, m_container->get(),
+                                       &m_site->position));
+    }
+    auto* sink = new EventSink;
+    Held<IConnectionPointContainer> container =
+        Query<IConnectionPointContainer>(control->Unknown(), IID_IConnectionPointContainer);
+    Held<IConnectionPoint> point;
+    ASSERT_EQ(S_OK, container->FindConnectionPoint(DIID_DZtDummyEvents, point.out()));
+    ASSERT_EQ(S_OK, point->Advise(sink, &sink->cookie));
+    point.Reset();
+    container.Reset();
+    sink->releaseOnEvent = control->Unknown();
+    HWND window = control->GetControlWindow();
+    const int destroyedBefore = DummyControl::destroyedCount;
+
+    SendMessageW(window, WM_KEYDOWN, 'A', 0);
+
+    EXPECT_TRUE(DummyControl::aliveAfterKeyEvent);
+    EXPECT_EQ(destroyedBefore + 1, DummyControl::destroyedCount);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(1u, sink->events.size());
+    sink->Release();
+}
+
+TEST_F(ControlSiteTest, ThePropertiesVerbShowsThePagesModallyAndTellsTheContainer) {
+    Held<IClassFactory> factory;
+    ASSERT_EQ(S_OK, GetServerClassObject(CLSID_ZtDummyPage, IID_IClassFactory, factory.outVoid()));
+    DWORD registration = 0;
+    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_ZtDummyPage, factory.get(), CLSCTX_INPROC_SERVER,
+                                          REGCLS_MULTIPLEUSE, &registration));
+    DummyControl* control = SitedControl();
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    std::vector<BOOL> modelessWhileOpen;
+    DialogDriver driver("", {[&](HWND frame) {
+                            modelessWhileOpen = m_site->enableModeless;
+                            PressButton(frame, IDOK);
+                            return true;
+                        }});
+    EXPECT_EQ(S_OK, Verb(control, OLEIVERB_PROPERTIES));
+    CoRevokeClassObject(registration);
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_EQ((std::vector<BOOL>{FALSE}), modelessWhileOpen);
+    EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), m_site->enableModeless);
 }
 
 } // namespace

@@ -91,6 +91,8 @@ public:
     /// When set, the sink unadvises itself from this point during its first event.
     IConnectionPoint* unadviseFrom = nullptr;
     DWORD cookie = 0;
+    /// When set, the sink releases this reference during its first event.
+    IUnknown* releaseOnEvent = nullptr;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DZtDummyEvents) {
@@ -124,6 +126,11 @@ public:
             }
         }
         events.push_back(event);
+        if (releaseOnEvent != nullptr) {
+            IUnknown* held = releaseOnEvent;
+            releaseOnEvent = nullptr;
+            held->Release();
+        }
         if (unadviseFrom != nullptr) {
             IConnectionPoint* point = unadviseFrom;
             unadviseFrom = nullptr;

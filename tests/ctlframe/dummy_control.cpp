@@ -223,8 +223,13 @@ LRESULT DummyControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FireClicked(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
         return 0;
     case WM_KEYDOWN: {
+        const int destroyedBefore = destroyedCount;
         SHORT key = static_cast<SHORT>(wParam);
         FireEvent(kKeyDownEvent, &key, 0);
+        aliveAfterKeyEvent = destroyedCount == destroyedBefore;
+        if (!aliveAfterKeyEvent) {
+            return 0;
+        }
         keyAfterEvents = static_cast<WPARAM>(static_cast<USHORT>(key));
         return 0;
     }

@@ -69,6 +69,10 @@ public:
     std::vector<LONG> customVerbs;
     std::vector<UINT> reflectedMessages;
     WPARAM keyAfterEvents = 0; ///< the key code WM_KEYDOWN went on with
+    /// Controls destroyed so far, and whether the last WM_KEYDOWN found its control
+    /// still alive after raising KeyDown (kept outside the objects, which may be gone).
+    static inline int destroyedCount = 0;
+    static inline bool aliveAfterKeyEvent = false;
 
     /// The automation object's IDispatch (counts on the control).
     IZtDummy* Automation() { return &m_automation; }
@@ -96,6 +100,7 @@ protected:
 
 private:
     explicit DummyControl(IUnknown* outer);
+    ~DummyControl() override { ++destroyedCount; }
 
     DummyAutomation m_automation;
 };
