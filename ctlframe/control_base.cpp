@@ -2,6 +2,7 @@
 
 #include "ctlframe/control_base.h"
 
+#include "ctlframe/com_boundary.h"
 #include "ctlframe/control_window.h"
 #include "ctlframe/type_information.h"
 
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-/// Runs a container's call, turning what escapes it into a code: no exception may
-/// cross into the container.
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
 
 template <class Interface>
 void ReleaseAndClear(Interface*& pointer) {
@@ -73,13 +61,6 @@ const ObjectDescription* RowDescription(int row) {
 const IID& RowEventsInterface(int row) {
     const ObjectDescription* description = RowDescription(row);
     return description != nullptr && description->eventsId != nullptr ? *description->eventsId : IID_NULL;
-}
-
-HINSTANCE OwnModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&OwnModule), &module);
-    return module;
 }
 
 /// One argument of an event from the variable list, as its description types it.
@@ -985,7 +966,7 @@ bool ControlBase::CreateControlWindow(HWND containerWindow, const RECT& position
     }
     HWND window =
         CreateWindowExA(exStyle, className, "", style, place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, parent, nullptr, OwnModule(), this);
+                        place.bottom - place.top, parent, nullptr, ServerModule(), this);
     return window != nullptr && window == m_window;
 }
 
@@ -1290,13 +1271,13 @@ const char* ControlBase::RegisterWindowClass() {
                            ? description->control->windowClass
                            : kDefaultControlClass;
     WNDCLASSA existing{};
-    if (::GetClassInfoA(OwnModule(), name, &existing)) {
+    if (::GetClassInfoA(ServerModule(), name, &existing)) {
         return name;
     }
     WNDCLASSA windowClass{};
     windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = FrameworkWindowProc;
-    windowClass.hInstance = OwnModule();
+    windowClass.hInstance = ServerModule();
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = name;

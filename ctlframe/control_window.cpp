@@ -2,6 +2,8 @@
 
 #include "ctlframe/control_window.h"
 
+#include "ctlframe/object_table.h"
+
 #include <olectl.h>
 
 namespace {
@@ -9,23 +11,16 @@ namespace {
 const wchar_t kParkingClass[] = L"ZtCtlFrameParking";
 const wchar_t kReflectClass[] = L"ZtCtlFrameReflect";
 
-HINSTANCE OwnModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&OwnModule), &module);
-    return module;
-}
-
 /// Registers a class of the own module once; FALSE when it is neither registered now
 /// nor was before.
 bool EnsureClass(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSW existing{};
-    if (GetClassInfoW(OwnModule(), name, &existing)) {
+    if (GetClassInfoW(ServerModule(), name, &existing)) {
         return true;
     }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = OwnModule();
+    windowClass.hInstance = ServerModule();
     windowClass.lpszClassName = name;
     return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
@@ -110,7 +105,7 @@ HWND GetParkingWindow() {
         return nullptr;
     }
     t_parkingWindow = CreateWindowExW(0, kParkingClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
-                                      nullptr, OwnModule(), nullptr);
+                                      nullptr, ServerModule(), nullptr);
     return t_parkingWindow;
 }
 
@@ -156,10 +151,10 @@ HWND CreateReflectWindow(HWND parent, const RECT& rect) {
     }
     return CreateWindowExW(0, kReflectClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                            rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                           nullptr, OwnModule(), nullptr);
+                           nullptr, ServerModule(), nullptr);
 }
 
 void UnregisterControlWindowClasses() {
-    UnregisterClassW(kParkingClass, OwnModule());
-    UnregisterClassW(kReflectClass, OwnModule());
+    UnregisterClassW(kParkingClass, ServerModule());
+    UnregisterClassW(kReflectClass, ServerModule());
 }

@@ -2,23 +2,14 @@
 
 #include "ctlframe/property_page_base.h"
 
+#include "ctlframe/com_boundary.h"
+
 #include <cstring>
 #include <cwchar>
 #include <new>
 #include <string>
 
 namespace {
-
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
 
 LPOLESTR TaskCopy(const wchar_t* text, size_t length) {
     auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));

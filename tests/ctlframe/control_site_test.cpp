@@ -293,6 +293,54 @@ TEST_F(ControlSiteTest, AWindowMadeBeforeActivationWaitsParkedAndMovesIntoTheCon
     EXPECT_FALSE(IsParkedWindow(window));
 }
 
+TEST_F(ControlSiteTest, TheHostIsDetectedOnceFromTheFrameWindowAndMayKeepTheControlsExtent) {
+    DummyControl* control = SitedControl();
+    control->keepsExtent = true;
+    control->hostTypeAnswer = 8;
+    ASSERT_TRUE(control->SetControlSize(40, 30));
+    EXPECT_EQ(0, control->HostType());
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    EXPECT_EQ(8, control->HostType());
+    EXPECT_EQ((std::vector<HWND>{m_container->get()}), control->hostDetections);
+    // The container's rectangle places the control; its own extent stays.
+    RECT client{};
+    GetClientRect(control->GetControlWindow(), &client);
+    EXPECT_EQ(40, client.right);
+    EXPECT_EQ(30, client.bottom);
+
+    // The host is known for the control's life: no second detection.
+    Held<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control->Unknown(), IID_IOleInPlaceObject);
+    inPlace->InPlaceDeactivate();
+    control->hostTypeAnswer = 3;
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    EXPECT_EQ(8, control->HostType());
+    EXPECT_EQ(1u, control->hostDetections.size());
+}
+
+TEST_F(ControlSiteTest, KeysGoToTheContainersAcceleratorsAndColoursToThePaletteHook) {
+    DummyControl* control = SitedControl();
+    m_site->acceleratorKey = VK_F2;
+    Held<IOleInPlaceActiveObject> active =
+        Query<IOleInPlaceActiveObject>(control->Unknown(), IID_IOleInPlaceActiveObject);
+    MSG accelerator{m_container->get(), WM_KEYDOWN, VK_F2, 0, 0, {}};
+    MSG plain{m_container->get(), WM_KEYDOWN, 'A', 0, 0, {}};
+    EXPECT_EQ(S_OK, active->TranslateAccelerator(&accelerator));
+    EXPECT_EQ(S_FALSE, active->TranslateAccelerator(&plain));
+    EXPECT_EQ(E_POINTER, active->TranslateAccelerator(nullptr));
+
+    Held<IViewObject2> view = Query<IViewObject2>(control->Unknown(), IID_IViewObject2);
+    LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(1);
+    EXPECT_EQ(S_FALSE, view->GetColorSet(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &palette));
+    EXPECT_EQ(nullptr, palette);
+    control->withPalette = true;
+    control->color = RGB(9, 8, 7);
+    ASSERT_EQ(S_OK, view->GetColorSet(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &palette));
+    ASSERT_NE(nullptr, palette);
+    EXPECT_EQ(2, palette->palNumEntries);
+    EXPECT_EQ(9, palette->palPalEntry[1].peRed);
+    CoTaskMemFree(palette);
+}
+
 TEST_F(ControlSiteTest, AControlReleasedByASinkDuringAWindowMessageLivesUntilTheMessageIsHandled) {
     // The sink holds the control's only reference.
     DummyControl* control = DummyControl::Create();

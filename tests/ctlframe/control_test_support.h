@@ -241,6 +241,7 @@ public:
     int activeObjectsSet = 0;
     int inPlaceDeactivations = 0;
     int saves = 0;
+    WPARAM acceleratorKey = 0; ///< the key the control site takes as its accelerator
 
     void SetAmbientBool(DISPID dispid, bool value) {
         VARIANT variant;
@@ -373,7 +374,9 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP TransformCoords(POINTL*, POINTF*, DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
+    STDMETHODIMP TranslateAccelerator(MSG* message, DWORD) override {
+        return message->wParam == acceleratorKey ? S_OK : S_FALSE;
+    }
     STDMETHODIMP OnFocus(BOOL gotFocus) override {
         focusChanges.push_back(gotFocus);
         return S_OK;

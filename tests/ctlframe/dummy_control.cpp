@@ -266,6 +266,27 @@ bool DummyControl::OnResetState() {
     return true;
 }
 
+int DummyControl::DetectHostType(HWND frameWindow) {
+    hostDetections.push_back(frameWindow);
+    return hostTypeAnswer;
+}
+
+bool DummyControl::OnGetColorSet(LOGPALETTE** palette) {
+    if (!withPalette) {
+        return false;
+    }
+    auto* colours = static_cast<LOGPALETTE*>(CoTaskMemAlloc(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY)));
+    if (colours == nullptr) {
+        return false;
+    }
+    colours->palVersion = 0x300;
+    colours->palNumEntries = 2;
+    colours->palPalEntry[0] = PALETTEENTRY{0, 0, 0, 0};
+    colours->palPalEntry[1] = PALETTEENTRY{GetRValue(color), GetGValue(color), GetBValue(color), 0};
+    *palette = colours;
+    return true;
+}
+
 bool DummyControl::OnSetExtent(const SIZE& size) {
     return size.cx <= widestExtent;
 }

@@ -63,12 +63,16 @@ public:
     bool refuseReset = false; ///< OnResetState fails
     bool withBorder = false;  ///< PreCreateWindowStyle adds WS_BORDER
     LONG widestExtent = 5000; ///< OnSetExtent refuses wider extents
+    bool keepsExtent = false; ///< AdoptsPositionAtActivation answers no
+    bool withPalette = false; ///< OnGetColorSet hands out a two-colour palette
+    int hostTypeAnswer = 4;   ///< what DetectHostType answers
     // What the hooks saw.
     int resets = 0;
     std::vector<DISPID> ambientChanges;
     std::vector<LONG> customVerbs;
     std::vector<UINT> reflectedMessages;
-    WPARAM keyAfterEvents = 0; ///< the key code WM_KEYDOWN went on with
+    std::vector<HWND> hostDetections; ///< the frame windows DetectHostType was given
+    WPARAM keyAfterEvents = 0;        ///< the key code WM_KEYDOWN went on with
     /// Controls destroyed so far, and whether the last WM_KEYDOWN found its control
     /// still alive after raising KeyDown (kept outside the objects, which may be gone).
     static inline int destroyedCount = 0;
@@ -97,6 +101,9 @@ protected:
     bool OnResetState() override;
     bool OnSetExtent(const SIZE& size) override;
     bool NeedsMessageReflection() const override { return reflects; }
+    int DetectHostType(HWND frameWindow) override;
+    bool AdoptsPositionAtActivation() const override { return !keepsExtent; }
+    bool OnGetColorSet(LOGPALETTE** palette) override;
 
 private:
     explicit DummyControl(IUnknown* outer);
