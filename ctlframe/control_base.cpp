@@ -127,6 +127,8 @@ ControlBase::~ControlBase() {
     ReleaseInPlaceSites();
     ReleaseSites();
     ReleaseAndClear(m_storage);
+    ReleaseAndClear(m_viewSink);
+    ReleaseAndClear(m_adviseHolder);
     m_eventsPoint.DisconnectAll();
     m_propertyNotifyPoint.DisconnectAll();
 }
@@ -717,7 +719,8 @@ STDMETHODIMP ControlBase::Save(IStorage* storage, BOOL sameAsLoad) {
     if (FAILED(result)) {
         return result;
     }
-    // The storage keeps the dirty state until SaveCompleted says the save is final.
+    // A save into the control's own storage is final; one into another storage (a
+    // copy) leaves the control as dirty as it was.
     result = Save(stream, FALSE);
     stream->Release();
     if (SUCCEEDED(result) && sameAsLoad) {

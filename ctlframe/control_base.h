@@ -43,6 +43,13 @@ struct EVENTINFO {
 /// The stream of a control's state inside a storage (IPersistStorage).
 inline constexpr wchar_t kControlStateStreamName[] = L"Contents";
 
+/// The base of a windowed ActiveX control.
+///
+/// Invariants: the control window exists only while the control is active in place
+/// or parked (m_window is cleared when the window goes); in-place activity holds the
+/// container's in-place site, frame and document window, and UI activity implies
+/// in-place activity. The extent is in pixels; HIMETRIC appears only at the
+/// container's interfaces.
 class ControlBase : public ComObject<IOleObject, IOleControl, IOleInPlaceObject, IOleInPlaceActiveObject,
                                      IViewObject2, IPersistStreamInit, IPersistStorage, IPersistPropertyBag,
                                      IConnectionPointContainer, ISpecifyPropertyPages, IProvideClassInfo2> {
@@ -184,9 +191,9 @@ public:
     /// of them refuses.
     bool RequestPropertyEdit(DISPID dispid);
 
-    /// Repaints the whole control (rect null) or a rectangle of it, through its window
-    /// when it has one, else through the container (a windowless site, else the view
-    /// advise sink).
+    /// Repaints the whole control (rect null) or a rectangle of it: through its window
+    /// when it has one, else by telling the container's view advise sink that the
+    /// picture changed.
     void InvalidateControl(const RECT* rect = nullptr, bool erase = true);
     /// Gives the control the keyboard focus: UI-activates it through its site.
     void SetControlFocus();
