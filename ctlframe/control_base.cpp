@@ -48,8 +48,6 @@ RECT ToRect(const RECTL& rect) {
     return RECT{rect.left, rect.top, rect.right, rect.bottom};
 }
 
-const char kDefaultControlClass[] = "ZtCtlFrameControl";
-
 const ObjectDescription* RowDescription(int row) {
     const ServerDescription* server = InstalledServer();
     const ObjectTableRow* entry = server != nullptr ? ObjectTableRowAt(*server, row) : nullptr;
@@ -1272,7 +1270,7 @@ const char* ControlBase::RegisterWindowClass() {
     const char* name = description != nullptr && description->control != nullptr &&
                                description->control->windowClass != nullptr
                            ? description->control->windowClass
-                           : kDefaultControlClass;
+                           : kDefaultControlWindowClass;
     WNDCLASSA existing{};
     if (::GetClassInfoA(ServerModule(), name, &existing)) {
         return name;

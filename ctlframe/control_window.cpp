@@ -157,4 +157,17 @@ HWND CreateReflectWindow(HWND parent, const RECT& rect) {
 void UnregisterControlWindowClasses() {
     UnregisterClassW(kParkingClass, ServerModule());
     UnregisterClassW(kReflectClass, ServerModule());
+    UnregisterClassA(kDefaultControlWindowClass, ServerModule());
+    const ServerDescription* server = InstalledServer();
+    if (server == nullptr) {
+        return;
+    }
+    for (int index = 0; index < ObjectTableRowCount(*server); ++index) {
+        const ObjectTableRow* row = ObjectTableRowAt(*server, index);
+        const ObjectDescription* description = row != nullptr ? row->description : nullptr;
+        if (description != nullptr && description->control != nullptr &&
+            description->control->windowClass != nullptr) {
+            UnregisterClassA(description->control->windowClass, ServerModule());
+        }
+    }
 }

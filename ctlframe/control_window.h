@@ -34,6 +34,11 @@ UINT ReflectedMessage(UINT message);
 /// it cannot be made.
 HWND CreateReflectWindow(HWND parent, const RECT& rect);
 
-/// Unregisters the window classes of the parking and reflect windows (the module is
-/// going; classes of a library outlive it otherwise).
+/// The class of a control window whose row names none.
+inline constexpr char kDefaultControlWindowClass[] = "ZtCtlFrameControl";
+
+/// Unregisters the window classes the framework registered: the parking and reflect
+/// windows' and those of the installed server's controls (the module is going; the
+/// classes of a library outlive it otherwise, their procedure pointing into nothing).
+/// Controls register theirs again when they next make a window.
 void UnregisterControlWindowClasses();

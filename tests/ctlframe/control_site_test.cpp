@@ -392,4 +392,25 @@ TEST_F(ControlSiteTest, ThePropertiesVerbShowsThePagesModallyAndTellsTheContaine
     EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), m_site->enableModeless);
 }
 
+TEST_F(ControlSiteTest, WindowClassesGoWithTheModuleAndComeBackWithTheNextWindow) {
+    DummyControl* control = SitedControl();
+    control->reflects = true;
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    Held<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control->Unknown(), IID_IOleInPlaceObject);
+    inPlace->InPlaceDeactivate();
+    ASSERT_NE(nullptr, control->CreateParkedWindow());
+    DestroyWindow(control->GetControlWindow());
+    ReleaseParkingWindowIfEmpty();
+
+    UnregisterControlWindowClasses();
+    WNDCLASSA unused{};
+    for (const char* name : {"ZtDummyWndClass", "ZtCtlFrameReflect", "ZtCtlFrameParking"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(GetClassInfoA(ServerModule(), name, &unused));
+    }
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    EXPECT_NE(nullptr, control->GetControlWindow());
+    EXPECT_TRUE(GetClassInfoA(ServerModule(), "ZtDummyWndClass", &unused));
+}
+
 } // namespace
