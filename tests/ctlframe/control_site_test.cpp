@@ -140,6 +140,23 @@ TEST_F(ControlSiteTest, UIActivationPlacesTheWindowTakesTheFocusAndDeactivationT
     EXPECT_EQ(1, m_site->inPlaceDeactivations);
 }
 
+TEST_F(ControlSiteTest, AskingForTheFocusUIActivatesAnInPlaceControl) {
+    DummyControl* control = SitedControl();
+    ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
+    SetFocus(m_container->get());
+    ASSERT_FALSE(control->IsUIActive());
+
+    control->SetControlFocus();
+    EXPECT_TRUE(control->IsUIActive());
+    EXPECT_EQ(control->GetControlWindow(), GetFocus());
+    EXPECT_EQ(1, m_site->activeObjectsSet);
+    ASSERT_FALSE(m_site->focusChanges.empty());
+    EXPECT_EQ(TRUE, m_site->focusChanges.back());
+    // Losing the focus is told to the container as well.
+    SetFocus(m_container->get());
+    EXPECT_EQ(FALSE, m_site->focusChanges.back());
+}
+
 TEST_F(ControlSiteTest, VerbsAboveZeroAreTheControlsAndHideHidesTheWindow) {
     DummyControl* control = SitedControl();
     ASSERT_EQ(S_OK, Verb(control, OLEIVERB_INPLACEACTIVATE));
