@@ -2,6 +2,7 @@
 
 #include "control/dual_objects.h"
 
+#include "control/automation_text.h"
 #include "control/object_safety.h"
 #include "control/object_table.h"
 #include "control/safe_automation_object.h"
@@ -10,7 +11,6 @@
 #include "zentab_h.h"
 
 #include <new>
-#include <string>
 
 namespace {
 
@@ -295,35 +295,20 @@ protected:
 
 private:
     static HRESULT PutAnsi(OwnedText& field, const char* text) {
-        if (text == nullptr) {
-            return field.Put(nullptr, 0);
+        BSTR wide = nullptr;
+        const HRESULT result = BstrFromAnsi(text, &wide);
+        if (FAILED(result)) {
+            return result;
         }
-        const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-        if (length <= 0) {
-            return E_OUTOFMEMORY;
-        }
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-        return field.Put(wide.c_str(), static_cast<UINT>(length - 1));
+        const HRESULT stored = field.Put(wide);
+        SysFreeString(wide);
+        return stored;
     }
 
     OwnedText m_format;
     OwnedText m_formatLocal;
     long m_index = 0;
     long m_type = kNoFormatType;
-};
-
-//===-- ZtBookView --------------------------------------------------------------------===//
-
-class BookViewObject final : public SafeAutomationObject<IDispatch> {
-public:
-    explicit BookViewObject(IUnknown* outer) noexcept : SafeAutomationObject(outer, kRowZtBookView) {}
-
-    /// The seam of the shared dispatch of the workbook automation class.
-    STDMETHODIMP Invoke(DISPID, REFIID reserved, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                        UINT*) override {
-        return IsEqualIID(reserved, IID_NULL) ? DISP_E_MEMBERNOTFOUND : DISP_E_UNKNOWNINTERFACE;
-    }
 };
 
 } // namespace
@@ -338,10 +323,6 @@ HRESULT CreateODBCConnectObject(IUnknown* outer, IUnknown** object) {
 
 HRESULT CreateODBCQueryObject(IUnknown* outer, IUnknown** object) {
     return HandOutNewObject(new (std::nothrow) ODBCQueryObject(outer), object);
-}
-
-HRESULT CreateBookViewObject(IUnknown* outer, IUnknown** object) {
-    return HandOutNewObject(new (std::nothrow) BookViewObject(outer), object);
 }
 
 HRESULT NewRangeRefObject(long startRow, long startCol, long endRow, long endCol, IDispatch** object) {

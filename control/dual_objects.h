@@ -22,10 +22,6 @@ struct IZtNumberFormatInit;
 HRESULT CreateFileSpecObject(IUnknown* outer, IUnknown** object);
 HRESULT CreateODBCConnectObject(IUnknown* outer, IUnknown** object);
 HRESULT CreateODBCQueryObject(IUnknown* outer, IUnknown** object);
-/// The memory workbook. Its members arrive with the shared dispatch of the workbook
-/// automation class: until then the object is created, resolves its members' names
-/// through its type information and answers every call DISP_E_MEMBERNOTFOUND.
-HRESULT CreateBookViewObject(IUnknown* outer, IUnknown** object);
 
 //===-- Objects the module makes ------------------------------------------------===//
 // Each hands out the object's dual interface with one reference, or E_OUTOFMEMORY.

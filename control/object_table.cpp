@@ -2,6 +2,7 @@
 
 #include "control/object_table.h"
 
+#include "control/book_view_object.h"
 #include "control/dual_objects.h"
 
 #include "zentab_h.h"
