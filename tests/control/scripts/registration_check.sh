@@ -45,7 +45,11 @@ else
     echo "$left"
     status=1
   fi
-  [ "$(wc -l <<<"$found")" = "$(wc -l <"$here/registered_keys.txt")" ] || { echo "not every key was read"; status=1; }
+  if [ "$(wc -l <<<"$found")" != "$(wc -l <"$here/registered_keys.txt")" ]; then
+    echo "not every key was read; reg said:"
+    echo "$output"
+    status=1
+  fi
 fi
 [ $status = 0 ] && echo "$mode: every key as expected"
 exit $status
