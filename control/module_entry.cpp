@@ -19,6 +19,7 @@
 #include "control/module_services.h"
 #include "control/object_table.h"
 #include "ctlframe/class_factory.h"
+#include "ctlframe/control_window.h"
 #include "ctlframe/server_counts.h"
 #include "ctlframe/server_registration.h"
 #include "dialogs/designer_frame.h"
@@ -170,6 +171,8 @@ void ExitModule() {
     }
     g_attached = false;
     UnregisterDesignerClass(g_ownModule);
+    // The controls' window classes point into this module: they go with it.
+    UnregisterControlWindowClasses();
     ModuleShutdown();
     // Freeing a DLL runs its detach code: only here, outside the loader lock.
     FreeFunctionRegistry();
