@@ -35,6 +35,7 @@ CSSView::~CSSView() {
     Silence();
     StopDragTimer();
     EndCellEdit(FALSE);
+    m_editBar.reset();
     LeaveBook(FALSE);
     // The host owns the window: it is forgotten, never destroyed.
     ForgetWindow();
@@ -72,6 +73,8 @@ void CSSView::LeaveBook(BOOL notify) {
     CSSBook* old = m_book;
     if (!old)
         return;
+    // The edit belongs to the book's sheets.
+    DropCellEdit();
     CancelFormatPaint();
     DetachFromBook();
     m_book = nullptr;
@@ -141,6 +144,8 @@ void CSSView::ClearRegionAndSelection() {
 void CSSView::RenumberSheets(int32_t sheet) {
     if (!m_book)
         return;
+    // The edited sheet's index may name another sheet now, or none.
+    DropCellEdit();
     const int32_t count = m_book->GetSheetCount();
     if (count <= 0)
         return;

@@ -38,10 +38,6 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the edit bar ---------------------------------------------------------===//
-
-void CSSView::PlaceEditBar(const CSSRect*) {}
-
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 
 void CSSView::ScrollNow() {
@@ -49,11 +45,16 @@ void CSSView::ScrollNow() {
     UpdatePane();
     Invalidate(nullptr);
 }
-void CSSView::OnKeyDown(UINT, UINT, UINT) {
-    Default();
+// Until the key table arrives, the keys of an edit are all the sheet knows.
+void CSSView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (!m_book || !HandleEditKey(key, repeat, flags))
+        Default();
 }
-void CSSView::OnChar(UINT, UINT, UINT) {
-    Default();
+void CSSView::OnChar(UINT character, UINT repeat, UINT flags) {
+    if (m_book)
+        HandleTypedCharacter(character, repeat, flags);
+    else
+        Default();
 }
 void CSSView::OnHScroll(UINT, int32_t, HWND) {
     Default();
@@ -69,15 +70,6 @@ bool CSSView::IsObjectDragged() const {
     return false;
 }
 void CSSView::CancelObjectDrag() {}
-
-//===-- Until the in-cell editor ---------------------------------------------------===//
-
-BOOL CSSView::ClearInCellEditor() {
-    return FALSE;
-}
-int32_t CSSView::StartCellEdit(BOOL, BOOL, BOOL) {
-    return SSErrorInvalidRequest;
-}
 
 //===-- Until the edit commands ----------------------------------------------------===//
 
