@@ -1069,6 +1069,11 @@ public:
     }
     /// Whether the current edit is in formula mode (its selections point).
     bool IsPointing() const;
+    /// Whether the process's active view points: the hit test then gives presses on
+    /// the cells of any view to the point-mode tracker.
+    static bool ActiveViewIsPointing() {
+        return s_activeView && s_activeView->IsPointing();
+    }
     /// A borrowed edit ends or this view lets it go.
     void ForgetBorrowedEdit(CellEditState* edit);
     /// The pointing rule for the view's new selection (before SelChange).

@@ -11,6 +11,7 @@
 
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
+#include "view/point_mode_tracker.h"
 
 namespace {
 
@@ -65,7 +66,14 @@ void CSSView::OnVScroll(UINT, int32_t, HWND) {
 
 //===-- Until the mouse trackers and hit testing -----------------------------------===//
 
-void CSSView::HitTest(UINT, int32_t, int32_t) {}
+void CSSView::HitTest(UINT, int32_t x, int32_t y) {
+    // Until the trackers arrive, the cells point while a formula is typed.
+    CSSTracker& pointing = GetPointModeTracker();
+    if (pointing.HitTest(*this, x, y))
+        SetCurrentTracker(pointing);
+    else if (&GetCurrentTracker() == &pointing)
+        SetCurrentTracker(GetDefaultTracker());
+}
 bool CSSView::IsObjectDragged() const {
     return false;
 }

@@ -111,6 +111,46 @@ TEST_F(PointModeTest, AViewOfAnotherBookPointsWithTheBooksNameAndLetsGoWhenTheEd
     CSSView::Delete(other);
 }
 
+/// The centre of `cell` in the view's client pixels.
+LPARAM CellCentre(CSSView& view, CellRef cell) {
+    CSSRect rect;
+    EXPECT_TRUE(view.GetCellRangeRect(CSSRange(cell.GetRow(), cell.GetCol(), cell.GetRow(), cell.GetCol()),
+                                      CSSView::kAllParts, rect));
+    return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void SetLeftButton(bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_LBUTTON] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+TEST_F(PointModeTest, PressingAndDraggingOverTheCellsPointsAtARange) {
+    Select(CellRef(0, 0));
+    TypeOnSheet("=");
+    view->Activate(TRUE);
+    SendToView(WM_MOUSEMOVE, 0, CellCentre(*view, CellRef(1, 1)));
+    SetLeftButton(true);
+    SendToView(WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(*view, CellRef(1, 1)));
+    EXPECT_EQ(Text(), "=B2");
+    SendToView(WM_MOUSEMOVE, MK_LBUTTON, CellCentre(*view, CellRef(2, 2)));
+    EXPECT_EQ(Text(), "=B2:C3") << "the drag replaces what the press put in";
+    SetLeftButton(false);
+    SendToView(WM_LBUTTONUP, 0, CellCentre(*view, CellRef(2, 2)));
+    EXPECT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
+
+    // The arrows point too.
+    Key(VK_DOWN);
+    EXPECT_EQ(Text(), "=B3") << "a step from the active cell";
+    Key(VK_RETURN);
+    EXPECT_FALSE(view->IsEditingInPlace());
+    char formula[16] = {};
+    ASSERT_EQ(Sheet(0).WriteCellFormulaText(CellRef(0, 0), formula, sizeof formula, false), 0);
+    EXPECT_STREQ(formula, "B3");
+}
+
 TEST_F(PointModeTest, MovingTheSelectionWhileEditingANumberCommitsItAndThenMoves) {
     TypeOnSheet("5");
     Select(CellRef(2, 2));
