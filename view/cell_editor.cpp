@@ -47,6 +47,8 @@ void CellEditState::ApplyTo(CellEdit* editor) const {
 
 void CellEditState::SyncEditors() {
     Capture();
+    // Formula mode follows the text: deleting the equals sign ends the pointing.
+    UpdateFormulaMode();
     ApplyTo(other);
 }
 
@@ -290,6 +292,11 @@ LRESULT CellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnColorQuery(wParam, lParam);
     switch (message) {
     case WM_KEYDOWN:
+        // F2 in an editor is the control's own (the view's F2 would restart the
+        // edit and lose what was typed); it opens nothing while the cell-text
+        // dialog is not there.
+        if (wParam == VK_F2 && m_routing == 0)
+            return 0;
         if (RoutesKeys()) {
             CSSView* view = m_view;
             ViewPin pin(view);

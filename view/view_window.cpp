@@ -358,8 +358,8 @@ void CSSView::OnLButtonDown(UINT keys, int32_t x, int32_t y) {
     s_lastMousePoint = POINT{x, y};
     s_lastPressTick = ::GetTickCount();
     s_trackingView = this;
-    // The in-cell editor of an edit under way counts as the view; there is none yet.
-    if (::GetFocus() != m_hWnd) {
+    // The editors of an edit under way count as the view.
+    if (!IsOwnWindow(::GetFocus())) {
         NotifyTakeFocus();
         if (IsDeletePending())
             return;

@@ -246,14 +246,25 @@ TEST_F(CellEditorTest, AnEntryErrorIsShownAndTheEditGoesOn) {
 }
 
 TEST_F(CellEditorTest, SheetChangesMadeByTheHostDuringTheCommitEndTheEdit) {
-    // The handler inserts a sheet before the edited one: the edited sheet's index
-    // names another sheet now, so nothing may be stored by it.
-    sink.onEnd = [&] { ASSERT_EQ(book->InsertSheets(0, 1), 0); };
-    SendToView(WM_CHAR, '6');
-    Key(VK_RETURN);
-    EXPECT_FALSE(view->IsEditingInPlace());
-    for (int sheet = 0; sheet < book->GetSheetCount(); ++sheet)
-        EXPECT_STREQ(Sheet(sheet).GetCellText(CellRef(0, 0), false), "") << sheet;
+    // The handler inserts or deletes sheets: the edited sheet's index names another
+    // sheet now, or none, so nothing may be stored by it.
+    const struct {
+        const char* name;
+        std::function<int(CSSBook&)> change;
+    } cases[] = {
+        {"insert before", [](CSSBook& b) { return b.InsertSheets(0, 1); }},
+        {"delete the edited sheet", [](CSSBook& b) { return b.DeleteSheets(0, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.onEnd = [&] { ASSERT_EQ(c.change(*book), 0); };
+        SendToView(WM_CHAR, '6');
+        Key(VK_RETURN);
+        EXPECT_FALSE(view->IsEditingInPlace());
+        EXPECT_EQ(view->GetCurrentEdit(), nullptr);
+        for (int sheet = 0; sheet < book->GetSheetCount(); ++sheet)
+            EXPECT_STREQ(Sheet(sheet).GetCellText(CellRef(0, 0), false), "") << sheet;
+    }
     sink.onEnd = nullptr;
 
     // Another book attached under a running edit ends it too.
@@ -265,13 +276,25 @@ TEST_F(CellEditorTest, SheetChangesMadeByTheHostDuringTheCommitEndTheEdit) {
     EXPECT_EQ(view->GetCurrentEdit(), nullptr);
 }
 
-TEST_F(CellEditorTest, AHostThatDeletesTheViewFromEndEditIsSafe) {
-    sink.onEnd = [&] { CSSView::Delete(view); };
-    SendToView(WM_CHAR, '4');
-    const int live = CSSView::LiveCount();
-    Key(VK_RETURN);
-    EXPECT_EQ(CSSView::LiveCount(), live - 1) << "deleted once the key is done";
-    view = nullptr;
+TEST_F(CellEditorTest, AHostThatDeletesTheViewFromItsHandlerIsSafe) {
+    for (bool inStart : {true, false}) {
+        SCOPED_TRACE(inStart ? "StartEdit" : "EndEdit");
+        if (!view) {
+            view = NewViewOf(book = NewReadyBook(3));
+            view->SetWindow(window);
+            view->SetNotifySink(&sink);
+            for (UINT code : {kNotifyStartEdit, kNotifyEndEdit, kNotifyCancelEdit})
+                view->SetNotifyEnable(code, TRUE);
+        }
+        sink = EditSink{};
+        (inStart ? sink.onStart : sink.onEnd) = [&] { CSSView::Delete(view); };
+        const int live = CSSView::LiveCount();
+        SendToView(WM_CHAR, '4');
+        if (!inStart)
+            Key(VK_RETURN);
+        EXPECT_EQ(CSSView::LiveCount(), live - 1) << "deleted once the message is done";
+        view = nullptr;
+    }
 }
 
 //===-- The in-cell editor's place and colours ---------------------------------===//
@@ -373,6 +396,18 @@ TEST_F(CellEditorTest, TheEditBarShowsTheActiveCellAndItsEntry) {
     view->Update();
     ASSERT_NE(view->GetEditBar(), nullptr);
     EXPECT_EQ(view->GetEditBar()->GetCellRefBox().Width(), 0) << "no box without ShowEditBarCellRef";
+
+    // The bar's editor taking the focus starts an edit of the cell's text there; F2
+    // typed in it keeps what was typed.
+    CellEdit* barEditor = view->GetEditBar()->GetEditor();
+    ::SendMessageA(barEditor->GetSafeHwnd(), WM_SETFOCUS, 0, 0);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(view->GetEditState().focused, barEditor);
+    barEditor->SetSelection(4, 4);
+    Type(*barEditor, "0");
+    Key(VK_F2);
+    EXPECT_EQ(barEditor->GetText(), "=1+10");
+    Key(VK_ESCAPE);
 
     view->SetShowEditBar(FALSE, FALSE);
     view->Update();

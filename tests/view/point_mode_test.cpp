@@ -56,6 +56,16 @@ TEST_F(PointModeTest, SelectingPutsTheReferenceAtTheCaretAndSelectingAgainReplac
         EXPECT_EQ(view->GetInCellEditor()->GetText(), c.steps.back().text) << "both editors in step";
         view->EndCellEdit(FALSE);
     }
+
+    // Without its equals sign the text is no formula: the next selection commits.
+    Select(CellRef(9, 9));
+    TypeOnSheet("=");
+    Select(CellRef(1, 1));
+    Editor()->SetSelection(0, 1);
+    Type(*Editor(), "\b");
+    Select(CellRef(2, 2));
+    EXPECT_FALSE(view->IsEditingInPlace());
+    EXPECT_STREQ(Sheet(0).GetCellText(CellRef(9, 9), false), "B2");
 }
 
 TEST_F(PointModeTest, PointingOnOtherSheetsPutsTheirNamesFirstAndTheCommitReturnsToTheEditedSheet) {
