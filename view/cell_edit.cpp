@@ -192,6 +192,10 @@ void CSSView::PlaceInCellEditor() {
     if (m_sheet && m_pane.IsDeviceSetUp() && GetCellRangeRect(range, kAllParts, shown) && shown.Width() > 0 &&
         shown.Height() > 0)
         place = CSSRect(shown.left - 2, shown.top - 2, shown.right + 2, shown.bottom + 2);
+    // The deferred update places it after every layout: only a move repaints.
+    CSSRect current;
+    if (GetInCellEditorRect(current) && current == place)
+        return;
     ::MoveWindow(editor->GetSafeHwnd(), place.left, place.top, place.Width(), place.Height(), TRUE);
     AddStateFlags(kViewSelectionRepaint);
     ::InvalidateRect(editor->GetSafeHwnd(), nullptr, TRUE);

@@ -233,11 +233,33 @@ LRESULT CellEdit::OnColorQuery(WPARAM wParam, LPARAM lParam) {
 
 //===-- Keys and focus ---------------------------------------------------------===//
 
-bool CellEdit::RoutesKeys() const {
-    if (!m_view || m_routing != 0)
-        return false;
-    const CellEditState* edit = m_view->GetCurrentEdit();
+bool CellEdit::HoldsEdit() const {
+    const CellEditState* edit = m_view ? m_view->GetCurrentEdit() : nullptr;
     return edit && edit->focused == this;
+}
+
+LRESULT CellEdit::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_routing != 0 || !m_view)
+        return message == WM_CHAR ? OnCharacter(wParam, lParam) : ProcessKeyDown();
+    // Only the editor that holds the edit reacts to keys.
+    if (!HoldsEdit())
+        return 0;
+    CSSView* view = m_view;
+    ViewPin pin(view);
+    ++m_routing;
+    if (message == WM_CHAR)
+        view->OnChar(UINT(wParam), LOWORD(lParam), HIWORD(lParam));
+    else
+        view->OnKeyDown(UINT(wParam), LOWORD(lParam), HIWORD(lParam));
+    --m_routing;
+    return 0;
+}
+
+LRESULT CellEdit::ProcessKeyDown() {
+    const LRESULT result = Default();
+    if (HoldsEdit())
+        m_view->GetCurrentEdit()->SyncEditors();
+    return result;
 }
 
 void CellEdit::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -255,11 +277,10 @@ LRESULT CellEdit::OnCharacter(WPARAM wParam, LPARAM lParam) {
             return 0;
         }
     }
-    const LRESULT result = Default();
     static_cast<void>(lParam);
-    if (m_view)
-        if (CellEditState* edit = m_view->GetCurrentEdit(); edit && edit->focused == this)
-            edit->SyncEditors();
+    const LRESULT result = Default();
+    if (HoldsEdit())
+        m_view->GetCurrentEdit()->SyncEditors();
     return result;
 }
 
@@ -297,34 +318,9 @@ LRESULT CellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // dialog is not there.
         if (wParam == VK_F2 && m_routing == 0)
             return 0;
-        if (RoutesKeys()) {
-            CSSView* view = m_view;
-            ViewPin pin(view);
-            ++m_routing;
-            view->OnKeyDown(UINT(wParam), LOWORD(lParam), HIWORD(lParam));
-            --m_routing;
-            return 0;
-        }
-        if (m_routing == 0 && m_view &&
-            !(m_view->GetCurrentEdit() && m_view->GetCurrentEdit()->focused == this))
-            return 0; // only the editor that holds the edit takes keys
-        {
-            const LRESULT result = Default();
-            if (m_view)
-                if (CellEditState* edit = m_view->GetCurrentEdit(); edit && edit->focused == this)
-                    edit->SyncEditors();
-            return result;
-        }
+        return OnKeyMessage(message, wParam, lParam);
     case WM_CHAR:
-        if (RoutesKeys()) {
-            CSSView* view = m_view;
-            ViewPin pin(view);
-            ++m_routing;
-            view->OnChar(UINT(wParam), LOWORD(lParam), HIWORD(lParam));
-            --m_routing;
-            return 0;
-        }
-        return OnCharacter(wParam, lParam);
+        return OnKeyMessage(message, wParam, lParam);
     case WM_SETFOCUS:
         OnSetFocus(reinterpret_cast<HWND>(wParam));
         return 0;

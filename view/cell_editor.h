@@ -137,7 +137,12 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool RoutesKeys() const;
+    /// Whether this editor holds its view's current edit.
+    bool HoldsEdit() const;
+    /// WM_KEYDOWN and WM_CHAR: to the view's handlers first, unless the view is
+    /// passing the key back (the control's own processing then).
+    LRESULT OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ProcessKeyDown();
     void OnSetFocus(HWND previous);
     void OnKillFocus(HWND next);
     LRESULT OnCharacter(WPARAM wParam, LPARAM lParam);
