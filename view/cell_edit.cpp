@@ -41,11 +41,6 @@ int32_t CharCount(const char* text) {
     return int32_t(CSSStrCharCount(text));
 }
 
-std::vector<uint8_t> SelectedSheetFlags(const BookWindowInfo& info) {
-    const int32_t count = std::clamp<int32_t>(info.selectedCount, 0, kMaxSelectedSheets);
-    return std::vector<uint8_t>(info.selectedSheets, info.selectedSheets + count);
-}
-
 } // namespace
 
 //===-- State ------------------------------------------------------------------===//

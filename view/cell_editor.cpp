@@ -23,6 +23,11 @@
 
 //===-- The edit state ---------------------------------------------------------===//
 
+std::vector<uint8_t> SelectedSheetFlags(const BookWindowInfo& info) {
+    const int32_t count = std::clamp<int32_t>(info.selectedCount, 0, kMaxSelectedSheets);
+    return std::vector<uint8_t>(info.selectedSheets, info.selectedSheets + count);
+}
+
 void CellEditState::SetText(const char* source) {
     // The state's buffer is the host's too (StartEdit, EndEdit): a cut text must
     // still be whole characters.

@@ -51,6 +51,9 @@ constexpr size_t kCellEditTextSize = 2048;
 /// What the edit controls let the user type, in characters.
 constexpr int32_t kCellEditCharLimit = 1024;
 
+/// The selected-sheet flags of `info`, as an edit saves them at its start.
+std::vector<uint8_t> SelectedSheetFlags(const BookWindowInfo& info);
+
 /// The edit of one view, and what the two editors share of it.
 ///
 /// Invariants: the text is terminated within kCellEditTextSize bytes and never ends

@@ -32,12 +32,6 @@ size_t ByteOffset(const std::string& text, int32_t chars) {
     return size_t(CSSCharAdvanceMax(text.c_str(), size_t(chars)) - text.c_str());
 }
 
-/// Whether the selected sheets of `info` are those of `saved`.
-bool SameSheetGroup(const BookWindowInfo& info, const std::vector<uint8_t>& saved) {
-    const int32_t count = std::clamp<int32_t>(info.selectedCount, 0, kMaxSelectedSheets);
-    return std::vector<uint8_t>(info.selectedSheets, info.selectedSheets + count) == saved;
-}
-
 /// The next of the four forms of a corner's "$" flags: relative, absolute, row
 /// absolute, column absolute, relative again.
 int NextReferenceForm(int flags) {
@@ -129,7 +123,7 @@ void CSSView::InsertPointedReference(CellEditState& edit) {
         prefix = std::string("[") + (named ? name : "NoTitle") + "]";
     }
     if (otherBook || m_windowInfo.activeSheet != edit.editedSheet ||
-        !SameSheetGroup(m_windowInfo, edit.selectedSheets)) {
+        SelectedSheetFlags(m_windowInfo) != edit.selectedSheets) {
         int32_t first = 0, last = 0;
         const CSSSheet* firstSheet = nullptr;
         const CSSSheet* lastSheet = nullptr;

@@ -34,7 +34,9 @@ CSSView::~CSSView() {
     ReleaseIdlePump();
     Silence();
     StopDragTimer();
-    EndCellEdit(FALSE);
+    // Silenced, the view ends its edit unstored and without showing the edited
+    // sheet again; views pointing into it let go.
+    DropCellEdit();
     m_editBar.reset();
     LeaveBook(FALSE);
     // The host owns the window: it is forgotten, never destroyed.
