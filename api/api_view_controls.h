@@ -135,8 +135,9 @@ public:
                                      uint32_t flags, BOOL local) const = 0;
     /// Starts editing the active cell; 0 or a code.
     virtual int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit) = 0;
-    /// Ends the edit under way, storing it with `commit`.
-    virtual void EndCellEdit(BOOL commit) = 0;
+    /// Ends the edit under way, storing it with `commit`; nonzero when no edit
+    /// remains (a refused entry keeps the edit open).
+    virtual BOOL EndCellEdit(BOOL commit) = 0;
     /// Whether an edit is under way.
     virtual BOOL IsEditingInPlace() const = 0;
     /// Raises the edit counter, so that an edit starting now gives up.

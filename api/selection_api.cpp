@@ -200,9 +200,8 @@ int32_t ZTAPI SSStartEdit(HSS handle, int32_t clear, int32_t inCellFocus, int32_
 
 int32_t ZTAPI SSEndEdit(HSS handle) {
     return SSWithPinnedView(handle, [](ApiView& view) -> int32_t {
-        view.EndCellEdit(TRUE);
         // A refused entry keeps the editor open: the host learns it from the 1.
-        return view.IsEditingInPlace() ? SSErrorGeneral : SSErrorNone;
+        return view.EndCellEdit(TRUE) ? SSErrorNone : SSErrorGeneral;
     });
 }
 

@@ -34,7 +34,10 @@ CSSView::~CSSView() {
     ReleaseIdlePump();
     Silence();
     StopDragTimer();
-    EndCellEdit(FALSE);
+    // Silenced, the view ends its edit unstored and without showing the edited
+    // sheet again; views pointing into it let go.
+    DropCellEdit();
+    m_editBar.reset();
     LeaveBook(FALSE);
     // The host owns the window: it is forgotten, never destroyed.
     ForgetWindow();
@@ -72,6 +75,8 @@ void CSSView::LeaveBook(BOOL notify) {
     CSSBook* old = m_book;
     if (!old)
         return;
+    // The edit belongs to the book's sheets.
+    DropCellEdit();
     CancelFormatPaint();
     DetachFromBook();
     m_book = nullptr;
@@ -141,6 +146,8 @@ void CSSView::ClearRegionAndSelection() {
 void CSSView::RenumberSheets(int32_t sheet) {
     if (!m_book)
         return;
+    // The edited sheet's index may name another sheet now, or none.
+    DropCellEdit();
     const int32_t count = m_book->GetSheetCount();
     if (count <= 0)
         return;

@@ -33,6 +33,7 @@
 #include "model/selection.h"
 #include "model/view_settings.h"
 #include "view/book_notify.h"
+#include "view/cell_editor.h"
 #include "view/sheet_pane.h"
 #include "view/sheet_scroll_bar.h"
 #include "view/tracker.h"
@@ -749,10 +750,10 @@ public:
     void RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int32_t sheetIndex) override;
     /// Ends a running drawing-object drag of this view and its drag timer.
     void CancelTracking() override;
-    /// Whether an in-cell or edit-bar edit is under way (none before the editor).
-    BOOL IsEditingInPlace() const override { return FALSE; }
-    /// Ends the edit under way, storing it with `commit`.
-    void EndCellEdit(BOOL commit) override;
+    /// Whether an edit is under way and an editor holds it.
+    BOOL IsEditingInPlace() const override;
+    /// Commits (1) or cancels (0) the edit under way; nonzero when no edit remains.
+    BOOL EndCellEdit(BOOL commit) override;
     /// Raises the entry generation and ends the edit under way without storing it.
     void AbandonEdit() override;
     /// The view as its window object.
@@ -1015,8 +1016,77 @@ public:
     /// refresh go to the axes first; the scroll position shown afterwards becomes the
     /// settings' LeftCol and TopRow.
     void UpdatePane() override;
-    /// Starts editing the active cell.
+    /// StartCellEdit with no first character, no initial text and unmodified; 0.
     int32_t StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsEndEdit) override;
+
+    //===-- In-cell editing, the edit bar and point mode -------------------===//
+    //
+    // cell_edit.cpp, edit_keys.cpp and point_mode.cpp. The view owns one edit state;
+    // its current edit is that state, null, or the state of another view whose
+    // formula this view points into. Every report to the host may end, restart or
+    // replace the edit, or delete the view: the operations pin the view and look
+    // their state up again afterwards.
+
+    /// Starts an edit of the active cell: `clear` starts from an empty text, an
+    /// `initialText` replaces the cell's, `firstChar` is the character that starts
+    /// it (0 for none), `modified` marks it changed. Nonzero when an edit is under
+    /// way afterwards.
+    BOOL StartCellEdit(BOOL clear, BOOL inCellFocus, BOOL arrowsExit, UINT firstChar, const char* initialText,
+                       BOOL modified);
+    /// The commit itself: 1 when the edit is over, 0 when it continues.
+    BOOL CommitCellEdit(BOOL commit);
+    /// Moves the edit to `editor` (null: to no editor), keeping both editors in step.
+    void SetFocusedEditor(CellEdit* editor);
+    /// An editor of the view goes: the edit forgets it.
+    void SetFocusedEditorGone(CellEdit* editor);
+    /// Attaches an edit bar's editor (null: none); any edit is cancelled first.
+    void SetEditBar(CellEdit* editor);
+    /// Makes the in-cell editor (AllowInCellEditing on, a window and none yet).
+    void CreateInCellEditor();
+    void DestroyInCellEditor();
+    /// Moves the in-cell editor over the active cell, or out of sight when the cell
+    /// is not shown.
+    void PlaceInCellEditor();
+    /// The in-cell editor's rectangle in client coordinates; FALSE when none.
+    BOOL GetInCellEditorRect(CSSRect& rect) const;
+    /// Ends the edit without storing or reporting it: the sheets it was made on
+    /// changed under it (inserted, deleted, renumbered, another book attached).
+    void DropCellEdit();
+    /// Whether `window` is the view's window or one of its two editors.
+    bool IsOwnWindow(HWND window) const;
+    /// The edit under way in this view (its own or one it points into), or null.
+    CellEditState* GetCurrentEdit() const {
+        return m_currentEdit;
+    }
+    const CellEditState& GetEditState() const {
+        return m_editState;
+    }
+    EditBar* GetEditBar() const {
+        return m_editBar.get();
+    }
+    CellEdit* GetInCellEditor() const {
+        return m_editState.inCellEditor;
+    }
+    /// Whether the current edit is in formula mode (its selections point).
+    bool IsPointing() const;
+    /// Whether the process's active view points: the hit test then gives presses on
+    /// the cells of any view to the point-mode tracker.
+    static bool ActiveViewIsPointing() {
+        return s_activeView && s_activeView->IsPointing();
+    }
+    /// A borrowed edit ends or this view lets it go.
+    void ForgetBorrowedEdit(CellEditState* edit);
+    /// The pointing rule for the view's new selection (before SelChange).
+    void UpdatePointedReference();
+    /// F4 during a formula edit: the next of the four forms of the pointed or
+    /// selected reference.
+    void CycleReference();
+    /// The keys of an edit (Enter, Tab, Escape, F2, F4, F9 and typing); whether the
+    /// key was handled. Keys not handled go back to the focused editor.
+    bool HandleEditKey(UINT key, UINT repeat, UINT flags);
+    void HandleTypedCharacter(UINT character, UINT repeat, UINT flags);
+    /// A key the view does not handle, to the focused editor's own processing.
+    void PassKeyToEditor(UINT key, UINT repeat, UINT flags);
 
     //===-- Pane geometry (view_geometry.cpp) ------------------------------===//
 
@@ -1154,6 +1224,18 @@ private:
     CSSScrollBar m_tabArrows;
     SheetScrollBar m_hScrollBar{*this, m_pane.Columns(), m_settings.showHScrollBar};
     SheetScrollBar m_vScrollBar{*this, m_pane.Rows(), m_settings.showVScrollBar};
+
+    // The edit's state (cell_edit.cpp, point_mode.cpp).
+    void FinishCellEdit(bool editorHadFocus);
+    void RestoreEditedSheet(CellEditState& edit);
+    void BorrowPointedEdit(CSSView* previous);
+    void InsertPointedReference(CellEditState& edit);
+    CellEditState m_editState;
+    CellEditState* m_currentEdit = nullptr;
+    std::unique_ptr<EditBar> m_editBar;
+    bool m_committing = false;
+    bool m_reportCancel = false;
+    bool m_lockedMessageOpen = false;
 
     // The window procedure's state (view_window.cpp).
     void ForgetWindow();

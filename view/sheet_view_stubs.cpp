@@ -11,6 +11,7 @@
 
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
+#include "view/point_mode_tracker.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the edit bar ---------------------------------------------------------===//
-
-void CSSView::PlaceEditBar(const CSSRect*) {}
-
 //===-- Until the keyboard, active cell and scrolling ------------------------------===//
 
 void CSSView::ScrollNow() {
@@ -49,11 +46,16 @@ void CSSView::ScrollNow() {
     UpdatePane();
     Invalidate(nullptr);
 }
-void CSSView::OnKeyDown(UINT, UINT, UINT) {
-    Default();
+// Until the key table arrives, the keys of an edit are all the sheet knows.
+void CSSView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (!m_book || !HandleEditKey(key, repeat, flags))
+        Default();
 }
-void CSSView::OnChar(UINT, UINT, UINT) {
-    Default();
+void CSSView::OnChar(UINT character, UINT repeat, UINT flags) {
+    if (m_book)
+        HandleTypedCharacter(character, repeat, flags);
+    else
+        Default();
 }
 void CSSView::OnHScroll(UINT, int32_t, HWND) {
     Default();
@@ -64,20 +66,18 @@ void CSSView::OnVScroll(UINT, int32_t, HWND) {
 
 //===-- Until the mouse trackers and hit testing -----------------------------------===//
 
-void CSSView::HitTest(UINT, int32_t, int32_t) {}
+void CSSView::HitTest(UINT, int32_t x, int32_t y) {
+    // Until the trackers arrive, the cells point while a formula is typed.
+    CSSTracker& pointing = GetPointModeTracker();
+    if (pointing.HitTest(*this, x, y))
+        SetCurrentTracker(pointing);
+    else if (&GetCurrentTracker() == &pointing)
+        SetCurrentTracker(GetDefaultTracker());
+}
 bool CSSView::IsObjectDragged() const {
     return false;
 }
 void CSSView::CancelObjectDrag() {}
-
-//===-- Until the in-cell editor ---------------------------------------------------===//
-
-BOOL CSSView::ClearInCellEditor() {
-    return FALSE;
-}
-int32_t CSSView::StartCellEdit(BOOL, BOOL, BOOL) {
-    return SSErrorInvalidRequest;
-}
 
 //===-- Until the edit commands ----------------------------------------------------===//
 

@@ -30,9 +30,8 @@ void CSSView::ActivateSheet(int32_t sheet) {
         return;
     if (sheet < 0 || sheet >= m_book->GetSheetCount())
         sheet = 0;
-    if (IsEditingInPlace())
-        EndCellEdit(TRUE);
-    if (IsEditingInPlace())
+    // A formula being typed points on the other sheet: its edit stays open.
+    if (!IsPointing() && !EndCellEdit(TRUE))
         return;
     ViewPin pin(this);
     SaveWindowInfo();
@@ -337,10 +336,6 @@ void CSSView::RepaintAfterRecalc(BOOL start, BOOL clearMarks, BOOL repaint, int3
         m_pane.MarkRecalcCells(marks, clear, invalidate, true, false);
     if (rowsFrozen && colsFrozen)
         m_pane.MarkRecalcCells(marks, clear, invalidate, false, false);
-}
-
-void CSSView::EndCellEdit(BOOL) {
-    // No edit is ever under way before the in-cell editor exists.
 }
 
 void CSSView::AbandonEdit() {

@@ -150,6 +150,7 @@ void CSSView::UpdatePane() {
         m_settings.leftCol = uint16_t(m_pane.Columns().GetScrollPosition());
         m_settings.topRow = uint16_t(m_pane.Rows().GetScrollPosition());
     }
+    PlaceInCellEditor();
 }
 
 //===-- Scrolling --------------------------------------------------------------===//

@@ -161,7 +161,12 @@ ViewInvalidation CSSView::TakeInvalidation() {
 }
 
 void CSSView::FlushEditBarText() {
-    // The edit bar shows the active cell again once it exists; until then the mark
-    // only says so.
     ClearStateFlags(kViewEditBarTextPending);
+    if (!m_editBar)
+        return;
+    m_editBar->RefreshCellRef();
+    // Without an edit the bar's editor shows the active cell's entry.
+    CellEdit* editor = m_editBar->GetEditor();
+    if (editor && editor->GetView() == this && !(m_currentEdit && m_currentEdit->IsUnderWay()))
+        editor->LoadFromActiveCell(this);
 }

@@ -158,6 +158,10 @@ void CSSView::ReportEdit(UINT code, void (BookNotify::*operation)(char*, int32_t
 }
 
 void CSSView::NotifySelChange() {
+    // A formula being typed takes the new selection in; any other edit ends.
+    UpdatePointedReference();
+    if (IsDeletePending())
+        return;
     ReportPlain(kNotifySelChange, &BookNotify::SelChange);
 }
 void CSSView::NotifyStartEdit(char* text, int32_t* cancel) {

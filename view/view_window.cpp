@@ -197,10 +197,11 @@ UINT CSSView::CellEditCtlColorMessage() {
 }
 
 LRESULT CSSView::OnCtlColorEdit(HDC dc, HWND edit) {
-    LRESULT brush = 0;
-    if (edit && ::SendMessageA(edit, CellEditCtlColorMessage(), reinterpret_cast<WPARAM>(dc),
-                               reinterpret_cast<LPARAM>(&brush)) != 0)
-        return brush;
+    // Only the view's own editors are asked: the message carries an address.
+    for (CellEdit* editor : {m_editState.inCellEditor, m_editState.editBarEditor})
+        if (editor && edit && editor->GetSafeHwnd() == edit)
+            if (HBRUSH brush = editor->QueryColors(dc))
+                return reinterpret_cast<LRESULT>(brush);
     return Default();
 }
 
@@ -220,14 +221,14 @@ void CSSView::OnSetFocus(HWND) {
     }
 }
 
-void CSSView::OnKillFocus(HWND) {
+void CSSView::OnKillFocus(HWND next) {
     ClearStateFlags(kViewHasFocus);
     Default();
     if (IsDeletePending())
         return;
-    // The focus going to one of the view's own editors would keep it active; there
-    // are none before the in-cell editor and the edit bar.
-    Activate(FALSE);
+    // The focus going to one of the view's own editors keeps it active.
+    if (!IsOwnWindow(next))
+        Activate(FALSE);
 }
 
 void CSSView::Activate(BOOL on) {
@@ -235,14 +236,17 @@ void CSSView::Activate(BOOL on) {
     if (on && active)
         return;
     if (on) {
-        if (s_activeView && s_activeView != this)
-            s_activeView->Activate(FALSE);
+        CSSView* previous = s_activeView;
+        if (previous && previous != this)
+            previous->Activate(FALSE);
         s_activeView = this;
         AddStateFlags(kViewActive);
+        BorrowPointedEdit(previous);
     } else {
         // The process's active view stays this one: it is the view the shared edit
         // bar serves until another view is activated.
         ClearStateFlags(kViewActive);
+        ForgetBorrowedEdit(nullptr);
     }
     AddStateFlags(kViewScrollBarsPending);
     // With ShowSelections automatic the highlight follows the activation on screen.
@@ -354,8 +358,8 @@ void CSSView::OnLButtonDown(UINT keys, int32_t x, int32_t y) {
     s_lastMousePoint = POINT{x, y};
     s_lastPressTick = ::GetTickCount();
     s_trackingView = this;
-    // The in-cell editor of an edit under way counts as the view; there is none yet.
-    if (::GetFocus() != m_hWnd) {
+    // The editors of an edit under way count as the view.
+    if (!IsOwnWindow(::GetFocus())) {
         NotifyTakeFocus();
         if (IsDeletePending())
             return;

@@ -42,7 +42,7 @@ public:
         return SSErrorInvalidRequest;
     }
     int32_t StartCellEdit(BOOL, BOOL, BOOL) override { return SSErrorInvalidRequest; }
-    void EndCellEdit(BOOL) override {}
+    BOOL EndCellEdit(BOOL) override { return TRUE; }
     BOOL IsEditingInPlace() const override { return FALSE; }
     void RaiseEntryGeneration() override {}
 

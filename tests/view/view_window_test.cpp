@@ -545,21 +545,20 @@ TEST_F(ViewWindowTest, SystemColoursReachThePaletteAndTheSettingsThatFollowThem)
     EXPECT_EQ(stored.extraColor, ::GetSysColor(COLOR_BTNFACE));
 }
 
-/// An edit control standing in for the in-cell editor: it answers the colour message
-/// with its brush, or leaves it unanswered.
+/// A child edit control that is not one of the view's editors: it records the
+/// colour message, which carries an address to write a brush to.
 struct ColourAnsweringEdit {
-    static inline bool answers = false;
-    static inline HBRUSH brush = nullptr;
+    static inline int asked = 0;
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == CSSView::CellEditCtlColorMessage() && answers) {
-            *reinterpret_cast<LRESULT*>(lParam) = reinterpret_cast<LRESULT>(brush);
-            return 1;
+        if (message == CSSView::CellEditCtlColorMessage()) {
+            ++asked;
+            return 0;
         }
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
 };
 
-TEST_F(ViewWindowTest, TheEditorChoosesItsColoursThroughTheRegisteredMessage) {
+TEST_F(ViewWindowTest, AChildThatIsNoEditorOfTheViewIsNeverAskedForItsColours) {
     WNDCLASSA editClass{};
     editClass.lpfnWndProc = ColourAnsweringEdit::Proc;
     editClass.hInstance = ::GetModuleHandleA(nullptr);
@@ -569,20 +568,15 @@ TEST_F(ViewWindowTest, TheEditorChoosesItsColoursThroughTheRegisteredMessage) {
                                   editClass.hInstance, nullptr);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(CSSView::CellEditCtlColorMessage(), ::RegisterWindowMessageA("HBZT.CellEdit.CtlColor"));
-    ColourAnsweringEdit::brush = ::CreateSolidBrush(RGB(0, 128, 0));
     view->SetHostCallback(HostLog::Proc);
     HDC dc = ::GetDC(edit);
 
-    ColourAnsweringEdit::answers = true;
-    EXPECT_EQ(Send(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)),
-              reinterpret_cast<LRESULT>(ColourAnsweringEdit::brush));
-    EXPECT_FALSE(HostLog::Saw(WM_CTLCOLOREDIT));
-    ColourAnsweringEdit::answers = false;
+    ColourAnsweringEdit::asked = 0;
     Send(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
-    EXPECT_TRUE(HostLog::Saw(WM_CTLCOLOREDIT)) << "unanswered: default processing";
+    EXPECT_EQ(ColourAnsweringEdit::asked, 0);
+    EXPECT_TRUE(HostLog::Saw(WM_CTLCOLOREDIT)) << "a control of someone else's: default processing";
 
     ::ReleaseDC(edit, dc);
-    ::DeleteObject(ColourAnsweringEdit::brush);
     ::DestroyWindow(edit);
 }
 
