@@ -156,7 +156,8 @@ TEST(Excel5Reader, SharedFormulasAreOffsetToEachCell) {
 }
 
 TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
-    // One font, one XF naming font 4, number format 200 and pattern 40, a cell of XF 900.
+    // One font, an XF naming font 4, number format 200 and pattern 40, a cell of XF 900,
+    // and the columns 3 to 300 of XF 901 at a width past the largest.
     Excel5Stream stream;
     stream.Global(
         0x0031,
@@ -167,7 +168,8 @@ TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
     stream.Sheet("X")
         .Record(0x0203, NumberRecord(0, 0, 1, 900))
         .Record(0x0203, NumberRecord(1, 0, 1, 16))
-        .Record(0x007D, BodyBytes().U16(3).U16(300).U16(70000 & 0xFFFF).U16(901).U16(0).U16(0))
+        .Record(0x0200, BodyBytes().U16(0).U16(0xFFFF).U16(0).U16(0xFFFF).U16(0))
+        .Record(0x007D, BodyBytes().U16(3).U16(300).U16(0xFFFF).U16(901).U16(0).U16(0))
         .Record(0x007D, BodyBytes().U16(400).U16(500).U16(100).U16(15).U16(0).U16(0));
     BookPtr book(NewBookForReading());
     ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
@@ -179,7 +181,8 @@ TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
     EXPECT_EQ(format->GetNumberFormatIndex(), 0);
     EXPECT_EQ(format->GetPattern(), 1);
     EXPECT_EQ(format->GetParentIndex(), 0xFFF);
-    EXPECT_LT(sheet.ColumnSizes().GetSize(255), 65281) << "the width is clamped";
+    EXPECT_EQ(sheet.ColumnSizes().GetSize(255), 65280) << "the run is cut at the sheet and the width clamped";
+    EXPECT_LE(sheet.GetSize(), 16384) << "DIMENSIONS is a hint inside the sheet";
 }
 
 TEST(Excel5Reader, MissingUserNumberFormatsGetThePlaceholder) {
