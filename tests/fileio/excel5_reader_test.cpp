@@ -5,6 +5,7 @@
 #include "fileio/excel5_reader.h"
 
 #include "formula/formula_text.h"
+#include "foundation/object_base.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
@@ -13,6 +14,7 @@
 #include "model/sheet.h"
 #include "model/span_list.h"
 #include "model/view_settings.h"
+#include "support/allocation_failures.h"
 #include "support/excel5_files.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +356,36 @@ TEST(Excel5Reader, GnumericWorkbook) {
     EXPECT_EQ(NumberAt(*book, 0, 4, 1), -296.5);
     EXPECT_EQ(TextAt(*book, 0, 4, 3), "alphabeta");
     EXPECT_EQ(TextAt(*book, 0, 4, 2), "TRUE");
+}
+
+// Memory that runs out anywhere in a read answers 3 and leaves nothing behind once the
+// half-filled book is discarded, as the entry points discard it.
+TEST(Excel5Reader, ExhaustedMemoryAnywhereAnswersThreeAndLeaksNothing) {
+    const Bytes bytes = Excel5StreamOfEveryRecord();
+    // A first read fills what the process keeps once made.
+    BookPtr(NewBookForReading()).reset();
+    {
+        BookPtr warm(NewBookForReading());
+        ASSERT_EQ(ReadExcel5Bytes(*warm, bytes), 0);
+    }
+    const size_t before = PoolBytesInUse();
+    long allowed = 0;
+    for (;; ++allowed) {
+        ASSERT_LT(allowed, 20000) << "the read never succeeded";
+        int32_t code = 0;
+        {
+            BookPtr book(NewBookForReading());
+            ScopedPoolFailure failure(allowed);
+            code = ReadExcel5Bytes(*book, bytes);
+        }
+        if (code == 0)
+            break;
+        ASSERT_EQ(code, SSErrorNoMemory) << "allocations granted: " << allowed;
+        // What the model parks for the idle pass goes as the idle pass would.
+        DeleteDeferredObjects();
+        ASSERT_EQ(PoolBytesInUse(), before) << "allocations granted: " << allowed;
+    }
+    EXPECT_GT(allowed, 10);
 }
 
 } // namespace
