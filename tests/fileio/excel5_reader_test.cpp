@@ -9,6 +9,8 @@
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/defined_names.h"
+#include "model/extern_links.h"
 #include "model/font_record.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -308,6 +310,36 @@ TEST(Excel5Reader, TablesTheFileOverfillsAreInvalidNotOutOfMemory) {
         BookPtr book(NewBookForReading());
         EXPECT_EQ(ReadExcel5Bytes(*book, bytes), SSErrorInvalidFile);
     }
+}
+
+TEST(Excel5Reader, LinksAndNamesOfTheGlobals) {
+    const Excel5Stream stream =
+        Excel5Stream()
+            // kind 1, an encoded path: drive C, folder separators, a parent folder
+            .Global(0x0017,
+                    BodyBytes().U8(16).U8(1).U8(1).Text("C").U8(3).Text("dir").U8(4).Text("[b.xls]S1"))
+            .Global(0x0023, BodyBytes().U16(0).U32(0).Short("Rate").U16(3).Raw(IntToken(9)))
+            // a kind past 4: the whole body is the text, decoded as a path and cut at 255 bytes
+            .Global(0x0017, BodyBytes().U8(0).U8(0x41).Fill(254, 'z'))
+            .Global(0x0018, BodyBytes().U16(0x0020).U8(0).U8(1).U16(0).Fill(8).U8(6))
+            .Global(0x0018, BodyBytes().U16(0x0002).U8(0).U8(3).U16(3).Fill(8).Text("Tax").Raw(IntToken(7)))
+            .Sheet("A");
+    BookPtr book(NewBookForReading());
+    ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
+    ASSERT_EQ(book->ExternLinks().GetSize(), 2);
+    const auto* link = static_cast<ExternLink*>(book->ExternLinks().RecordAt(0));
+    EXPECT_STREQ(link->DisplayText().GetText(), "C:\\dir..\\[b.xls]S1");
+    ASSERT_NE(link->NameAt(1), nullptr);
+    EXPECT_STREQ(link->NameAt(1)->Text(), "Rate");
+    const auto* longLink = static_cast<ExternLink*>(book->ExternLinks().RecordAt(1));
+    EXPECT_LE(longLink->DisplayText().GetLength(), 255u);
+    ASSERT_EQ(book->Names().GetSize(), 2);
+    const auto* builtIn = static_cast<CSSName*>(book->Names().RecordAt(0));
+    EXPECT_TRUE(builtIn->IsBuiltin());
+    EXPECT_EQ(builtIn->BuiltinCode(), 6);
+    const auto* tax = static_cast<CSSName*>(book->Names().RecordAt(1));
+    EXPECT_STREQ(tax->GetText(), "Tax");
+    EXPECT_NE(tax->Formula(), nullptr);
 }
 
 TEST(Excel5Reader, NativeMarksReportTypeFive) {
