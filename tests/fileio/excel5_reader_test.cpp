@@ -146,10 +146,14 @@ TEST(Excel5Reader, SharedFormulasAreOffsetToEachCell) {
             .Record(0x0006, FormulaRecord(0, 1, owner, CachedNumber(0), 0x0008))
             .Record(0x04BC, BodyBytes().U16(0).U16(2).U8(1).U8(1).U16(0).U16(4).Raw(relativeRef))
             .Record(0x0006, FormulaRecord(1, 1, owner, CachedNumber(0), 0x0008))
-            .Record(0x0006, FormulaRecord(2, 1, owner, CachedNumber(0), 0x0008));
+            .Record(0x0006, FormulaRecord(2, 1, owner, CachedNumber(0), 0x0008))
+            .Record(0x0006, FormulaRecord(3, 1, owner, CachedNumber(0), 0x0008))
+            // a later record replaces a cell of the chain: the finish finds a number there
+            .Record(0x0203, NumberRecord(3, 1, 4));
     BookPtr book(NewBookForReading());
     ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
     CSSSheet& sheet = *book->GetSheet(0);
+    EXPECT_EQ(NumberAt(*book, 0, 3, 1), 4.0);
     for (int row = 0; row < 3; ++row) {
         ValueCell* cell = sheet.CellAt(row, 1);
         ASSERT_TRUE(cell && cell->IsFormula()) << row;
