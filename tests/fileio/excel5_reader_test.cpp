@@ -74,7 +74,7 @@ std::string TextAt(CSSBook& book, int sheet, int row, int column) {
 TEST(Excel5Reader, ValueCellsOfEveryRecord) {
     const Excel5Stream stream =
         Excel5Stream()
-            .Sheet("Data")
+            .Sheet("Data", 0x0010, 0x0100) // a hidden sheet
             .Record(0x0203, NumberRecord(0, 0, 2.5))
             .Record(0x027E, RkRecord(1, 0, 0x3FF00000))
             .Record(0x027E, RkRecord(2, 0, (100 << 2) | 2))
@@ -93,6 +93,7 @@ TEST(Excel5Reader, ValueCellsOfEveryRecord) {
     EXPECT_EQ(type, 4);
     EXPECT_NE(book->GetFlags() & kBookCompressedFiles, 0) << "an Excel file saves as a compact native one";
     EXPECT_STREQ(book->GetSheet(0)->GetName().GetText(), "Data");
+    EXPECT_EQ(book->GetSheet(0)->GetStoredTypeBits(), 1) << "kept for the writer";
     EXPECT_EQ(NumberAt(*book, 0, 0, 0), 2.5);
     EXPECT_EQ(NumberAt(*book, 0, 1, 0), 1.0);
     EXPECT_EQ(NumberAt(*book, 0, 2, 0), 100.0);
