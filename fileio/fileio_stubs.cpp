@@ -29,11 +29,3 @@ int32_t WriteWorkbookMemory(CSSBook*, ModelView*, HGLOBAL& block, uint32_t) {
     block = nullptr;
     return SSErrorUnableToWriteFile;
 }
-
-// Until the tabbed text reader.
-int32_t ReadTabbedTextFromMemory(CSSSheet*, const char*, CellRef, CellRef, int32_t& rows, int32_t& columns,
-                                 BOOL) {
-    rows = 0;
-    columns = 0;
-    return SSErrorInvalidFile;
-}

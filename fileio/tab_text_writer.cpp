@@ -39,6 +39,11 @@ constexpr char kFieldSeparator = '\t';
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kQuote = '"';
 
+/// Whether a byte would end a field or a line of the text.
+bool IsSeparator(char c) {
+    return c == '\t' || c == '\r' || c == '\n';
+}
+
 /// Gathers the writer's bytes and passes them on to a sink in chunks.
 class ChunkedWriter {
 public:
@@ -54,8 +59,19 @@ public:
         m_used += static_cast<uint32_t>(n);
     }
     void Append(char c) { Append(&c, 1); }
-    /// The NUL-terminated \p text of a buffer of \p capacity bytes.
-    void AppendText(const char* text, size_t capacity) { Append(text, strnlen(text, capacity)); }
+    /// The NUL-terminated \p text of a buffer of \p capacity bytes. A TAB, CR or LF
+    /// in it is written as a space: the format has no escape for them, and the text
+    /// must read back as the same grid of fields. (No code page has them as trail
+    /// bytes.)
+    void AppendText(const char* text, size_t capacity) {
+        const size_t n = strnlen(text, capacity);
+        if (n > kWriteChunk - m_used)
+            Flush();
+        char* out = m_chunk + m_used;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = IsSeparator(text[i]) ? ' ' : text[i];
+        m_used += static_cast<uint32_t>(n);
+    }
 
     /// Writes what is gathered.
     void Flush() {

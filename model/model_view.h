@@ -75,8 +75,18 @@ public:
     virtual void LoadSheetSettings(BOOL withBookWindow) = 0;
     /// The view's copy of the book's window info (the selected sheet tabs and the rest).
     virtual const BookWindowInfo& GetWindowInfo() const = 0;
+    /// The same copy for code that fills it, as a file reader does.
+    virtual BookWindowInfo& GetWindowInfo() = 0;
     /// The view's copy of its sheet's display settings.
     virtual const SheetViewSettings& GetSettings() const = 0;
+    /// The same copy for code that fills it.
+    virtual SheetViewSettings& GetSettings() = 0;
+    /// Empties the view's book in place and restores its defaults (a view without a
+    /// book is given a new default one) and shows its first sheet; with `relayout`
+    /// the built-in tables are completed and the sheet's settings loaded with the
+    /// window info. The file code resets a book through its first view this way. 0,
+    /// or 3 when memory ran out.
+    virtual int32_t AfterLoad(BOOL relayout) = 0;
     /// The smallest first index scrolling may show on the view's column (row) axis:
     /// where the Enter and Tab walk starts a range of whole rows (columns).
     virtual int LowestFirst(bool columns) const = 0;

@@ -462,9 +462,13 @@ public:
 
     //===-- Settings, selection, flags -------------------------------------===//
 
-    SheetViewSettings& GetSettings() { return m_settings; }
+    SheetViewSettings& GetSettings() override {
+        return m_settings;
+    }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
-    BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
+    BookWindowInfo& GetWindowInfo() override {
+        return m_windowInfo;
+    }
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
     CSSSelection& GetSelection() override { return m_selection; }
     const CSSSelection& GetSelection() const { return m_selection; }

@@ -348,6 +348,16 @@ TEST_F(RangeCommandsTest, TabbedTextComesInANewBlockAndARefusalLeavesNone) {
     EXPECT_EQ(SSSetTabbedText(handle, 1, 1, nullptr, &cols, 0, "x"), SSErrorBadArgument);
     EXPECT_EQ(SSSetTabbedText(0x7777, 1, 1, &rows, &cols, 0, "x"), SSErrorBadHSS);
     EXPECT_EQ(rows, -1);
+
+    // The text goes in from the 1-based cell given, over what stood there.
+    SetTabbedTextEntryPoints({GetRangeTabbedText, ReadTabbedTextFromMemory});
+    ASSERT_EQ(SSSetTabbedText(handle, 2, 2, &rows, &cols, 1, "x\ty\r\n\tz"), 0);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cols, 2);
+    ASSERT_EQ(SSGetTabbedText(handle, 1, 1, 3, 3, 1, &block), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))), "1\tb\t\r\n3\tx\ty\r\n\t\tz\r\n");
+    GlobalUnlock(block);
+    GlobalFree(block);
 }
 
 TEST_F(RangeCommandsTest, EditCommandsAnswerTheViewsCodes) {

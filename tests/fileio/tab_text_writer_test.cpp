@@ -94,11 +94,19 @@ protected:
         }
         sheet->GetConstantCell(5, 1)->SetLogical(true);
     }
-    /// What Gnumeric writes of that sheet as tab-separated plain values.
+    /// What Gnumeric writes of that sheet as tab-separated plain values, but for the
+    /// one place where this writer differs on purpose: Gnumeric leaves the TAB inside
+    /// "tab\tin" as it stands, which makes two fields of it when the text is read
+    /// back; this writer writes it as a space.
     static std::string GnumericText() {
         std::ifstream fixture(ZT_FIXTURE_DIR "/gnumeric_tab_values.tsv", std::ios::binary);
         EXPECT_TRUE(fixture) << "the fixture made by scripts/make-fixtures";
-        return {std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
+        std::string text{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
+        const size_t inner = text.find("tab\tin");
+        EXPECT_NE(std::string::npos, inner);
+        if (inner != std::string::npos)
+            text[inner + 3] = ' ';
+        return text;
     }
 
     CSSBook* book = nullptr;

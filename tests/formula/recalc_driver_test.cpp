@@ -89,7 +89,10 @@ public:
     void RenumberSheets(int32_t) override {}
     void LoadSheetSettings(BOOL) override {}
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
+    BookWindowInfo& GetWindowInfo() override { return m_windowInfo; }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
+    SheetViewSettings& GetSettings() override { return m_settings; }
+    int32_t AfterLoad(BOOL) override { return 0; }
     int LowestFirst(bool columns) const override {
         return columns ? GetSettings().minCol : GetSettings().minRow;
     }

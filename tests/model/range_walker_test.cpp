@@ -152,7 +152,10 @@ public:
     void RenumberSheets(int32_t) override {}
     void LoadSheetSettings(BOOL) override {}
     const BookWindowInfo& GetWindowInfo() const override { return m_book->GetWindowInfo(); }
+    BookWindowInfo& GetWindowInfo() override { return m_book->GetWindowInfo(); }
     const SheetViewSettings& GetSettings() const override { return m_sheet->ViewSettings(); }
+    SheetViewSettings& GetSettings() override { return m_sheet->ViewSettings(); }
+    int32_t AfterLoad(BOOL) override { return 0; }
     int LowestFirst(bool columns) const override {
         return columns ? GetSettings().minCol : GetSettings().minRow;
     }

@@ -92,8 +92,6 @@ public:
     /// Whether a new layout was asked for since ClearLayoutPending.
     bool IsLayoutPending() const { return m_layoutPending; }
     void ClearLayoutPending() { m_layoutPending = false; }
-    /// The view's window info, which a test may change (the selected sheet tabs).
-    BookWindowInfo& GetWindowInfo() { return m_windowInfo; }
 
     //===-- ModelView ------------------------------------------------------===//
 
@@ -161,7 +159,28 @@ public:
         m_modifiedSent = modifiedSent;
     }
     const BookWindowInfo& GetWindowInfo() const override { return m_windowInfo; }
+    BookWindowInfo& GetWindowInfo() override { return m_windowInfo; }
     const SheetViewSettings& GetSettings() const override { return m_settings; }
+    SheetViewSettings& GetSettings() override { return m_settings; }
+    /// Resets as the sheet view does: the book emptied in place with its defaults
+    /// (a new one when the view has none), its first sheet shown.
+    int32_t AfterLoad(BOOL relayout) override {
+        if (m_book) {
+            m_sheet = nullptr;
+            m_book->Clear();
+            m_book->SetDefaults();
+            AttachToSheet(m_book, FALSE, TRUE, 0, FALSE);
+        } else {
+            CSSBook* made = new CSSBook();
+            made->SetDefaults();
+            AttachToSheet(made, FALSE, TRUE, 0, FALSE);
+        }
+        if (relayout) {
+            m_book->EnsureBuiltinTables();
+            LoadSheetSettings(TRUE);
+        }
+        return 0;
+    }
     int LowestFirst(bool columns) const override {
         return columns ? GetSettings().minCol : GetSettings().minRow;
     }
