@@ -68,7 +68,8 @@ bool ContinuesName(MbcsChar c) {
 /// the string layer reads whatever else stands there.
 const char* SkipNameCharacters(const char* p) {
     for (;;) {
-        while (static_cast<unsigned char>(*p) < 0x80 && *p != '\0' && ContinuesName(static_cast<unsigned char>(*p)))
+        while (static_cast<unsigned char>(*p) < 0x80 && *p != '\0' &&
+               ContinuesName(static_cast<unsigned char>(*p)))
             ++p;
         if (static_cast<unsigned char>(*p) < 0x80 || !ContinuesName(CSSCharGet(p)))
             return p;

@@ -186,9 +186,10 @@ const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, b
         }
         return nullptr;
     };
-    return operandPosition
-               ? find(kOperandPositionOperators, kOperandPositionEnglishStarts, kOperandPositionEnglishSingles)
-               : find(kOperatorPositionOperators, kOperatorPositionEnglishStarts, kOperatorPositionEnglishSingles);
+    return operandPosition ? find(kOperandPositionOperators, kOperandPositionEnglishStarts,
+                                  kOperandPositionEnglishSingles)
+                           : find(kOperatorPositionOperators, kOperatorPositionEnglishStarts,
+                                  kOperatorPositionEnglishSingles);
 }
 
 const FormulaOperator* FindOperatorForToken(uint8_t token) {

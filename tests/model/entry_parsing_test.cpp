@@ -186,13 +186,32 @@ TEST_F(EntryParsingTest, ScanNumberTextReadsPlainDecimalsAsTheRuntimeDoes) {
         const char* position = text.c_str();
         double scanned = -1;
         ASSERT_TRUE(ScanNumberText(position, scanned, kCanonical, false)) << text;
-        EXPECT_EQ(std::bit_cast<uint64_t>(scanned), std::bit_cast<uint64_t>(std::strtod(number.c_str(), nullptr)))
+        EXPECT_EQ(std::bit_cast<uint64_t>(scanned),
+                  std::bit_cast<uint64_t>(std::strtod(number.c_str(), nullptr)))
             << text;
         EXPECT_EQ(size_t(position - text.c_str()), number.size()) << text;
     };
-    for (const char* number : {"0", "0.0", "000", "007", "0.1", "0.2", "0.3", "1.05", "2.675", "100",
-                               "65535", "65536", "999999999999999", "99999999999999.9", "0.000000000000001",
-                               "123456789012345", "1234567890123456", "9007199254740993", "5.", "1.7976931348623157"})
+    const char* const plainNumbers[] = {"0",
+                                        "0.0",
+                                        "000",
+                                        "007",
+                                        "0.1",
+                                        "0.2",
+                                        "0.3",
+                                        "1.05",
+                                        "2.675",
+                                        "100",
+                                        "65535",
+                                        "65536",
+                                        "5.",
+                                        "999999999999999",
+                                        "99999999999999.9",
+                                        "0.000000000000001",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "9007199254740993",
+                                        "1.7976931348623157"};
+    for (const char* number : plainNumbers)
         expectSameAsRuntime(number, "");
 
     std::mt19937_64 random(20261228);
