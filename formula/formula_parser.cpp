@@ -42,16 +42,19 @@ bool IsBlank(const char* p) {
 
 /// The position after the blanks at p. A printable ASCII byte, what stands after
 /// nearly every token, is a blank in no code page (their blanks are the ASCII space
-/// and controls, and bytes above 127): it ends the blanks without a table lookup.
-/// The pointer stays a local value (stepping by CSSCharNext, not through a
-/// reference), so the loop keeps it in a register.
-inline const char* SkipBlanks(const char* p) {
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if ((byte > ' ' && byte < 0x80) || !IsBlank(p))
-            return p;
+/// and controls, and bytes above 127): it ends the blanks without a table lookup,
+/// and the loop over the string layer stays out of the lexer's own code. The pointer
+/// stays a local value (stepping by CSSCharNext, not through a reference), so the
+/// loop keeps it in a register.
+[[gnu::noinline]] const char* SkipBlanksFrom(const char* p) {
+    while (IsBlank(p))
         p = CSSCharNext(p);
-    }
+    return p;
+}
+
+inline const char* SkipBlanks(const char* p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    return byte > ' ' && byte < 0x80 ? p : SkipBlanksFrom(p);
 }
 
 bool StartsName(MbcsChar c) {
@@ -122,7 +125,8 @@ private:
 FormulaParser::FormulaParser(CSSBook* book, CSSSheet* sheet, ExternLinkTable* links, int ownerRow,
                              int ownerColumn, int baseRow, int baseColumn, bool createNames, bool english)
     : m_book(book), m_sheet(sheet), m_links(links), m_ownerRow(ownerRow), m_ownerColumn(ownerColumn),
-      m_baseRow(baseRow), m_baseColumn(baseColumn), m_createNames(createNames), m_english(english) {}
+      m_baseRow(baseRow), m_baseColumn(baseColumn), m_createNames(createNames), m_english(english),
+      m_functions(BuiltinFunctions()) {}
 
 // ---- Entry points ------------------------------------------------------------------
 
@@ -340,10 +344,9 @@ bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
     const bool call = *SkipBlanks(nameEnd) == '(';
     // Without a "(" only TRUE or FALSE can be read here, so an identifier of neither's
     // length (a cell reference, a sheet, a name) is not looked up at all.
-    const FunctionTable& functions = BuiltinFunctions();
-    if (!call && !functions.MayBeLogicalName(length, m_english))
+    if (!call && !m_functions.MayBeLogicalName(length, m_english))
         return false;
-    const WorksheetFunction* function = functions.FindByName(std::string_view(m_input, length), m_english);
+    const WorksheetFunction* function = m_functions.FindByName(std::string_view(m_input, length), m_english);
     if (!function)
         return false;
     if (call) {

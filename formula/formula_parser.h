@@ -23,6 +23,7 @@ class CSSSheet;
 class CompiledFormula;
 class ExternLink;
 class ExternLinkTable;
+class FunctionTable;
 class WorksheetFunction;
 struct FormulaOperator;
 
@@ -201,6 +202,8 @@ private:
     int m_baseRow, m_baseColumn;
     bool m_createNames;
     bool m_english;
+    /// The registry every function name is looked up in, fetched once per parser.
+    const FunctionTable& m_functions;
 
     // State of one Run.
     bool m_volatile = false;

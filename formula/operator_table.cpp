@@ -89,25 +89,23 @@ constexpr auto EnglishStarts(const std::array<const FormulaOperator*, kCount>& c
 constexpr auto kOperandPositionEnglishStarts = EnglishStarts(kOperandPositionOperators);
 constexpr auto kOperatorPositionEnglishStarts = EnglishStarts(kOperatorPositionOperators);
 
-/// For each first byte of an English input, the operator of `candidates` that the
-/// search finds at once: the first whose text begins with that byte, when its text is
-/// that byte alone (then it matches whatever follows, and no later one is tried).
-/// Null where the texts must be compared ("<" and ">" begin longer texts first).
+/// What each first byte of an English input tells the inline search: the operator
+/// found at once when the first of `candidates` whose text begins with the byte is
+/// the byte alone (it matches whatever follows, and no later one is tried), and
+/// whether any begins with it ("<" and ">" begin longer texts first: compared).
 template <size_t kCount>
-constexpr auto EnglishSingles(const std::array<const FormulaOperator*, kCount>& candidates) {
-    std::array<const FormulaOperator*, 128> singles{};
-    for (size_t byte = 0; byte < singles.size(); ++byte)
+constexpr auto InlineEnglishStarts(const std::array<const FormulaOperator*, kCount>& candidates) {
+    std::array<operator_inline::EnglishStart, 128> starts{};
+    for (size_t byte = 0; byte < starts.size(); ++byte)
         for (size_t i = 0; i < kCount; ++i) {
             const char* text = EnglishText(*candidates[i]);
             if (static_cast<unsigned char>(text[0]) == byte) {
-                singles[byte] = text[1] == '\0' ? candidates[i] : nullptr;
+                starts[byte] = {text[1] == '\0' ? candidates[i] : nullptr, true};
                 break;
             }
         }
-    return singles;
+    return starts;
 }
-constexpr auto kOperandPositionEnglishSingles = EnglishSingles(kOperandPositionOperators);
-constexpr auto kOperatorPositionEnglishSingles = EnglishSingles(kOperatorPositionOperators);
 
 /// The loaded texts, by table index; an empty one means "use the built-in text".
 std::array<std::array<char, kOperatorTextSize>, kOperatorCount> g_localTexts{};
@@ -136,6 +134,11 @@ bool MayBeginWith(const char* text, unsigned char first, bool english) {
 
 } // namespace
 
+constinit const std::array<operator_inline::EnglishStart, 128> operator_inline::kOperandPositionStarts =
+    InlineEnglishStarts(kOperandPositionOperators);
+constinit const std::array<operator_inline::EnglishStart, 128> operator_inline::kOperatorPositionStarts =
+    InlineEnglishStarts(kOperatorPositionOperators);
+
 const char* FormulaOperator::Text(bool english) const {
     if (IsUnion()) {
         const char* separator = g_intlSettings.listSeparatorText;
@@ -158,20 +161,15 @@ std::span<const FormulaOperator> FormulaOperators() {
     return kOperators;
 }
 
-const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
-                                      size_t& length) {
+const FormulaOperator* operator_inline::SearchOperatorAt(const char* input, bool operandPosition,
+                                                         bool english, size_t& length) {
     const auto first = static_cast<unsigned char>(*input);
-    const auto find = [&](const auto& candidates, const auto& englishStarts,
-                          const auto& englishSingles) -> const FormulaOperator* {
+    const auto find = [&](const auto& candidates, const auto& englishStarts) -> const FormulaOperator* {
         size_t from = 0;
         if (english) {
             // No English text begins with a byte above 127.
             if (first >= englishStarts.size())
                 return nullptr;
-            if (const FormulaOperator* single = englishSingles[first]) {
-                length = 1;
-                return single;
-            }
             from = englishStarts[first];
         }
         for (size_t i = from; i < candidates.size(); ++i) {
@@ -186,10 +184,8 @@ const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, b
         }
         return nullptr;
     };
-    return operandPosition ? find(kOperandPositionOperators, kOperandPositionEnglishStarts,
-                                  kOperandPositionEnglishSingles)
-                           : find(kOperatorPositionOperators, kOperatorPositionEnglishStarts,
-                                  kOperatorPositionEnglishSingles);
+    return operandPosition ? find(kOperandPositionOperators, kOperandPositionEnglishStarts)
+                           : find(kOperatorPositionOperators, kOperatorPositionEnglishStarts);
 }
 
 const FormulaOperator* FindOperatorForToken(uint8_t token) {
