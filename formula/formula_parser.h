@@ -8,7 +8,8 @@
 // argument masks ask.
 //
 // Text is read character by character through the string layer, so that a trail
-// byte of a double-byte character is never taken for a quote, a "!" or a "\".
+// byte of a double-byte character is never taken for a quote, a "!" or a "\"; an
+// ASCII byte, a whole character in every code page, is read directly.
 // Every write into the 2048-byte output checks its room; every refusal keeps the
 // first diagnosis with the input position where it was met.
 //
