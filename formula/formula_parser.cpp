@@ -16,7 +16,6 @@
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
-#include "foundation/memory_pools.h"
 #include "model/book.h"
 #include "model/cell_formula_services.h"
 #include "model/extern_links.h"
@@ -35,11 +34,27 @@
 
 namespace {
 
-constexpr size_t kJumpSlots = FormulaParser::kMaxOpenCalls;
 constexpr size_t kAttrSize = 4;
 
 bool IsBlank(const char* p) {
     return *p != '\0' && CSSCharIsType(CSSCharGet(p), C1_SPACE);
+}
+
+/// The position after the blanks at p. A printable ASCII byte, what stands after
+/// nearly every token, is a blank in no code page (their blanks are the ASCII space
+/// and controls, and bytes above 127): it ends the blanks without a table lookup,
+/// and the loop over the string layer stays out of the lexer's own code. The pointer
+/// stays a local value (stepping by CSSCharNext, not through a reference), so the
+/// loop keeps it in a register.
+[[gnu::noinline]] const char* SkipBlanksFrom(const char* p) {
+    while (IsBlank(p))
+        p = CSSCharNext(p);
+    return p;
+}
+
+inline const char* SkipBlanks(const char* p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    return byte > ' ' && byte < 0x80 ? p : SkipBlanksFrom(p);
 }
 
 bool StartsName(MbcsChar c) {
@@ -48,6 +63,21 @@ bool StartsName(MbcsChar c) {
 
 bool ContinuesName(MbcsChar c) {
     return c == '_' || c == '.' || CSSCharIsType(c, C1_ALPHA | C1_DIGIT);
+}
+
+/// The end of the name characters from p on. An ASCII byte is a whole character in
+/// every code page (no lead byte is below 128, and no pair joins ASCII characters),
+/// so a run of them, what nearly every name and reference is, is read byte by byte;
+/// the string layer reads whatever else stands there.
+const char* SkipNameCharacters(const char* p) {
+    for (;;) {
+        while (static_cast<unsigned char>(*p) < 0x80 && *p != '\0' &&
+               ContinuesName(static_cast<unsigned char>(*p)))
+            ++p;
+        if (static_cast<unsigned char>(*p) < 0x80 || !ContinuesName(CSSCharGet(p)))
+            return p;
+        p = CSSCharNext(p);
+    }
 }
 
 /// Copies [start, end) into `out` (kMaxTextBytes + 1 bytes); false when too long.
@@ -75,8 +105,8 @@ bool AppendToPrefix(char* prefix, size_t& length, const char* from, size_t bytes
 FormulaParser::CallFrame FormulaParser::s_frames[FormulaParser::kMaxOpenCalls];
 int FormulaParser::s_openCalls = 0;
 
-/// Closes every call frame opened after it was made, freeing their jump blocks, so
-/// that a refused formula leaves no open call for the next one.
+/// Closes every call frame opened after it was made, so that a refused formula leaves
+/// no open call for the next one.
 class FormulaParser::FrameGuard {
 public:
     FrameGuard() : m_entry(s_openCalls) {}
@@ -84,10 +114,7 @@ public:
     FrameGuard& operator=(const FrameGuard&) = delete;
     ~FrameGuard() {
         while (s_openCalls > m_entry) {
-            CallFrame& frame = s_frames[--s_openCalls];
-            if (frame.jumps)
-                PoolFree(GeneralPool, frame.jumps);
-            frame = CallFrame{};
+            s_frames[--s_openCalls].Close();
         }
     }
 
@@ -98,7 +125,8 @@ private:
 FormulaParser::FormulaParser(CSSBook* book, CSSSheet* sheet, ExternLinkTable* links, int ownerRow,
                              int ownerColumn, int baseRow, int baseColumn, bool createNames, bool english)
     : m_book(book), m_sheet(sheet), m_links(links), m_ownerRow(ownerRow), m_ownerColumn(ownerColumn),
-      m_baseRow(baseRow), m_baseColumn(baseColumn), m_createNames(createNames), m_english(english) {}
+      m_baseRow(baseRow), m_baseColumn(baseColumn), m_createNames(createNames), m_english(english),
+      m_functions(BuiltinFunctions()) {}
 
 // ---- Entry points ------------------------------------------------------------------
 
@@ -114,7 +142,7 @@ int FormulaParser::Run(const char* text, uint16_t& length, int referenceMode) {
     m_diagnosis = kParseOk;
     m_errorOffset = 0;
     m_text = m_input = m_tokenStart = text ? text : "";
-    m_nextBang = std::strchr(m_text, '!');
+    m_bangSearched = false;
     m_lastOperand = 0;
     m_out[0] = ptgAttr;
     m_out[1] = kAttrVolatile;
@@ -186,8 +214,7 @@ bool FormulaParser::NextToken(bool operandPosition) {
     const bool afterOpen = m_afterOpenParen;
     m_emptyArgumentList = m_afterOpenParen = false;
     const char* beforeBlanks = m_input;
-    while (IsBlank(m_input))
-        CSSCharInc(m_input);
+    m_input = SkipBlanks(m_input);
     const bool blanksSkipped = m_input != beforeBlanks;
     m_tokenStart = m_input;
 
@@ -283,10 +310,7 @@ bool FormulaParser::LexIdentifier(const char*& end) const {
     const char* p = m_input;
     if (*p == '\0' || !StartsName(CSSCharGet(p)))
         return false;
-    CSSCharInc(p);
-    while (*p != '\0' && ContinuesName(CSSCharGet(p)))
-        CSSCharInc(p);
-    end = p;
+    end = SkipNameCharacters(CSSCharNext(p));
     return true;
 }
 
@@ -317,16 +341,12 @@ bool FormulaParser::LexFunctionOrLogical(const char* nameEnd) {
     const auto length = static_cast<size_t>(nameEnd - m_input);
     if (length > kMaxTextBytes)
         return false;
-    const char* after = nameEnd;
-    while (IsBlank(after))
-        CSSCharInc(after);
-    const bool call = *after == '(';
+    const bool call = *SkipBlanks(nameEnd) == '(';
     // Without a "(" only TRUE or FALSE can be read here, so an identifier of neither's
     // length (a cell reference, a sheet, a name) is not looked up at all.
-    const FunctionTable& functions = BuiltinFunctions();
-    if (!call && !functions.MayBeLogicalName(length, m_english))
+    if (!call && !m_functions.MayBeLogicalName(length, m_english))
         return false;
-    const WorksheetFunction* function = functions.FindByName(std::string_view(m_input, length), m_english);
+    const WorksheetFunction* function = m_functions.FindByName(std::string_view(m_input, length), m_english);
     if (!function)
         return false;
     if (call) {
@@ -402,9 +422,16 @@ ExternLink* FormulaParser::AddLink(CSSBook& book, int sheetIndex, int& outIndex,
 
 bool FormulaParser::BangFollows() {
     // The input only moves forward, so the first "!" from an earlier position is the
-    // first from here unless the input has passed it.
-    if (m_nextBang && m_nextBang < m_input)
-        m_nextBang = std::strchr(m_input, '!');
+    // first from here unless the input has passed it. The search starts at the first
+    // operand that asks, and runs inline: most formulas are a few dozen bytes, for
+    // which a call into the C runtime costs more than the scan.
+    if (!m_bangSearched || (m_nextBang && m_nextBang < m_input)) {
+        const char* p = m_input;
+        while (*p != '\0' && *p != '!')
+            ++p;
+        m_nextBang = *p == '!' ? p : nullptr;
+        m_bangSearched = true;
+    }
     return m_nextBang != nullptr;
 }
 
@@ -615,9 +642,7 @@ bool FormulaParser::ParseFunctionCall() {
     if (s_openCalls >= kMaxOpenCalls)
         return Fail(kParseTooManyNestedCalls);
     CallFrame& frame = s_frames[s_openCalls++];
-    frame = CallFrame{};
-    frame.function = m_function;
-    frame.referenceClass = m_functionReferenceClass;
+    frame.Open(m_function, m_functionReferenceClass);
     if (frame.function->IsVolatile())
         m_volatile = true;
     const bool savedReferenceMode = m_referenceMode;
@@ -630,19 +655,12 @@ bool FormulaParser::ParseFunctionCall() {
     frame.start = m_output;
     const uint16_t number = frame.function->Number();
     frame.attrKind = number == kFunctionIf ? kAttrIf : number == kFunctionChoose ? kAttrChoose : 0;
-    if (frame.attrKind) {
-        frame.jumps = static_cast<uint16_t*>(PoolTryAlloc(GeneralPool, kJumpSlots * sizeof(uint16_t)));
-        if (!frame.jumps)
-            return Fail(kParseGeneralError);
-    }
     m_emptyArgumentList = true;
     int count = 0;
     if (!ParseArguments(frame, count) || !FinishCall(frame, count))
         return false;
 
-    if (frame.jumps)
-        PoolFree(GeneralPool, frame.jumps);
-    frame = CallFrame{};
+    frame.Close();
     --s_openCalls;
     --m_argumentDepth;
     m_referenceMode = savedReferenceMode;

@@ -8,7 +8,8 @@
 // argument masks ask.
 //
 // Text is read character by character through the string layer, so that a trail
-// byte of a double-byte character is never taken for a quote, a "!" or a "\".
+// byte of a double-byte character is never taken for a quote, a "!" or a "\"; an
+// ASCII byte, a whole character in every code page, is read directly.
 // Every write into the 2048-byte output checks its room; every refusal keeps the
 // first diagnosis with the input position where it was met.
 //
@@ -23,6 +24,7 @@ class CSSSheet;
 class CompiledFormula;
 class ExternLink;
 class ExternLinkTable;
+class FunctionTable;
 class WorksheetFunction;
 struct FormulaOperator;
 
@@ -94,15 +96,31 @@ public:
     bool IsVolatile() const { return m_volatile; }
 
 private:
+    /// Ends of attribute tokens a call keeps: one for each argument, as many as a
+    /// function takes at most.
+    static constexpr size_t kJumpSlots = 30;
     /// One open function call: where its tokens started, what it calls, and for IF
-    /// and CHOOSE the ends of their attribute tokens, for the jumps written last.
+    /// and CHOOSE the ends of their attribute tokens, for the jumps written last. The
+    /// ends are kept in the frame itself (the frames are the process's, one for each
+    /// call that may be open), so that no IF or CHOOSE allocates.
     struct CallFrame {
         size_t start = 0;
         const WorksheetFunction* function = nullptr;
         bool referenceClass = false;
         int count = 0;
         uint8_t attrKind = 0;
-        uint16_t* jumps = nullptr;
+        /// Written for each argument before it is read.
+        uint16_t jumps[kJumpSlots] = {};
+
+        /// Starts a call of `callee`; the jumps are left as they are.
+        void Open(const WorksheetFunction* callee, bool inReferenceClass) {
+            start = 0;
+            function = callee;
+            referenceClass = inReferenceClass;
+            count = 0;
+            attrKind = 0;
+        }
+        void Close() { Open(nullptr, false); }
     };
 
     enum class Token {
@@ -185,6 +203,8 @@ private:
     int m_baseRow, m_baseColumn;
     bool m_createNames;
     bool m_english;
+    /// The registry every function name is looked up in, fetched once per parser.
+    const FunctionTable& m_functions;
 
     // State of one Run.
     bool m_volatile = false;
@@ -218,7 +238,9 @@ private:
     size_t m_textLength = 0;
     /// The first "!" at or after where the last search for one started, or null when
     /// none follows: a sheet prefix ends in one, so without it no operand has one.
+    /// Valid once m_bangSearched is set.
     const char* m_nextBang = nullptr;
+    bool m_bangSearched = false;
     // The buffers are written before they are read (a text constant is terminated, the
     // output read only up to m_output), so a parser made for every cell formula does
     // not clear their 2 KB first.

@@ -89,6 +89,24 @@ constexpr auto EnglishStarts(const std::array<const FormulaOperator*, kCount>& c
 constexpr auto kOperandPositionEnglishStarts = EnglishStarts(kOperandPositionOperators);
 constexpr auto kOperatorPositionEnglishStarts = EnglishStarts(kOperatorPositionOperators);
 
+/// What each first byte of an English input tells the inline search: the operator
+/// found at once when the first of `candidates` whose text begins with the byte is
+/// the byte alone (it matches whatever follows, and no later one is tried), and
+/// whether any begins with it ("<" and ">" begin longer texts first: compared).
+template <size_t kCount>
+constexpr auto InlineEnglishStarts(const std::array<const FormulaOperator*, kCount>& candidates) {
+    std::array<operator_inline::EnglishStart, 128> starts{};
+    for (size_t byte = 0; byte < starts.size(); ++byte)
+        for (size_t i = 0; i < kCount; ++i) {
+            const char* text = EnglishText(*candidates[i]);
+            if (static_cast<unsigned char>(text[0]) == byte) {
+                starts[byte] = {text[1] == '\0' ? candidates[i] : nullptr, true};
+                break;
+            }
+        }
+    return starts;
+}
+
 /// The loaded texts, by table index; an empty one means "use the built-in text".
 std::array<std::array<char, kOperatorTextSize>, kOperatorCount> g_localTexts{};
 
@@ -116,6 +134,11 @@ bool MayBeginWith(const char* text, unsigned char first, bool english) {
 
 } // namespace
 
+constinit const std::array<operator_inline::EnglishStart, 128> operator_inline::kOperandPositionStarts =
+    InlineEnglishStarts(kOperandPositionOperators);
+constinit const std::array<operator_inline::EnglishStart, 128> operator_inline::kOperatorPositionStarts =
+    InlineEnglishStarts(kOperatorPositionOperators);
+
 const char* FormulaOperator::Text(bool english) const {
     if (IsUnion()) {
         const char* separator = g_intlSettings.listSeparatorText;
@@ -138,8 +161,8 @@ std::span<const FormulaOperator> FormulaOperators() {
     return kOperators;
 }
 
-const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
-                                      size_t& length) {
+const FormulaOperator* operator_inline::SearchOperatorAt(const char* input, bool operandPosition,
+                                                         bool english, size_t& length) {
     const auto first = static_cast<unsigned char>(*input);
     const auto find = [&](const auto& candidates, const auto& englishStarts) -> const FormulaOperator* {
         size_t from = 0;

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -70,12 +71,48 @@ struct FormulaOperator {
 /// The 18 operators in search order.
 std::span<const FormulaOperator> FormulaOperators();
 
+/// What the inline FindOperatorAt reads itself: the parser asks at every operand and
+/// every operator, and in English the first byte nearly always answers alone.
+namespace operator_inline {
+/// What an English input's first byte (below 128) tells of the search.
+struct EnglishStart {
+    /// The operator the search finds, whatever follows: the first one (in search
+    /// order) whose text begins with the byte, when its text is the byte alone.
+    const FormulaOperator* single = nullptr;
+    /// Whether any operator's text begins with the byte (false: none is found).
+    bool anyBegins = false;
+};
+/// By first byte, for operand position and for operator position.
+extern const std::array<EnglishStart, 128> kOperandPositionStarts;
+extern const std::array<EnglishStart, 128> kOperatorPositionStarts;
+/// The search by comparing texts.
+const FormulaOperator* SearchOperatorAt(const char* input, bool operandPosition, bool english,
+                                        size_t& length);
+} // namespace operator_inline
+
 /// The first operator, in search order, whose whole text begins the input (case
 /// ignored on both sides) and that may stand there: in operand position only prefix
 /// operators, in operator position only the others. Stores the length of the text
 /// read in `length`. Null when none matches.
-const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
-                                      size_t& length);
+inline const FormulaOperator* FindOperatorAt(const char* input, bool operandPosition, bool english,
+                                             size_t& length) {
+    if (english) {
+        // No English text begins with a byte above 127.
+        const auto first = static_cast<unsigned char>(*input);
+        if (first >= 128)
+            return nullptr;
+        const operator_inline::EnglishStart& start =
+            (operandPosition ? operator_inline::kOperandPositionStarts
+                             : operator_inline::kOperatorPositionStarts)[first];
+        if (start.single != nullptr) {
+            length = 1;
+            return start.single;
+        }
+        if (!start.anyBegins)
+            return nullptr;
+    }
+    return operator_inline::SearchOperatorAt(input, operandPosition, english, length);
+}
 
 /// The first operator, in search order, that compiles to `token`; null when none does.
 const FormulaOperator* FindOperatorForToken(uint8_t token);

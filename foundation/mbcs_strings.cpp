@@ -1026,8 +1026,15 @@ BOOL CSSStrEqualNoCase(const char* a, const char* b) {
     const char* const wholeA = a;
     const char* const wholeB = b;
     for (;; ++a, ++b) {
-        if (*a == '\0' && *b == '\0')
-            return TRUE;
+        // Equal bytes, the common case by far (names compared often share a prefix),
+        // need no case folding.
+        if (*a == *b) {
+            if (*a == '\0')
+                return TRUE;
+            if (IsPrintableAsciiByte(*a))
+                continue;
+            break;
+        }
         if ((*a != '\0' && !IsPrintableAsciiByte(*a)) || (*b != '\0' && !IsPrintableAsciiByte(*b)))
             break;
         if (AsciiUpper(*a) != AsciiUpper(*b)) {

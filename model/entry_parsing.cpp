@@ -375,9 +375,57 @@ namespace {
 
 } // namespace
 
+namespace {
+
+/// The powers of ten that a double holds exactly, as far as ScanPlainDecimal needs them.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+/// Digits of a mantissa that stays below 2^53, so that it converts to a double exactly.
+constexpr int kExactMantissaDigits = 15;
+
+/// ScanNumberText in the canonical symbols for the form nearly every number of a
+/// formula or a file takes: ASCII digits with an optional fraction, at most 15 in all,
+/// before a character that ends a number. The mantissa and the power of ten are then
+/// both exact doubles, and their quotient, rounded once to nearest as the hardware
+/// divides, is the double nearest to the text: the conversion's own result, without
+/// the canonical copy and the symbol set. False for every other text (exponents, signs,
+/// long numbers, a byte above 127 which may fold to a digit, a refusal), which the
+/// full scanner then reads.
+bool ScanPlainDecimal(const char*& text, double& number, bool integersOnly) {
+    const char* p = text;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    // Unsigned arithmetic wraps on a long run of digits; such a mantissa is never used.
+    for (; IsAsciiDigit(*p); ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (digits == 0)
+        return false;
+    int fractionDigits = 0;
+    if (*p == '.') {
+        if (integersOnly)
+            return false;
+        for (++p; IsAsciiDigit(*p); ++p, ++fractionDigits)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (digits + fractionDigits > kExactMantissaDigits)
+        return false;
+    const auto after = static_cast<unsigned char>(*p);
+    if (after >= 0x80 || after == '.' || after == '!' || after == '\\' || after == ':' ||
+        CSSCharIsType(after, C1_ALPHA))
+        return false;
+    const double whole = static_cast<double>(mantissa);
+    number = fractionDigits == 0 ? whole : whole / kExactPowersOfTen[fractionDigits];
+    text = p;
+    return true;
+}
+
+} // namespace
+
 bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly) {
     if (text == nullptr)
         return false;
+    if (mode != 0 && ScanPlainDecimal(text, number, integersOnly))
+        return true;
     TextCursor in(text);
     // Spaces only: the formula parser and the format grammar read their numbers here,
     // and neither grammar knows a no-break space; entries skip theirs before.

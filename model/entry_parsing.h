@@ -26,12 +26,15 @@ class FormulaValue;
 bool ScanNumberText(const char*& text, double& number, int mode, bool integersOnly);
 
 /// False when ScanNumberText in the canonical symbols (any mode but 0) surely reads
-/// no number at a text whose first byte is `first`: an ASCII letter, which is neither
-/// a blank, a digit, nor the canonical signs and decimal point, and which no code page
-/// folds or reads as a lead byte. The formula parser asks before each operand, most
-/// of which are names and references, and so spares itself the call.
+/// no number at a text whose first byte is `first`: an ASCII byte that is neither a
+/// space, a digit, nor the canonical signs and decimal point ("+", "-", "."), and
+/// which no code page folds or reads as a lead byte (a byte above 127 may begin a
+/// full-width digit). The formula parser asks before each operand, most of which are
+/// names, references, texts and parentheses, and so spares itself the call.
 inline bool CanonicalNumberMayStartWith(char first) {
-    return !((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
+    const auto byte = static_cast<unsigned char>(first);
+    return byte >= 0x80 || (byte >= '0' && byte <= '9') || byte == ' ' || byte == '+' || byte == '-' ||
+           byte == '.';
 }
 
 /// Converts a canonical number text: an optional sign, digits with an optional "."

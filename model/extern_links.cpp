@@ -21,7 +21,10 @@ const char* OrEmpty(const char* text) {
 }
 
 bool SameTextNoCase(const char* a, const char* b) {
-    return CSSStrEqualNoCase(OrEmpty(a), OrEmpty(b));
+    a = OrEmpty(a);
+    b = OrEmpty(b);
+    // Most links name no book, and neither does the name looked up.
+    return (*a == '\0' && *b == '\0') || CSSStrEqualNoCase(a, b);
 }
 
 /// "[book]sheet" with both names, otherwise whichever is present.

@@ -44,15 +44,11 @@ const char* const kCanonicalOperators[kFormatOperatorCount] = {"<=", ">=", "<>",
 const char* const kCanonicalColours[kFormatColourCount] = {"Black", "Blue",  "Cyan",   "Green", "Magenta",
                                                            "Red",   "White", "Yellow", "Color"};
 constexpr char kCanonicalChars[kFormatSymbolCount + 1] = "0#?E%/\\\"@*_[]hms.,,/:+-=";
-// CanonicalNumberMayStartWith (model/entry_parsing.h) relies on it: no number read
-// in canonical symbols starts with a letter.
-constexpr bool IsAsciiLetterChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-static_assert(!IsAsciiLetterChar(kCanonicalChars[FmtSymPlus]) &&
-                  !IsAsciiLetterChar(kCanonicalChars[FmtSymMinus]) &&
-                  !IsAsciiLetterChar(kCanonicalChars[FmtSymDecimalPoint]),
-              "a canonical sign or decimal point is never a letter");
+// CanonicalNumberMayStartWith (model/entry_parsing.h) relies on it: a number read
+// in canonical symbols starts with a digit, "+", "-" or ".".
+static_assert(kCanonicalChars[FmtSymPlus] == '+' && kCanonicalChars[FmtSymMinus] == '-' &&
+                  kCanonicalChars[FmtSymDecimalPoint] == '.',
+              "the canonical signs and decimal point are the ones the parser's test knows");
 const char kCanonicalEscapes[] = "0#?e%\\\"@*_[]hms.,:gmdyap";
 
 template <size_t N>

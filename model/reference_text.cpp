@@ -40,7 +40,47 @@ bool ContinuesName(const char* p) {
         return false;
     if (*p == '_' || *p == '\\' || *p == '?')
         return true;
-    return CSSCharIsType(CSSCharGet(p), C1_ALPHA | C1_DIGIT) != FALSE;
+    // An ASCII byte is a whole character in every code page: its class is read
+    // directly, without the string layer's reading of a character.
+    const auto byte = static_cast<unsigned char>(*p);
+    const MbcsChar c = byte < 0x80 ? byte : CSSCharGet(p);
+    return CSSCharIsType(c, C1_ALPHA | C1_DIGIT) != FALSE;
+}
+
+/// ParseColumnLetters and ParseRowNumber, inline for ParseCellRef, which reads both
+/// for every reference a formula holds.
+inline bool ReadColumnLetters(const char*& position, int& column) {
+    const char* p = position;
+    if (!IsAsciiLetter(*p))
+        return false;
+    int value = LetterValue(*p++);
+    if (IsAsciiLetter(*p)) {
+        value = 26 * value + LetterValue(*p++);
+        if (IsAsciiLetter(*p))
+            return false; // a third letter
+    }
+    if (value > kColCount)
+        return false;
+    column = value - 1;
+    position = p;
+    return true;
+}
+
+inline bool ReadRowNumber(const char*& position, int& row) {
+    const char* p = position;
+    if (!IsAsciiDigit(*p))
+        return false;
+    int value = 0;
+    for (; IsAsciiDigit(*p); ++p) {
+        value = 10 * value + (*p - '0');
+        if (value > kRowCount)
+            return false;
+    }
+    if (value == 0)
+        return false;
+    row = value - 1;
+    position = p;
+    return true;
 }
 
 /// Skips a range separator: ":", "." or "..". Returns false when none stands at p.
@@ -131,49 +171,23 @@ const char* RefToText(uint16_t rowWord, int column, bool withDollars) {
 }
 
 int ParseColumnLetters(const char*& position, int& column) {
-    const char* p = position;
-    if (!IsAsciiLetter(*p))
-        return 0;
-    int value = LetterValue(*p++);
-    if (IsAsciiLetter(*p)) {
-        value = 26 * value + LetterValue(*p++);
-        if (IsAsciiLetter(*p))
-            return 0; // a third letter
-    }
-    if (value > kColCount)
-        return 0;
-    column = value - 1;
-    position = p;
-    return 1;
+    return ReadColumnLetters(position, column) ? 1 : 0;
 }
 
 int ParseRowNumber(const char*& position, int& row) {
-    const char* p = position;
-    if (!IsAsciiDigit(*p))
-        return 0;
-    int value = 0;
-    for (; IsAsciiDigit(*p); ++p) {
-        value = 10 * value + (*p - '0');
-        if (value > kRowCount)
-            return 0;
-    }
-    if (value == 0)
-        return 0;
-    row = value - 1;
-    position = p;
-    return 1;
+    return ReadRowNumber(position, row) ? 1 : 0;
 }
 
 int ParseCellRef(const char*& position, int& flags, int& row, int& column) {
     const char* p = position;
     int parsedFlags = SkipDollar(p) ? kRefColumnAbsolute : 0;
     int parsedColumn = 0;
-    if (!ParseColumnLetters(p, parsedColumn))
+    if (!ReadColumnLetters(p, parsedColumn))
         return 0;
     if (SkipDollar(p))
         parsedFlags |= kRefRowAbsolute;
     int parsedRow = 0;
-    if (!ParseRowNumber(p, parsedRow) || ContinuesName(p))
+    if (!ReadRowNumber(p, parsedRow) || ContinuesName(p))
         return 0;
     flags = parsedFlags;
     row = parsedRow;

@@ -17,8 +17,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +174,74 @@ TEST_F(EntryParsingTest, ScanNumberTextReadsOneNumber) {
         ASSERT_TRUE(ScanNumberText(position, number, kCanonical, c.integersOnly)) << c.text;
         EXPECT_EQ(number, c.expected) << c.text;
         EXPECT_EQ(size_t(position - c.text), c.consumed) << c.text;
+    }
+}
+
+// Plain decimals, what formulas and files nearly always hold, are read on a short
+// path of their own; every one must still be the double the C runtime reads, bit for
+// bit, on both sides of the lengths where that path gives way to the full scanner.
+TEST_F(EntryParsingTest, ScanNumberTextReadsPlainDecimalsAsTheRuntimeDoes) {
+    const auto expectSameAsRuntime = [](const std::string& number, const char* after) {
+        const std::string text = number + after;
+        const char* position = text.c_str();
+        double scanned = -1;
+        ASSERT_TRUE(ScanNumberText(position, scanned, kCanonical, false)) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(scanned),
+                  std::bit_cast<uint64_t>(std::strtod(number.c_str(), nullptr)))
+            << text;
+        EXPECT_EQ(size_t(position - text.c_str()), number.size()) << text;
+    };
+    const char* const plainNumbers[] = {"0",
+                                        "0.0",
+                                        "000",
+                                        "007",
+                                        "0.1",
+                                        "0.2",
+                                        "0.3",
+                                        "1.05",
+                                        "2.675",
+                                        "100",
+                                        "65535",
+                                        "65536",
+                                        "5.",
+                                        "999999999999999",
+                                        "99999999999999.9",
+                                        "0.000000000000001",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "9007199254740993",
+                                        "1.7976931348623157"};
+    for (const char* number : plainNumbers)
+        expectSameAsRuntime(number, "");
+
+    std::mt19937_64 random(20261228);
+    const char* const afters[] = {"", ")", ",", "+", " ", "%", "*2", ";"};
+    for (int i = 0; i < 100000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        std::string number;
+        for (int d = 0; d < digits; ++d)
+            number += static_cast<char>('0' + random() % 10);
+        const auto point = random() % (digits + 2); // past the digits: no point
+        if (point <= static_cast<uint64_t>(digits))
+            number.insert(point == 0 ? 1 : point, ".");
+        expectSameAsRuntime(number, afters[random() % std::size(afters)]);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The parser skips the scanner where CanonicalNumberMayStartWith rules a number out;
+// the scanner must read none there, whatever follows the first byte.
+TEST_F(EntryParsingTest, NoCanonicalNumberStartsWhereThePreCheckRulesItOut) {
+    for (int byte = 1; byte < 256; ++byte) {
+        if (CanonicalNumberMayStartWith(static_cast<char>(byte)))
+            continue;
+        for (const char* rest : {"1", "5.5", " 1", "\x82\x4F"}) {
+            const std::string text = std::string(1, static_cast<char>(byte)) + rest;
+            const char* position = text.c_str();
+            double number = -1;
+            EXPECT_FALSE(ScanNumberText(position, number, kCanonical, false)) << "byte " << byte;
+        }
     }
 }
 
