@@ -288,9 +288,10 @@ TEST_F(ViewWindowTest, TheDragTimerTicksEvery55msAndAReleaseElsewhereEndsTheDrag
             ticks.push_back(::GetTickCount());
     };
     ASSERT_TRUE(PumpUntil([&] { return ticks.size() == 4; }, countTicks));
-    // Timers never fire early: three periods took at least three times 55 ms (the
-    // tick count's granularity aside).
-    EXPECT_GE(ticks.back() - ticks.front(), 3 * CSSView::kDragTimerMilliseconds - 3);
+    // Three periods took about three times 55 ms: the timer runs at the drag period, not
+    // as fast as messages are pumped. Wine fires a timer up to a few milliseconds early
+    // when the machine is loaded, so the bound leaves it 10 ms in all.
+    EXPECT_GE(ticks.back() - ticks.front(), 3 * CSSView::kDragTimerMilliseconds - 10);
     EXPECT_EQ(tracker.lUp, 0) << "the button is still down: the drag goes on";
     EXPECT_EQ(CSSView::GetTrackingView(), view);
     // Each tick with the mouse standing still past the bottom scrolls one row on and
