@@ -691,10 +691,18 @@ TEST_F(FileApiTest, ReservedBytesAreCheckedAgainstTheBlockAndZeroedWhenWritten) 
     written = nullptr;
     EXPECT_EQ(SSWriteToBlob(view, &written, 8), SSErrorUnableToWriteFile);
     EXPECT_EQ(written, nullptr);
-    // The file code as it is refuses.
+    // The file code writes a native book after the room asked for.
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWriteToBlob(view, &written, 0), SSErrorUnableToWriteFile);
-    EXPECT_EQ(written, nullptr);
+    ASSERT_EQ(SSWriteToBlob(view, &written, 8), 0);
+    ASSERT_NE(written, nullptr);
+    bytes = static_cast<const unsigned char*>(GlobalLock(written));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(bytes + 4, bytes + 12), std::vector<unsigned char>(8, 0));
+    EXPECT_EQ(std::vector<unsigned char>(bytes + 12, bytes + 17),
+              (std::vector<unsigned char>{0x09, 0x00, 0x05, 0x05, 0x00}))
+        << "the compact BOF of a new workbook";
+    GlobalUnlock(written);
+    GlobalFree(written);
 }
 
 //===-- Writing files, the compressed flag ---------------------------------===//
@@ -716,7 +724,8 @@ TEST_F(FileApiTest, WriteTakesOnlyTheWritableTypes) {
     FakeFiles::Reset(SSErrorUnableToWriteFile);
     EXPECT_EQ(SSWrite(view, "out.file", 5), SSErrorUnableToWriteFile);
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWrite(view, "out.file", 5), SSErrorUnableToWriteFile);
+    EXPECT_EQ(SSWrite(view, "out.file", 5), 0);
+    EXPECT_TRUE(DeleteFileA("out.file"));
 }
 
 TEST_F(FileApiTest, WriteRangeChecksTheRangeThenTheSheetThenTheType) {
@@ -786,11 +795,14 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
         EXPECT_EQ(c.write(), 0) << c.what;
         EXPECT_EQ(written(), c.text) << c.what;
     }
-    for (const int32_t type : {1, 2, 4, 5, 9, 10})
+    for (const int32_t type : {1, 2, 9, 10})
         EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
     for (const int32_t type : {9, 10})
         EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;
     EXPECT_EQ(written(), "1\r\n") << "a refused type leaves the file as it was";
+    // The workbook types write the whole workbook.
+    EXPECT_EQ(SSWrite(view, path, 5), 0);
+    EXPECT_EQ(written().substr(0, 5), std::string("\x09\x00\x05\x05\x00", 5));
     DeleteFileA(path);
 }
 
