@@ -279,7 +279,9 @@ void BookWriter::WriteFonts() {
             font = first;
         if (font == nullptr)
             continue;
-        uint16_t options = 0;
+        // Bit 0 repeats the weight's boldness, as Excel writes it; readers such as
+        // xlrd take boldness from it.
+        uint16_t options = font->IsBold() ? 0x0001 : 0;
         const uint16_t style = font->GetStyle();
         if (font->IsItalic())
             options |= 0x0002;

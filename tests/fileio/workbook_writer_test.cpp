@@ -21,6 +21,7 @@
 
 #include <objbase.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -309,6 +310,49 @@ TEST_F(WorkbookFileTest, AMemoryBlockHoldsItsCountTheRoomAskedForAndTheFile) {
     EXPECT_EQ((Bytes{0x09, 0x00, 0x05, 0x05, 0x00}), Bytes(bytes + 10, bytes + 15));
     GlobalUnlock(block);
     GlobalFree(block);
+}
+
+/// A small book of each kind of value with formats, widths and heights, which other
+/// programs read back in the checks of files_check_written_book.py.
+void FillPeerBook(CSSBook& book) {
+    book.SetSheetCount(2);
+    CSSSheet& first = *book.GetSheet(0);
+    ASSERT_EQ(0, first.SetName("First", false, false));
+    ASSERT_EQ(0, book.GetSheet(1)->SetName("Second", false, false));
+    auto* bold = static_cast<FontRecord*>(book.Fonts().RecordAt(0)->Create());
+    bold->CopyFrom(*book.Fonts().RecordAt(0));
+    bold->Build(280, true, false, false, false, false, false, 0, "Arial", 0);
+    const int boldIndex = book.Fonts().FindOrAdd(bold);
+    auto formatWith = [&](uint16_t numberFormat, int font) {
+        auto* format = static_cast<CellFormatRecord*>(book.CellFormats().RecordAt(15)->Create());
+        format->CopyFrom(*book.CellFormats().RecordAt(15));
+        format->SetNumberFormatIndex(numberFormat);
+        format->SetFontIndex(static_cast<uint16_t>(font));
+        return static_cast<uint16_t>(book.InternCellFormat(format));
+    };
+    ValueCell* a1 = first.GetConstantCell(0, 0);
+    a1->SetNumber(1.5);
+    a1->SetFormatIndex(formatWith(2, boldIndex)); // 0.00
+    first.GetConstantCell(0, 1)->SetText("text");
+    ASSERT_EQ(0, first.SetCellFormula(CellRef(0, 2), "A1*2", false));
+    first.GetConstantCell(1, 0)->SetLogical(true);
+    first.GetConstantCell(1, 1)->SetNumber(0.1);
+    ValueCell* c2 = first.GetConstantCell(1, 2);
+    c2->SetNumber(12345);
+    c2->SetFormatIndex(formatWith(3, 0)); // #,##0
+    book.GetSheet(1)->GetConstantCell(0, 0)->SetNumber(-7);
+    ASSERT_EQ(0, first.ColumnSizes().SetSizeOverRange(&first, 1, 1, 5000, false, false));
+    ASSERT_EQ(0, first.RowSizes().SetSizeOverRange(&first, 2, 2, 600, false, false));
+    RecalcBook(book, -1);
+}
+
+// The program's first run leaves the book for the peers' checks (a ctest of its own).
+TEST_F(WorkbookWriterTest, WritesTheBookThatThePeersRead) {
+    const char* out = std::getenv("ZT_WRITTEN_BOOK_OUT");
+    if (out == nullptr || *out == '\0')
+        GTEST_SKIP() << "ZT_WRITTEN_BOOK_OUT names no file";
+    FillPeerBook(*book);
+    ASSERT_EQ(0, WriteWorkbookFile(book, nullptr, book->GetSheet(0), out, kFileTypeExcel5));
 }
 
 } // namespace
