@@ -18,6 +18,7 @@
 
 #include "fileio/workbook_files.h"
 
+#include "fileio/excel5_reader.h"
 #include "fileio/tab_text_reader.h"
 #include "fileio/tab_text_writer.h"
 #include "fileio/workbook_writer.h"
@@ -281,8 +282,9 @@ int32_t ReadTextBook(CSSBook& book, FileTextSource& source, int32_t& fileType) {
 }
 
 /// The reader of Excel 5/7 and native records, from the record after the BOF.
-int32_t ReadExcel5Records(CSSBook&, CSSFile&, int32_t&, bool) {
-    return SSErrorInvalidFile;
+int32_t ReadExcel5Records(CSSBook& book, CSSFile& file, int32_t& fileType, bool compact) {
+    ReadExcel5Book(book, file, &fileType, compact ? TRUE : FALSE, Excel5Start::AfterBof);
+    return SSErrorNone;
 }
 
 /// Detects the kind of `file` by its first bytes and reads it into `book`. A text is

@@ -10,6 +10,7 @@
 
 #include "fileio/workbook_writer.h"
 
+#include "fileio/excel5_reader.h"
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
 #include "foundation/files.h"
@@ -317,6 +318,11 @@ void BookWriter::WriteFormats() {
     auto writeFormat = [&](int index) {
         const auto* format = static_cast<const NumberFormatRecord*>(formats.RecordAt(index));
         if (format == nullptr)
+            return;
+        // A stand-in the reader made for a slot its file left empty is no format of
+        // the book's own.
+        const auto* entry = dynamic_cast<const NumberFormatEntry*>(format);
+        if (entry != nullptr && (entry->GetFlagWord() & kNumberFormatPlaceholder))
             return;
         Begin(kRecordFormat);
         m_stream.WriteU16(static_cast<uint16_t>(index));

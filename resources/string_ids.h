@@ -49,3 +49,8 @@
 #define IDS_BUILTIN_FONT_FACE 12069  /* the face of the built-in fonts */
 #define IDS_SHEET_NAME_IN_USE 12354  /* a rename to another sheet's name */
 #define IDS_SHEET_NAME_FORMAT 12408  /* the default sheet name; "%d" takes its number */
+
+/* Workbook files: what the reader puts in place of what it does not keep. */
+#define IDS_UNSUPPORTED_SHEET 12018    /* 12018-12021: unsupported sheet, module, chart, macro sheet */
+#define IDS_ARRAY_FORMULA 12022        /* the text of a cell whose array formula is not kept */
+#define IDS_HIDDEN_NUMBER_FORMAT 12023 /* a missing number format: "%d" stands for its slot */
