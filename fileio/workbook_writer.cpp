@@ -242,8 +242,8 @@ void BookWriter::Write() {
 //===-- The globals ------------------------------------------------------------===//
 
 void BookWriter::WriteNames() {
-    for (int i = 0; i < m_book.GetNameCount(); ++i) {
-        const CSSName* name = m_book.NameAt(i);
+    for (int number = 1; number <= m_book.GetNameCount(); ++number) {
+        const CSSName* name = m_book.NameAt(number);
         if (name == nullptr)
             continue;
         const uint16_t flags = name->GetFlags();
@@ -365,8 +365,12 @@ void BookWriter::WriteCellFormat(const CellFormatRecord& format) {
     auto lineColor = [&](int side) {
         return m_stream.ColorToFileIfSet(border.styles[side] != 0, border.colors[side]) & 0x7F;
     };
+    // Files have no font 4 (the built-in font of that slot is the book's own), and a
+    // reader takes an XF's font 4 for font 0: written so at once, a book writes the
+    // same bytes again after it was read.
+    const uint16_t font = format.GetFontIndex() == kSkippedFontSlot ? 0 : format.GetFontIndex();
     Begin(kRecordXf);
-    m_stream.WriteU16(format.GetFontIndex());
+    m_stream.WriteU16(font);
     m_stream.WriteU16(format.GetNumberFormatIndex());
     m_stream.WriteU16(protection);
     m_stream.WriteU16(alignment);
