@@ -5,6 +5,7 @@
 #include "fileio/excel5_reader.h"
 
 #include "formula/formula_text.h"
+#include "foundation/object_base.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
@@ -13,6 +14,7 @@
 #include "model/sheet.h"
 #include "model/span_list.h"
 #include "model/view_settings.h"
+#include "support/allocation_failures.h"
 #include "support/excel5_files.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +158,8 @@ TEST(Excel5Reader, SharedFormulasAreOffsetToEachCell) {
 }
 
 TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
-    // One font, one XF naming font 4, number format 200 and pattern 40, a cell of XF 900.
+    // One font, an XF naming font 4, number format 200 and pattern 40, a cell of XF 900,
+    // and the columns 3 to 300 of XF 901 at a width past the largest.
     Excel5Stream stream;
     stream.Global(
         0x0031,
@@ -167,7 +170,8 @@ TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
     stream.Sheet("X")
         .Record(0x0203, NumberRecord(0, 0, 1, 900))
         .Record(0x0203, NumberRecord(1, 0, 1, 16))
-        .Record(0x007D, BodyBytes().U16(3).U16(300).U16(70000 & 0xFFFF).U16(901).U16(0).U16(0))
+        .Record(0x0200, BodyBytes().U16(0).U16(0xFFFF).U16(0).U16(0xFFFF).U16(0))
+        .Record(0x007D, BodyBytes().U16(3).U16(300).U16(0xFFFF).U16(901).U16(0).U16(0))
         .Record(0x007D, BodyBytes().U16(400).U16(500).U16(100).U16(15).U16(0).U16(0));
     BookPtr book(NewBookForReading());
     ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
@@ -179,7 +183,8 @@ TEST(Excel5Reader, IndexesPastTheirTablesBecomeDefaults) {
     EXPECT_EQ(format->GetNumberFormatIndex(), 0);
     EXPECT_EQ(format->GetPattern(), 1);
     EXPECT_EQ(format->GetParentIndex(), 0xFFF);
-    EXPECT_LT(sheet.ColumnSizes().GetSize(255), 65281) << "the width is clamped";
+    EXPECT_EQ(sheet.ColumnSizes().GetSize(255), 65280) << "the run is cut at the sheet and the width clamped";
+    EXPECT_LE(sheet.GetSize(), 16384) << "DIMENSIONS is a hint inside the sheet";
 }
 
 TEST(Excel5Reader, MissingUserNumberFormatsGetThePlaceholder) {
@@ -351,6 +356,36 @@ TEST(Excel5Reader, GnumericWorkbook) {
     EXPECT_EQ(NumberAt(*book, 0, 4, 1), -296.5);
     EXPECT_EQ(TextAt(*book, 0, 4, 3), "alphabeta");
     EXPECT_EQ(TextAt(*book, 0, 4, 2), "TRUE");
+}
+
+// Memory that runs out anywhere in a read answers 3 and leaves nothing behind once the
+// half-filled book is discarded, as the entry points discard it.
+TEST(Excel5Reader, ExhaustedMemoryAnywhereAnswersThreeAndLeaksNothing) {
+    const Bytes bytes = Excel5StreamOfEveryRecord();
+    // A first read fills what the process keeps once made.
+    BookPtr(NewBookForReading()).reset();
+    {
+        BookPtr warm(NewBookForReading());
+        ASSERT_EQ(ReadExcel5Bytes(*warm, bytes), 0);
+    }
+    const size_t before = PoolBytesInUse();
+    long allowed = 0;
+    for (;; ++allowed) {
+        ASSERT_LT(allowed, 20000) << "the read never succeeded";
+        int32_t code = 0;
+        {
+            BookPtr book(NewBookForReading());
+            ScopedPoolFailure failure(allowed);
+            code = ReadExcel5Bytes(*book, bytes);
+        }
+        if (code == 0)
+            break;
+        ASSERT_EQ(code, SSErrorNoMemory) << "allocations granted: " << allowed;
+        // What the model parks for the idle pass goes as the idle pass would.
+        DeleteDeferredObjects();
+        ASSERT_EQ(PoolBytesInUse(), before) << "allocations granted: " << allowed;
+    }
+    EXPECT_GT(allowed, 10);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 //
 // What the reader's tests, its fuzzing test and its fuzzing bench share: a builder of
 // plain Excel 5 workbook streams (globals, then one substream per sheet, with the
-// BOUNDSHEET offsets filled in), the "Book" stream of a compound file as bytes, one
+// BOUNDSHEET offsets filled in), the fuzzer's seeds (a stream of one record of most
+// kinds and the Excel 95 fixtures), the "Book" stream of a compound file as bytes, one
 // guarded read that answers the entry points' code, and the mutations the fuzzer
 // applies to a stream (all of them driven by one seeded generator, so a failing case
 // can be replayed from its seed).
@@ -119,6 +120,94 @@ inline Bytes BookStreamOf(const char* path) {
     }
     storage->Release();
     return bytes;
+}
+
+/// A stream that holds one record of most kinds the reader knows, so that the
+/// mutations reach them all.
+inline Bytes Excel5StreamOfEveryRecord() {
+    const Bytes owner = BodyBytes().U8(0x01).U16(1).U16(1);
+    Excel5Stream stream;
+    stream.Global(0x7EEE, BodyBytes().U32(0))
+        .Global(0x0017, BodyBytes().U8(5).U8(1).U8(1).Text("C").U8(3).Text("x.xls"))
+        .Global(0x0023, BodyBytes().U16(0).U32(0).Short("Ext").U16(3).U8(0x1E).U16(1))
+        .Global(0x0018, BodyBytes().U16(0).U8(0).U8(2).U16(3).Fill(8).Text("Nm").U8(0x1E).U16(4))
+        .Global(0x0031,
+                BodyBytes().U16(200).U16(2).U16(10).U16(700).U16(0).U8(1).U8(0).U8(0).U8(0).Short("Arial"))
+        .Global(0x041E, BodyBytes().U16(64).Short("0.00%"))
+        .Global(0x7EED, BodyBytes().U16(2).U16(3).Text("ok").U8(0).U8(0x1E).U16(1))
+        .Global(0x7EEC, BodyBytes().U16(3).Text("abc").U8(0))
+        .Global(0x7EEF, BodyBytes().U16(0).U16(0xFF00).U16(0).U16(99).U16(7).Fill(8, 0xFF).U16(0xFFC4))
+        .Global(0x003D, BodyBytes().Fill(10).U16(0).U16(0).U16(1).U16(600))
+        .Global(0x0092, BodyBytes().U16(2).U32(0x00FF0000).U32(0x0000FF00));
+    for (int i = 0; i < 17; ++i)
+        stream.Global(0x00E0, BodyBytes()
+                                  .U16(0)
+                                  .U16(i == 16 ? 64 : 0)
+                                  .U16(0xFFF4)
+                                  .U16(0)
+                                  .U16(0x20C0)
+                                  .U16(1)
+                                  .U16(0)
+                                  .U16(0)
+                                  .U16(0)
+                                  .U16(0));
+    stream.Sheet("One")
+        .Record(0x0200, BodyBytes().U16(0).U16(10).U16(0).U16(4).U16(0))
+        .Record(0x7EF7, BodyBytes()
+                            .U16(0x0091)
+                            .U16(0xFFFF)
+                            .U32(0xFFFFFF)
+                            .U32(0xC0C0C0)
+                            .U16(255)
+                            .U16(16383)
+                            .U16(0)
+                            .U16(1)
+                            .U16(0)
+                            .U16(1))
+        .Record(0x7EF2, BodyBytes().U16(0).U16(0).Fill(8).U16(3).U16(0xFFFF))
+        .Record(0x7EF6, BodyBytes().U16(15).U16(16).U16(0xFFFF).U16(300).U16(500))
+        .Record(0x7EF5, BodyBytes().Short("corner"))
+        .Record(0x7EF4, BodyBytes().U16(2).Short("row"))
+        .Record(0x7EF3, BodyBytes().U16(2).Short("col"))
+        .Record(0x007D, BodyBytes().U16(0).U16(3).U16(3000).U16(16).U16(0x0101).U16(0))
+        .Record(0x0208, BodyBytes().U16(1).U16(0).U16(4).U16(400).U32(0).U16(0x00C0).U16(16))
+        .Record(0x0203, BodyBytes().U16(0).U16(0).U16(16).F64(1.5))
+        .Record(0x027E, BodyBytes().U16(0).U16(1).U16(15).U32(0x3FF00000))
+        .Record(0x00BD, BodyBytes().U16(0).U16(2).U16(15).U32(6).U16(15).U32(10).U16(3))
+        .Record(0x00BE, BodyBytes().U16(2).U16(0).U16(15).U16(16).U16(1))
+        .Record(0x0204, BodyBytes().U16(3).U16(0).U16(15).U16(4).Text("text"))
+        .Record(0x0205, BodyBytes().U16(3).U16(1).U16(15).U8(1).U8(0))
+        .Record(0x0006, BodyBytes().U16(1).U16(1).U16(15).Fill(6).U16(0xFFFF).U16(8).U32(0).U16(5).Raw(owner))
+        .Record(0x04BC, BodyBytes().U16(1).U16(2).U8(1).U8(1).U16(0).U16(4).U8(0x2C).U16(0xC000).U8(0xFF))
+        .Record(0x0006, BodyBytes().U16(2).U16(1).U16(15).Fill(6).U16(0xFFFF).U16(8).U32(0).U16(5).Raw(owner))
+        .Record(
+            0x0006,
+            BodyBytes().U16(4).U16(0).U16(15).U8(0).Fill(5).U16(0xFFFF).U16(0).U32(0).U16(3).U8(0x1E).U16(2))
+        .Record(0x0207, BodyBytes().U16(3).Text("str"))
+        .Record(0x0014, BodyBytes().Short("head"))
+        .Record(0x001B, BodyBytes().U16(2).U16(5).U16(9))
+        .Record(0x00A1, BodyBytes().Fill(12).U16(0).Fill(4).F64(0.5).F64(0.5).U16(1))
+        .Record(0x023E, BodyBytes().U16(0x02B6).U16(0).U16(0).U32(0))
+        .Record(0x0041, BodyBytes().U16(1).U16(1).U16(1).U16(1).U16(0))
+        .Record(0x001D, BodyBytes().U8(0).U16(1).U16(1).U16(0).U16(1).U16(1).U16(2).U8(1).U8(2))
+        .Record(0x00A0, BodyBytes().U16(3).U16(4))
+        .Record(0x0099, BodyBytes().U16(2304));
+    stream.Sheet("Two", 0x0020);
+    return stream.Build();
+}
+
+/// The fuzzer's seeds: the stream above and the "Book" streams of the Excel 95
+/// fixtures (those that can be opened).
+inline std::vector<Bytes> Excel5FuzzSeeds() {
+    std::vector<Bytes> seeds = {Excel5StreamOfEveryRecord()};
+    for (const char* name : {"reader/gnumeric_values.xls", "excel95_book.xls", "excel95_formulas.xls",
+                             "excel95_parser_formulas.xls"}) {
+        const std::string path = std::string(ZT_FIXTURE_DIR) + "/" + name;
+        Bytes bytes = BookStreamOf(path.c_str());
+        if (!bytes.empty())
+            seeds.push_back(std::move(bytes));
+    }
+    return seeds;
 }
 
 /// The offsets of the record headers of a plain record stream, as far as they chain.
