@@ -177,6 +177,15 @@ public:
         return copied;
     }
     uint32_t Seek(int32_t offset, int32_t origin) override {
+        // The file's own position lies past the buffered bytes: a move from the
+        // current position is a move from where the reader stands.
+        if (origin == 1) {
+            const int64_t target = int64_t(GetPosition()) + offset;
+            if (target < 0 || target > INT32_MAX)
+                ThrowFileException(FileCauseBadSeek, ERROR_NEGATIVE_SEEK, nullptr);
+            offset = static_cast<int32_t>(target);
+            origin = 0;
+        }
         // A move within the bytes in the buffer costs no system call.
         if (origin == 0 && offset >= 0 && uint32_t(offset) >= m_bufferStart &&
             uint32_t(offset) <= m_bufferStart + m_filled) {

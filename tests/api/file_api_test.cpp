@@ -641,7 +641,8 @@ TEST_F(FileApiTest, AReadReplacesTheContentsForEveryViewSharingTheWorkbook) {
     EXPECT_EQ(SSRead(bookless, "bad.xls", &type), SSErrorInvalidFile);
     EXPECT_EQ(BookOf(bookless), nullptr);
     FakeFiles::answer = 0;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    // The block's count word comes before the room.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 20);
     EXPECT_EQ(SSReadFromBlob(bookless, block, 16), 0);
     EXPECT_EQ(FakeFiles::reserved, 16u);
     ASSERT_NE(BookOf(bookless), nullptr);
@@ -651,6 +652,37 @@ TEST_F(FileApiTest, AReadReplacesTheContentsForEveryViewSharingTheWorkbook) {
 
     EXPECT_EQ(SSRead(first, nullptr, &type), SSErrorBadArgument);
     EXPECT_EQ(SSRead(first, "book.xls", nullptr), SSErrorBadArgument);
+}
+
+// The file code itself: what a view writes, another reads, showing the sheet that
+// was active with that sheet among its selected ones; a blob the same.
+TEST_F(FileApiTest, AReadShowsTheFilesActiveSheetInASheetGroupThatHoldsIt) {
+    const HSS writer = ViewWithSheets(3);
+    ViewOf(writer)->ActivateSheet(2);
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "ztr", 0, path), 0u);
+    for (const BOOL compressed : {FALSE, TRUE}) {
+        ASSERT_EQ(SSSetCompressed(writer, compressed), 0);
+        ASSERT_EQ(SSWrite(writer, path, 5), 0);
+        const HSS reader = ViewWithSheets(1);
+        int type = 0;
+        ASSERT_EQ(SSRead(reader, path, &type), 0) << compressed;
+        EXPECT_EQ(type, 5);
+        ASSERT_EQ(BookOf(reader)->GetSheetCount(), 3);
+        EXPECT_EQ(ShownIndex(reader), 2) << compressed;
+        EXPECT_TRUE(ViewOf(reader)->GetWindowInfo().IsSheetSelected(2));
+        EXPECT_EQ(NumberAt(reader, 3), 3.0);
+    }
+    DeleteFileA(path);
+    void* block = nullptr;
+    ASSERT_EQ(SSWriteToBlob(writer, &block, 4), 0);
+    const HSS fromBlob = NewView();
+    ASSERT_EQ(SSReadFromBlob(fromBlob, block, 4), 0);
+    EXPECT_EQ(ShownIndex(fromBlob), 2);
+    EXPECT_EQ(NumberAt(fromBlob, 3), 3.0);
+    GlobalFree(block);
 }
 
 //===-- Memory blocks ------------------------------------------------------===//
@@ -675,19 +707,20 @@ TEST_F(FileApiTest, ReservedBytesAreCheckedAgainstTheBlockAndZeroedWhenWritten) 
     EXPECT_EQ(FakeFiles::calls, 0);
     EXPECT_EQ(written, reinterpret_cast<void*>(1));
 
-    FakeFiles::blockSize = 12;
+    // The room follows the block's count word, which stays as the writer made it.
+    FakeFiles::blockSize = 16;
     EXPECT_EQ(SSWriteToBlob(view, &written, 8), 0);
     EXPECT_EQ(FakeFiles::reserved, 8u);
     ASSERT_NE(written, nullptr);
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(written));
     ASSERT_NE(bytes, nullptr);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(bytes[i], i < 8 ? 0 : 0xCC) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(bytes[i], i >= 4 && i < 12 ? 0 : 0xCC) << i;
     GlobalUnlock(written);
     GlobalFree(written);
 
     // A writer that left less room than asked did not write what was asked.
-    FakeFiles::blockSize = 4;
+    FakeFiles::blockSize = 11;
     written = nullptr;
     EXPECT_EQ(SSWriteToBlob(view, &written, 8), SSErrorUnableToWriteFile);
     EXPECT_EQ(written, nullptr);
