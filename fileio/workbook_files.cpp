@@ -158,10 +158,30 @@ private:
 
 //===-- Reading ----------------------------------------------------------------===//
 
-/// A plain file read through a buffer: the readers ask for a few bytes at a time.
+/// Fewer bytes than asked for come back at the end of a file; a memory file throws
+/// instead, which says the same.
+uint32_t ReadUpTo(CSSFile& file, uint8_t* dest, uint32_t n) {
+    try {
+        return file.Read(dest, n);
+    } catch (const CSSFileException& error) {
+        if (error.GetCause() != FileCauseEndOfFile)
+            throw;
+        return 0;
+    }
+}
+
+/// Reads another file through a buffer: the readers ask for a few bytes at a time,
+/// and each read of a plain file is a system call, of a compound file's stream a call
+/// through its interface.
 class BufferedReadFile : public CSSFile {
 public:
-    static constexpr uint32_t kBufferSize = 28672;
+    /// The buffer of a plain file.
+    static constexpr uint32_t kFileBufferSize = 28672;
+    /// A compound file's stream is read in larger pieces: each read walks the
+    /// stream's chain of sectors.
+    static constexpr uint32_t kStreamBufferSize = 1u << 20;
+
+    BufferedReadFile(CSSFile& source, uint32_t bufferSize) : m_source(source), m_bufferSize(bufferSize) {}
 
     uint32_t Read(void* buffer, uint32_t n) override {
         auto* out = static_cast<uint8_t*>(buffer);
@@ -177,7 +197,7 @@ public:
         return copied;
     }
     uint32_t Seek(int32_t offset, int32_t origin) override {
-        // The file's own position lies past the buffered bytes: a move from the
+        // The source's own position lies past the buffered bytes: a move from the
         // current position is a move from where the reader stands.
         if (origin == 1) {
             const int64_t target = int64_t(GetPosition()) + offset;
@@ -186,14 +206,14 @@ public:
             offset = static_cast<int32_t>(target);
             origin = 0;
         }
-        // A move within the bytes in the buffer costs no system call.
+        // A move within the bytes in the buffer costs no call of the source.
         if (origin == 0 && offset >= 0 && uint32_t(offset) >= m_bufferStart &&
             uint32_t(offset) <= m_bufferStart + m_filled) {
             m_next = uint32_t(offset) - m_bufferStart;
             return uint32_t(offset);
         }
         m_next = m_filled = 0;
-        m_bufferStart = CSSFile::Seek(offset, origin);
+        m_bufferStart = m_source.Seek(offset, origin);
         return m_bufferStart;
     }
     uint32_t GetPosition() override { return m_bufferStart + m_next; }
@@ -201,15 +221,17 @@ public:
 private:
     bool Refill() {
         if (!m_buffer)
-            m_buffer = std::make_unique<uint8_t[]>(kBufferSize);
+            m_buffer = std::make_unique<uint8_t[]>(m_bufferSize);
         m_bufferStart += m_filled;
         m_next = m_filled = 0;
-        m_filled = CSSFile::Read(m_buffer.get(), kBufferSize);
+        m_filled = ReadUpTo(m_source, m_buffer.get(), m_bufferSize);
         return m_filled != 0;
     }
 
+    CSSFile& m_source;
+    uint32_t m_bufferSize;
     std::unique_ptr<uint8_t[]> m_buffer;
-    uint32_t m_bufferStart = 0; ///< the file position of the buffer's first byte
+    uint32_t m_bufferStart = 0; ///< the source position of the buffer's first byte
     uint32_t m_filled = 0;
     uint32_t m_next = 0;
 };
@@ -228,18 +250,6 @@ private:
     CSSBook& m_book;
     bool m_was;
 };
-
-/// Fewer bytes than asked for come back at the end of a file; a memory file throws
-/// instead, which says the same.
-uint32_t ReadUpTo(CSSFile& file, uint8_t* dest, uint32_t n) {
-    try {
-        return file.Read(dest, n);
-    } catch (const CSSFileException& error) {
-        if (error.GetCause() != FileCauseEndOfFile)
-            throw;
-        return 0;
-    }
-}
 
 constexpr uint8_t kCompactBof[] = {0x09, 0x00, 0x05, 0x05, 0x00};
 constexpr uint8_t kPlainBofStart[] = {0x09, 0x08, 0x08, 0x00, 0x00};
@@ -342,12 +352,13 @@ int32_t ReadCompoundBook(CSSBook& book, const char* path, int32_t& fileType, boo
     if (!stream.OpenStream(storage.Get(), kBookStream, CSSFile::ModeRead | CSSFile::ShareExclusive, nullptr))
         return SSErrorUnableToOpenFile;
     try {
+        BufferedReadFile buffered(stream, BufferedReadFile::kStreamBufferSize);
         // The stream must start with the Excel 5 BOF, as a flat file must.
         uint8_t bof[12] = {};
-        if (ReadUpTo(stream, bof, sizeof bof) != sizeof bof || std::memcmp(bof, kPlainBofStart, 5) != 0 ||
+        if (ReadUpTo(buffered, bof, sizeof bof) != sizeof bof || std::memcmp(bof, kPlainBofStart, 5) != 0 ||
             std::memcmp(bof + 5, kPlainBofRest, 3) != 0)
             return SSErrorInvalidFile;
-        return ReadExcel5Records(book, stream, fileType, false);
+        return ReadExcel5Records(book, buffered, fileType, false);
     } catch (const CSSException& error) {
         stream.Abort();
         return ReadFailureCode(error);
@@ -443,12 +454,13 @@ int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType) {
     ReadingMark reading(*book);
     int32_t code = SSErrorNone;
     {
-        BufferedReadFile file;
+        CSSFile file;
         if (!file.Open(path, CSSFile::ModeRead | CSSFile::ShareDenyWrite, nullptr))
             return SSErrorUnableToOpenFile;
         try {
-            FileTextSource text(file);
-            code = ReadByContent(*book, file, &text, fileType);
+            BufferedReadFile buffered(file, BufferedReadFile::kFileBufferSize);
+            FileTextSource text(buffered);
+            code = ReadByContent(*book, buffered, &text, fileType);
             file.Close();
         } catch (const CSSException& error) {
             file.Abort();
