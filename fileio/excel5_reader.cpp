@@ -571,7 +571,7 @@ void Excel5Reader::Dispatch(uint16_t type) {
 
 void Excel5Reader::ReadBoundSheet() {
     const uint32_t offset = m_compact ? 0 : m_stream.ReadU32();
-    m_stream.ReadU16(); // the sheet-type byte is not kept: every sheet is read by its BOF
+    const uint16_t options = m_stream.ReadU16();
     const std::string name = ReadShortText(m_stream);
     if (m_boundSheets >= kMaxSheets)
         ThrowInvalidFile();
@@ -579,9 +579,11 @@ void Excel5Reader::ReadBoundSheet() {
         m_book.CreateSheet(false);
     // A name the book refuses (a repeat, a character references cannot carry) leaves
     // the sheet its own; the reading flag keeps the user from being asked.
-    const int code = m_book.GetSheet(m_boundSheets)->SetName(name.c_str(), false, false);
-    if (code == 3)
+    CSSSheet& sheet = *m_book.GetSheet(m_boundSheets);
+    if (sheet.SetName(name.c_str(), false, false) == 3)
         ThrowMemoryException();
+    // Kept for the writers only: the sheet's kind comes from its own BOF.
+    sheet.SetStoredTypeBits(static_cast<uint8_t>((options >> 8) & 3));
     m_sheetOffsets.push_back(offset);
     ++m_boundSheets;
 }

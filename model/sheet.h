@@ -47,6 +47,11 @@ constexpr uint16_t kHeadingFormatNone = 65535;
 
 /// Bits of the sheet flags.
 constexpr uint16_t kSheetProtected = 0x0001;
+/// The sheet-type bits of the workbook file the sheet came from (the low two bits of
+/// the high byte of its BOUNDSHEET option word); only a sheet copy and the file
+/// writers use them, so a sheet read from a file is written back as it was.
+constexpr uint16_t kSheetStoredTypeMask = 0x0006;
+constexpr int kSheetStoredTypeShift = 1;
 
 /// What a paste takes from its source (CSSSheet::CopyRange).
 enum ZtPasteWhatConstants : int {
@@ -352,6 +357,14 @@ public:
     void SetIndex(uint16_t index) { m_index = index; }
     uint16_t GetFlags() const { return m_flags; }
     bool IsProtected() const { return (m_flags & kSheetProtected) != 0; }
+    uint8_t GetStoredTypeBits() const {
+        return static_cast<uint8_t>((m_flags & kSheetStoredTypeMask) >> kSheetStoredTypeShift);
+    }
+    /// Keeps the low two bits of `bits`.
+    void SetStoredTypeBits(uint8_t bits) {
+        m_flags = static_cast<uint16_t>((m_flags & ~kSheetStoredTypeMask) |
+                                        ((bits << kSheetStoredTypeShift) & kSheetStoredTypeMask));
+    }
     /// Turns protection on or off; the book is marked changed and the views refresh
     /// their status.
     void SetEnableProtection(bool flag);

@@ -9,6 +9,8 @@
 #include "model/book_records.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
+#include "model/defined_names.h"
+#include "model/extern_links.h"
 #include "model/font_record.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -72,7 +74,7 @@ std::string TextAt(CSSBook& book, int sheet, int row, int column) {
 TEST(Excel5Reader, ValueCellsOfEveryRecord) {
     const Excel5Stream stream =
         Excel5Stream()
-            .Sheet("Data")
+            .Sheet("Data", 0x0010, 0x0100) // a hidden sheet
             .Record(0x0203, NumberRecord(0, 0, 2.5))
             .Record(0x027E, RkRecord(1, 0, 0x3FF00000))
             .Record(0x027E, RkRecord(2, 0, (100 << 2) | 2))
@@ -91,6 +93,7 @@ TEST(Excel5Reader, ValueCellsOfEveryRecord) {
     EXPECT_EQ(type, 4);
     EXPECT_NE(book->GetFlags() & kBookCompressedFiles, 0) << "an Excel file saves as a compact native one";
     EXPECT_STREQ(book->GetSheet(0)->GetName().GetText(), "Data");
+    EXPECT_EQ(book->GetSheet(0)->GetStoredTypeBits(), 1) << "kept for the writer";
     EXPECT_EQ(NumberAt(*book, 0, 0, 0), 2.5);
     EXPECT_EQ(NumberAt(*book, 0, 1, 0), 1.0);
     EXPECT_EQ(NumberAt(*book, 0, 2, 0), 100.0);
@@ -144,10 +147,14 @@ TEST(Excel5Reader, SharedFormulasAreOffsetToEachCell) {
             .Record(0x0006, FormulaRecord(0, 1, owner, CachedNumber(0), 0x0008))
             .Record(0x04BC, BodyBytes().U16(0).U16(2).U8(1).U8(1).U16(0).U16(4).Raw(relativeRef))
             .Record(0x0006, FormulaRecord(1, 1, owner, CachedNumber(0), 0x0008))
-            .Record(0x0006, FormulaRecord(2, 1, owner, CachedNumber(0), 0x0008));
+            .Record(0x0006, FormulaRecord(2, 1, owner, CachedNumber(0), 0x0008))
+            .Record(0x0006, FormulaRecord(3, 1, owner, CachedNumber(0), 0x0008))
+            // a later record replaces a cell of the chain: the finish finds a number there
+            .Record(0x0203, NumberRecord(3, 1, 4));
     BookPtr book(NewBookForReading());
     ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
     CSSSheet& sheet = *book->GetSheet(0);
+    EXPECT_EQ(NumberAt(*book, 0, 3, 1), 4.0);
     for (int row = 0; row < 3; ++row) {
         ValueCell* cell = sheet.CellAt(row, 1);
         ASSERT_TRUE(cell && cell->IsFormula()) << row;
@@ -308,6 +315,36 @@ TEST(Excel5Reader, TablesTheFileOverfillsAreInvalidNotOutOfMemory) {
         BookPtr book(NewBookForReading());
         EXPECT_EQ(ReadExcel5Bytes(*book, bytes), SSErrorInvalidFile);
     }
+}
+
+TEST(Excel5Reader, LinksAndNamesOfTheGlobals) {
+    const Excel5Stream stream =
+        Excel5Stream()
+            // kind 1, an encoded path: drive C, folder separators, a parent folder
+            .Global(0x0017,
+                    BodyBytes().U8(16).U8(1).U8(1).Text("C").U8(3).Text("dir").U8(4).Text("[b.xls]S1"))
+            .Global(0x0023, BodyBytes().U16(0).U32(0).Short("Rate").U16(3).Raw(IntToken(9)))
+            // a kind past 4: the whole body is the text, decoded as a path and cut at 255 bytes
+            .Global(0x0017, BodyBytes().U8(0).U8(0x41).Fill(254, 'z'))
+            .Global(0x0018, BodyBytes().U16(0x0020).U8(0).U8(1).U16(0).Fill(8).U8(6))
+            .Global(0x0018, BodyBytes().U16(0x0002).U8(0).U8(3).U16(3).Fill(8).Text("Tax").Raw(IntToken(7)))
+            .Sheet("A");
+    BookPtr book(NewBookForReading());
+    ASSERT_EQ(ReadExcel5Bytes(*book, stream.Build()), 0);
+    ASSERT_EQ(book->ExternLinks().GetSize(), 2);
+    const auto* link = static_cast<ExternLink*>(book->ExternLinks().RecordAt(0));
+    EXPECT_STREQ(link->DisplayText().GetText(), "C:\\dir..\\[b.xls]S1");
+    ASSERT_NE(link->NameAt(1), nullptr);
+    EXPECT_STREQ(link->NameAt(1)->Text(), "Rate");
+    const auto* longLink = static_cast<ExternLink*>(book->ExternLinks().RecordAt(1));
+    EXPECT_LE(longLink->DisplayText().GetLength(), 255u);
+    ASSERT_EQ(book->Names().GetSize(), 2);
+    const auto* builtIn = static_cast<CSSName*>(book->Names().RecordAt(0));
+    EXPECT_TRUE(builtIn->IsBuiltin());
+    EXPECT_EQ(builtIn->BuiltinCode(), 6);
+    const auto* tax = static_cast<CSSName*>(book->Names().RecordAt(1));
+    EXPECT_STREQ(tax->GetText(), "Tax");
+    EXPECT_NE(tax->Formula(), nullptr);
 }
 
 TEST(Excel5Reader, NativeMarksReportTypeFive) {

@@ -260,6 +260,21 @@ TEST(RecordStreamWriting, ShortStringsAreCutOnACharacterBoundary) {
     EXPECT_EQ(stream.Written(), 1u);
 }
 
+// Half a double-byte character at the cut would end the text with a lead byte that
+// swallows whatever the reader meets next.
+TEST(RecordStreamWriting, ShortStringsKeepDoubleByteCharactersWhole) {
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    const std::string text = std::string(254, 'a') + "\x82\xA0";
+    RecordStream stream(nullptr, FALSE);
+    stream.BeginRecord(0x0085);
+    stream.WriteShortString(text.c_str());
+    EXPECT_EQ(stream.Written(), 1u + 254);
+    stream.BeginRecord(0x0085);
+    stream.WriteShortString(text.c_str() + 1);
+    EXPECT_EQ(stream.Written(), 1u + 255) << "a character that ends at 255 bytes fits";
+}
+
 TEST(RecordStreamWriting, BytesContinuedSplitIntoFullContinueRecords) {
     ByteFile file;
     RecordStream stream(nullptr, FALSE);

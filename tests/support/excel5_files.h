@@ -35,8 +35,8 @@ public:
         return *this;
     }
     /// Starts a sheet's substream of \p substream (0x0010 a worksheet).
-    Excel5Stream& Sheet(const std::string& name, uint16_t substream = 0x0010) {
-        m_sheets.push_back({name, substream, RecordBytes()});
+    Excel5Stream& Sheet(const std::string& name, uint16_t substream = 0x0010, uint16_t options = 0) {
+        m_sheets.push_back({name, substream, options, RecordBytes()});
         return *this;
     }
     /// A record of the last sheet begun.
@@ -51,7 +51,8 @@ public:
         std::vector<size_t> offsetAt;
         for (const SheetRecords& sheet : m_sheets) {
             offsetAt.push_back(out.size() + 4);
-            const Bytes record = RecordBytes().Plain(0x0085, BodyBytes().U32(0).U16(0).Short(sheet.name));
+            const Bytes record =
+                RecordBytes().Plain(0x0085, BodyBytes().U32(0).U16(sheet.options).Short(sheet.name));
             out.insert(out.end(), record.begin(), record.end());
         }
         AppendEof(out);
@@ -72,6 +73,7 @@ private:
     struct SheetRecords {
         std::string name;
         uint16_t substream;
+        uint16_t options;
         RecordBytes records;
     };
     static void AppendEof(Bytes& out) {
