@@ -435,7 +435,9 @@ void BookWriter::WriteBoundSheets() {
         Begin(kRecordBoundSheet);
         if (!m_stream.IsCompact())
             m_stream.WriteU32(0); // the sheet's offset, patched once it is known
-        m_stream.WriteU16(0);     // a worksheet: no sheet-type bits
+        // The sheet-type bits of the file the sheet came from (a hidden sheet stays
+        // hidden) in the high byte.
+        m_stream.WriteU16(static_cast<uint16_t>(sheet.GetStoredTypeBits() << 8));
         m_stream.WriteShortString(TextOf(sheet.GetName()));
         End();
     }

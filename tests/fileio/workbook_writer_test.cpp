@@ -117,11 +117,14 @@ TEST_F(WorkbookWriterTest, ANativeBookStartsWithItsBofAndTheNativeMark) {
 
 TEST_F(WorkbookWriterTest, AnExcelBookHasNoPrivateRecordsAndEachOffsetFindsItsSheet) {
     book->SetSheetCount(3);
+    book->GetSheet(1)->SetStoredTypeBits(1); // hidden
     const std::vector<Record> records = PlainRecords();
     for (const Record& record : records)
         EXPECT_FALSE(record.type >= 0x7EEC && record.type <= 0x7EF7) << std::hex << record.type;
     const auto bounds = OfType(records, 0x0085);
     ASSERT_EQ(3u, bounds.size());
+    EXPECT_EQ(0, bounds[0]->body[5]);
+    EXPECT_EQ(1, bounds[1]->body[5]) << "the sheet-type bits of the file it came from";
     for (const Record* bound : bounds) {
         const uint32_t offset = U16At(bound->body, 0) | (uint32_t(U16At(bound->body, 2)) << 16);
         bool found = false;
