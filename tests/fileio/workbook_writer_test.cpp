@@ -8,6 +8,7 @@
 #include "fileio/workbook_files.h"
 #include "foundation/error_codes.h"
 #include "foundation/files.h"
+#include "foundation/mbcs_strings.h"
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
@@ -66,6 +67,7 @@ uint16_t U16At(const Bytes& body, size_t at) {
 
 class WorkbookWriterTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() { InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE); }
     void SetUp() override {
         book = new CSSBook();
         book->AddRef();
@@ -228,6 +230,21 @@ TEST_F(WorkbookWriterTest, TextsWithALengthByteAreCutToFit) {
     ASSERT_EQ(1u, externs.size());
     EXPECT_EQ(255, externs[0]->body[0]) << "254 bytes of text and the kind byte";
     EXPECT_EQ(256u, externs[0]->body.size());
+    if (GetACP() != 932)
+        return;
+    // A double-byte character that would end past the limit is left out whole.
+    links.RemoveAll();
+    auto* wide = new ExternLink(links.ScopeFlag());
+    std::string text = "a";
+    for (int i = 0; i < 127; ++i)
+        text += "\x82\xA0";
+    wide->ParseBookSheet(text.c_str(), 1);
+    ASSERT_GE(links.FindOrAdd(wide), 0);
+    ByteFile cut;
+    WriteExternSheets(stream, cut, links);
+    const auto cutExterns = OfType(RecordsOf(cut.GetBytes(), false), 0x0017);
+    ASSERT_EQ(1u, cutExterns.size());
+    EXPECT_EQ(254, cutExterns[0]->body[0]) << "253 bytes: the half character goes";
 }
 
 //===-- The entry points -------------------------------------------------------===//
