@@ -257,7 +257,19 @@ constexpr uint8_t kPlainBofRest[] = {0x05, 0x05, 0x00};
 constexpr uint8_t kExcel4Bof[] = {0x09, 0x04, 0x06, 0x00};
 constexpr uint8_t kExcel4Worksheet = 0x10;
 
-/// Empties a book that has no view to reset it, as a reset after a load does.
+/// Empties a book for a reader as the read entry points are given it: defaults, no
+/// built-in tables yet (the reader fills them). A book's views are reset with it.
+void EmptyForRead(CSSBook& book) {
+    if (ModelView* view = book.GetFirstView()) {
+        view->AfterLoad(FALSE);
+        return;
+    }
+    book.Clear();
+    book.SetDefaults();
+}
+
+/// Resets a book to an empty default one, through its first view when it has one (the
+/// views lay out again), else directly, as a reset after a load does.
 void ResetBook(CSSBook& book) {
     if (ModelView* view = book.GetFirstView()) {
         view->AfterLoad(TRUE);
@@ -468,9 +480,9 @@ int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType) {
         }
     }
     if (code != SSErrorNone) {
-        // Not a flat file of a known kind: perhaps a compound file.
-        book->Clear();
-        book->SetDefaults();
+        // Not a flat file of a known kind: perhaps a compound file, read into the
+        // book emptied again as the caller gave it.
+        EmptyForRead(*book);
         int32_t compoundType = 0;
         bool opened = false;
         const int32_t compoundCode = ReadCompoundBook(*book, path, compoundType, opened);
