@@ -264,14 +264,14 @@ void AbandonEditsOfBook(CSSBook& book) {
 }
 
 bool ZeroReservedBytes(HGLOBAL block, uint32_t reserved) {
-    if (block == nullptr || ::GlobalSize(block) < reserved)
+    if (block == nullptr || ::GlobalSize(block) < uint64_t(kBlobCountSize) + reserved)
         return false;
     if (reserved == 0)
         return true;
-    void* data = ::GlobalLock(block);
+    auto* data = static_cast<uint8_t*>(::GlobalLock(block));
     if (data == nullptr)
         return false;
-    std::memset(data, 0, reserved);
+    std::memset(data + kBlobCountSize, 0, reserved);
     ::GlobalUnlock(block);
     return true;
 }
@@ -520,7 +520,7 @@ int32_t ZTAPI SSReadFromBlob(HSS handle, void* block, uint32_t reserved) {
             return SSErrorBadArgument;
         HGLOBAL memory = static_cast<HGLOBAL>(block);
         // A block that ends within the reserved bytes holds no workbook at all.
-        if (::GlobalSize(memory) < reserved)
+        if (::GlobalSize(memory) < uint64_t(kBlobCountSize) + reserved)
             return SSErrorInvalidFile;
         return ReadIntoView(view, [&](CSSBook& book) { return ReadBookMemory(&book, memory, reserved); });
     });

@@ -62,6 +62,11 @@ void AbandonEditsOfBook(CSSBook& book);
 /// that came through as unsigned.
 constexpr uint32_t kMaxBlobReserved = 0x7FFFFFFF;
 
-/// Zeroes the first `reserved` bytes of `block`, where a writer leaves room for the
-/// caller's own header. False when the block is smaller or cannot be locked.
+/// Bytes of the count word that opens a workbook's memory block (the bytes that
+/// follow it: the reserved room and the file).
+constexpr uint32_t kBlobCountSize = 4;
+
+/// Zeroes the `reserved` bytes after the count word of `block`, where a writer leaves
+/// room for the caller's own header; the count stays, or the block could not be read
+/// back. False when the block is smaller or cannot be locked.
 bool ZeroReservedBytes(HGLOBAL block, uint32_t reserved);

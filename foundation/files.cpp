@@ -242,7 +242,9 @@ void CSSFile::Remove(const char* name) {
 }
 
 void CSSFile::Rename(const char* oldName, const char* newName) {
-    if (!MoveFileA(oldName, newName))
+    // A file written under a temporary name replaces its target only here, so the
+    // rename must be able to replace.
+    if (!MoveFileExA(oldName, newName, MOVEFILE_REPLACE_EXISTING))
         ThrowLastFileError(newName);
 }
 

@@ -77,7 +77,8 @@ public:
 
     /// Deletes the file \p name; a failure throws naming it.
     static void Remove(const char* name);
-    /// Renames or moves \p oldName to \p newName; a failure throws naming \p newName.
+    /// Renames or moves \p oldName to \p newName, replacing a file of that name; a
+    /// failure throws naming \p newName.
     static void Rename(const char* oldName, const char* newName);
 
     /// The name the file was opened with, or the stream's name; empty when closed.

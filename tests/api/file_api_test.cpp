@@ -641,7 +641,8 @@ TEST_F(FileApiTest, AReadReplacesTheContentsForEveryViewSharingTheWorkbook) {
     EXPECT_EQ(SSRead(bookless, "bad.xls", &type), SSErrorInvalidFile);
     EXPECT_EQ(BookOf(bookless), nullptr);
     FakeFiles::answer = 0;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    // The block's count word comes before the room.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 20);
     EXPECT_EQ(SSReadFromBlob(bookless, block, 16), 0);
     EXPECT_EQ(FakeFiles::reserved, 16u);
     ASSERT_NE(BookOf(bookless), nullptr);
@@ -651,6 +652,37 @@ TEST_F(FileApiTest, AReadReplacesTheContentsForEveryViewSharingTheWorkbook) {
 
     EXPECT_EQ(SSRead(first, nullptr, &type), SSErrorBadArgument);
     EXPECT_EQ(SSRead(first, "book.xls", nullptr), SSErrorBadArgument);
+}
+
+// The file code itself: what a view writes, another reads, showing the sheet that
+// was active with that sheet among its selected ones; a blob the same.
+TEST_F(FileApiTest, AReadShowsTheFilesActiveSheetInASheetGroupThatHoldsIt) {
+    const HSS writer = ViewWithSheets(3);
+    ViewOf(writer)->ActivateSheet(2);
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "ztr", 0, path), 0u);
+    for (const BOOL compressed : {FALSE, TRUE}) {
+        ASSERT_EQ(SSSetCompressed(writer, compressed), 0);
+        ASSERT_EQ(SSWrite(writer, path, 5), 0);
+        const HSS reader = ViewWithSheets(1);
+        int type = 0;
+        ASSERT_EQ(SSRead(reader, path, &type), 0) << compressed;
+        EXPECT_EQ(type, 5);
+        ASSERT_EQ(BookOf(reader)->GetSheetCount(), 3);
+        EXPECT_EQ(ShownIndex(reader), 2) << compressed;
+        EXPECT_TRUE(ViewOf(reader)->GetWindowInfo().IsSheetSelected(2));
+        EXPECT_EQ(NumberAt(reader, 3), 3.0);
+    }
+    DeleteFileA(path);
+    void* block = nullptr;
+    ASSERT_EQ(SSWriteToBlob(writer, &block, 4), 0);
+    const HSS fromBlob = NewView();
+    ASSERT_EQ(SSReadFromBlob(fromBlob, block, 4), 0);
+    EXPECT_EQ(ShownIndex(fromBlob), 2);
+    EXPECT_EQ(NumberAt(fromBlob, 3), 3.0);
+    GlobalFree(block);
 }
 
 //===-- Memory blocks ------------------------------------------------------===//
@@ -675,26 +707,35 @@ TEST_F(FileApiTest, ReservedBytesAreCheckedAgainstTheBlockAndZeroedWhenWritten) 
     EXPECT_EQ(FakeFiles::calls, 0);
     EXPECT_EQ(written, reinterpret_cast<void*>(1));
 
-    FakeFiles::blockSize = 12;
+    // The room follows the block's count word, which stays as the writer made it.
+    FakeFiles::blockSize = 16;
     EXPECT_EQ(SSWriteToBlob(view, &written, 8), 0);
     EXPECT_EQ(FakeFiles::reserved, 8u);
     ASSERT_NE(written, nullptr);
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(written));
     ASSERT_NE(bytes, nullptr);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(bytes[i], i < 8 ? 0 : 0xCC) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(bytes[i], i >= 4 && i < 12 ? 0 : 0xCC) << i;
     GlobalUnlock(written);
     GlobalFree(written);
 
     // A writer that left less room than asked did not write what was asked.
-    FakeFiles::blockSize = 4;
+    FakeFiles::blockSize = 11;
     written = nullptr;
     EXPECT_EQ(SSWriteToBlob(view, &written, 8), SSErrorUnableToWriteFile);
     EXPECT_EQ(written, nullptr);
-    // The file code as it is refuses.
+    // The file code writes a native book after the room asked for.
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWriteToBlob(view, &written, 0), SSErrorUnableToWriteFile);
-    EXPECT_EQ(written, nullptr);
+    ASSERT_EQ(SSWriteToBlob(view, &written, 8), 0);
+    ASSERT_NE(written, nullptr);
+    bytes = static_cast<const unsigned char*>(GlobalLock(written));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(bytes + 4, bytes + 12), std::vector<unsigned char>(8, 0));
+    EXPECT_EQ(std::vector<unsigned char>(bytes + 12, bytes + 17),
+              (std::vector<unsigned char>{0x09, 0x00, 0x05, 0x05, 0x00}))
+        << "the compact BOF of a new workbook";
+    GlobalUnlock(written);
+    GlobalFree(written);
 }
 
 //===-- Writing files, the compressed flag ---------------------------------===//
@@ -716,7 +757,8 @@ TEST_F(FileApiTest, WriteTakesOnlyTheWritableTypes) {
     FakeFiles::Reset(SSErrorUnableToWriteFile);
     EXPECT_EQ(SSWrite(view, "out.file", 5), SSErrorUnableToWriteFile);
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWrite(view, "out.file", 5), SSErrorUnableToWriteFile);
+    EXPECT_EQ(SSWrite(view, "out.file", 5), 0);
+    EXPECT_TRUE(DeleteFileA("out.file"));
 }
 
 TEST_F(FileApiTest, WriteRangeChecksTheRangeThenTheSheetThenTheType) {
@@ -786,11 +828,14 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
         EXPECT_EQ(c.write(), 0) << c.what;
         EXPECT_EQ(written(), c.text) << c.what;
     }
-    for (const int32_t type : {1, 2, 4, 5, 9, 10})
+    for (const int32_t type : {1, 2, 9, 10})
         EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
     for (const int32_t type : {9, 10})
         EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;
     EXPECT_EQ(written(), "1\r\n") << "a refused type leaves the file as it was";
+    // The workbook types write the whole workbook.
+    EXPECT_EQ(SSWrite(view, path, 5), 0);
+    EXPECT_EQ(written().substr(0, 5), std::string("\x09\x00\x05\x05\x00", 5));
     DeleteFileA(path);
 }
 

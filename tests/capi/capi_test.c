@@ -453,10 +453,12 @@ static void OptionsAndSelection(void) {
     CheckCode("options view", SSDeleteView(hss, 0), ZT_ERROR_NONE);
 }
 
+/* The system's function that frees a global memory block; <windows.h> is not C89. */
+void* GlobalFree(void* block);
+
 /* Views, windows, workbooks and files through their handles: each call with good
-   arguments and with each bad one. The file code writes only tab-separated text
-   today and refuses every other file, and a refused read leaves the workbook as it
-   was. The text files go to the working folder. */
+   arguments and with each bad one; a refused read leaves the workbook as it was.
+   The files go to the working folder. */
 static void FilesViewsAndAttach(void) {
     HSS first = 0, second = 0, stale = 0;
     char text[32];
@@ -501,9 +503,13 @@ static void FilesViewsAndAttach(void) {
     CheckCode("read null path", SSRead(first, 0, &type), 2);
     CheckCode("read null type", SSRead(first, "a", 0), 2);
     CheckCode("read null blob", SSReadFromBlob(first, 0, 0), 2);
-    CheckCode("write blob", SSWriteToBlob(first, &block, 0), 19);
+    CheckCode("write blob", SSWriteToBlob(first, &block, 0), 0);
+    CheckCode("write blob: block", block != 0, 1);
+    GlobalFree(block);
+    block = 0;
     CheckCode("write blob -1", SSWriteToBlob(first, &block, 0xFFFFFFFFu), 2);
-    CheckCode("write", SSWrite(first, "Z:\\tmp\\capi.zt3", 5), 19);
+    CheckCode("write", SSWrite(first, "capi_book.zt3", 5), 0);
+    remove("capi_book.zt3");
     CheckCode("write type 7", SSWrite(first, "a", 7), 2);
     CheckCode("write text", SSWrite(first, "capi_sheet.txt", 6), 0);
     remove("capi_sheet.txt");
@@ -1010,9 +1016,6 @@ static void DrawingObjectsRefuseHandle(const char* what, HSS hss) {
 
 /* ---- Range and sheet commands: each function with good arguments and with each
    kind of bad one; a refusal changes nothing. ---- */
-
-/* The system's function that frees a global memory block; <windows.h> is not C89. */
-void* GlobalFree(void* block);
 
 static double NumberAt(HSS hss, int sheet, int row, int col) {
     double number = -1;

@@ -420,6 +420,13 @@ TEST_F(FilesTest, RemoveAndRename) {
     CSSFile::Remove(b.c_str());
     EXPECT_EQ(Get(b), "<missing>");
     EXPECT_EQ(FileErrorOf([&] { CSSFile::Remove(b.c_str()); }).GetCause(), FileCauseFileNotFound);
+    // A finished file takes the place of the one it replaces.
+    Put(a, "new");
+    Put(b, "old");
+    CSSFile::Rename(a.c_str(), b.c_str());
+    EXPECT_EQ(Get(a), "<missing>");
+    EXPECT_EQ(Get(b), "new");
+    CSSFile::Remove(b.c_str());
 }
 
 //===----------------------------------------------------------------------===//
