@@ -42,29 +42,8 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
 
 void CSSView::PlaceEditBar(const CSSRect*) {}
 
-//===-- Until the keyboard, active cell and scrolling ------------------------------===//
-
-void CSSView::ScrollNow() {
-    // Scrolling moves no pixels yet: the new layout is painted whole.
-    UpdatePane();
-    Invalidate(nullptr);
-}
-void CSSView::OnKeyDown(UINT, UINT, UINT) {
-    Default();
-}
-void CSSView::OnChar(UINT, UINT, UINT) {
-    Default();
-}
-void CSSView::OnHScroll(UINT, int32_t, HWND) {
-    Default();
-}
-void CSSView::OnVScroll(UINT, int32_t, HWND) {
-    Default();
-}
-
 //===-- Until the mouse trackers and hit testing -----------------------------------===//
 
-void CSSView::HitTest(UINT, int32_t, int32_t) {}
 bool CSSView::IsObjectDragged() const {
     return false;
 }

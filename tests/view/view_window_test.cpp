@@ -109,7 +109,7 @@ protected:
         ASSERT_NE(window, nullptr);
         view = NewViewOf(NewReadyBook());
         view->SetWindow(window);
-        view->SetCurrentTracker(tracker);
+        view->SetCurrentTracker(tracker, true);
     }
     void TearDown() override {
         SetButtons(false, false);
@@ -441,7 +441,7 @@ TEST(ViewBoundWindow, AWindowDestroyedUnderTheViewOrTakenAwayIsForgottenWithItsT
         ASSERT_EQ(SSSetWindow(handle, window), 0);
         ForwardingHost::view = handle;
         RecordingTracker tracker;
-        view->SetCurrentTracker(tracker);
+        view->SetCurrentTracker(tracker, true);
         SetButtons(true, false);
         ::SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
         ASSERT_EQ(CSSView::GetTrackingView(), view);
