@@ -24,15 +24,6 @@
 
 namespace {
 
-/// Sets the left and right buttons as GetKeyState reads them.
-void SetButtons(bool left, bool right) {
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_LBUTTON] = left ? 0x80 : 0;
-    keys[VK_RBUTTON] = right ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-}
-
 LPARAM At(int x, int y) {
     return MAKELPARAM(x, y);
 }
@@ -84,19 +75,6 @@ struct HostLog {
     }
     static bool Saw(UINT message) { return std::count(messages.begin(), messages.end(), message) != 0; }
 };
-
-/// A hidden top-level window of the library's own class.
-HWND NewLibraryWindow(DWORD style = WS_OVERLAPPEDWINDOW) {
-    // Another test of the program may have registered the library's classes first.
-    static const bool registered = [] {
-        WNDCLASSA existing{};
-        return ::GetClassInfoA(::GetModuleHandleA(nullptr), kWindowClassName, &existing) ||
-               RegisterWindowClasses(::GetModuleHandleA(nullptr));
-    }();
-    EXPECT_TRUE(registered);
-    return ::CreateWindowExA(0, kWindowClassName, "view", style, 0, 0, 300, 200, nullptr, nullptr,
-                             ::GetModuleHandleA(nullptr), nullptr);
-}
 
 /// A view of a one-sheet book on a hidden window of the library's class, with a
 /// recording tracker as its current tracker.
