@@ -149,15 +149,10 @@ int32_t CSSView::ScrollWindowBy(int32_t dx, int32_t dy, const CSSRect& bandIn) {
     }
     UpdateSelectionRegion();
 
-    // The screen is painted at once only where it shows; a hidden window paints
-    // what was uncovered when it is shown.
-    if (!(m_windowState & kViewWindowVisible)) {
-        for (const CSSRect& rect : paint) {
-            const RECT r = rect.ToRECT();
-            ::InvalidateRect(m_hWnd, &r, FALSE);
-        }
+    // A hidden window has nothing on the screen to correct: it is painted whole
+    // when it is shown.
+    if (!(m_windowState & kViewWindowVisible))
         return 1;
-    }
     try {
         CSSClientDC dc(this);
         HDC hdc = dc.GetSafeHdc();
