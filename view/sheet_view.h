@@ -397,10 +397,18 @@ public:
     void SetSheetSelected(int32_t sheet, bool selected);
     /// Flips one tab's selection; the active sheet stays selected.
     void ToggleSheetSelected(int32_t sheet);
-    int32_t LowestLeftCol() const { return m_pane.Columns().LowestFirst(); }
-    int32_t LowestTopRow() const { return m_pane.Rows().LowestFirst(); }
-    static constexpr int32_t HScrollLast() { return kMaxCol; }
-    static constexpr int32_t VScrollLast() { return kMaxRow; }
+    int32_t LowestLeftCol() const {
+        return m_pane.Columns().LowestFirst();
+    }
+    int32_t LowestTopRow() const {
+        return m_pane.Rows().LowestFirst();
+    }
+    static constexpr int32_t HScrollLast() {
+        return kMaxCol;
+    }
+    static constexpr int32_t VScrollLast() {
+        return kMaxRow;
+    }
     /// Whether a layout is pending or either axis (the row axis) has a scroll request.
     bool LayoutPending() const;
     bool RowLayoutPending() const;

@@ -130,9 +130,9 @@ void CellSelectTracker::LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t
     if (!shift && !control)
         selection.Clear();
     if (shift && hadRanges)
-        view.ExtendSelection(CellRef(rows.whole ? rows.active : rows.first,
-                                     columns.whole ? columns.active : columns.first),
-                             TRUE);
+        view.ExtendSelection(
+            CellRef(rows.whole ? rows.active : rows.first, columns.whole ? columns.active : columns.first),
+            TRUE);
     else if (control && hadRanges)
         view.AddSelection(corner1, corner2);
     else
@@ -252,7 +252,8 @@ void HeadingSizeTracker::MouseMove(CSSView& view, UINT, int32_t x, int32_t y) {
     if (!m_lineShown || InDeadTime())
         return;
     // The size never goes below nothing: the line stops at the index's start.
-    const int32_t line = std::max(m_pressLine + Coordinate(x, y) - m_pressPosition, m_pressLine - m_pressSize);
+    const int32_t line =
+        std::max(m_pressLine + Coordinate(x, y) - m_pressPosition, m_pressLine - m_pressSize);
     if (line == m_line)
         return;
     InvertLine(view);

@@ -64,15 +64,16 @@ int32_t ClearOutside(SheetGroupIter& group, const CSSRange& target, const CSSRan
     if (!overlap.Intersect(target, keep))
         return SheetGroup::ClearRange(group, target, target.IsWholeRows(), false, ZtClearAll, false);
     for (const CSSRange& band : target.Subtract(keep))
-        if (const int32_t code = SheetGroup::ClearRange(group, band, band.IsWholeRows(), false, ZtClearAll, false))
+        if (const int32_t code =
+                SheetGroup::ClearRange(group, band, band.IsWholeRows(), false, ZtClearAll, false))
             return code;
     return SSErrorNone;
 }
 
 /// `range` moved by the offsets.
 CSSRange Offset(const CSSRange& range, int32_t rows, int32_t columns) {
-    return CSSRange(int16_t(range.firstRow + rows), int16_t(range.firstCol + columns), int16_t(range.lastRow + rows),
-                    int16_t(range.lastCol + columns));
+    return CSSRange(int16_t(range.firstRow + rows), int16_t(range.firstCol + columns),
+                    int16_t(range.lastRow + rows), int16_t(range.lastCol + columns));
 }
 
 /// `offset` limited so that first..last moved by it stays within low..high; a span
@@ -141,8 +142,8 @@ void MoveRangeTracker::MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y)
         return;
     // Dragging the range out of the window would hand it to OLE drag and drop; the
     // workbook's data objects are not built, so it stays a move within the sheet.
-    const int32_t rows = LimitOffset(cell.GetRow() - m_startCell.GetRow(), m_source.firstRow, m_source.lastRow,
-                                     view.LowestTopRow(), kMaxRow);
+    const int32_t rows = LimitOffset(cell.GetRow() - m_startCell.GetRow(), m_source.firstRow,
+                                     m_source.lastRow, view.LowestTopRow(), kMaxRow);
     const int32_t columns = LimitOffset(cell.GetCol() - m_startCell.GetCol(), m_source.firstCol,
                                         m_source.lastCol, view.LowestLeftCol(), kMaxCol);
     if (rows == m_rowOffset && columns == m_colOffset)
@@ -171,7 +172,8 @@ void MoveRangeTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
     const int32_t code = ChangeSelectedSheetsWhole(
         view,
         [&](SheetGroupIter& group) {
-            if (const int32_t locked = SheetGroup::CheckRangeUnlocked(group, dest.FirstCorner(), dest.LastCorner()))
+            if (const int32_t locked =
+                    SheetGroup::CheckRangeUnlocked(group, dest.FirstCorner(), dest.LastCorner()))
                 return locked;
             return copy ? SSErrorNone
                         : SheetGroup::CheckRangeUnlocked(group, source.FirstCorner(), source.LastCorner());
@@ -256,15 +258,16 @@ void FillHandleTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
     const int32_t code = ChangeSelectedSheetsWhole(
         view,
         [&](SheetGroupIter& group) {
-            return int32_t(SheetGroup::CheckRangeUnlocked(group, extension.FirstCorner(), extension.LastCorner()));
+            return int32_t(
+                SheetGroup::CheckRangeUnlocked(group, extension.FirstCorner(), extension.LastCorner()));
         },
         [&](SheetGroupIter& group) -> int32_t {
-            if (const int32_t cleared =
-                    SheetGroup::ClearRange(group, extension, extension.IsWholeRows(), false, ZtClearAll, false))
+            if (const int32_t cleared = SheetGroup::ClearRange(group, extension, extension.IsWholeRows(),
+                                                               false, ZtClearAll, false))
                 return cleared;
-            if (const int32_t copied =
-                    SheetGroup::CopyRange(group, extension.FirstCorner(), extension.LastCorner(),
-                                          source.FirstCorner(), source.LastCorner(), false, false, ZtPasteAll, 0))
+            if (const int32_t copied = SheetGroup::CopyRange(
+                    group, extension.FirstCorner(), extension.LastCorner(), source.FirstCorner(),
+                    source.LastCorner(), false, false, ZtPasteAll, 0))
                 return copied;
             if (!autoFill)
                 return SSErrorNone;
@@ -273,7 +276,8 @@ void FillHandleTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
             const int32_t length = down ? extension.lastRow - extension.firstRow + 1
                                         : extension.lastCol - extension.firstCol + 1;
             const int32_t back = down ? source.lastRow - source.firstRow : source.lastCol - source.firstCol;
-            const int32_t lines = down ? source.lastCol - source.firstCol + 1 : source.lastRow - source.firstRow + 1;
+            const int32_t lines =
+                down ? source.lastCol - source.firstCol + 1 : source.lastRow - source.firstRow + 1;
             for (int32_t n = 0; n < lines; ++n) {
                 const CellRef anchor = down ? CellRef(source.lastRow, int16_t(source.firstCol + n))
                                             : CellRef(int16_t(source.firstRow + n), source.lastCol);
@@ -287,7 +291,10 @@ void FillHandleTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
     if (view.IsDeletePending())
         return;
     if (code != SSErrorNone) {
-        view.SetSelection(source.FirstCorner(), source.LastCorner(), view.GetSelection().GetActiveCell(), TRUE);
+        // A rollback reloads the view: its active cell may lie anywhere now.
+        const CellRef active = view.GetSelection().GetActiveCell();
+        view.SetSelection(source.FirstCorner(), source.LastCorner(),
+                          source.Contains(active) ? active : source.FirstCorner(), TRUE);
         view.ShowErrorMessage(code, nullptr);
         return;
     }

@@ -191,7 +191,8 @@ void CSSView::OnKeyDown(UINT key, UINT, UINT) {
         } else {
             ShowActiveCell();
             const CSSRange& first = m_selection.GetRanges()[0];
-            const bool oneCell = m_selection.GetRangeCount() == 1 && first.FirstCorner() == first.LastCorner();
+            const bool oneCell =
+                m_selection.GetRangeCount() == 1 && first.FirstCorner() == first.LastCorner();
             if (oneCell || MessageBox("Are you sure you want to clear the selected cells?", "Clear",
                                       MB_YESNO | MB_DEFBUTTON2) == IDYES)
                 ShowErrorMessage(EditClear(ZtClearValues, TRUE), nullptr);

@@ -76,8 +76,9 @@ protected:
     /// The laid-out pixels of a cell: its first pixel and its closing grid line.
     CSSRect CellRect(int row, int column) {
         CSSRect rect;
-        EXPECT_TRUE(view->GetCellRangeRect(CSSRange(int16_t(row), int16_t(column), int16_t(row), int16_t(column)),
-                                           CSSView::kAllParts, rect));
+        EXPECT_TRUE(
+            view->GetCellRangeRect(CSSRange(int16_t(row), int16_t(column), int16_t(row), int16_t(column)),
+                                   CSSView::kAllParts, rect));
         return rect;
     }
     /// The pixels the axis gives an index (its grid line included).
@@ -101,7 +102,9 @@ protected:
     POINT ColumnHeading(int column) {
         return POINT{Inside(0, column).x, view->GetPane().Rows().GetHeadingEnd() / 2};
     }
-    POINT RowHeading(int row) { return POINT{view->GetPane().Columns().GetHeadingEnd() / 2, Inside(row, 0).y}; }
+    POINT RowHeading(int row) {
+        return POINT{view->GetPane().Columns().GetHeadingEnd() / 2, Inside(row, 0).y};
+    }
 
     LRESULT Send(UINT message, WPARAM wParam, POINT at) {
         return ::SendMessageA(window, message, wParam, MAKELPARAM(at.x, at.y));
@@ -197,7 +200,8 @@ TEST_F(MouseTrackersTest, HeadingsSelectWholeRowsAndColumnsAndShiftControlOnTheC
     Release(RowHeading(3));
     EXPECT_EQ(ActiveRange(), CSSRange(1, 0, 3, kMaxCol));
 
-    const POINT corner{view->GetPane().Columns().GetHeadingEnd() / 2, view->GetPane().Rows().GetHeadingEnd() / 2};
+    const POINT corner{view->GetPane().Columns().GetHeadingEnd() / 2,
+                       view->GetPane().Rows().GetHeadingEnd() / 2};
     sink = GestureSink();
     Click(corner, MK_SHIFT | MK_CONTROL);
     EXPECT_EQ(view->GetSelection().GetRangeCount(), 0u);
@@ -310,7 +314,8 @@ TEST_F(MouseTrackersTest, TheFillHandleContinuesAListOrCopiesWhatIsNone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << " " << c.autoFill);
         uint16_t& permissions = view->GetSettings().permissionFlags;
-        permissions = c.autoFill ? uint16_t(permissions | kAllowAutoFill) : uint16_t(permissions & ~kAllowAutoFill);
+        permissions =
+            c.autoFill ? uint16_t(permissions | kAllowAutoFill) : uint16_t(permissions & ~kAllowAutoFill);
         Put(1, 1, c.source);
         Put(5, 1, "below"); // past the fill: untouched
         Click(Inside(1, 1));
@@ -475,7 +480,8 @@ TEST_F(MouseTrackersTest, AFileReadOrTheSheetLeftUnderAGestureCancelsIt) {
         clock.Advance(kTrackerDeadTimeMs);
         DragTo(POINT{boundary.x + 25, boundary.y});
         Release(POINT{boundary.x + 25, boundary.y});
-        EXPECT_EQ(ColumnWidth(1, view->GetWindowInfo().activeSheet), before) << "the sheet now shown kept its widths";
+        EXPECT_EQ(ColumnWidth(1, view->GetWindowInfo().activeSheet), before)
+            << "the sheet now shown kept its widths";
     }
 }
 
