@@ -51,7 +51,7 @@ protected:
     }
     void Open(DWORD style) {
         SetModifiers(false, false, false);
-        window = NewLibraryWindow(style, 400, 300);
+        window = NewLibraryWindow(style, 1000, 740);
         ASSERT_NE(window, nullptr);
         view = NewViewOf(NewReadyBook());
         view->SetWindow(window);
@@ -320,6 +320,8 @@ TEST_F(KeyboardScrollingTest, ScrollingBothWaysWithFrozenPanesPaintsOnlyTheUncov
         EXPECT_EQ(::GetPixel(dc, p.x, p.y) != red, p.painted) << p.what;
     ::ReleaseDC(window, dc);
     // What was painted was taken out of the window's paint: nothing is painted twice.
+    // (The window lies inside the screen: pixels scrolled in from beyond it would
+    // have to be painted.)
     RECT pending{};
     EXPECT_FALSE(::GetUpdateRect(window, &pending, FALSE));
 }

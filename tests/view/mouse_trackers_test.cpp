@@ -39,14 +39,14 @@ struct GestureSink : BookNotify {
 
 constexpr UINT kNoKeys = 0;
 
-/// A view of a three-sheet book on a visible window of 400 x 300 pixels, focused and
-/// laid out, reporting to a sink.
+/// A view of a three-sheet book on a visible window of 1000 x 740 pixels (room for a Japanese font's wide
+/// digits, inside the screen), focused and laid out, reporting to a sink.
 class MouseTrackersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetButtons(false, false);
         SetViewTickSource(FakeClock::Now);
-        window = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 400, 300);
+        window = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 1000, 740);
         ASSERT_NE(window, nullptr);
         view = NewViewOf(NewReadyBook(3));
         view->SetWindow(window);
