@@ -1016,8 +1016,11 @@ public:
     /// 27 when the clipboard cannot be opened.
     int32_t EditCut() override;
     int32_t EditCopy() override;
-    /// 30 on a protected sheet, 14 unless exactly one range is selected.
-    int32_t EditInsert(int32_t shift) override;
+    /// Inserts cells at the one selected range on every selected sheet: the shift
+    /// type in the low four bits, the fix-up mode above them (SheetGroup::InsertRange).
+    /// 30 on a protected sheet, 14 unless exactly one range is selected, else the
+    /// insertion's code (13 when cells would be pushed off the sheet).
+    int32_t EditInsert(int32_t insertType) override;
     int32_t EditDelete(int32_t shift) override;
     /// 15 without usable clipboard data, 14 unless one range is selected.
     int32_t EditPaste(BOOL valuesOnly) override;

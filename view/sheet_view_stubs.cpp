@@ -69,9 +69,6 @@ int32_t CSSView::EditCopyDown() {
 int32_t CSSView::EditCopyRight() {
     return SSErrorInvalidRequest;
 }
-int32_t CSSView::EditInsert(int32_t) {
-    return OneRangeCommand(m_sheet, m_selection);
-}
 int32_t CSSView::EditDelete(int32_t) {
     return OneRangeCommand(m_sheet, m_selection);
 }

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace TrackerSupport;
 
@@ -284,22 +286,23 @@ int32_t PixelsToTwipsRounded(int32_t pixels, int32_t perInch) {
 }
 
 /// The selected ranges of whole columns (`columns`) or rows that hold `index`; none
-/// found: the one index.
+/// found: the one index. The spans are taken before the first is applied: a change
+/// tells the host, which may change the selection.
 template <class Apply>
 void ForEachSpanHolding(const CSSSelection& selection, bool columns, int32_t index, Apply&& apply) {
-    bool any = false;
+    std::vector<std::pair<int32_t, int32_t>> spans;
     for (CSSRange range : selection.GetRanges()) {
         range.Normalize();
         const bool whole = columns ? range.IsWholeColumns() : range.IsWholeRows();
         const int32_t first = columns ? range.firstCol : range.firstRow;
         const int32_t last = columns ? range.lastCol : range.lastRow;
-        if (whole && first <= index && index <= last) {
-            apply(first, last);
-            any = true;
-        }
+        if (whole && first <= index && index <= last)
+            spans.emplace_back(first, last);
     }
-    if (!any)
-        apply(index, index);
+    if (spans.empty())
+        spans.emplace_back(index, index);
+    for (const auto& [first, last] : spans)
+        apply(first, last);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-//===- view/view_keyboard.cpp - Keys, the active cell and the scroll-bar messages ---===//
+//===- view/view_keyboard.cpp - Keys, the active cell, inserting and the scroll bars ===//
 //
 // The key table of the sheet: Enter and Tab commit and walk the selection, Escape,
 // Delete, F2, F9 and the input-method key, then the navigation keys, which move the
 // active cell (or, with Shift, the moving corner) through the selection's own
-// operations so that every move reports SelChange. Typing starts an edit. The
-// scroll-bar messages scroll an axis at once and ask the host for the focus.
+// operations so that every move reports SelChange. Typing starts an edit. Inserting
+// cells works on the selected range of every selected sheet. The scroll-bar messages
+// scroll an axis at once and ask the host for the focus.
 //
 // Keys may reach the host (SelChange, StartEdit and EndEdit, the focus request), and
 // the host may delete the view: the view is pinned for the key.
@@ -19,6 +20,7 @@
 #include "model/book_records.h"
 #include "model/rows.h"
 #include "model/sheet.h"
+#include "model/sheet_group.h"
 
 namespace {
 
@@ -329,6 +331,22 @@ void CSSView::OnChar(UINT character, UINT repeat, UINT flags) {
     if (character == '\b')
         ::SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
     ::SendMessageA(editor, WM_CHAR, character, MAKELPARAM(repeat, flags));
+}
+
+//===-- Inserting cells --------------------------------------------------------===//
+
+int32_t CSSView::EditInsert(int32_t insertType) {
+    if (m_sheet && m_sheet->IsProtected())
+        return SSErrorLockedDocCannotBeModified;
+    if (m_selection.GetRangeCount() != 1)
+        return SSErrorOnlyOneRange;
+    CSSRange range = m_selection.GetRanges()[0];
+    range.Normalize();
+    ViewPin pin(this);
+    SheetGroupIter group(this);
+    // The shift type in the low four bits, the fix-up mode (how ranges that touch
+    // the insertion grow) above them.
+    return SheetGroup::InsertRange(group, range, insertType & 0x0F, insertType >> 4);
 }
 
 //===-- Scroll-bar messages ----------------------------------------------------===//

@@ -9,6 +9,7 @@
 
 #include "view_test_support.h"
 
+#include "foundation/error_codes.h"
 #include "include/zentab.h"
 #include "model/sheet_group.h"
 
@@ -17,6 +18,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,6 +241,31 @@ TEST_F(KeyboardScrollingTest, EscapeWithoutAnEditTellsTheHostTheActiveRow) {
     HostMessages::heard.clear();
     Key(VK_ESCAPE);
     EXPECT_EQ(HostMessages::heard, (std::vector<std::pair<UINT, WPARAM>>{{kNotifyEscape, 1}}));
+}
+
+//===-- Inserting cells --------------------------------------------------------===//
+
+TEST_F(KeyboardScrollingTest, InsertingCellsTakesTheShiftAndTheFixUpAndRefusesWhatItCannotDo) {
+    const struct {
+        const char* what;
+        int32_t insertType;
+        const char* formula; ///< D1 after B4 was inserted, shifting down
+    } cases[] = {
+        {"normal", ZtShiftVertical, "SUM(B2:B3)"},
+        {"append", ZtShiftVertical | 2 << 4, "SUM(B2:B4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Sheet().SetCellFormula(CellRef(0, 3), "SUM(B2:B3)", false), 0);
+        view->SetSelection(CellRef(3, 1), CellRef(3, 1), CellRef(3, 1), TRUE);
+        EXPECT_EQ(view->EditInsert(c.insertType), 0);
+        EXPECT_EQ(std::string(Sheet().GetFormulaText(CellRef(0, 3), false)), c.formula);
+    }
+    view->AddSelection(CellRef(6, 6), CellRef(6, 6));
+    EXPECT_EQ(view->EditInsert(ZtShiftVertical), SSErrorOnlyOneRange);
+    view->SetSelection(CellRef(3, 1), CellRef(3, 1), CellRef(3, 1), TRUE);
+    Sheet().SetEnableProtection(true);
+    EXPECT_EQ(view->EditInsert(ZtShiftVertical), SSErrorLockedDocCannotBeModified);
 }
 
 //===-- Scroll bars ------------------------------------------------------------===//
