@@ -13,6 +13,7 @@
 #include "view/tracker_support.h"
 
 #include "foundation/device_context.h"
+#include "foundation/error_codes.h"
 #include "model/book.h"
 #include "model/sheet.h"
 #include "model/sheet_group.h"
@@ -78,7 +79,31 @@ void CellClickTracker::LButtonUp(CSSView& view, UINT, int32_t x, int32_t y) {
     view.ShowErrorMessage(view.ApplyFormatPaint(), nullptr);
 }
 
+namespace {
+
+/// Whether the point lies in the heading corner or a heading strip, within the
+/// laid-out rows and columns.
+bool InHeadings(const CSSView& view, int32_t x, int32_t y) {
+    const SheetPane& pane = view.GetPane();
+    const SheetAxis& rows = pane.Rows();
+    const SheetAxis& columns = pane.Columns();
+    const bool inCellsX = x > columns.GetHeadingEnd() && x <= columns.GetUsedEnd();
+    const bool inCellsY = y > rows.GetHeadingEnd() && y <= rows.GetUsedEnd();
+    const bool inColumnHeadings = y >= rows.GetOrigin() && y <= rows.GetHeadingEnd();
+    const bool inRowHeadings = x >= columns.GetOrigin() && x <= columns.GetHeadingEnd();
+    return (inColumnHeadings && (inRowHeadings || inCellsX)) || (inRowHeadings && inCellsY);
+}
+
+} // namespace
+
 void CellClickTracker::LButtonDblClk(CSSView& view, UINT, int32_t x, int32_t y) {
+    if (PermissionAllows(view, kAllowEditHeaders) && InHeadings(view, x, y)) {
+        // A heading's text is edited in the heading-name dialog, which comes with
+        // the dialogs; a protected sheet refuses first.
+        if (view.GetSheet() && view.GetSheet()->IsProtected())
+            view.ShowErrorMessage(SSErrorLockedDocCannotBeModified, nullptr);
+        return;
+    }
     const CellRef cell = ReportedCell(view, x, y);
     // The host takes the double click when it hears of it; else it opens the cell.
     const bool hostTakesIt = view.WillNotify(kNotifyDblClick);

@@ -236,6 +236,24 @@ TEST_F(MouseTrackersTest, WithoutSelectionsAClickIsStillReportedAndSelectsNothin
     EXPECT_EQ(sink.selChanges, 0);
 }
 
+TEST_F(MouseTrackersTest, DoubleClicksReportTheCellAndOnHeadingsEditTheHeadingInstead) {
+    auto doubleClick = [&](POINT at) {
+        Hover(at);
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    };
+    doubleClick(Inside(2, 3));
+    EXPECT_EQ(sink.doubleClicks, (std::vector<std::pair<int, int>>{{3, 4}}));
+
+    view->GetSettings().permissionFlags |= kAllowEditHeaders;
+    doubleClick(ColumnHeading(3));
+    EXPECT_EQ(sink.doubleClicks.size(), 1u) << "a heading double click is the heading editor's";
+    Sheet().SetEnableProtection(true);
+    MessageBoxAnswerer answerer({""}); // code 30: no string resources in the test program
+    doubleClick(RowHeading(2));
+    EXPECT_EQ(answerer.texts().size(), 1u);
+    EXPECT_EQ(sink.doubleClicks.size(), 1u);
+}
+
 //===-- Column widths and row heights ------------------------------------------===//
 
 TEST_F(MouseTrackersTest, DraggingAColumnBoundarySetsTheWidthOnlyAfterTheDeadTime) {
@@ -294,6 +312,26 @@ TEST_F(MouseTrackersTest, ABoundaryInsideSelectedWholeColumnsSizesThemAll) {
     EXPECT_EQ(ColumnWidth(1), width);
     EXPECT_EQ(ColumnWidth(3), width);
     EXPECT_EQ(ColumnWidth(4), Sheet().ColumnSizes().DefaultSize());
+}
+
+TEST_F(MouseTrackersTest, DoubleClickingARowBoundaryInSelectedWholeRowsMakesTheirHeightsAutomatic) {
+    SheetGroupIter group(view);
+    ASSERT_EQ(SheetGroup::SetRowHeight(group, 0, 9, 400, false, false), 0);
+    view->Update();
+    Press(RowHeading(1));
+    DragTo(RowHeading(3));
+    Release(RowHeading(3));
+    const CSSRect row2 = CellRect(2, 0);
+    const POINT boundary{RowHeading(2).x, row2.bottom};
+    Hover(boundary);
+    ASSERT_EQ(&view->GetCurrentTracker(), &ProcessTrackers().rowHeight);
+    EXPECT_EQ(view->GetCurrentTracker().GetCursorIndex(), 3);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, boundary);
+    for (int row = 0; row <= 5; ++row) {
+        const SpanSegment* segment = Sheet().RowSizes().Find(row);
+        ASSERT_NE(segment, nullptr);
+        EXPECT_EQ(segment->IsAutoSize(), row >= 1 && row <= 3) << row;
+    }
 }
 
 //===-- The fill handle --------------------------------------------------------===//
