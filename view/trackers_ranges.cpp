@@ -165,10 +165,13 @@ void MoveRangeTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
     m_pressed = false;
     if (m_rowOffset == 0 && m_colOffset == 0)
         return;
+    // The host hears of the change and may start a gesture of its own meanwhile:
+    // what this one needs afterwards is taken out of the shared tracker first.
     const CSSRange source = m_source;
     const CSSRange dest = Offset(source, m_rowOffset, m_colOffset);
     const int32_t rows = m_rowOffset, columns = m_colOffset;
     const bool copy = m_copy;
+    const CellRef anchor = m_savedAnchor, corner = m_savedCorner, active = m_savedActive;
     const int32_t code = ChangeSelectedSheetsWhole(
         view,
         [&](SheetGroupIter& group) {
@@ -191,7 +194,7 @@ void MoveRangeTracker::LButtonUp(CSSView& view, UINT, int32_t, int32_t) {
         return;
     if (code != SSErrorNone) {
         // Nothing moved: the selection goes back to the source.
-        view.SetSelection(m_savedAnchor, m_savedCorner, m_savedActive, TRUE);
+        view.SetSelection(anchor, corner, active, TRUE);
         view.ShowErrorMessage(code, nullptr);
         return;
     }

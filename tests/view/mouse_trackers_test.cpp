@@ -443,6 +443,21 @@ TEST_F(MouseTrackersTest, MovingOntoAnOverlappingDestinationKeepsTheSourceCellsI
     EXPECT_EQ(ActiveRange(), CSSRange(2, 1, 4, 1));
 }
 
+TEST_F(MouseTrackersTest, AMoveNestsInsideTheHostsTransactionWhichCanStillUndoIt) {
+    Put(1, 1, "1");
+    Click(Inside(1, 1));
+    ASSERT_EQ(view->GetBook()->TransactStart(), 0);
+    const POINT edge{CellRect(1, 1).left, Inside(1, 1).y};
+    Drag(edge, POINT{edge.x, Inside(3, 1).y});
+    EXPECT_EQ(Text(3, 1), "1");
+    ASSERT_NE(view->GetBook()->GetSnapshot(), nullptr) << "the host's transaction is still open";
+    ASSERT_EQ(view->GetBook()->TransactRollback(), 0);
+    // The rollback gave the view the snapshot: the book is found through the view.
+    EXPECT_EQ(Text(1, 1), "1");
+    EXPECT_EQ(Text(3, 1), "");
+    EXPECT_EQ(view->GetBook()->GetSnapshot(), nullptr);
+}
+
 //===-- Sheet tabs and the split box -------------------------------------------===//
 
 TEST_F(MouseTrackersTest, TabClicksSelectARunToggleOrActivateASheet) {
