@@ -334,8 +334,11 @@ public:
     CSSTracker& GetCurrentTracker() const {
         return *m_currentTracker;
     }
-    void SetCurrentTracker(CSSTracker& tracker) {
+    /// With `fixed` the hit test leaves the tracker in place (a test drives the
+    /// window procedure with a tracker of its own).
+    void SetCurrentTracker(CSSTracker& tracker, bool fixed = false) {
         m_currentTracker = &tracker;
+        m_trackerFixed = fixed;
     }
     /// The input method's context of the bound window, or null.
     HIMC GetInputContext() const {
@@ -372,6 +375,47 @@ public:
 
     /// Chooses the current tracker for a point.
     void HitTest(UINT keys, int32_t x, int32_t y);
+    /// Whether the calling thread is the process's interface thread: the first one
+    /// that asked. The trackers, the tracking and active views and the scratch
+    /// buffers are the process's, so a second thread's messages are left to the
+    /// default processing.
+    static bool IsInterfaceThread();
+
+    //===-- Keyboard, active cell and scrolling (view_keyboard.cpp, view_scrolling.cpp)
+
+    /// Moves the active cell (with `extend` the moving corner) to the nearest shown
+    /// row and column of the target.
+    void MoveTo(int32_t row, int32_t column, bool extend, bool noScroll);
+    /// A step from the current cell, with the AutoFill-list continuation.
+    void MoveBy(int32_t rowDelta, int32_t columnDelta, bool extend);
+    /// Moves the moving corner to `cell` (nothing when it is there already).
+    void ExtendSelection(CellRef cell, BOOL noScroll);
+    /// Before and after a key that moves the active cell: proposes the next item of
+    /// an AutoFill list when a list item was committed and the cell moved one on.
+    void RememberAutoFillStart();
+    void ContinueAutoFillList();
+    /// Selects or deselects one sheet's tab; the tab area repaints, SelChange.
+    void SetSheetSelected(int32_t sheet, bool selected);
+    /// Flips one tab's selection; the active sheet stays selected.
+    void ToggleSheetSelected(int32_t sheet);
+    int32_t LowestLeftCol() const {
+        return m_pane.Columns().LowestFirst();
+    }
+    int32_t LowestTopRow() const {
+        return m_pane.Rows().LowestFirst();
+    }
+    static constexpr int32_t HScrollLast() {
+        return kMaxCol;
+    }
+    static constexpr int32_t VScrollLast() {
+        return kMaxRow;
+    }
+    /// Whether a layout is pending or either axis (the row axis) has a scroll request.
+    bool LayoutPending() const;
+    bool RowLayoutPending() const;
+    /// Moves the pixels of `band` by (dx, dy) and repaints only what was uncovered
+    /// (with both deltas also the frozen bands). 0 when both deltas are 0, else 1.
+    int32_t ScrollWindowBy(int32_t dx, int32_t dy, const CSSRect& band);
     /// Whether a drawing object of this view is being dragged; ending that drag.
     bool IsObjectDragged() const;
     void CancelObjectDrag();
@@ -973,8 +1017,11 @@ public:
     /// 27 when the clipboard cannot be opened.
     int32_t EditCut() override;
     int32_t EditCopy() override;
-    /// 30 on a protected sheet, 14 unless exactly one range is selected.
-    int32_t EditInsert(int32_t shift) override;
+    /// Inserts cells at the one selected range on every selected sheet: the shift
+    /// type in the low four bits, the fix-up mode above them (SheetGroup::InsertRange).
+    /// 30 on a protected sheet, 14 unless exactly one range is selected, else the
+    /// insertion's code (13 when cells would be pushed off the sheet).
+    int32_t EditInsert(int32_t insertType) override;
     int32_t EditDelete(int32_t shift) override;
     /// 15 without usable clipboard data, 14 unless one range is selected.
     int32_t EditPaste(BOOL valuesOnly) override;
@@ -1242,6 +1289,19 @@ private:
     bool AutoScroll(UINT keys, int32_t x, int32_t y);
     void ReleaseViewCapture();
     CSSTracker* m_currentTracker = &GetDefaultTracker();
+    bool m_trackerFixed = false;
+    /// What RememberAutoFillStart noted for ContinueAutoFillList.
+    struct AutoFillStart {
+        bool candidate = false;
+        bool arrowsExit = false;
+        bool inEditBar = false;
+        CellRef cell;
+    } m_autoFillStart;
+    /// The keys after Enter ... F9 in the key table; whether the key was handled.
+    bool OnNavigationKey(UINT key, bool allowSelections, bool control, bool controlMoves, bool extend);
+    int32_t m_keyNesting = 0;
+    int32_t m_charNesting = 0;
+    int32_t m_scrollNesting = 0;
     HIMC m_inputContext = nullptr;
     static inline CSSView* s_trackingView = nullptr;
     static inline CSSView* s_activeView = nullptr;
