@@ -11,13 +11,14 @@
 #include "view/sheet_view.h"
 
 #include "model/sheet.h"
+#include "view/point_mode_tracker.h"
 
 namespace {
 
-/// Whether the process's active view edits a formula that takes pointed references.
-/// No edit runs before the in-cell editor does, so none points yet.
+/// Whether the process's active view edits a formula that takes pointed references:
+/// then a press on the cells of any view points into that formula.
 bool ActiveViewAcceptsPointing() {
-    return false;
+    return CSSView::ActiveViewIsPointing();
 }
 
 /// The Allow... switches that live among the display flags.
@@ -49,6 +50,10 @@ void CSSView::HitTest(UINT, int32_t x, int32_t y) {
         chosen = &tracker;
         return true;
     };
+    // While a formula is typed the cells point into it instead of being selected.
+    auto acceptCells = [&] {
+        return ActiveViewAcceptsPointing() ? accept(GetPointModeTracker()) : accept(trackers.cellSelect);
+    };
 
     if (!::PtInRect(&area, point)) {
         if (allowSelections && selectionShown)
@@ -56,15 +61,15 @@ void CSSView::HitTest(UINT, int32_t x, int32_t y) {
     } else if (allowSelections) {
         if (!selectionShown) {
             if (ActiveViewAcceptsPointing())
-                accept(trackers.cellSelect);
+                acceptCells();
         } else if (m_sheet && !m_sheet->IsProtected() && !IsEditingInPlace()) {
             // Drawing objects are created, clicked and selected here once their
             // kinds track the mouse; until then the cells own the sheet area.
             const bool resizing = Allows(m_settings, kAllowResize);
             (resizing && (accept(trackers.colWidth) || accept(trackers.rowHeight))) ||
-                accept(trackers.fillHandle) || accept(trackers.moveRange) || accept(trackers.cellSelect);
+                accept(trackers.fillHandle) || accept(trackers.moveRange) || acceptCells();
         } else {
-            accept(trackers.cellSelect);
+            acceptCells();
         }
     }
     // Where selecting is not allowed a click is still the host's to hear of.

@@ -1068,7 +1068,7 @@ public:
 
     //===-- In-cell editing, the edit bar and point mode -------------------===//
     //
-    // cell_edit.cpp, edit_keys.cpp and point_mode.cpp. The view owns one edit state;
+    // cell_edit.cpp and point_mode.cpp. The view owns one edit state;
     // its current edit is that state, null, or the state of another view whose
     // formula this view points into. Every report to the host may end, restart or
     // replace the edit, or delete the view: the operations pin the view and look
@@ -1128,11 +1128,7 @@ public:
     /// F4 during a formula edit: the next of the four forms of the pointed or
     /// selected reference.
     void CycleReference();
-    /// The keys of an edit (Enter, Tab, Escape, F2, F4, F9 and typing); whether the
-    /// key was handled. Keys not handled go back to the focused editor.
-    bool HandleEditKey(UINT key, UINT repeat, UINT flags);
-    void HandleTypedCharacter(UINT character, UINT repeat, UINT flags);
-    /// A key the view does not handle, to the focused editor's own processing.
+    /// A key the key table does not handle, to the focused editor's own processing.
     void PassKeyToEditor(UINT key, UINT repeat, UINT flags);
 
     //===-- Pane geometry (view_geometry.cpp) ------------------------------===//

@@ -44,16 +44,18 @@ bool ScrollLockOn() {
     return (::GetKeyState(VK_SCROLL) & 1) != 0;
 }
 
-/// Whether the edit under way lets the arrows end it (it was started by typing).
-/// The flag is the edit state's; no edit runs before the in-cell editor does.
-bool EditLetsArrowsOut(const CSSView&) {
-    return false;
+/// Whether the current edit lets the navigation keys end it (it was started by
+/// typing, and no refused commit has taken that back).
+bool EditLetsArrowsOut(const CSSView& view) {
+    const CellEditState* edit = view.GetCurrentEdit();
+    return edit && (edit->flags & kEditArrowsExit);
 }
 
 /// Starts the edit that proposes an AutoFill list's next item: the item as initial
-/// text, selected and modified. The editor's own start takes the initial text; until
-/// it is built no proposal can be made.
-void ProposeListItem(CSSView&, const char*, bool, bool) {}
+/// text, shown selected and counted as modified, so that Enter enters it.
+void ProposeListItem(CSSView& view, const char* item, bool inCellFocus, bool arrowsExit) {
+    view.StartCellEdit(FALSE, inCellFocus ? TRUE : FALSE, arrowsExit ? TRUE : FALSE, 0, item, TRUE);
+}
 
 } // namespace
 
@@ -105,8 +107,12 @@ void CSSView::ExtendSelection(CellRef cell, BOOL noScroll) {
 
 void CSSView::RememberAutoFillStart() {
     m_autoFillStart.candidate = (m_settings.permissionFlags & kAllowAutoFill) && IsEditingInPlace();
-    m_autoFillStart.arrowsExit = EditLetsArrowsOut(*this);
-    m_autoFillStart.inEditBar = false;
+    m_autoFillStart.arrowsExit = (m_editState.flags & kEditArrowsExit) != 0;
+    // The proposal goes where the edit was typed: the focused editor says so while
+    // one holds the edit, the remembered flag otherwise.
+    const CellEdit* focused = m_editState.focused;
+    m_autoFillStart.inEditBar =
+        focused ? focused == m_editState.editBarEditor : (m_editState.flags & kEditLastInEditBar) != 0;
     m_autoFillStart.cell = m_selection.GetActiveCell();
 }
 
@@ -133,7 +139,7 @@ void CSSView::ContinueAutoFillList() {
 
 //===-- The key table ----------------------------------------------------------===//
 
-void CSSView::OnKeyDown(UINT key, UINT, UINT) {
+void CSSView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (!m_book) {
         Default();
         return;
@@ -151,12 +157,12 @@ void CSSView::OnKeyDown(UINT key, UINT, UINT) {
 
     auto commitAndWalk = [&](bool byColumns) {
         const uint32_t generation = m_entryGeneration;
-        EndCellEdit(TRUE);
+        const BOOL noEditLeft = EndCellEdit(TRUE);
         if (IsDeletePending())
             return;
-        // A host that cancelled or replaced the entry raised the generation: the
-        // active cell stays with what it did.
-        if (!IsEditingInPlace() && m_selection.GetRangeCount() != 0 && allowSelections &&
+        // A refused commit keeps the active cell at the edit; a host that cancelled
+        // or replaced the entry raised the generation: the cell stays with what it did.
+        if (noEditLeft && m_selection.GetRangeCount() != 0 && allowSelections &&
             generation == m_entryGeneration)
             MoveActiveCell(byColumns, shift);
     };
@@ -176,7 +182,7 @@ void CSSView::OnKeyDown(UINT key, UINT, UINT) {
         ContinueAutoFillList();
         break;
     case VK_ESCAPE:
-        if (IsEditingInPlace())
+        if (m_currentEdit && m_currentEdit->IsUnderWay())
             EndCellEdit(FALSE);
         else if (hasRanges)
             SendNotification(kNotifyEscape, WPARAM(m_selection.GetActiveCell().GetRow() + 1), 0);
@@ -201,23 +207,22 @@ void CSSView::OnKeyDown(UINT key, UINT, UINT) {
         }
         break;
     case VK_F2:
-        if (IsEditingInPlace())
-            EndCellEdit(FALSE);
-        if (m_selection.GetRangeCount() != 0)
-            StartCellEdit(FALSE, TRUE, FALSE);
+        EndCellEdit(FALSE);
+        if (!IsDeletePending() && m_selection.GetRangeCount() != 0)
+            StartCellEdit(FALSE, TRUE, FALSE, 0, nullptr, FALSE);
         break;
     case VK_F4:
-        // Cycling the forms of a pointed reference works on the formula being
-        // edited: nothing without an edit in formula mode.
+        // Cycling the forms of a reference works on the formula being edited.
+        if (IsPointing())
+            CycleReference();
         break;
     case VK_F9:
-        EndCellEdit(TRUE);
-        if (!IsEditingInPlace())
+        if (EndCellEdit(TRUE) && !IsDeletePending())
             Recalc();
         break;
     case VK_PROCESSKEY: {
         NestingScope characters(m_charNesting);
-        StartCellEdit(TRUE, FALSE, TRUE);
+        StartCellEdit(TRUE, FALSE, TRUE, 0, nullptr, FALSE);
         break;
     }
     default:
@@ -228,7 +233,16 @@ void CSSView::OnKeyDown(UINT key, UINT, UINT) {
         return;
     if (handled && m_hWnd)
         ::UpdateWindow(m_hWnd);
+    else if (!handled)
+        PassKeyToEditor(key, repeat, flags);
+    if (IsDeletePending())
+        return;
     FlushSelectionHighlight();
+}
+
+void CSSView::PassKeyToEditor(UINT key, UINT repeat, UINT flags) {
+    if (CellEditState* edit = m_currentEdit; edit && edit->IsUnderWay() && edit->focused)
+        edit->focused->OnKeyDown(key, repeat, flags);
 }
 
 bool CSSView::OnNavigationKey(UINT key, bool allowSelections, bool control, bool controlMoves, bool extend) {
@@ -322,11 +336,15 @@ void CSSView::OnChar(UINT character, UINT repeat, UINT flags) {
         return;
     ViewPin pin(this);
     NestingScope nesting(m_charNesting);
-    StartCellEdit(TRUE, FALSE, TRUE);
+    // The character comes with the start so that a formula refused by the settings
+    // is refused before anything is typed.
+    StartCellEdit(TRUE, FALSE, TRUE, character, nullptr, FALSE);
     if (IsDeletePending() || !IsEditingInPlace())
         return;
-    HWND editor = ::GetFocus();
-    if (!editor || !m_hWnd || !::IsChild(m_hWnd, editor))
+    // The host's StartEdit handler may have moved the edit; it goes to the editor
+    // that holds it now.
+    HWND editor = m_currentEdit->focused->GetSafeHwnd();
+    if (!editor)
         return;
     if (character == '\b')
         ::SendMessageA(editor, EM_SETMODIFY, TRUE, 0);

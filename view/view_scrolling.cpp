@@ -83,6 +83,8 @@ void CSSView::ScrollNow() {
         Invalidate(nullptr);
     else
         Invalidate(&band);
+    // The editor is a child window: the pixels moved under it, it did not.
+    PlaceInCellEditor();
 }
 
 namespace {

@@ -248,7 +248,7 @@ TEST_F(MouseTrackersTest, DoubleClicksReportTheCellAndOnHeadingsEditTheHeadingIn
     doubleClick(ColumnHeading(3));
     EXPECT_EQ(sink.doubleClicks.size(), 1u) << "a heading double click is the heading editor's";
     Sheet().SetEnableProtection(true);
-    MessageBoxAnswerer answerer({""}); // code 30: no string resources in the test program
+    MessageBoxAnswerer answerer({"Sheet with protection enabled\ncannot be modified by this command."});
     doubleClick(RowHeading(2));
     EXPECT_EQ(answerer.texts().size(), 1u);
     EXPECT_EQ(sink.doubleClicks.size(), 1u);
@@ -376,8 +376,7 @@ TEST_F(MouseTrackersTest, AFillOrMoveThatAnotherSelectedSheetRefusesChangesNoShe
     Put(1, 1, "1", 1);
     SelectTwoSheets();
     Sheet(1).SetEnableProtection(true);
-    // The test program has no string resources: the box shows the code's empty text.
-    MessageBoxAnswerer answerer({"", ""});
+    MessageBoxAnswerer answerer({"Locked cells cannot be modified.", "Locked cells cannot be modified."});
     Click(Inside(1, 1));
     const CSSRect cell = CellRect(1, 1);
     Drag(POINT{cell.right + 1, cell.bottom + 1}, Inside(3, 1));
