@@ -176,10 +176,10 @@ TEST_F(PointModeTest, APressInTheCellsOfAnotherBooksViewPointsFromThereEvenWitho
     SetLeftButton(true);
     ::SendMessageA(window2(), WM_LBUTTONDOWN, MK_LBUTTON, press);
     EXPECT_EQ(Text(), "=[NoTitle]Sheet1!B2");
-    ::SendMessageA(window2(), WM_MOUSEMOVE, MK_LBUTTON, CellCentre(*other, CellRef(2, 3)));
-    EXPECT_EQ(Text(), "=[NoTitle]Sheet1!B2:D3") << "the drag points as it goes";
+    ::SendMessageA(window2(), WM_MOUSEMOVE, MK_LBUTTON, CellCentre(*other, CellRef(2, 2)));
+    EXPECT_EQ(Text(), "=[NoTitle]Sheet1!B2:C3") << "the drag points as it goes";
     SetLeftButton(false);
-    ::SendMessageA(window2(), WM_LBUTTONUP, 0, CellCentre(*other, CellRef(2, 3)));
+    ::SendMessageA(window2(), WM_LBUTTONUP, 0, CellCentre(*other, CellRef(2, 2)));
     EXPECT_TRUE(view->IsEditingInPlace());
     EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
     Key(VK_ESCAPE);
