@@ -6,6 +6,7 @@
 #include "model/sheet_objects.h"
 #include "view/objects/object_kinds.h"
 #include "view/sheet_view.h"
+#include "view/view_clock.h"
 
 ApiView* NewSheetView() {
     return new CSSView();
@@ -15,4 +16,6 @@ void InstallSheetViewFactory() {
     SetApiViewFactory(NewSheetView);
     // The sheets make their drawing objects through the view's kinds.
     InstallGraphicObjectMaker(NewGraphicObject);
+    // The trackers' dead time counts in the system's milliseconds.
+    SetViewTickSource(nullptr);
 }

@@ -334,8 +334,11 @@ public:
     CSSTracker& GetCurrentTracker() const {
         return *m_currentTracker;
     }
-    void SetCurrentTracker(CSSTracker& tracker) {
+    /// With `fixed` the hit test leaves the tracker in place (a test drives the
+    /// window procedure with a tracker of its own).
+    void SetCurrentTracker(CSSTracker& tracker, bool fixed = false) {
         m_currentTracker = &tracker;
+        m_trackerFixed = fixed;
     }
     /// The input method's context of the bound window, or null.
     HIMC GetInputContext() const {
@@ -372,6 +375,47 @@ public:
 
     /// Chooses the current tracker for a point.
     void HitTest(UINT keys, int32_t x, int32_t y);
+    /// Whether the calling thread is the process's interface thread: the first one
+    /// that asked. The trackers, the tracking and active views and the scratch
+    /// buffers are the process's, so a second thread's messages are left to the
+    /// default processing.
+    static bool IsInterfaceThread();
+
+    //===-- Keyboard, active cell and scrolling (view_keyboard.cpp, view_scrolling.cpp)
+
+    /// Moves the active cell (with `extend` the moving corner) to the nearest shown
+    /// row and column of the target.
+    void MoveTo(int32_t row, int32_t column, bool extend, bool noScroll);
+    /// A step from the current cell, with the AutoFill-list continuation.
+    void MoveBy(int32_t rowDelta, int32_t columnDelta, bool extend);
+    /// Moves the moving corner to `cell` (nothing when it is there already).
+    void ExtendSelection(CellRef cell, BOOL noScroll);
+    /// Before and after a key that moves the active cell: proposes the next item of
+    /// an AutoFill list when a list item was committed and the cell moved one on.
+    void RememberAutoFillStart();
+    void ContinueAutoFillList();
+    /// Selects or deselects one sheet's tab; the tab area repaints, SelChange.
+    void SetSheetSelected(int32_t sheet, bool selected);
+    /// Flips one tab's selection; the active sheet stays selected.
+    void ToggleSheetSelected(int32_t sheet);
+    int32_t LowestLeftCol() const {
+        return m_pane.Columns().LowestFirst();
+    }
+    int32_t LowestTopRow() const {
+        return m_pane.Rows().LowestFirst();
+    }
+    static constexpr int32_t HScrollLast() {
+        return kMaxCol;
+    }
+    static constexpr int32_t VScrollLast() {
+        return kMaxRow;
+    }
+    /// Whether a layout is pending or either axis (the row axis) has a scroll request.
+    bool LayoutPending() const;
+    bool RowLayoutPending() const;
+    /// Moves the pixels of `band` by (dx, dy) and repaints only what was uncovered
+    /// (with both deltas also the frozen bands). 0 when both deltas are 0, else 1.
+    int32_t ScrollWindowBy(int32_t dx, int32_t dy, const CSSRect& band);
     /// Whether a drawing object of this view is being dragged; ending that drag.
     bool IsObjectDragged() const;
     void CancelObjectDrag();
@@ -977,8 +1021,11 @@ public:
     /// 27 when the clipboard cannot be opened.
     int32_t EditCut() override;
     int32_t EditCopy() override;
-    /// 30 on a protected sheet, 14 unless exactly one range is selected.
-    int32_t EditInsert(int32_t shift) override;
+    /// Inserts cells at the one selected range on every selected sheet: the shift
+    /// type in the low four bits, the fix-up mode above them (SheetGroup::InsertRange).
+    /// 30 on a protected sheet, 14 unless exactly one range is selected, else the
+    /// insertion's code (13 when cells would be pushed off the sheet).
+    int32_t EditInsert(int32_t insertType) override;
     int32_t EditDelete(int32_t shift) override;
     /// 15 without usable clipboard data, 14 unless one range is selected.
     int32_t EditPaste(BOOL valuesOnly) override;
@@ -1025,7 +1072,7 @@ public:
 
     //===-- In-cell editing, the edit bar and point mode -------------------===//
     //
-    // cell_edit.cpp, edit_keys.cpp and point_mode.cpp. The view owns one edit state;
+    // cell_edit.cpp and point_mode.cpp. The view owns one edit state;
     // its current edit is that state, null, or the state of another view whose
     // formula this view points into. Every report to the host may end, restart or
     // replace the edit, or delete the view: the operations pin the view and look
@@ -1085,11 +1132,7 @@ public:
     /// F4 during a formula edit: the next of the four forms of the pointed or
     /// selected reference.
     void CycleReference();
-    /// The keys of an edit (Enter, Tab, Escape, F2, F4, F9 and typing); whether the
-    /// key was handled. Keys not handled go back to the focused editor.
-    bool HandleEditKey(UINT key, UINT repeat, UINT flags);
-    void HandleTypedCharacter(UINT character, UINT repeat, UINT flags);
-    /// A key the view does not handle, to the focused editor's own processing.
+    /// A key the key table does not handle, to the focused editor's own processing.
     void PassKeyToEditor(UINT key, UINT repeat, UINT flags);
 
     //===-- Pane geometry (view_geometry.cpp) ------------------------------===//
@@ -1246,6 +1289,19 @@ private:
     bool AutoScroll(UINT keys, int32_t x, int32_t y);
     void ReleaseViewCapture();
     CSSTracker* m_currentTracker = &GetDefaultTracker();
+    bool m_trackerFixed = false;
+    /// What RememberAutoFillStart noted for ContinueAutoFillList.
+    struct AutoFillStart {
+        bool candidate = false;
+        bool arrowsExit = false;
+        bool inEditBar = false;
+        CellRef cell;
+    } m_autoFillStart;
+    /// The keys after Enter ... F9 in the key table; whether the key was handled.
+    bool OnNavigationKey(UINT key, bool allowSelections, bool control, bool controlMoves, bool extend);
+    int32_t m_keyNesting = 0;
+    int32_t m_charNesting = 0;
+    int32_t m_scrollNesting = 0;
     HIMC m_inputContext = nullptr;
     static inline CSSView* s_trackingView = nullptr;
     static inline CSSView* s_activeView = nullptr;

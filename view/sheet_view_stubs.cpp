@@ -11,7 +11,6 @@
 
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
-#include "view/point_mode_tracker.h"
 
 namespace {
 
@@ -39,41 +38,8 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the keyboard, active cell and scrolling ------------------------------===//
+//===-- Until the object trackers ------------------------------------------------===//
 
-void CSSView::ScrollNow() {
-    // Scrolling moves no pixels yet: the new layout is painted whole.
-    UpdatePane();
-    Invalidate(nullptr);
-}
-// Until the key table arrives, the keys of an edit are all the sheet knows.
-void CSSView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    if (!m_book || !HandleEditKey(key, repeat, flags))
-        Default();
-}
-void CSSView::OnChar(UINT character, UINT repeat, UINT flags) {
-    if (m_book)
-        HandleTypedCharacter(character, repeat, flags);
-    else
-        Default();
-}
-void CSSView::OnHScroll(UINT, int32_t, HWND) {
-    Default();
-}
-void CSSView::OnVScroll(UINT, int32_t, HWND) {
-    Default();
-}
-
-//===-- Until the mouse trackers and hit testing -----------------------------------===//
-
-void CSSView::HitTest(UINT, int32_t x, int32_t y) {
-    // Until the trackers arrive, the cells point while a formula is typed.
-    CSSTracker& pointing = GetPointModeTracker();
-    if (pointing.HitTest(*this, x, y))
-        SetCurrentTracker(pointing);
-    else if (&GetCurrentTracker() == &pointing)
-        SetCurrentTracker(GetDefaultTracker());
-}
 bool CSSView::IsObjectDragged() const {
     return false;
 }
@@ -89,9 +55,6 @@ int32_t CSSView::EditCopyDown() {
 }
 int32_t CSSView::EditCopyRight() {
     return SSErrorInvalidRequest;
-}
-int32_t CSSView::EditInsert(int32_t) {
-    return OneRangeCommand(m_sheet, m_selection);
 }
 int32_t CSSView::EditDelete(int32_t) {
     return OneRangeCommand(m_sheet, m_selection);

@@ -19,8 +19,13 @@ bool CSSTracker::KeepsTracking() {
 
 void CSSTracker::ViewScrolled(int32_t, int32_t) {}
 void CSSTracker::DrawFeedback(CSSView&, HDC) {}
+void CSSTracker::CancelGesture(CSSView&) {}
+
+TrackerSet& ProcessTrackers() {
+    static TrackerSet trackers;
+    return trackers;
+}
 
 CSSTracker& GetDefaultTracker() {
-    static DefaultTracker instance;
-    return instance;
+    return ProcessTrackers().defaultTracker;
 }

@@ -6,16 +6,26 @@
 // each kind for the whole process, shared by all views, so a tracker's fields belong
 // to the one gesture that runs at a time.
 //
-// The base does nothing; each kind overrides the steps of its gesture.
+// The base does nothing; each kind overrides the steps of its gesture. The instances
+// live in one set made on first use (ProcessTrackers), in the order the view tries
+// them, never by the order in which files happen to be initialised.
+//
+// The shared state (these instances, the tracking view, the active view and the
+// view's scratch buffers) assumes one interface thread: the first thread whose window
+// messages reach a view is that thread, and the views leave the messages of any other
+// thread to the default processing (CSSView::IsInterfaceThread).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include <windows.h>
 
+#include "foundation/cell_ranges.h"
+
 #include <cstdint>
 
 class CSSView;
+class SheetAxis;
 
 /// Bits of CSSTracker's flags.
 enum : uint16_t {
@@ -51,6 +61,9 @@ public:
     virtual void ViewScrolled(int32_t dx, int32_t dy);
     /// Draws the gesture's feedback after the view painted.
     virtual void DrawFeedback(CSSView& view, HDC dc);
+    /// The gesture is given up (the view's sheet goes, a file is read into it): the
+    /// tracker takes back what it drew and forgets what it held.
+    virtual void CancelGesture(CSSView& view);
 
     int32_t GetCursorIndex() const { return m_cursor; }
     bool ScrollsRows() const { return (m_flags & kTrackerScrollsRows) != 0; }
@@ -68,5 +81,160 @@ public:
     DefaultTracker() : CSSTracker(0, false) {}
 };
 
+/// The tracker of a view without the focus: nothing either.
+class NullTracker final : public CSSTracker {
+public:
+    NullTracker() : CSSTracker(0, false) {}
+};
+
+/// Selects and renames sheet tabs.
+class SheetTabTracker final : public CSSTracker {
+public:
+    SheetTabTracker() : CSSTracker(0, false) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+
+private:
+    int32_t m_tabLeft = 0;
+    int32_t m_sheet = -1;
+};
+
+/// Drags the split between the tabs and the horizontal scroll bar.
+class SplitBoxTracker final : public CSSTracker {
+public:
+    SplitBoxTracker() : CSSTracker(2, false) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+
+private:
+    int32_t m_offset = 0;
+};
+
+/// Reports clicks on cells; CellSelectTracker also selects with them.
+class CellClickTracker : public CSSTracker {
+public:
+    CellClickTracker() : CSSTracker(1, false) {}
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void RButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void RButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+
+protected:
+    CellClickTracker(int32_t cursor, bool autoScroll) : CSSTracker(cursor, autoScroll) {}
+};
+
+/// Selects cells, rows and columns with the press and the drag.
+class CellSelectTracker final : public CellClickTracker {
+public:
+    CellSelectTracker() : CellClickTracker(1, true) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+};
+
+/// Moves or copies the selected range by its border.
+class MoveRangeTracker final : public CSSTracker {
+public:
+    MoveRangeTracker() : CSSTracker(0, true) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    void CancelGesture(CSSView& view) override;
+
+private:
+    bool m_copy = false;
+    bool m_pressed = false;
+    int32_t m_rowOffset = 0;
+    int32_t m_colOffset = 0;
+    CellRef m_startCell;
+    CellRef m_savedActive;
+    CellRef m_savedAnchor;
+    CellRef m_savedCorner;
+    CSSRange m_source;
+    UINT m_pressKeys = 0;
+    POINT m_pressPoint = {};
+};
+
+/// Drags the fill handle at the selected range's last corner.
+class FillHandleTracker final : public CSSTracker {
+public:
+    FillHandleTracker() : CSSTracker(6, true) {}
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    void CancelGesture(CSSView& view) override;
+
+private:
+    bool m_armed = false;
+    CSSRange m_source;
+    CellRef m_lastCorner;
+};
+
+/// Resizes columns (or rows) by dragging a heading boundary, fits them with a double
+/// click. One class for both axes: `rows` chooses the row headings.
+class HeadingSizeTracker : public CSSTracker {
+public:
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    void CancelGesture(CSSView& view) override;
+
+    /// The column (row) the last hit found; -1 for the heading band itself.
+    int32_t GetIndex() const { return m_index; }
+
+protected:
+    HeadingSizeTracker(bool rows, int32_t cursor, int32_t hiddenCursor)
+        : CSSTracker(cursor, false), m_rows(rows), m_shownCursor(cursor), m_hiddenCursor(hiddenCursor) {}
+
+private:
+    /// The axis the boundary moves along, and the one across it.
+    SheetAxis& Along(CSSView& view) const;
+    SheetAxis& Across(CSSView& view) const;
+    int32_t Coordinate(int32_t x, int32_t y) const { return m_rows ? y : x; }
+    void InvertLine(CSSView& view) const;
+    void ApplySize(CSSView& view, int32_t pixels) const;
+
+    bool m_rows;
+    int32_t m_shownCursor;
+    int32_t m_hiddenCursor;
+    bool m_lineShown = false;
+    int32_t m_line = 0;
+    int32_t m_pressLine = 0;
+    int32_t m_pressPosition = 0;
+    int32_t m_pressSize = 0;
+    int32_t m_index = -1;
+};
+
+class ColWidthTracker final : public HeadingSizeTracker {
+public:
+    ColWidthTracker() : HeadingSizeTracker(false, 2, 7) {}
+};
+
+class RowHeightTracker final : public HeadingSizeTracker {
+public:
+    RowHeightTracker() : HeadingSizeTracker(true, 3, 8) {}
+};
+
+/// The process's trackers, in the order the hit test tries them.
+struct TrackerSet {
+    NullTracker nullTracker;
+    DefaultTracker defaultTracker;
+    SheetTabTracker sheetTab;
+    SplitBoxTracker splitBox;
+    ColWidthTracker colWidth;
+    RowHeightTracker rowHeight;
+    FillHandleTracker fillHandle;
+    MoveRangeTracker moveRange;
+    CellSelectTracker cellSelect;
+    CellClickTracker cellClick;
+};
+
+/// The one set of the process, made on first use.
+TrackerSet& ProcessTrackers();
 /// The process's one DefaultTracker.
 CSSTracker& GetDefaultTracker();

@@ -19,6 +19,7 @@
 #include "model/book.h"
 #include "model/palette.h"
 #include "model/sheet.h"
+#include "view/view_clock.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ constexpr POINT kParkedCompositionWindow = {3000, 3000};
 //===-- The message table ------------------------------------------------------===//
 
 LRESULT CSSView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The trackers and the tracking and active views are the interface thread's.
+    if (!IsInterfaceThread())
+        return CSSDropWindow::DefWindowProc(message, wParam, lParam);
     ViewPin pin(this);
     switch (message) {
     case WM_SIZE:
@@ -356,7 +360,7 @@ void CSSView::OnLButtonDown(UINT keys, int32_t x, int32_t y) {
     ::SetCapture(m_hWnd);
     s_lastMouseKeys = keys;
     s_lastMousePoint = POINT{x, y};
-    s_lastPressTick = ::GetTickCount();
+    s_lastPressTick = ViewTicks();
     s_trackingView = this;
     // The editors of an edit under way count as the view.
     if (!IsOwnWindow(::GetFocus())) {
@@ -512,6 +516,16 @@ void CSSView::CancelTracking() {
     if (IsObjectDragged())
         CancelObjectDrag();
     StopDragTimer();
+    // What the gesture held belongs to the sheet being left or read over: the
+    // tracker lets go of it, and the release that follows finds no gesture.
+    if (s_trackingView == this) {
+        s_trackingView = nullptr;
+        m_currentTracker->CancelGesture(*this);
+        if (m_hWnd && ::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+    }
+    if (!m_trackerFixed)
+        m_currentTracker = &GetDefaultTracker();
 }
 
 //===-- Drag timer -------------------------------------------------------------===//

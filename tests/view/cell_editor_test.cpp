@@ -4,6 +4,8 @@
 #include "cell_editor_test_support.h"
 
 #include "foundation/error_codes.h"
+#include "model/autofill_lists.h"
+#include "model/book.h"
 #include "model/cells.h"
 #include "support/thread_dialogs.h"
 
@@ -93,6 +95,31 @@ TEST_F(CellEditorTest, F2LoadsTheFormulaWithTheCaretAtTheEndAndArrowsMoveInsideI
     EXPECT_FALSE(view->IsEditingInPlace());
     EXPECT_STREQ(Sheet(0).GetCellText(CellRef(0, 0), false), "9");
     EXPECT_EQ(view->GetActiveCell(), CellRef(1, 0));
+}
+
+TEST_F(CellEditorTest, EnterOnAListItemProposesTheNextItemAndEnterAgainEntersIt) {
+    AutoFillList& lists = book->AutoFillLists();
+    ASSERT_EQ(lists.SetList(lists.GetSize(), "Red;Green;Blue"), 0);
+    SetPermission(kAllowAutoFill, true);
+    SetPermission(kEnterMovesDown, true);
+    SendToView(WM_CHAR, 'B');
+    Type(*view->GetEditState().focused, "lue");
+    Key(VK_RETURN);
+    EXPECT_STREQ(Sheet(0).GetCellText(CellRef(0, 0), false), "Blue");
+    ASSERT_TRUE(view->IsEditingInPlace()) << "the next item is proposed in the next cell";
+    EXPECT_EQ(view->GetActiveCell(), CellRef(1, 0));
+    CellEdit* editor = view->GetEditState().focused;
+    EXPECT_EQ(editor, view->GetEditBar()->GetEditor()) << "where the committed item was typed";
+    EXPECT_EQ(editor->GetText(), "Red") << "the first item follows the last";
+    EXPECT_EQ(Selection(*editor), std::make_pair(0, 3)) << "shown selected, so typing replaces it";
+
+    Key(VK_RETURN);
+    EXPECT_STREQ(Sheet(0).GetCellText(CellRef(1, 0), false), "Red") << "a proposal counts as modified";
+    ASSERT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(view->GetEditState().focused->GetText(), "Green");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Sheet(0).GetCellAt(CellRef(2, 0)), nullptr);
+    EXPECT_EQ(view->GetActiveCell(), CellRef(2, 0));
 }
 
 //===-- Escape, unchanged and empty commits ------------------------------------===//
@@ -319,6 +346,29 @@ TEST_F(CellEditorTest, AnEditCellScrolledOutOfViewAndBackTakesItsEditorAlong) {
     CSSRect back;
     ASSERT_TRUE(view->GetInCellEditorRect(back));
     EXPECT_EQ(back, over);
+}
+
+TEST_F(CellEditorTest, AScrollOfTheSheetTakesTheEditorAlong) {
+    view->GetSettings().showVScrollBar = 1;
+    view->AddStateFlags(kViewScrollBarsPending | kViewLayoutPending);
+    view->Update();
+    HWND bar = view->GetVScrollBar().GetSafeHwnd();
+    ASSERT_NE(bar, nullptr);
+    const CellRef edited(3, 1);
+    view->SetSelection(edited, edited, edited, FALSE);
+    KeyToView(VK_F2);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    const int32_t firstRow = view->GetPane().Rows().GetFirst();
+
+    ::SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
+    ASSERT_EQ(view->GetPane().Rows().GetFirst(), firstRow + 1);
+    CSSRect cell;
+    ASSERT_TRUE(
+        view->GetCellRangeRect(CSSRange(edited.GetRow(), edited.GetCol(), edited.GetRow(), edited.GetCol()),
+                               CSSView::kAllParts, cell));
+    CSSRect over;
+    ASSERT_TRUE(view->GetInCellEditorRect(over));
+    EXPECT_EQ(over, CSSRect(cell.left - 2, cell.top - 2, cell.right + 2, cell.bottom + 2));
 }
 
 /// Sends the colour message to an editor from another thread with an address: the

@@ -161,6 +161,54 @@ TEST_F(PointModeTest, PressingAndDraggingOverTheCellsPointsAtARange) {
     EXPECT_STREQ(formula, "B3");
 }
 
+TEST_F(PointModeTest, APressInTheCellsOfAnotherBooksViewPointsFromThereEvenWithoutItsSelectionShown) {
+    CSSBook* otherBook = NewReadyBook(1);
+    CSSView* other = NewViewOf(otherBook);
+    other->SetWindow(window2());
+    other->GetSettings().SetShowSelections(0);
+    other->UpdateShowSelections();
+    other->Update();
+    view->Activate(TRUE);
+    TypeOnSheet("=");
+    other->Activate(TRUE);
+    const LPARAM press = CellCentre(*other, CellRef(1, 1));
+    ::SendMessageA(window2(), WM_MOUSEMOVE, 0, press);
+    SetLeftButton(true);
+    ::SendMessageA(window2(), WM_LBUTTONDOWN, MK_LBUTTON, press);
+    EXPECT_EQ(Text(), "=[NoTitle]Sheet1!B2");
+    ::SendMessageA(window2(), WM_MOUSEMOVE, MK_LBUTTON, CellCentre(*other, CellRef(2, 2)));
+    EXPECT_EQ(Text(), "=[NoTitle]Sheet1!B2:C3") << "the drag points as it goes";
+    SetLeftButton(false);
+    ::SendMessageA(window2(), WM_LBUTTONUP, 0, CellCentre(*other, CellRef(2, 2)));
+    EXPECT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
+    Key(VK_ESCAPE);
+    CSSView::Delete(other);
+}
+
+TEST_F(PointModeTest, KeysOnTheSheetWindowActOnTheFormulaBeingEdited) {
+    Select(CellRef(9, 9));
+    TypeOnSheet("=");
+    Select(CellRef(0, 0));
+    KeyToView(VK_F4);
+    EXPECT_EQ(Text(), "=$A$1");
+    KeyToView(VK_RIGHT);
+    EXPECT_EQ(Text(), "=B1") << "an edit started by typing points with the arrows";
+    view->EndCellEdit(FALSE);
+
+    // No formula: F4 leaves the text; an edit that keeps its arrows hands them to
+    // the editor, which moves its caret.
+    ASSERT_EQ(Sheet(0).SetCellText(CellRef(0, 0), "A1"), 0);
+    Select(CellRef(0, 0));
+    KeyToView(VK_F2);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    KeyToView(VK_F4);
+    EXPECT_EQ(Text(), "A1");
+    KeyToView(VK_LEFT);
+    EXPECT_EQ(Selection(*Editor()), std::make_pair(1, 1));
+    EXPECT_EQ(view->GetActiveCell(), CellRef(0, 0));
+}
+
 TEST_F(PointModeTest, MovingTheSelectionWhileEditingANumberCommitsItAndThenMoves) {
     TypeOnSheet("5");
     Select(CellRef(2, 2));

@@ -1,6 +1,7 @@
 //===- tests/view/view_test_support.h - Books, views and sinks for the view tests -===//
 #pragma once
 
+#include "foundation/system_controls.h"
 #include "model/book.h"
 #include "model/sheet.h"
 #include "support/test_books.h"
@@ -34,6 +35,30 @@ inline HWND NewHiddenWindow(int width, int height) {
     (void)registered;
     return CreateWindowExA(0, "ZtViewTestWindow", "view", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
+}
+
+/// A top-level window of the library's own class (hidden unless `style` says
+/// WS_VISIBLE), so that the messages sent to it reach the view bound to it.
+inline HWND NewLibraryWindow(DWORD style = WS_OVERLAPPEDWINDOW, int width = 300, int height = 200) {
+    // Another test of the program may have registered the library's classes first.
+    static const bool registered = [] {
+        WNDCLASSA existing{};
+        return ::GetClassInfoA(::GetModuleHandleA(nullptr), kWindowClassName, &existing) ||
+               RegisterWindowClasses(::GetModuleHandleA(nullptr));
+    }();
+    if (!registered)
+        return nullptr;
+    return ::CreateWindowExA(0, kWindowClassName, "view", style, 0, 0, width, height, nullptr, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+}
+
+/// Sets the left and right buttons as GetKeyState reads them.
+inline void SetButtons(bool left, bool right) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_LBUTTON] = left ? 0x80 : 0;
+    keys[VK_RBUTTON] = right ? 0x80 : 0;
+    ::SetKeyboardState(keys);
 }
 
 /// A sink that counts what it hears and can run an action inside Modified.

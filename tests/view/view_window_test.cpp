@@ -24,15 +24,6 @@
 
 namespace {
 
-/// Sets the left and right buttons as GetKeyState reads them.
-void SetButtons(bool left, bool right) {
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_LBUTTON] = left ? 0x80 : 0;
-    keys[VK_RBUTTON] = right ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-}
-
 LPARAM At(int x, int y) {
     return MAKELPARAM(x, y);
 }
@@ -85,19 +76,6 @@ struct HostLog {
     static bool Saw(UINT message) { return std::count(messages.begin(), messages.end(), message) != 0; }
 };
 
-/// A hidden top-level window of the library's own class.
-HWND NewLibraryWindow(DWORD style = WS_OVERLAPPEDWINDOW) {
-    // Another test of the program may have registered the library's classes first.
-    static const bool registered = [] {
-        WNDCLASSA existing{};
-        return ::GetClassInfoA(::GetModuleHandleA(nullptr), kWindowClassName, &existing) ||
-               RegisterWindowClasses(::GetModuleHandleA(nullptr));
-    }();
-    EXPECT_TRUE(registered);
-    return ::CreateWindowExA(0, kWindowClassName, "view", style, 0, 0, 300, 200, nullptr, nullptr,
-                             ::GetModuleHandleA(nullptr), nullptr);
-}
-
 /// A view of a one-sheet book on a hidden window of the library's class, with a
 /// recording tracker as its current tracker.
 class ViewWindowTest : public ::testing::Test {
@@ -109,7 +87,7 @@ protected:
         ASSERT_NE(window, nullptr);
         view = NewViewOf(NewReadyBook());
         view->SetWindow(window);
-        view->SetCurrentTracker(tracker);
+        view->SetCurrentTracker(tracker, true);
     }
     void TearDown() override {
         SetButtons(false, false);
@@ -442,7 +420,7 @@ TEST(ViewBoundWindow, AWindowDestroyedUnderTheViewOrTakenAwayIsForgottenWithItsT
         ASSERT_EQ(SSSetWindow(handle, window), 0);
         ForwardingHost::view = handle;
         RecordingTracker tracker;
-        view->SetCurrentTracker(tracker);
+        view->SetCurrentTracker(tracker, true);
         SetButtons(true, false);
         ::SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
         ASSERT_EQ(CSSView::GetTrackingView(), view);
