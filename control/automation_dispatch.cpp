@@ -24,16 +24,20 @@
 
 namespace {
 
-/// The argument a VT_BYREF|VT_VARIANT chain ends at, or null for a null link or a
-/// chain deeper than kMaxReferenceDepth.
-VARIANT* FollowReferences(VARIANT* source) noexcept {
-    for (int depth = 0; source != nullptr && V_VT(source) == (VT_BYREF | VT_VARIANT); ++depth) {
-        if (depth == kMaxReferenceDepth) {
-            return nullptr;
+/// Reads the argument a VT_BYREF|VT_VARIANT chain ends at into value (a plain copy,
+/// sharing its data); false for a null link or a chain deeper than kMaxReferenceDepth.
+/// Each VARIANT is copied out by bytes: a script engine's variables are not always
+/// aligned as a VARIANT needs.
+bool FollowReferences(const void* source, VARIANT& value) noexcept {
+    std::memcpy(&value, source, sizeof(VARIANT));
+    for (int depth = 0; V_VT(&value) == (VT_BYREF | VT_VARIANT); ++depth) {
+        const void* next = V_VARIANTREF(&value);
+        if (next == nullptr || depth == kMaxReferenceDepth) {
+            return false;
         }
-        source = V_VARIANTREF(source);
+        std::memcpy(&value, next, sizeof(VARIANT));
     }
-    return source;
+    return true;
 }
 
 } // namespace
@@ -62,18 +66,21 @@ HRESULT DispArguments::Fetch(const DISPPARAMS* parameters, WORD flags, bool isPr
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
         const UINT position = count - 1 - i;
-        VARIANT* source = &parameters->rgvarg[position];
         VARIANT& target = m_values[i];
+        VARIANT source;
+        bool found = true;
         if (declared[i] != (VT_BYREF | VT_VARIANT)) {
-            source = FollowReferences(source);
+            found = FollowReferences(static_cast<const void*>(&parameters->rgvarg[position]), source);
+        } else {
+            std::memcpy(&source, static_cast<const void*>(&parameters->rgvarg[position]), sizeof(VARIANT));
         }
-        if (source != nullptr && (declared[i] == VT_VARIANT || declared[i] == V_VT(source))) {
+        if (found && (declared[i] == VT_VARIANT || declared[i] == V_VT(&source))) {
             // A plain copy shares the caller's data and is never released here; it takes
             // the whole VARIANT, whose union holds two pointers on a 64-bit build.
-            std::memcpy(&target, source, sizeof(VARIANT));
+            std::memcpy(&target, &source, sizeof(VARIANT));
         } else if (SUCCEEDED(result)) {
             const HRESULT changed =
-                source != nullptr ? VariantChangeType(&target, source, 0, declared[i]) : DISP_E_TYPEMISMATCH;
+                found ? VariantChangeType(&target, &source, 0, declared[i]) : DISP_E_TYPEMISMATCH;
             if (FAILED(changed)) {
                 result = changed;
                 if (argumentError != nullptr) {
@@ -861,25 +868,36 @@ HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* paramete
         parameters = &none;
     }
     const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
-    VARIANT local;
-    VariantInit(&local);
-    VARIANT* target = result;
-    if (target == nullptr && (isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY))) {
-        target = &local;
-    } else if (target != nullptr) {
-        VariantInit(target);
-    }
+    // The member works on aligned records of its own, handed to the caller at the end:
+    // a script engine's VARIANTs are not always aligned as their pointers need. A get
+    // or a method with a result called without a result VARIANT fills the local one,
+    // which is then cleared.
+    VARIANT localResult;
+    VariantInit(&localResult);
+    const bool wantsResult =
+        result != nullptr || isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY);
+    EXCEPINFO localException = {};
 
-    // Every raise the member makes, however deep, fills the caller's record; an Invoke
+    // Every raise the member makes, however deep, fills this call's record; an Invoke
     // run inside this one (a host's handler calling back) leaves this call's in place.
     EXCEPINFO* const savedException = m_exception;
     const bool savedFilled = m_exceptionFilled;
-    m_exception = exception;
+    m_exception = exception != nullptr ? &localException : nullptr;
     m_exceptionFilled = false;
-    const HRESULT outcome = Dispatch(*member, flags, parameters, target, argumentError);
-    VariantClear(&local);
+    const HRESULT outcome =
+        Dispatch(*member, flags, parameters, wantsResult ? &localResult : nullptr, argumentError);
+    const bool filled = m_exceptionFilled;
     m_exception = savedException;
     m_exceptionFilled = savedFilled;
+
+    if (result != nullptr) {
+        std::memcpy(static_cast<void*>(result), &localResult, sizeof(VARIANT));
+    } else {
+        VariantClear(&localResult);
+    }
+    if (exception != nullptr && filled) {
+        std::memcpy(static_cast<void*>(exception), &localException, sizeof(EXCEPINFO));
+    }
     return outcome;
 }
 
