@@ -214,7 +214,7 @@ enum MemberFlag : uint8_t {
 
 /// One call of a member: what the route reads and writes.
 struct MemberCall {
-    BookAutomation& book;
+    BookDispatch& book;
     bool isGet;
     DispArguments& arguments;
     VARIANT* result;
@@ -391,7 +391,7 @@ struct BookRoutes {
     /// The Do flags the object keeps itself: a put stores 0 or 1 and reports the change.
     template <int Index, DISPID Member>
     static HRESULT EventFlag(MemberCall& call) {
-        BookAutomation& book = call.book;
+        BookDispatch& book = call.book;
         if (call.isGet) {
             call.booleanResult = book.m_eventFlags[Index];
             return S_OK;
@@ -402,7 +402,7 @@ struct BookRoutes {
     }
 
     static HRESULT DoSafeEvents(MemberCall& call) {
-        BookAutomation& book = call.book;
+        BookDispatch& book = call.book;
         if (call.isGet) {
             call.booleanResult = book.m_doSafeEvents;
             return S_OK;
@@ -413,7 +413,7 @@ struct BookRoutes {
     }
 
     static HRESULT MousePointer(MemberCall& call) {
-        BookAutomation& book = call.book;
+        BookDispatch& book = call.book;
         if (call.isGet) {
             V_I4(call.result) = book.m_mousePointer;
             return S_OK;
@@ -852,10 +852,10 @@ void StartResult(VARIANT* result, VARTYPE type) noexcept {
 
 } // namespace
 
-BookAutomation::~BookAutomation() = default;
+BookDispatch::~BookDispatch() = default;
 
-HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                               EXCEPINFO* exception, UINT* argumentError) noexcept {
+HRESULT BookDispatch::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                             EXCEPINFO* exception, UINT* argumentError) noexcept {
     const BookMember* member = FindBookMember(memberId);
     if (member != nullptr && (member->flags & kRunTimeOnly) != 0 && IsDesignMode()) {
         return DISP_E_MEMBERNOTFOUND;
@@ -901,8 +901,8 @@ HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* paramete
     return outcome;
 }
 
-HRESULT BookAutomation::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters,
-                                 VARIANT* result, UINT* argumentError) noexcept {
+HRESULT BookDispatch::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                               UINT* argumentError) noexcept {
     const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
     if ((member.flags & kGetOnly) != 0 && !isGet) {
         return DISP_E_MEMBERNOTFOUND;
@@ -964,7 +964,7 @@ HRESULT BookAutomation::Dispatch(const BookMember& member, WORD flags, DISPPARAM
 
 //===-- Errors --------------------------------------------------------------------===//
 
-HRESULT BookAutomation::RaiseBookError(int code) noexcept {
+HRESULT BookDispatch::RaiseBookError(int code) noexcept {
     if (code == 0) {
         return S_OK;
     }
@@ -980,7 +980,7 @@ HRESULT BookAutomation::RaiseBookError(int code) noexcept {
     return FillExcepInfo(kAutomationErrorBase + code, source, description);
 }
 
-HRESULT BookAutomation::FillExcepInfo(long number, BSTR source, BSTR description) noexcept {
+HRESULT BookDispatch::FillExcepInfo(long number, BSTR source, BSTR description) noexcept {
     if (m_exception == nullptr) {
         SysFreeString(source);
         SysFreeString(description);
@@ -1005,7 +1005,7 @@ HRESULT BookAutomation::FillExcepInfo(long number, BSTR source, BSTR description
     return DISP_E_EXCEPTION;
 }
 
-BOOL BookAutomation::CheckSafeMode(HRESULT* result) noexcept {
+BOOL BookDispatch::CheckSafeMode(HRESULT* result) noexcept {
     if (!IsModuleInSafeMode()) {
         *result = S_OK;
         return FALSE;
@@ -1016,7 +1016,7 @@ BOOL BookAutomation::CheckSafeMode(HRESULT* result) noexcept {
 
 //===-- The shared operations -------------------------------------------------------===//
 
-HRESULT BookAutomation::get_AppName(BSTR* name) {
+HRESULT BookDispatch::get_AppName(BSTR* name) {
     *name = nullptr;
     std::string text;
     const int code =
@@ -1027,7 +1027,7 @@ HRESULT BookAutomation::get_AppName(BSTR* name) {
     return BstrFromAnsi(text.c_str(), name);
 }
 
-HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
+HRESULT BookDispatch::ErrorNumberToText(long number, BSTR* text) {
     *text = nullptr;
     // The engine's codes are the automation numbers less the base.
     const long code = number >= kAutomationErrorBase ? number - kAutomationErrorBase : number;
@@ -1039,7 +1039,7 @@ HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
     return BstrFromAnsi(message, text);
 }
 
-HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {
+HRESULT BookDispatch::CreateNewCellFormat(IDispatch** format) {
     *format = nullptr;
     ApiView* view = nullptr;
     if (m_api.View() == 0 || SSViewFromHandle(m_api.View(), view) != 0 || view->GetBook() == nullptr) {

@@ -1,16 +1,16 @@
 //===- control/automation_dispatch.h - The workbook automation class -*- C++ -*-===//
 //
 // The control and the memory workbook are one automation class over a sheet view:
-// BookAutomation. Every call on either arrives at BookAutomation::Invoke, which owns
-// the member signatures (it never asks the type library): it checks the flags and
-// counts, fetches the arguments into the declared types, refuses run-time-only members
-// in design mode and file, blob, picture, printer and ODBC members in safe mode, runs
-// the member and turns a nonzero engine code into an automation exception in the
-// caller's EXCEPINFO.
+// every call on either arrives at BookDispatch::Invoke, which owns the member
+// signatures (it never asks the type library). It checks the flags and counts,
+// fetches the arguments into the declared types, refuses run-time-only members in
+// design mode and file, blob, picture, printer and ODBC members in safe mode, runs the
+// member and turns a nonzero engine code into an automation exception in the caller's
+// EXCEPINFO.
 //
-// An object embeds BookAutomation and forwards IDispatch::Invoke to it; it overrides
-// the virtual operations where it differs (the control's design mode, property
-// notifications, window and stock properties).
+// An object derives from BookDispatch and forwards IDispatch::Invoke to it; it
+// overrides the virtual operations where it differs (the control's design mode,
+// property notifications, window and stock properties).
 //
 // Members whose work is not built yet answer DISP_E_MEMBERNOTFOUND, as a DISPID of no
 // member does (FindBookMember gives the members served).
@@ -112,15 +112,15 @@ struct MemberCall;
 struct BookMember;
 struct BookRoutes;
 
-class BookAutomation {
+class BookDispatch {
 public:
     /// The number of event-enable flags the object keeps itself.
     static constexpr int kEventFlagCount = 15;
 
-    BookAutomation() noexcept = default;
-    BookAutomation(const BookAutomation&) = delete;
-    BookAutomation& operator=(const BookAutomation&) = delete;
-    virtual ~BookAutomation();
+    BookDispatch() noexcept = default;
+    BookDispatch(const BookDispatch&) = delete;
+    BookDispatch& operator=(const BookDispatch&) = delete;
+    virtual ~BookDispatch();
 
     /// The one dispatch of IZtBook and IZtBookView (the interface id and locale are not
     /// looked at).

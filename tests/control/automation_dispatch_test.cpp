@@ -81,7 +81,7 @@ Arg ReferenceTo(VARIANT* target) {
 
 /// The automation class over a view of its own, with the control's virtual operations
 /// observable.
-class TestBook : public BookAutomation {
+class TestBook : public BookDispatch {
 public:
     TestBook() { EXPECT_EQ(m_api.InitTable(), 0); }
 
