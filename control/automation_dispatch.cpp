@@ -344,20 +344,95 @@ HRESULT EngineMethod(MemberCall& call) {
     return S_OK;
 }
 
-/// A member whose value is one part of a pair the engine reads and writes whole: a put
-/// reads the pair first (an error of the read is raised and nothing is written).
-template <VARTYPE Type, int Part, auto Get, auto Set>
-HRESULT PairMember(MemberCall& call) {
-    int parts[2] = {};
-    call.engineCode = Get(call.View(), &parts[0], &parts[1]);
+/// A member whose value is one part of a tuple of Count integers that the engine reads
+/// and writes whole: a put reads the tuple first (an error of the read is raised and
+/// nothing is written) and writes it back with the member's part replaced.
+template <VARTYPE Type, size_t Part, size_t Count, auto Get, auto Set>
+HRESULT TupleMember(MemberCall& call) {
+    std::array<int, Count> parts{};
+    call.engineCode = std::apply([&](auto&... part) { return Get(call.View(), &part...); }, parts);
     if (call.isGet) {
         StoreResult<Type>(call, parts[Part]);
         return S_OK;
     }
     if (call.engineCode == 0) {
         parts[Part] = ArgumentValue<Type>(call.arguments[0]);
-        call.engineCode = Set(call.View(), parts[0], parts[1]);
+        call.engineCode = std::apply([&](auto... part) { return Set(call.View(), part...); }, parts);
     }
+    return S_OK;
+}
+
+template <VARTYPE Type, size_t Part, auto Get, auto Set>
+constexpr MemberRoute PairMember = &TupleMember<Type, Part, 2, Get, Set>;
+
+/// The font of the selection: a get reads every attribute (SSGetFont) and answers one;
+/// a put writes the one attribute under its mask bit, without reading first.
+enum class FontPart { Size, Bold, Italic, Underline, Strikeout, Color, CharSet };
+
+template <VARTYPE Type, FontPart Part, int Mask>
+HRESULT FontMember(MemberCall& call) {
+    if (call.isGet) {
+        char name[kTextResultSize] = {};
+        int charSet = 0, size = 0, bold = 0, italic = 0, underline = 0, strikeout = 0, outline = 0,
+            shadow = 0;
+        unsigned long color = 0;
+        call.engineCode = SSGetFont(call.View(), name, sizeof(name), &charSet, &size, &bold, &italic,
+                                    &underline, &strikeout, &color, &outline, &shadow);
+        const int values[] = {size, bold, italic, underline, strikeout, static_cast<int>(color), charSet};
+        StoreResult<Type>(call, values[static_cast<int>(Part)]);
+        return S_OK;
+    }
+    int values[7] = {};
+    values[static_cast<int>(Part)] = ArgumentValue<Type>(call.arguments[0]);
+    call.engineCode = SSSetFontProperty(call.View(), Mask, "", values[6], values[0], values[1], values[2],
+                                        values[3], values[4], static_cast<unsigned long>(values[5]));
+    return S_OK;
+}
+
+/// The alignment of the selection: a get reads all of it; a put writes one part under
+/// its mask bit, without reading first.
+template <VARTYPE Type, int Part, int Mask>
+HRESULT AlignmentMember(MemberCall& call) {
+    int parts[4] = {};
+    if (call.isGet) {
+        call.engineCode = SSGetAlignment(call.View(), &parts[0], &parts[1], &parts[2], &parts[3]);
+        StoreResult<Type>(call, parts[Part]);
+        return S_OK;
+    }
+    parts[Part] = ArgumentValue<Type>(call.arguments[0]);
+    call.engineCode = SSSetAlignmentProperty(call.View(), Mask, parts[0], parts[1], parts[2]);
+    return S_OK;
+}
+
+/// IterationEnabled, IterationMax and IterationMaxChange: parts of one setting.
+template <int Part>
+HRESULT IterationMember(MemberCall& call) {
+    int enabled = 0;
+    unsigned short maxIterations = 0;
+    double maxChange = 0;
+    call.engineCode = SSGetIteration(call.View(), &enabled, &maxIterations, &maxChange);
+    if (call.isGet) {
+        if constexpr (Part == 0) {
+            call.booleanResult = enabled != 0 ? 1 : 0;
+        } else if constexpr (Part == 1) {
+            V_I4(call.result) = maxIterations;
+        } else {
+            V_R8(call.result) = maxChange;
+        }
+        return S_OK;
+    }
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    int newMax = maxIterations;
+    if constexpr (Part == 0) {
+        enabled = IntegerOf(call.arguments[0]);
+    } else if constexpr (Part == 1) {
+        newMax = V_I4(&call.arguments[0]);
+    } else {
+        maxChange = V_R8(&call.arguments[0]);
+    }
+    call.engineCode = SSSetIteration(call.View(), enabled, newMax, maxChange);
     return S_OK;
 }
 
@@ -426,6 +501,44 @@ struct BookRoutes {
         book.m_mousePointer = pointer;
         book.UpdateMousePointer();
         book.OnPropertyChanged(-521);
+        return S_OK;
+    }
+
+    /// MouseIcon: an icon picture, or the empty picture a null put makes (so a host can
+    /// read the default and put it back).
+    static HRESULT MouseIcon(MemberCall& call) {
+        BookDispatch& book = call.book;
+        if (call.isGet) {
+            IDispatch* picture = nullptr;
+            if (book.m_mouseIcon != nullptr) {
+                book.m_mouseIcon->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&picture));
+            }
+            V_DISPATCH(call.result) = picture;
+            return S_OK;
+        }
+        IDispatch* object = V_DISPATCH(&call.arguments[0]);
+        if (object == nullptr) {
+            PICTDESC empty = {sizeof(PICTDESC), PICTYPE_NONE, {}};
+            IPicture* made = nullptr;
+            const HRESULT created =
+                OleCreatePictureIndirect(&empty, IID_IPicture, TRUE, reinterpret_cast<void**>(&made));
+            book.ReplaceMouseIcon(SUCCEEDED(created) ? made : nullptr);
+            book.UpdateMousePointer();
+            return created;
+        }
+        IPicture* picture = nullptr;
+        if (FAILED(object->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture))) ||
+            picture == nullptr) {
+            return DISP_E_TYPEMISMATCH;
+        }
+        SHORT type = PICTYPE_UNINITIALIZED;
+        if (FAILED(picture->get_Type(&type)) || (type != PICTYPE_ICON && type != PICTYPE_NONE)) {
+            picture->Release();
+            return DISP_E_TYPEMISMATCH;
+        }
+        book.ReplaceMouseIcon(picture);
+        book.UpdateMousePointer();
+        book.OnPropertyChanged(DISPID_MOUSEICON);
         return S_OK;
     }
 
@@ -636,21 +749,22 @@ constexpr MemberRoute Double = &ValueMember<VT_R8, 0, Get, Set>;
 // Sorted by DISPID: FindBookMember searches it by halves.
 constexpr BookMember kMembers[] = {
     Method(-550, L"Refresh", None, &BookRoutes::Refresh, 0),
+    Property(-522, L"MouseIcon", VT_DISPATCH, &BookRoutes::MouseIcon, kPutTakesReference),
     Property(-521, L"MousePointer", I4, &BookRoutes::MousePointer),
     Property(-515, L"hWnd", I4, &BookRoutes::WindowHandle, R),
     Property(-514, L"Enabled", B, &BookRoutes::Enabled),
     Property(-504, L"BorderStyle", I4, &BookRoutes::BorderStyle),
     Property(3, L"BackColor", I4, Long<SSGetBackColor, SSSetBackColor>),
-    Property(4, L"Col", I4, &PairMember<VT_I4, 1, SSGetActiveCell, SSSetActiveCell>),
-    Property(5, L"Row", I4, &PairMember<VT_I4, 0, SSGetActiveCell, SSSetActiveCell>),
+    Property(4, L"Col", I4, PairMember<VT_I4, 1, SSGetActiveCell, SSSetActiveCell>),
+    Property(5, L"Row", I4, PairMember<VT_I4, 0, SSGetActiveCell, SSSetActiveCell>),
     Property(6, L"ShowHScrollBar", I4, Long<SSGetShowHScrollBar, SSSetShowHScrollBar>),
     Property(7, L"Text", S, Text<SSGetText, SSSetText>, R),
     Property(8, L"Number", R8, Double<SSGetNumber, SSSetNumber>, R),
     Property(9, L"Formula", S, Text<SSGetFormula, SSSetFormula>),
-    Property(10, L"FixedCol", I4, &PairMember<VT_I4, 0, SSGetFixedCol, SSSetFixedCol>),
-    Property(11, L"FixedCols", I4, &PairMember<VT_I4, 1, SSGetFixedCol, SSSetFixedCol>),
-    Property(12, L"FixedRow", I4, &PairMember<VT_I4, 0, SSGetFixedRow, SSSetFixedRow>),
-    Property(13, L"FixedRows", I4, &PairMember<VT_I4, 1, SSGetFixedRow, SSSetFixedRow>),
+    Property(10, L"FixedCol", I4, PairMember<VT_I4, 0, SSGetFixedCol, SSSetFixedCol>),
+    Property(11, L"FixedCols", I4, PairMember<VT_I4, 1, SSGetFixedCol, SSSetFixedCol>),
+    Property(12, L"FixedRow", I4, PairMember<VT_I4, 0, SSGetFixedRow, SSSetFixedRow>),
+    Property(13, L"FixedRows", I4, PairMember<VT_I4, 1, SSGetFixedRow, SSSetFixedRow>),
     Property(14, L"ShowGridLines", B, Bool<SSGetShowGridLines, SSSetShowGridLines>),
     Property(15, L"ShowRowHeading", B, Bool<SSGetShowRowHeading, SSSetShowRowHeading>),
     Property(16, L"ShowSelections", I4, Long<SSGetShowSelections, SSSetShowSelections>),
@@ -742,8 +856,8 @@ constexpr BookMember kMembers[] = {
     Property(107, L"ColWidthUnits", I4, Long<SSGetColWidthUnits, SSSetColWidthUnits>),
     Property(108, L"ShowTypeMarkers", B, Bool<SSGetShowTypeMarkers, SSSetShowTypeMarkers>),
     Property(109, L"ShowTabs", I4, Long<SSGetShowTabs, SSSetShowTabs>),
-    Property(110, L"ShowEditBar", B, &PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
-    Property(111, L"ShowEditBarCellRef", B, &PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(110, L"ShowEditBar", B, PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(111, L"ShowEditBarCellRef", B, PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
     Property(112, L"AllowAutoFill", B, Bool<SSGetAllowAutoFill, SSSetAllowAutoFill>),
     Method(125, L"AddSelection", None, &EngineMethod<4, SSAddSelection>, 0, I4, I4, I4, I4),
     Method(126, L"Attach", None, &BookRoutes::Attach, 0, S),
@@ -794,6 +908,17 @@ constexpr BookMember kMembers[] = {
     Indexed(281, L"TextRC", S, &TextMember<2, SSGetTextRC, SSSetTextRC>, R, I4, I4),
     Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
+    Property(1301, L"FontSize", I4, &FontMember<VT_I4, FontPart::Size, 2>, R),
+    Property(1302, L"FontBold", B, &FontMember<VT_BOOL, FontPart::Bold, 4>, R),
+    Property(1303, L"FontItalic", B, &FontMember<VT_BOOL, FontPart::Italic, 8>, R),
+    Property(1304, L"FontUnderline", B, &FontMember<VT_BOOL, FontPart::Underline, 16>, R),
+    Property(1305, L"FontStrikeout", B, &FontMember<VT_BOOL, FontPart::Strikeout, 32>, R),
+    Property(1306, L"FontColor", I4, &FontMember<VT_I4, FontPart::Color, 64>, R),
+    Property(1307, L"HAlign", I4, &AlignmentMember<VT_I4, 0, 1>),
+    Property(1308, L"WordWrap", B, &AlignmentMember<VT_BOOL, 1, 2>),
+    Property(1309, L"VAlign", I4, &AlignmentMember<VT_I4, 2, 4>),
+    Property(1311, L"PrintHeaderMargin", R8, Double<SSGetPrintHeaderMargin, SSSetPrintHeaderMargin>),
+    Property(1312, L"PrintFooterMargin", R8, Double<SSGetPrintFooterMargin, SSSetPrintFooterMargin>),
     Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
     Indexed(1316, L"FormattedTextSRC", S, &TextMember<3, SSGetFormattedTextSRC, nullptr>, R, I4, I4, I4),
     Indexed(1317, L"FormulaSRC", S, &TextMember<3, SSGetFormulaSRC, SSSetFormulaSRC>, R, I4, I4, I4),
@@ -809,14 +934,35 @@ constexpr BookMember kMembers[] = {
     Property(1330, L"NumberFormatLocal", S, Text<SSGetNumberFormatLocal, SSSetNumberFormatLocal>, R),
     Property(1331, L"SelectionLocal", S, Text<SSGetSelectionLocal, SSSetSelectionLocal>),
     Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
+    Property(1363, L"SelHdrRow", B, &TupleMember<VT_BOOL, 1, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1364, L"SelHdrCol", B, &TupleMember<VT_BOOL, 2, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1365, L"SelHdrTopLeft", B, &TupleMember<VT_BOOL, 0, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1366, L"IterationEnabled", B, &IterationMember<0>),
+    Property(1367, L"IterationMax", I4, &IterationMember<1>),
+    Property(1368, L"IterationMaxChange", R8, &IterationMember<2>),
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
+    Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1392, L"PrintScaleFitVPages", I4, &TupleMember<VT_I4, 3, 4, SSGetPrintScale, SSSetPrintScale>),
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
+    Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),
     Method(1437, L"CreateNewCellFormat", VT_DISPATCH, &BookRoutes::CreateNewCellFormat, 0),
 };
+
+constexpr bool IsSortedById() {
+    for (size_t i = 1; i < std::size(kMembers); ++i) {
+        if (kMembers[i - 1].id >= kMembers[i].id) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IsSortedById(), "FindBookMember searches the members by halves");
 
 } // namespace
 
@@ -852,7 +998,17 @@ void StartResult(VARIANT* result, VARTYPE type) noexcept {
 
 } // namespace
 
-BookDispatch::~BookDispatch() = default;
+BookDispatch::~BookDispatch() {
+    ReplaceMouseIcon(nullptr);
+}
+
+void BookDispatch::ReplaceMouseIcon(IPicture* picture) noexcept {
+    IPicture* const previous = m_mouseIcon;
+    m_mouseIcon = picture;
+    if (previous != nullptr) {
+        previous->Release();
+    }
+}
 
 HRESULT BookDispatch::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                              EXCEPINFO* exception, UINT* argumentError) noexcept {
@@ -1051,4 +1207,12 @@ HRESULT BookDispatch::CreateNewCellFormat(IDispatch** format) {
         *format = made;
     }
     return result;
+}
+
+std::vector<ServedMember> ServedBookMembers() {
+    std::vector<ServedMember> members;
+    for (const BookMember& member : kMembers) {
+        members.push_back({member.id, member.name});
+    }
+    return members;
 }

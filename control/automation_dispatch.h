@@ -22,9 +22,11 @@
 
 #include <oaidl.h>
 #include <ocidl.h>
+#include <olectl.h>
 #include <windows.h>
 
 #include <initializer_list>
+#include <vector>
 
 //===-- Argument fetch ---------------------------------------------------------===//
 
@@ -143,6 +145,8 @@ public:
     LONG EventFlag(int index) const noexcept { return m_eventFlags[index]; }
     LONG DoSafeEvents() const noexcept { return m_doSafeEvents; }
     LONG MousePointer() const noexcept { return m_mousePointer; }
+    /// The MouseIcon picture (not AddRef'd), or null before any put.
+    IPicture* MouseIcon() const noexcept { return m_mouseIcon; }
 
     //===-- What the control and the memory workbook do differently ------------------===//
 
@@ -179,6 +183,8 @@ protected:
 private:
     friend struct BookRoutes;
 
+    /// Keeps picture (taking its reference) and releases the previous one.
+    void ReplaceMouseIcon(IPicture* picture) noexcept;
     HRESULT Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                      UINT* argumentError) noexcept;
 
@@ -192,7 +198,16 @@ private:
     LONG m_doSafeEvents = 0;
     LONG m_odbcErrorStale = 1;
     LONG m_mousePointer = 0;
+    IPicture* m_mouseIcon = nullptr;
 };
 
 /// The members Invoke serves, by DISPID; null for any other.
 const BookMember* FindBookMember(DISPID member) noexcept;
+
+/// A member Invoke serves, as the type library names it.
+struct ServedMember {
+    DISPID id;
+    const wchar_t* name;
+};
+/// Every member Invoke serves, by DISPID.
+std::vector<ServedMember> ServedBookMembers();

@@ -5,12 +5,14 @@
 #include "control/automation_dispatch.h"
 #include "control/automation_text.h"
 #include "control/book_api.h"
+#include "control_test_support.h"
 
 #include "foundation/module_state.h"
 #include "include/zentab.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
+#include <olectl.h>
 #include <windows.h>
 
 #include <string>
@@ -300,6 +302,79 @@ TEST_F(DispatchTest, AGetWithoutAResultVariantSucceeds) {
     EXPECT_EQ(Call(kSSVersion, kMethod, {}, 0xFFFF, false).result, S_OK);
 }
 
+TEST_F(DispatchTest, APutOfOnePartOfAnEngineValueKeepsTheOtherParts) {
+    const HSS view = m_book.Api().View();
+    ASSERT_EQ(SSSetActiveCell(view, 4, 2), 0);
+    ASSERT_EQ(Call(4 /* Col */, kPut, {Long(6)}).result, S_OK);
+    int row = 0, col = 0;
+    ASSERT_EQ(SSGetActiveCell(view, &row, &col), 0);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 6);
+
+    ASSERT_EQ(SSSetSelection(view, 2, 3, 5, 7), 0);
+    ASSERT_EQ(Call(31 /* SelEndRow */, kPut, {Long(9)}).result, S_OK);
+    int corners[4] = {};
+    ASSERT_EQ(SSGetSelection(view, 0, &corners[0], &corners[1], &corners[2], &corners[3]), 0);
+    EXPECT_EQ(corners[0], 2);
+    EXPECT_EQ(corners[1], 3);
+    EXPECT_EQ(corners[2], 9);
+    EXPECT_EQ(corners[3], 7);
+
+    int first = 0, count = 0;
+    ASSERT_EQ(SSGetFixedCol(view, &first, &count), 0);
+    ASSERT_EQ(Call(11 /* FixedCols */, kPut, {Long(2)}).result, S_OK);
+    int firstAfter = -1;
+    ASSERT_EQ(SSGetFixedCol(view, &firstAfter, &count), 0);
+    EXPECT_EQ(firstAfter, first);
+    EXPECT_EQ(count, 2);
+
+    ASSERT_EQ(Call(1366 /* IterationEnabled */, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(Call(1367 /* IterationMax */, kPut, {Long(42)}).result, S_OK);
+    ASSERT_EQ(Call(1366, kGet, {}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE) << "the put of the maximum kept the switch";
+    ASSERT_EQ(Call(1367, kGet, {}).result, S_OK);
+    EXPECT_EQ(V_I4(&m_result), 42);
+}
+
+TEST_F(DispatchTest, AFontPutChangesThatAttributeAlone) {
+    ASSERT_EQ(SSSetTextRC(m_book.Api().View(), 1, 1, "x"), 0);
+    ASSERT_EQ(Call(1304 /* FontUnderline */, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(Call(1301 /* FontSize */, kGet, {}).result, S_OK);
+    const LONG size = V_I4(&m_result);
+    ASSERT_EQ(Call(1302 /* FontBold */, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(Call(1302, kGet, {}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE);
+    ASSERT_EQ(Call(1304, kGet, {}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE) << "underline kept";
+    ASSERT_EQ(Call(1301, kGet, {}).result, S_OK);
+    EXPECT_EQ(V_I4(&m_result), size) << "size kept";
+}
+
+TEST_F(DispatchTest, TheDefaultMouseIconIsAnEmptyPictureThatCanBePutBack) {
+    Arg none;
+    V_VT(&none.value) = VT_DISPATCH;
+    V_DISPATCH(&none.value) = nullptr;
+    ASSERT_EQ(Call(-522, DISPATCH_PROPERTYPUTREF, {none}).result, S_OK);
+    ASSERT_EQ(Call(-522, kGet, {}).result, S_OK);
+    ASSERT_EQ(V_VT(&m_result), VT_DISPATCH);
+    ASSERT_NE(V_DISPATCH(&m_result), nullptr);
+    Arg empty;
+    VariantCopy(&empty.value, &m_result);
+    EXPECT_EQ(Call(-522, kPut, {empty}).result, S_OK) << "the empty picture is accepted";
+    EXPECT_EQ(m_book.changes, std::vector<DISPID>{-522}) << "only the put of a picture is reported";
+
+    PICTDESC bitmap = {sizeof(PICTDESC), PICTYPE_BITMAP, {}};
+    bitmap.bmp.hbitmap = CreateBitmap(2, 2, 1, 1, nullptr);
+    IDispatch* picture = nullptr;
+    ASSERT_EQ(OleCreatePictureIndirect(&bitmap, IID_IDispatch, TRUE, reinterpret_cast<void**>(&picture)),
+              S_OK);
+    Arg wrongType;
+    V_VT(&wrongType.value) = VT_DISPATCH;
+    V_DISPATCH(&wrongType.value) = picture;
+    EXPECT_EQ(Call(-522, kPut, {wrongType}).result, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(m_book.changes.size(), 1u);
+}
+
 //===-- Refusals ----------------------------------------------------------------------===//
 
 TEST_F(DispatchTest, DesignModeRefusesRunTimeMembersBeforeLookingAtAnything) {
@@ -376,6 +451,31 @@ TEST_F(DispatchTest, ASecondRaiseReplacesTheFirstAndANestedCallKeepsTheOuterReco
     EXPECT_EQ(Call(kEnabled, kGet, {}).result, DISP_E_EXCEPTION);
     EXPECT_EQ(m_exception.scode, static_cast<SCODE>(0x800A4E26));
     EXPECT_EQ(Wide(m_exception.bstrDescription), L"Not found.");
+}
+
+//===-- The member table ----------------------------------------------------------===//
+
+TEST(BookMemberTable, EveryServedMemberHasItsTypeLibraryNameAndId) {
+    const std::string path = ProgramDirectory() + "zentab.dll";
+    const std::wstring widePath(path.begin(), path.end());
+    ITypeLib* library = nullptr;
+    ASSERT_EQ(LoadTypeLibEx(widePath.c_str(), REGKIND_NONE, &library), S_OK);
+    ITypeInfo* book = nullptr;
+    MEMBERID unused = 0;
+    USHORT found = 1;
+    std::wstring interfaceName = L"IZtBook";
+    ASSERT_EQ(library->FindName(interfaceName.data(), 0, &book, &unused, &found), S_OK);
+    ASSERT_EQ(found, 1);
+    for (const ServedMember& member : ServedBookMembers()) {
+        std::wstring name = member.name;
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        LPOLESTR names[] = {name.data()};
+        MEMBERID id = 0;
+        EXPECT_EQ(book->GetIDsOfNames(names, 1, &id), S_OK);
+        EXPECT_EQ(id, member.id);
+    }
+    book->Release();
+    library->Release();
 }
 
 //===-- The fetch ---------------------------------------------------------------------===//
