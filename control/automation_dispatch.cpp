@@ -452,6 +452,27 @@ HRESULT SelectionCorner(MemberCall& call) {
     return S_OK;
 }
 
+/// ColWidth, RowHeight, ColWidthTwips, ColHidden and RowHidden: a get of one column or
+/// row, a put through the range form with first = last (and, for the sizes, the
+/// default-size flag FALSE).
+template <VARTYPE Type, auto Get, auto Set, bool WithDefaultFlag>
+HRESULT OneOfRangeMember(MemberCall& call) {
+    const int index = IntegerOf(call.arguments[0]);
+    if (call.isGet) {
+        int value = 0;
+        call.engineCode = Get(call.View(), index, &value);
+        StoreResult<Type>(call, value);
+        return S_OK;
+    }
+    const int value = ArgumentValue<Type>(call.arguments[1]);
+    if constexpr (WithDefaultFlag) {
+        call.engineCode = Set(call.View(), index, index, value, FALSE);
+    } else {
+        call.engineCode = Set(call.View(), index, index, value);
+    }
+    return S_OK;
+}
+
 /// The no-argument engine methods (the format and transaction commands, Recalc, ...).
 template <int (*Function)(HSS)>
 HRESULT PlainMethod(MemberCall& call) {
@@ -859,13 +880,26 @@ constexpr BookMember kMembers[] = {
     Property(110, L"ShowEditBar", B, PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
     Property(111, L"ShowEditBarCellRef", B, PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
     Property(112, L"AllowAutoFill", B, Bool<SSGetAllowAutoFill, SSSetAllowAutoFill>),
+    Method(113, L"EditPasteValues", None, &PlainMethod<SSEditPasteValues>, 0),
+    Method(122, L"AddColPageBreak", None, &EngineMethod<1, SSAddColPageBreak>, 0, I4),
+    Method(123, L"AddPageBreak", None, &PlainMethod<SSAddPageBreak>, 0),
+    Method(124, L"AddRowPageBreak", None, &EngineMethod<1, SSAddRowPageBreak>, 0, I4),
     Method(125, L"AddSelection", None, &EngineMethod<4, SSAddSelection>, 0, I4, I4, I4, I4),
     Method(126, L"Attach", None, &BookRoutes::Attach, 0, S),
     Method(127, L"AttachToSS", None, &BookRoutes::AttachToSS, 0, I4),
     Method(130, L"CheckRecalc", None, &PlainMethod<SSCheckRecalc>, 0),
     Method(132, L"ClearRange", None, &EngineMethod<5, SSClearRange>, 0, I4, I4, I4, I4, I4),
     Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
+    Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
+    Method(141, L"EditClear", None, &EngineMethod<1, SSEditClear>, 0, I4),
+    Method(142, L"EditCopy", None, &PlainMethod<SSEditCopy>, 0),
+    Method(143, L"EditCopyDown", None, &PlainMethod<SSEditCopyDown>, 0),
+    Method(144, L"EditCopyRight", None, &PlainMethod<SSEditCopyRight>, 0),
+    Method(145, L"EditCut", None, &PlainMethod<SSEditCut>, 0),
+    Method(146, L"EditDelete", None, &EngineMethod<1, SSEditDelete>, 0, I4),
+    Method(147, L"EditInsert", None, &EngineMethod<1, SSEditInsert>, 0, I4),
+    Method(148, L"EditPaste", None, &PlainMethod<SSEditPaste>, 0),
     Method(155, L"FormatCurrency0", None, &PlainMethod<SSFormatCurrency0>, 0),
     Method(156, L"FormatCurrency2", None, &PlainMethod<SSFormatCurrency2>, 0),
     Method(158, L"FormatFixed", None, &PlainMethod<SSFormatFixed>, 0),
@@ -880,11 +914,34 @@ constexpr BookMember kMembers[] = {
     Method(177, L"InitTable", None, &BookRoutes::InitTable, 0),
     Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
     Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
+    Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
+    Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
+    Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
+    Method(194, L"ObjSendToBack", None, &PlainMethod<SSObjSendToBack>, 0),
+    Method(195, L"ObjSetCell", None, &EngineMethod<4, SSObjSetCell>, 0, I4, I4, I4, I4),
+    Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
     Method(202, L"Read", None, &BookRoutes::Read, Safe, S, I2Ref),
     Method(204, L"Recalc", None, &PlainMethod<SSRecalc>, 0),
+    Method(205, L"RemoveColPageBreak", None, &EngineMethod<1, SSRemoveColPageBreak>, 0, I4),
+    Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
+    Method(207, L"RemoveRowPageBreak", None, &EngineMethod<1, SSRemoveRowPageBreak>, 0, I4),
+    Method(210, L"SaveWindowInfo", None, &PlainMethod<SSSaveWindowInfo>, 0),
     Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
+    Method(212, L"SetAlignment", None, &EngineMethod<4, SSSetAlignment>, 0, I4, B, I4, I4),
+    Method(214, L"SetColWidth", None, &EngineMethod<4, SSSetColWidth>, 0, I4, I4, I4, B),
+    Method(215, L"SetColWidthAuto", None, &EngineMethod<5, SSSetColWidthAuto>, 0, I4, I4, I4, I4, B),
+    Method(218, L"SetHdrSelection", None, &EngineMethod<3, SSSetHdrSelection>, 0, B, B, B),
+    Method(220, L"SetLineStyle", None, &EngineMethod<3, SSSetLineStyle>, 0, I4, I4, I4),
+    Method(221, L"SetPattern", None, &EngineMethod<3, SSSetPattern>, 0, I4, I4, I4),
+    Method(222, L"SetPrintAreaFromSelection", None, &PlainMethod<SSSetPrintAreaFromSelection>, 0),
+    Method(223, L"SetPrintScale", None, &EngineMethod<4, SSSetPrintScale>, 0, I4, B, I4, I4),
+    Method(224, L"SetPrintTitlesFromSelection", None, &PlainMethod<SSSetPrintTitlesFromSelection>, 0),
+    Method(225, L"SetProtection", None, &EngineMethod<2, SSSetProtection>, 0, B, B),
+    Method(226, L"SetRowHeight", None, &EngineMethod<4, SSSetRowHeight>, 0, I4, I4, I4, B),
+    Method(227, L"SetRowHeightAuto", None, &EngineMethod<5, SSSetRowHeightAuto>, 0, I4, I4, I4, I4, B),
     Method(228, L"SetSelection", None, &EngineMethod<4, SSSetSelection>, 0, I4, I4, I4, I4),
     Method(229, L"ShowActiveCell", None, &PlainMethod<SSShowActiveCell>, 0),
+    Method(230, L"Sort3", None, &EngineMethod<8, SSSort3>, 0, I4, I4, I4, I4, B, I4, I4, I4),
     Method(233, L"SwapTables", None, &EngineMethod<1, SSSwapTables>, 0, I4),
     Method(234, L"TransactCommit", None, &PlainMethod<SSTransactCommit>, 0),
     Method(235, L"TransactRollback", None, &PlainMethod<SSTransactRollback>, 0),
@@ -892,11 +949,17 @@ constexpr BookMember kMembers[] = {
     Method(238, L"SSUpdate", None, &BookRoutes::IdlePass, 0),
     Method(239, L"SSVersion", I4, &BookRoutes::EngineVersion, 0),
     Method(240, L"Write", None, &BookRoutes::Write, Safe, S, I2),
+    Method(242, L"SetRowHidden", None, &EngineMethod<3, SSSetRowHidden>, 0, I4, I4, B),
+    Method(243, L"SetColHidden", None, &EngineMethod<3, SSSetColHidden>, 0, I4, I4, B),
+    Method(244, L"SetColWidthTwips", None, &EngineMethod<4, SSSetColWidthTwips>, 0, I4, I4, I4, B),
+    Method(245, L"EditInsertSheets", None, &PlainMethod<SSEditInsertSheets>, 0),
+    Method(246, L"EditDeleteSheets", None, &PlainMethod<SSEditDeleteSheets>, 0),
     Method(247, L"InsertSheets", None, &EngineMethod<2, SSInsertSheets>, 0, I4, I4),
     Method(248, L"DeleteSheets", None, &EngineMethod<2, SSDeleteSheets>, 0, I4, I4),
     Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
     Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
     Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
+    Method(267, L"DeleteAutoFillItems", None, &EngineMethod<1, SSDeleteAutoFillItems>, 0, I4),
     Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
     Indexed(274, L"EntryRC", S, &TextMember<2, SSGetEntryRC, SSSetEntryRC>, R, I4, I4),
     Indexed(275, L"FormattedTextRC", S, &TextMember<2, SSGetFormattedTextRC, nullptr>, R, I4, I4),
@@ -907,7 +970,13 @@ constexpr BookMember kMembers[] = {
     Indexed(280, L"RowText", S, &TextMember<1, SSGetRowText, SSSetRowText>, R, I4),
     Indexed(281, L"TextRC", S, &TextMember<2, SSGetTextRC, SSSetTextRC>, R, I4, I4),
     Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
+    Indexed(283, L"ColWidth", I4, &OneOfRangeMember<VT_I4, SSGetColWidth, SSSetColWidth, true>, R, I4),
+    Indexed(284, L"RowHeight", I4, &OneOfRangeMember<VT_I4, SSGetRowHeight, SSSetRowHeight, true>, R, I4),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
+    Indexed(288, L"ColWidthTwips", I4, &OneOfRangeMember<VT_I4, SSGetColWidthTwips, SSSetColWidthTwips, true>,
+            R, I4),
+    Indexed(296, L"ColHidden", B, &OneOfRangeMember<VT_BOOL, SSGetColHidden, SSSetColHidden, false>, R, I4),
+    Indexed(297, L"RowHidden", B, &OneOfRangeMember<VT_BOOL, SSGetRowHidden, SSSetRowHidden, false>, R, I4),
     Property(1301, L"FontSize", I4, &FontMember<VT_I4, FontPart::Size, 2>, R),
     Property(1302, L"FontBold", B, &FontMember<VT_BOOL, FontPart::Bold, 4>, R),
     Property(1303, L"FontItalic", B, &FontMember<VT_BOOL, FontPart::Italic, 8>, R),
@@ -948,6 +1017,7 @@ constexpr BookMember kMembers[] = {
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
+    Method(1422, L"EditPasteSpecial", None, &EngineMethod<2, SSEditPasteSpecial>, 0, I4, I4),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
     Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),

@@ -336,6 +336,25 @@ TEST_F(DispatchTest, APutOfOnePartOfAnEngineValueKeepsTheOtherParts) {
     EXPECT_EQ(V_I4(&m_result), 42);
 }
 
+TEST_F(DispatchTest, AColumnsWidthAndHiddenFlagReachThatColumnAlone) {
+    const HSS view = m_book.Api().View();
+    int neighbour = 0;
+    ASSERT_EQ(SSGetColWidth(view, 4, &neighbour), 0);
+    ASSERT_EQ(Call(283 /* ColWidth */, kPut, {Long(3), Long(neighbour * 2)}).result, S_OK);
+    ASSERT_EQ(Call(283, kScriptGet, {Long(3)}).result, S_OK);
+    EXPECT_EQ(V_I4(&m_result), neighbour * 2);
+    int after = 0;
+    ASSERT_EQ(SSGetColWidth(view, 4, &after), 0);
+    EXPECT_EQ(after, neighbour);
+
+    ASSERT_EQ(Call(296 /* ColHidden */, kPut, {Long(3), Bool(VARIANT_TRUE)}).result, S_OK);
+    int hidden = 0;
+    ASSERT_EQ(SSGetColHidden(view, 3, &hidden), 0);
+    EXPECT_EQ(hidden, 1);
+    ASSERT_EQ(SSGetColHidden(view, 4, &hidden), 0);
+    EXPECT_EQ(hidden, 0);
+}
+
 TEST_F(DispatchTest, AFontPutChangesThatAttributeAlone) {
     ASSERT_EQ(SSSetTextRC(m_book.Api().View(), 1, 1, "x"), 0);
     ASSERT_EQ(Call(1304 /* FontUnderline */, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
