@@ -563,6 +563,26 @@ struct BookRoutes {
         return S_OK;
     }
 
+    /// PrecisionAsDisplayed: switching it on in design mode asks first, unless it is on.
+    static HRESULT PrecisionAsDisplayed(MemberCall& call) {
+        BookDispatch& book = call.book;
+        int current = 0;
+        if (call.isGet) {
+            call.engineCode = book.Api().Call(SSGetPrecisionAsDisplayed, &current);
+            call.booleanResult = current != 0 ? 1 : 0;
+            return S_OK;
+        }
+        const int value = V_BOOL(&call.arguments[0]);
+        if (value != 0 && book.IsDesignMode()) {
+            const bool known = book.Api().Call(SSGetPrecisionAsDisplayed, &current) == 0;
+            if ((!known || current == 0) && !book.ConfirmPrecisionAsDisplayed()) {
+                return S_OK;
+            }
+        }
+        call.engineCode = book.Api().Call(SSSetPrecisionAsDisplayed, value);
+        return S_OK;
+    }
+
     static HRESULT WindowHandle(MemberCall& call) {
         if (!call.isGet) {
             return DISP_E_MEMBERNOTFOUND;
@@ -1018,6 +1038,7 @@ constexpr BookMember kMembers[] = {
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Method(1422, L"EditPasteSpecial", None, &EngineMethod<2, SSEditPasteSpecial>, 0, I4, I4),
+    Property(1427, L"PrecisionAsDisplayed", B, &BookRoutes::PrecisionAsDisplayed),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
     Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),

@@ -174,6 +174,10 @@ public:
         *window = LongFromWindow(GetControlWindow());
         return S_OK;
     }
+    /// Asked before PrecisionAsDisplayed is switched on in design mode, when it is off:
+    /// whether the user accepts that data will permanently lose accuracy. The control
+    /// asks with a message box; an object never in design mode is never asked.
+    virtual bool ConfirmPrecisionAsDisplayed() { return true; }
     /// A new cell format object of the view's workbook.
     virtual HRESULT CreateNewCellFormat(IDispatch** format);
 

@@ -118,7 +118,14 @@ public:
         return RaiseBookError(ZT_ERROR_BAD_RC);
     }
 
+    bool ConfirmPrecisionAsDisplayed() override {
+        ++confirmations;
+        return acceptPrecision;
+    }
+
     bool designMode = false;
+    bool acceptPrecision = false;
+    int confirmations = 0;
     bool nestedCall = false;
     std::vector<DISPID> changes;
     int pointerUpdates = 0;
@@ -403,6 +410,29 @@ TEST_F(DispatchTest, DesignModeRefusesRunTimeMembersBeforeLookingAtAnything) {
     EXPECT_EQ(Call(kMaxRow, kGet, {}).result, S_OK) << "a design-time member still runs";
     m_book.designMode = false;
     EXPECT_EQ(Call(kTextRC, kGet, {Long(1), Long(1)}).result, S_OK);
+}
+
+TEST_F(DispatchTest, PrecisionAsDisplayedAsksOnlyInDesignModeAndOnlyWhileItIsOff) {
+    constexpr DISPID kPrecision = 1427;
+    const HSS view = m_book.Api().View();
+    int value = -1;
+    m_book.designMode = true;
+    ASSERT_EQ(Call(kPrecision, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(SSGetPrecisionAsDisplayed(view, &value), 0);
+    EXPECT_EQ(value, 0) << "Cancel leaves it off";
+    m_book.acceptPrecision = true;
+    ASSERT_EQ(Call(kPrecision, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(Call(kPrecision, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    EXPECT_EQ(m_book.confirmations, 2) << "not asked again while it is on";
+    ASSERT_EQ(SSGetPrecisionAsDisplayed(view, &value), 0);
+    EXPECT_EQ(value, 1);
+
+    m_book.designMode = false;
+    ASSERT_EQ(Call(kPrecision, kPut, {Bool(VARIANT_FALSE)}).result, S_OK);
+    ASSERT_EQ(Call(kPrecision, kPut, {Bool(VARIANT_TRUE)}).result, S_OK);
+    EXPECT_EQ(m_book.confirmations, 2) << "at run time it is set without asking";
+    ASSERT_EQ(Call(kPrecision, kScriptGet, {}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE);
 }
 
 TEST_F(DispatchTest, SafeModeRefusesFileMembersWithError20050) {
