@@ -94,6 +94,9 @@ public:
     /// exception record must survive.
     HRESULT get_Enabled(VARIANT_BOOL* enabled) override {
         *enabled = VARIANT_TRUE;
+        if (raiseCode != 0) {
+            return RaiseBookError(raiseCode);
+        }
         if (nestedCall) {
             VARIANT arguments[2];
             for (VARIANT& argument : arguments) {
@@ -127,6 +130,7 @@ public:
     bool acceptPrecision = false;
     int confirmations = 0;
     bool nestedCall = false;
+    int raiseCode = 0;
     std::vector<DISPID> changes;
     int pointerUpdates = 0;
 };
@@ -488,6 +492,28 @@ TEST_F(DispatchTest, EngineCodesBecomeAutomationErrorsInTheCallersRecord) {
 
     EXPECT_EQ(Call(kTextRC, kGet, {Long(0), Long(1)}, 0xFFFF, true, false).result, DISP_E_EXCEPTION)
         << "a caller without a record still learns of the error";
+}
+
+TEST_F(DispatchTest, EachEngineCodeIsItsOwnNumberAndMessage) {
+    struct {
+        int code;
+        SCODE scode;
+        const wchar_t* description;
+    } const cases[] = {
+        {1, static_cast<SCODE>(0x800A4E21), L""},
+        {2, static_cast<SCODE>(0x800A4E22), L"Invalid argument."},
+        {30, static_cast<SCODE>(0x800A4E3E),
+         L"Sheet with protection enabled\ncannot be modified by this command."},
+        {50, static_cast<SCODE>(0x800A4E52),
+         L"The property or method is not available while running under safe mode."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_book.raiseCode = c.code;
+        EXPECT_EQ(Call(kEnabled, kGet, {}).result, DISP_E_EXCEPTION);
+        EXPECT_EQ(m_exception.scode, c.scode);
+        EXPECT_EQ(Wide(m_exception.bstrDescription), c.description);
+    }
 }
 
 TEST_F(DispatchTest, ASecondRaiseReplacesTheFirstAndANestedCallKeepsTheOuterRecord) {
