@@ -214,7 +214,7 @@ enum MemberFlag : uint8_t {
 
 /// One call of a member: what the route reads and writes.
 struct MemberCall {
-    BookDispatch& book;
+    BookAutomation& book;
     bool isGet;
     DispArguments& arguments;
     VARIANT* result;
@@ -487,7 +487,7 @@ struct BookRoutes {
     /// The Do flags the object keeps itself: a put stores 0 or 1 and reports the change.
     template <int Index, DISPID Member>
     static HRESULT EventFlag(MemberCall& call) {
-        BookDispatch& book = call.book;
+        BookAutomation& book = call.book;
         if (call.isGet) {
             call.booleanResult = book.m_eventFlags[Index];
             return S_OK;
@@ -498,7 +498,7 @@ struct BookRoutes {
     }
 
     static HRESULT DoSafeEvents(MemberCall& call) {
-        BookDispatch& book = call.book;
+        BookAutomation& book = call.book;
         if (call.isGet) {
             call.booleanResult = book.m_doSafeEvents;
             return S_OK;
@@ -509,7 +509,7 @@ struct BookRoutes {
     }
 
     static HRESULT MousePointer(MemberCall& call) {
-        BookDispatch& book = call.book;
+        BookAutomation& book = call.book;
         if (call.isGet) {
             V_I4(call.result) = book.m_mousePointer;
             return S_OK;
@@ -525,47 +525,9 @@ struct BookRoutes {
         return S_OK;
     }
 
-    /// MouseIcon: an icon picture, or the empty picture a null put makes (so a host can
-    /// read the default and put it back).
-    static HRESULT MouseIcon(MemberCall& call) {
-        BookDispatch& book = call.book;
-        if (call.isGet) {
-            IDispatch* picture = nullptr;
-            if (book.m_mouseIcon != nullptr) {
-                book.m_mouseIcon->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&picture));
-            }
-            V_DISPATCH(call.result) = picture;
-            return S_OK;
-        }
-        IDispatch* object = V_DISPATCH(&call.arguments[0]);
-        if (object == nullptr) {
-            PICTDESC empty = {sizeof(PICTDESC), PICTYPE_NONE, {}};
-            IPicture* made = nullptr;
-            const HRESULT created =
-                OleCreatePictureIndirect(&empty, IID_IPicture, TRUE, reinterpret_cast<void**>(&made));
-            book.ReplaceMouseIcon(SUCCEEDED(created) ? made : nullptr);
-            book.UpdateMousePointer();
-            return created;
-        }
-        IPicture* picture = nullptr;
-        if (FAILED(object->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture))) ||
-            picture == nullptr) {
-            return DISP_E_TYPEMISMATCH;
-        }
-        SHORT type = PICTYPE_UNINITIALIZED;
-        if (FAILED(picture->get_Type(&type)) || (type != PICTYPE_ICON && type != PICTYPE_NONE)) {
-            picture->Release();
-            return DISP_E_TYPEMISMATCH;
-        }
-        book.ReplaceMouseIcon(picture);
-        book.UpdateMousePointer();
-        book.OnPropertyChanged(DISPID_MOUSEICON);
-        return S_OK;
-    }
-
     /// PrecisionAsDisplayed: switching it on in design mode asks first, unless it is on.
     static HRESULT PrecisionAsDisplayed(MemberCall& call) {
-        BookDispatch& book = call.book;
+        BookAutomation& book = call.book;
         int current = 0;
         if (call.isGet) {
             call.engineCode = book.Api().Call(SSGetPrecisionAsDisplayed, &current);
@@ -790,7 +752,6 @@ constexpr MemberRoute Double = &ValueMember<VT_R8, 0, Get, Set>;
 // Sorted by DISPID: FindBookMember searches it by halves.
 constexpr BookMember kMembers[] = {
     Method(-550, L"Refresh", None, &BookRoutes::Refresh, 0),
-    Property(-522, L"MouseIcon", VT_DISPATCH, &BookRoutes::MouseIcon, kPutTakesReference),
     Property(-521, L"MousePointer", I4, &BookRoutes::MousePointer),
     Property(-515, L"hWnd", I4, &BookRoutes::WindowHandle, R),
     Property(-514, L"Enabled", B, &BookRoutes::Enabled),
@@ -1089,20 +1050,10 @@ void StartResult(VARIANT* result, VARTYPE type) noexcept {
 
 } // namespace
 
-BookDispatch::~BookDispatch() {
-    ReplaceMouseIcon(nullptr);
-}
+BookAutomation::~BookAutomation() = default;
 
-void BookDispatch::ReplaceMouseIcon(IPicture* picture) noexcept {
-    IPicture* const previous = m_mouseIcon;
-    m_mouseIcon = picture;
-    if (previous != nullptr) {
-        previous->Release();
-    }
-}
-
-HRESULT BookDispatch::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                             EXCEPINFO* exception, UINT* argumentError) noexcept {
+HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                               EXCEPINFO* exception, UINT* argumentError) noexcept {
     const BookMember* member = FindBookMember(memberId);
     if (member != nullptr && (member->flags & kRunTimeOnly) != 0 && IsDesignMode()) {
         return DISP_E_MEMBERNOTFOUND;
@@ -1148,8 +1099,8 @@ HRESULT BookDispatch::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters
     return outcome;
 }
 
-HRESULT BookDispatch::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                               UINT* argumentError) noexcept {
+HRESULT BookAutomation::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters,
+                                 VARIANT* result, UINT* argumentError) noexcept {
     const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
     if ((member.flags & kGetOnly) != 0 && !isGet) {
         return DISP_E_MEMBERNOTFOUND;
@@ -1211,7 +1162,7 @@ HRESULT BookDispatch::Dispatch(const BookMember& member, WORD flags, DISPPARAMS*
 
 //===-- Errors --------------------------------------------------------------------===//
 
-HRESULT BookDispatch::RaiseBookError(int code) noexcept {
+HRESULT BookAutomation::RaiseBookError(int code) noexcept {
     if (code == 0) {
         return S_OK;
     }
@@ -1227,7 +1178,7 @@ HRESULT BookDispatch::RaiseBookError(int code) noexcept {
     return FillExcepInfo(kAutomationErrorBase + code, source, description);
 }
 
-HRESULT BookDispatch::FillExcepInfo(long number, BSTR source, BSTR description) noexcept {
+HRESULT BookAutomation::FillExcepInfo(long number, BSTR source, BSTR description) noexcept {
     if (m_exception == nullptr) {
         SysFreeString(source);
         SysFreeString(description);
@@ -1252,7 +1203,7 @@ HRESULT BookDispatch::FillExcepInfo(long number, BSTR source, BSTR description) 
     return DISP_E_EXCEPTION;
 }
 
-BOOL BookDispatch::CheckSafeMode(HRESULT* result) noexcept {
+BOOL BookAutomation::CheckSafeMode(HRESULT* result) noexcept {
     if (!IsModuleInSafeMode()) {
         *result = S_OK;
         return FALSE;
@@ -1263,7 +1214,7 @@ BOOL BookDispatch::CheckSafeMode(HRESULT* result) noexcept {
 
 //===-- The shared operations -------------------------------------------------------===//
 
-HRESULT BookDispatch::get_AppName(BSTR* name) {
+HRESULT BookAutomation::get_AppName(BSTR* name) {
     *name = nullptr;
     std::string text;
     const int code =
@@ -1274,7 +1225,7 @@ HRESULT BookDispatch::get_AppName(BSTR* name) {
     return BstrFromAnsi(text.c_str(), name);
 }
 
-HRESULT BookDispatch::ErrorNumberToText(long number, BSTR* text) {
+HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
     *text = nullptr;
     // The engine's codes are the automation numbers less the base.
     const long code = number >= kAutomationErrorBase ? number - kAutomationErrorBase : number;
@@ -1286,7 +1237,7 @@ HRESULT BookDispatch::ErrorNumberToText(long number, BSTR* text) {
     return BstrFromAnsi(message, text);
 }
 
-HRESULT BookDispatch::CreateNewCellFormat(IDispatch** format) {
+HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {
     *format = nullptr;
     ApiView* view = nullptr;
     if (m_api.View() == 0 || SSViewFromHandle(m_api.View(), view) != 0 || view->GetBook() == nullptr) {

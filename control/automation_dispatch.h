@@ -1,19 +1,20 @@
 //===- control/automation_dispatch.h - The workbook automation class -*- C++ -*-===//
 //
 // The control and the memory workbook are one automation class over a sheet view:
-// every call on either arrives at BookDispatch::Invoke, which owns the member
+// every call on either arrives at BookAutomation::Invoke, which owns the member
 // signatures (it never asks the type library). It checks the flags and counts,
 // fetches the arguments into the declared types, refuses run-time-only members in
 // design mode and file, blob, picture, printer and ODBC members in safe mode, runs the
 // member and turns a nonzero engine code into an automation exception in the caller's
 // EXCEPINFO.
 //
-// An object derives from BookDispatch and forwards IDispatch::Invoke to it; it
+// An object derives from BookAutomation and forwards IDispatch::Invoke to it; it
 // overrides the virtual operations where it differs (the control's design mode,
 // property notifications, window and stock properties).
 //
 // Members whose work is not built yet answer DISP_E_MEMBERNOTFOUND, as a DISPID of no
-// member does (FindBookMember gives the members served).
+// member does (FindBookMember gives the members served); an owner may serve such a
+// member itself before it calls Invoke (the control keeps MouseIcon so).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -114,15 +115,15 @@ struct MemberCall;
 struct BookMember;
 struct BookRoutes;
 
-class BookDispatch {
+class BookAutomation {
 public:
     /// The number of event-enable flags the object keeps itself.
     static constexpr int kEventFlagCount = 15;
 
-    BookDispatch() noexcept = default;
-    BookDispatch(const BookDispatch&) = delete;
-    BookDispatch& operator=(const BookDispatch&) = delete;
-    virtual ~BookDispatch();
+    BookAutomation() noexcept = default;
+    BookAutomation(const BookAutomation&) = delete;
+    BookAutomation& operator=(const BookAutomation&) = delete;
+    virtual ~BookAutomation();
 
     /// The one dispatch of IZtBook and IZtBookView (the interface id and locale are not
     /// looked at).
@@ -145,8 +146,6 @@ public:
     LONG EventFlag(int index) const noexcept { return m_eventFlags[index]; }
     LONG DoSafeEvents() const noexcept { return m_doSafeEvents; }
     LONG MousePointer() const noexcept { return m_mousePointer; }
-    /// The MouseIcon picture (not AddRef'd), or null before any put.
-    IPicture* MouseIcon() const noexcept { return m_mouseIcon; }
 
     //===-- What the control and the memory workbook do differently ------------------===//
 
@@ -187,8 +186,6 @@ protected:
 private:
     friend struct BookRoutes;
 
-    /// Keeps picture (taking its reference) and releases the previous one.
-    void ReplaceMouseIcon(IPicture* picture) noexcept;
     HRESULT Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                      UINT* argumentError) noexcept;
 
@@ -202,7 +199,6 @@ private:
     LONG m_doSafeEvents = 0;
     LONG m_odbcErrorStale = 1;
     LONG m_mousePointer = 0;
-    IPicture* m_mouseIcon = nullptr;
 };
 
 /// The members Invoke serves, by DISPID; null for any other.

@@ -10,7 +10,7 @@
 
 namespace {
 
-class BookViewObject final : public SafeAutomationObject<IDispatch>, public BookDispatch {
+class BookViewObject final : public SafeAutomationObject<IDispatch>, public BookAutomation {
 public:
     explicit BookViewObject(IUnknown* outer) noexcept : SafeAutomationObject(outer, kRowZtBookView) {
         // A view that cannot be made leaves the handle 0: every member then answers the
@@ -21,7 +21,7 @@ public:
     STDMETHODIMP Invoke(DISPID member, REFIID /*reserved*/, LCID /*locale*/, WORD flags,
                         DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
                         UINT* argumentError) override {
-        return BookDispatch::Invoke(member, flags, parameters, result, exception, argumentError);
+        return BookAutomation::Invoke(member, flags, parameters, result, exception, argumentError);
     }
 
     // A memory workbook has no window, no border and no enabled state.

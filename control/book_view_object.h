@@ -4,7 +4,7 @@
 // a view of its own with a fresh default workbook.
 //
 // Names resolve through the type information of IZtBookView; every call goes to the
-// shared dispatch of the workbook automation class (BookDispatch), with the window,
+// shared dispatch of the workbook automation class (BookAutomation), with the window,
 // border and enabled state that a workbook without a window lacks answered E_NOTIMPL.
 //
 //===----------------------------------------------------------------------===//

@@ -83,7 +83,7 @@ Arg ReferenceTo(VARIANT* target) {
 
 /// The automation class over a view of its own, with the control's virtual operations
 /// observable.
-class TestBook : public BookDispatch {
+class TestBook : public BookAutomation {
 public:
     TestBook() { EXPECT_EQ(m_api.InitTable(), 0); }
 
@@ -378,31 +378,6 @@ TEST_F(DispatchTest, AFontPutChangesThatAttributeAlone) {
     EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE) << "underline kept";
     ASSERT_EQ(Call(1301, kGet, {}).result, S_OK);
     EXPECT_EQ(V_I4(&m_result), size) << "size kept";
-}
-
-TEST_F(DispatchTest, TheDefaultMouseIconIsAnEmptyPictureThatCanBePutBack) {
-    Arg none;
-    V_VT(&none.value) = VT_DISPATCH;
-    V_DISPATCH(&none.value) = nullptr;
-    ASSERT_EQ(Call(-522, DISPATCH_PROPERTYPUTREF, {none}).result, S_OK);
-    ASSERT_EQ(Call(-522, kGet, {}).result, S_OK);
-    ASSERT_EQ(V_VT(&m_result), VT_DISPATCH);
-    ASSERT_NE(V_DISPATCH(&m_result), nullptr);
-    Arg empty;
-    VariantCopy(&empty.value, &m_result);
-    EXPECT_EQ(Call(-522, kPut, {empty}).result, S_OK) << "the empty picture is accepted";
-    EXPECT_EQ(m_book.changes, std::vector<DISPID>{-522}) << "only the put of a picture is reported";
-
-    PICTDESC bitmap = {sizeof(PICTDESC), PICTYPE_BITMAP, {}};
-    bitmap.bmp.hbitmap = CreateBitmap(2, 2, 1, 1, nullptr);
-    IDispatch* picture = nullptr;
-    ASSERT_EQ(OleCreatePictureIndirect(&bitmap, IID_IDispatch, TRUE, reinterpret_cast<void**>(&picture)),
-              S_OK);
-    Arg wrongType;
-    V_VT(&wrongType.value) = VT_DISPATCH;
-    V_DISPATCH(&wrongType.value) = picture;
-    EXPECT_EQ(Call(-522, kPut, {wrongType}).result, DISP_E_TYPEMISMATCH);
-    EXPECT_EQ(m_book.changes.size(), 1u);
 }
 
 //===-- Refusals ----------------------------------------------------------------------===//
