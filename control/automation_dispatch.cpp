@@ -203,6 +203,8 @@ bool IsModuleInSafeMode() noexcept {
 
 enum class MemberKind : uint8_t { Method, Property, Indexed };
 
+namespace {
+
 enum MemberFlag : uint8_t {
     kRunTimeOnly = 1,        ///< refused in design mode
     kSafeModeRefused = 2,    ///< refused in safe mode after the fetch
@@ -211,6 +213,8 @@ enum MemberFlag : uint8_t {
     kPutTakesReference = 16, ///< a put by reference is a put
     kOdbcCall = 32,          ///< marks the cached ODBC error stale
 };
+
+} // namespace
 
 /// One call of a member: what the route reads and writes.
 struct MemberCall {
