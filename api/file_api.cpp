@@ -12,6 +12,7 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "fileio/file_types.h"
 #include "foundation/common_dialogs.h"
 #include "foundation/css_window.h"
 #include "foundation/module_state.h"
@@ -145,17 +146,12 @@ int32_t BookOfAttachText(const char* text, CSSBook*& book, bool& byName) {
 
 /// Whether a workbook file type can be written.
 bool IsWritableFileType(int32_t type) {
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10:
-        return true;
-    default:
-        return false;
-    }
+    return IsFileType(type);
 }
 
 /// Whether a range can be written as that file type (text or HTML).
 bool IsRangeFileType(int32_t type) {
-    return type == 3 || type == 6 || type == 9 || type == 10;
+    return IsTabbedTextFileType(type) || type == SSFileHTML || type == SSFileHTMLDataOnly;
 }
 
 /// Leaves the source's workbook copied into the destination's; 3 when memory runs out,
@@ -615,7 +611,7 @@ int32_t ZTAPI SSOpenFileDlg(const char* title, HWND owner, char* buffer, int32_t
         FileDialog dialog(TRUE, nullptr, kFileDialogOptions, nullptr);
         dialog.GetRecord().hwndOwner = owner;
         dialog.GetRecord().lpstrTitle = title;
-        dialog.SetFileType(5);
+        dialog.SetFileType(SSFileZentab3);
         return TakeDialogAnswer(dialog.DoModal(), dialog, buffer, size);
     });
 }

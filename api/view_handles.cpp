@@ -61,6 +61,13 @@ ApiView* ViewHandleTable::Find(HSS handle) const {
     return slot.generation == generation ? slot.view : nullptr;
 }
 
+ApiView* ViewHandleTable::FindByModelView(const ModelView* view) const {
+    for (const Slot& slot : m_slots)
+        if (slot.view != nullptr && slot.view->GetModelView() == view)
+            return slot.view;
+    return nullptr;
+}
+
 ViewHandleTable& ViewHandles() {
     static ViewHandleTable table;
     return table;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ApiView;
+class ModelView;
 
 /// The host's handle of a view: slot number (1-based) in the low 16 bits, the slot's
 /// generation (never 0) in the high 16 bits. 0 is never a valid handle. The hosts'
@@ -35,6 +36,8 @@ public:
     bool Release(HSS handle);
     /// The view that `handle` designates, or null when it designates none.
     ApiView* Find(HSS handle) const;
+    /// The live view whose model view is `view`, or null.
+    ApiView* FindByModelView(const ModelView* view) const;
     /// The number of live views.
     size_t GetCount() const { return m_count; }
 

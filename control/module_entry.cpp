@@ -17,6 +17,10 @@
 #include "api/view_handles.h"
 #include "control/module_hooks.h"
 #include "control/module_services.h"
+#include "control/object_table.h"
+#include "ctlframe/class_factory.h"
+#include "ctlframe/server_counts.h"
+#include "ctlframe/server_registration.h"
 #include "dialogs/designer_frame.h"
 #include "formula/registered_function.h"
 #include "foundation/idle_pump.h"
@@ -134,16 +138,6 @@ void SetHelpFilePath(const char* text) {
     CSSStrCopyFit(g_helpFilePath, text != nullptr ? text : "", sizeof g_helpFilePath);
 }
 
-//===-- Safety ---------------------------------------------------------------------===//
-
-HRESULT SetInterfaceSafetyOptions(IUnknown* /*object*/, REFIID /*interfaceId*/, DWORD /*optionSetMask*/,
-                                  DWORD /*enabledOptions*/) {
-    // Once any object was asked to be safe, the whole module is: objects share the
-    // workbooks, so one unsafe object would open what the safe one closed.
-    SetModuleSafetyBits(kSafetySafeForScripting);
-    return S_OK;
-}
-
 //===-- Attach and detach ------------------------------------------------------------===//
 
 void InitModule(HMODULE ownModule) {
@@ -235,8 +229,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return TRUE;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID /*interfaceId*/,
-                                                    void** object) {
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID interfaceId, void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -245,19 +238,30 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID /*classId*/, REFIID
     if (!EnsureModuleAttached()) {
         return E_UNEXPECTED;
     }
-    // The object table arrives with the control framework; until then no class is served.
-    return CLASS_E_CLASSNOTAVAILABLE;
+    InstallControlServer();
+    return GetServerClassObject(classId, interfaceId, object);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     // A host's views need the module started: their workbooks, windows and texts;
-    // its links are kept here, waiting for their workbooks.
-    if (ViewHandles().GetCount() != 0 || LiveLinkCount() != 0) {
+    // its links are kept here, waiting for their workbooks; its objects, class
+    // factories and locks are counted by the framework.
+    if (ModuleLockCount() != 0 || ViewHandles().GetCount() != 0 || LiveLinkCount() != 0) {
         return S_FALSE;
     }
-    // No other object of the module can exist yet, so the module may go: it is
-    // detached here, outside the loader lock, and attaches again at the next entry
-    // point.
+    // The module may go: it is detached here, outside the loader lock, and attaches
+    // again at the next entry point.
     DetachModule();
     return S_OK;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
+    // Registration needs only the table and the type library: no start-up.
+    InstallControlServer();
+    return RegisterServer();
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
+    InstallControlServer();
+    return UnregisterServer();
 }

@@ -2,8 +2,7 @@
 //
 // The control module's attach routine chooses the resource library of the user's
 // language and starts the foundation library with the services of the layers above
-// it; the detach routine stops it again. The help path and the safety switch that
-// the control's objects set live here too.
+// it; the detach routine stops it again. The help path lives here too.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -53,8 +52,3 @@ char* GetHelpFilePath();
 /// Copies text into the help path, cut at a character boundary when longer than 255
 /// bytes.
 void SetHelpFilePath(const char* text);
-
-/// What every object of the module answers through IObjectSafety: S_OK, having set the
-/// module-wide safe-for-scripting bit, whatever the arguments. Nothing clears it.
-HRESULT SetInterfaceSafetyOptions(IUnknown* object, REFIID interfaceId, DWORD optionSetMask,
-                                  DWORD enabledOptions);

@@ -13,6 +13,7 @@
 
 #include "fileio/workbook_files.h"
 
+#include "fileio/file_types.h"
 #include "fileio/tab_text_writer.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
@@ -22,13 +23,6 @@
 #include <string>
 
 namespace {
-
-constexpr int32_t kTabbedText = 3;
-constexpr int32_t kTabbedTextValuesOnly = 6;
-
-bool IsTabbedTextType(int32_t fileType) {
-    return fileType == kTabbedText || fileType == kTabbedTextValuesOnly;
-}
 
 /// Every cell of a sheet; the text writer narrows it to the sheet's used range.
 constexpr CSSRange kWholeSheet(0, 0, kMaxRow, kMaxCol);
@@ -111,14 +105,14 @@ int32_t WriteTabbedTextFile(CSSSheet& sheet, const CSSRange& range, const char* 
 
 int32_t WriteWorkbookFile(CSSBook*, ModelView*, CSSSheet* sheet, const char* path, int32_t fileType) {
     // Text holds one sheet: the one the view shows.
-    if (!IsTabbedTextType(fileType) || sheet == nullptr)
+    if (!IsTabbedTextFileType(fileType) || sheet == nullptr)
         return SSErrorUnableToWriteFile;
-    return WriteTabbedTextFile(*sheet, kWholeSheet, path, fileType == kTabbedTextValuesOnly);
+    return WriteTabbedTextFile(*sheet, kWholeSheet, path, fileType == SSFileTabbedTextValuesOnly);
 }
 
 int32_t WriteRangeToFile(CSSSheet* sheet, const CSSRange& range, const char* path, int32_t fileType,
                          const char*) {
-    if (!IsTabbedTextType(fileType) || sheet == nullptr)
+    if (!IsTabbedTextFileType(fileType) || sheet == nullptr)
         return SSErrorUnableToOpenFile;
-    return WriteTabbedTextFile(*sheet, range, path, fileType == kTabbedTextValuesOnly);
+    return WriteTabbedTextFile(*sheet, range, path, fileType == SSFileTabbedTextValuesOnly);
 }

@@ -447,6 +447,10 @@ void SetModuleSafetyBits(DWORD bits) {
     g_safetyWord |= bits;
 }
 
+void ClearModuleSafetyBits(DWORD bits) {
+    g_safetyWord &= ~bits;
+}
+
 DWORD GetModuleSafetyWord() {
     return g_safetyWord;
 }

@@ -251,7 +251,10 @@ public:
 /// Bit 0 of the safety word: an object of the module was told it must be safe for
 /// scripting; members that reach files or other libraries refuse.
 inline constexpr DWORD kSafetySafeForScripting = 1;
-/// Sets bits of the module-wide safety word; nothing clears them.
+/// Sets bits of the module-wide safety word.
 void SetModuleSafetyBits(DWORD bits);
+/// Clears bits of the module-wide safety word (when the last object that asked for
+/// them is gone).
+void ClearModuleSafetyBits(DWORD bits);
 /// The module-wide safety word.
 DWORD GetModuleSafetyWord();

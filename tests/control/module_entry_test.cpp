@@ -3,6 +3,7 @@
 // word, and the entry points' answers when start-up failed.
 #include "control/module_entry.h"
 #include "control/module_hooks.h"
+#include "control/object_safety.h"
 
 #include "api/idle_pass.h"
 
@@ -25,6 +26,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,11 +268,27 @@ TEST(HelpFilePathTest, SetCopiesAtMost255Bytes) {
     SetHelpFilePath(saved.c_str());
 }
 
-TEST(SafetyTest, SetInterfaceSafetyOptionsSetsTheSafeBitWhateverTheArguments) {
-    EXPECT_EQ(S_OK, SetInterfaceSafetyOptions(nullptr, IID_IDispatch, 0, 0));
+TEST(SafetyTest, SafeModeLastsWhileAnObjectThatAskedForItLives) {
+    auto first = std::make_unique<ObjectSafetyPart>();
+    auto second = std::make_unique<ObjectSafetyPart>();
+    EXPECT_EQ(S_OK, first->SetInterfaceSafetyOptions(IID_IDispatch, 0, 0));
     EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting);
-    // Nothing clears it.
-    EXPECT_EQ(S_OK, SetInterfaceSafetyOptions(nullptr, IID_IUnknown, 3, 0));
+    // Whatever the interface and options, and asking twice counts once.
+    EXPECT_EQ(S_OK, second->SetInterfaceSafetyOptions(IID_IUnknown, 3, 0));
+    EXPECT_EQ(S_OK, second->SetInterfaceSafetyOptions(IID_IUnknown, 3, 3));
+    EXPECT_EQ(2, SafeModeClaimCount());
+    DWORD supported = 9, enabled = 9;
+    EXPECT_EQ(S_OK, first->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled));
+    EXPECT_EQ(0u, supported);
+    EXPECT_EQ(0u, enabled);
+    EXPECT_EQ(E_POINTER, first->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled));
+    first.reset();
+    EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting)
+        << "one object still asks for safe mode";
+    {
+        // An object that never asked has no say in it.
+        ObjectSafetyPart bystander;
+    }
     EXPECT_EQ(kSafetySafeForScripting, GetModuleSafetyWord() & kSafetySafeForScripting);
 
     // Formulas may no longer load or call other DLLs: CALL and REGISTER.ID answer
@@ -290,6 +308,9 @@ TEST(SafetyTest, SetInterfaceSafetyOptionsSetsTheSafeBitWhateverTheArguments) {
         EXPECT_EQ(kErrorNA, slots[0].GetErrorCode()) << attempt.number;
     }
     EXPECT_EQ(nullptr, GetModuleHandleA("msacm32.dll"));
+
+    second.reset();
+    EXPECT_EQ(0u, GetModuleSafetyWord() & kSafetySafeForScripting) << "the last object that asked is gone";
 }
 
 } // namespace

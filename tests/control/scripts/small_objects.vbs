@@ -1,0 +1,47 @@
+' The module's objects as a VBScript host sees them: created by their program ids,
+' their properties read and written by name, and a refused put raised as Err.Number
+' 20002 with its message. Ends with the summary line the test requires.
+Option Explicit
+Dim passed, failed
+passed = 0
+failed = 0
+
+Sub Check(what, actual, expected)
+    If actual = expected Then
+        passed = passed + 1
+    Else
+        failed = failed + 1
+        WScript.Echo "FAILED " & what & ": " & actual & " instead of " & expected
+    End If
+End Sub
+
+Dim view, spec, connect, query, format, number, description
+Set view = CreateObject("HBZT5.ZtBookView")
+Set spec = CreateObject("HBZT5.ZtFileSpec")
+Set connect = CreateObject("HBZT5.ZtODBCConnect.5")
+Set query = CreateObject("HBZT5.ZtODBCQuery")
+
+Check "a new file specification names a native file", spec.Type, 5
+spec.Name = "C:\books\loan.gxs"
+Check "the name put", spec.NAME, "C:\books\loan.gxs"
+connect.ConnectStr = "DSN=sheets"
+connect.RetCode = -2
+Check "the connection's return code", connect.retcode, -2
+query.SetMaxRC = 1
+Check "the query's flag", query.SetMaxRC, 1
+
+Set format = view.CreateNewCellFormat()
+format.FontBold = True
+Check "a put defines its attribute", format.IsDefined(14), True
+Check "and no other", format.isdefined(8), False
+
+On Error Resume Next
+format.AlignHorizontal = 8
+number = Err.Number
+description = Err.Description
+On Error GoTo 0
+Check "a refused put", number, 20002
+Check "its message", description, "Invalid argument."
+Check "changes nothing", format.IsDefined(8), False
+
+WScript.Echo "summary: " & passed & " passed, " & failed & " failed"
