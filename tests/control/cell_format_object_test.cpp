@@ -12,6 +12,7 @@
 #include "api/cell_format_api.h"
 #include "ctlframe/error_report.h"
 #include "include/zentab.h"
+#include "model/book.h"
 #include "model/cell_format.h"
 
 #include "zentab_h.h"
@@ -201,7 +202,11 @@ TEST_F(CellFormatObjectTest, AViewOfAnotherWorkbookOrAnUnknownHandleIsRefused) {
 
 TEST_F(CellFormatObjectTest, TheFormatKeepsItsWorkbookWhenItsViewsAreGone) {
     ASSERT_EQ(m_format->put_FontColor(0x0000FF), S_OK);
+    CSSBook* book = m_view.Book();
     m_view.Delete();
+    // The view was the workbook's last reference: the pin holds its deletion off.
+    EXPECT_TRUE(book->IsDeletePending());
+    EXPECT_EQ(book->GetSheetCount(), 1);
     BSTR text = nullptr;
     EXPECT_EQ(m_format->get_NumberFormat(0, &text), AutomationErrorResult(20001))
         << "no view left to reach it";

@@ -15,8 +15,17 @@ else
   "$emulator" regsvr32 /u /s "$(windows_path "$dll")" || { echo "regsvr32 /u failed: $?"; exit 1; }
 fi
 # cmd ends with the status of its last query, which fails once the keys are gone.
-output=$("$emulator" cmd /c "$(windows_path "$here/registry_keys.cmd")" 2>/dev/null | tr -d '\r' || true)
-found=$(grep -E ' [01]$' <<<"$output" || true)
+read_keys() {
+  output=$("$emulator" cmd /c "$(windows_path "$here/registry_keys.cmd")" 2>/dev/null | tr -d '\r' || true)
+  found=$(grep -E ' [01]$' <<<"$output" || true)
+}
+read_keys
+# Once, under a loaded machine, Wine's cmd stopped halfway through the list: a short
+# list is read again before it counts as a failure.
+if [ "$(wc -l <<<"$found")" != "$(wc -l <"$here/registered_keys.txt")" ]; then
+  echo "reg answered $(wc -l <<<"$found") of the keys; reading them again"
+  read_keys
+fi
 
 status=0
 if [ "$mode" = register ]; then
@@ -45,7 +54,11 @@ else
     echo "$left"
     status=1
   fi
-  [ "$(wc -l <<<"$found")" = "$(wc -l <"$here/registered_keys.txt")" ] || { echo "not every key was read"; status=1; }
+  if [ "$(wc -l <<<"$found")" != "$(wc -l <"$here/registered_keys.txt")" ]; then
+    echo "not every key was read; reg said:"
+    echo "$output"
+    status=1
+  fi
 fi
 [ $status = 0 ] && echo "$mode: every key as expected"
 exit $status
