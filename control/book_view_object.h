@@ -3,11 +3,9 @@
 // The windowless workbook a host creates by its program id: an automation object over
 // a view of its own with a fresh default workbook.
 //
-// Its members arrive with the shared dispatch of the workbook automation class. Until
-// then the object resolves every member's name through the type information of
-// IZtBookView, answers CreateNewCellFormat (the members that hand out the small
-// objects need nothing of that dispatch), and answers every other call
-// DISP_E_MEMBERNOTFOUND.
+// Names resolve through the type information of IZtBookView; every call goes to the
+// shared dispatch of the workbook automation class (BookAutomation), with the window,
+// border and enabled state that a workbook without a window lacks answered E_NOTIMPL.
 //
 //===----------------------------------------------------------------------===//
 #pragma once

@@ -1,0 +1,1036 @@
+//===- control/automation_dispatch.cpp - The workbook automation class -----===//
+
+#define ZT_TYPELIB_WITHOUT_ENUMS
+
+#include "control/automation_dispatch.h"
+
+#include "api/api_conventions.h"
+#include "api/api_view.h"
+#include "control/automation_text.h"
+#include "control/cell_format_object.h"
+#include "ctlframe/error_report.h"
+#include "foundation/module_state.h"
+
+#include "zentab_h.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+//===-- Argument fetch ---------------------------------------------------------===//
+
+namespace {
+
+/// The argument a VT_BYREF|VT_VARIANT chain ends at, or null for a null link or a
+/// chain deeper than kMaxReferenceDepth.
+VARIANT* FollowReferences(VARIANT* source) noexcept {
+    for (int depth = 0; source != nullptr && V_VT(source) == (VT_BYREF | VT_VARIANT); ++depth) {
+        if (depth == kMaxReferenceDepth) {
+            return nullptr;
+        }
+        source = V_VARIANTREF(source);
+    }
+    return source;
+}
+
+} // namespace
+
+DispArguments::DispArguments() noexcept {
+    for (VARIANT& value : m_values) {
+        VariantInit(&value);
+    }
+}
+
+HRESULT DispArguments::Fetch(const DISPPARAMS* parameters, WORD flags, bool isProperty, UINT* argumentError,
+                             const VARTYPE* declared, UINT count) noexcept {
+    Free();
+    if (parameters->cArgs != count) {
+        return DISP_E_BADPARAMCOUNT;
+    }
+    const UINT namedExpected = (flags & DISPATCH_PROPERTYPUT) != 0 ? 1 : 0;
+    if (parameters->cNamedArgs != namedExpected) {
+        return DISP_E_NONAMEDARGS;
+    }
+    const WORD needed = isProperty ? (DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT) : DISPATCH_METHOD;
+    if ((flags & needed) == 0) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    m_count = count;
+    HRESULT result = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+        const UINT position = count - 1 - i;
+        VARIANT* source = &parameters->rgvarg[position];
+        VARIANT& target = m_values[i];
+        if (declared[i] != (VT_BYREF | VT_VARIANT)) {
+            source = FollowReferences(source);
+        }
+        if (source != nullptr && (declared[i] == VT_VARIANT || declared[i] == V_VT(source))) {
+            // A plain copy shares the caller's data and is never released here; it takes
+            // the whole VARIANT, whose union holds two pointers on a 64-bit build.
+            std::memcpy(&target, source, sizeof(VARIANT));
+        } else if (SUCCEEDED(result)) {
+            const HRESULT changed =
+                source != nullptr ? VariantChangeType(&target, source, 0, declared[i]) : DISP_E_TYPEMISMATCH;
+            if (FAILED(changed)) {
+                result = changed;
+                if (argumentError != nullptr) {
+                    *argumentError = position;
+                }
+            } else {
+                m_converted[i] = true;
+            }
+        }
+        if (declared[i] == VT_BOOL && V_VT(&target) == VT_BOOL) {
+            V_BOOL(&target) = V_BOOL(&target) != 0 ? 1 : 0;
+        }
+    }
+    return result;
+}
+
+HRESULT DispArguments::Free() noexcept {
+    HRESULT result = S_OK;
+    for (UINT i = 0; i < m_count; ++i) {
+        if (m_converted[i]) {
+            const HRESULT cleared = VariantClear(&m_values[i]);
+            if (FAILED(cleared)) {
+                result = cleared;
+            }
+        }
+        VariantInit(&m_values[i]);
+        m_converted[i] = false;
+    }
+    m_count = 0;
+    return result;
+}
+
+//===-- Small utilities ----------------------------------------------------------===//
+
+int WideStrLen(const wchar_t* text) noexcept {
+    int length = 0;
+    while (text != nullptr && text[length] != L'\0') {
+        ++length;
+    }
+    return length;
+}
+
+int WideCompare(const wchar_t* a, const wchar_t* b) noexcept {
+    for (;; ++a, ++b) {
+        const int difference = static_cast<int>(static_cast<uint16_t>(*a)) - static_cast<uint16_t>(*b);
+        if (difference != 0 || *a == L'\0') {
+            return difference;
+        }
+    }
+}
+
+VariantHolder::VariantHolder() noexcept : m_value(&m_own), m_owns(true) {
+    VariantInit(&m_own);
+}
+
+VariantHolder::VariantHolder(VARIANT* value, bool owns) noexcept : m_value(value), m_owns(owns) {
+    VariantInit(&m_own);
+}
+
+VariantHolder::~VariantHolder() {
+    if (m_owns) {
+        VariantClear(m_value);
+    }
+}
+
+HRESULT VariantHolder::GetBool(BOOL* out) const noexcept {
+    VARIANT copy;
+    VariantInit(&copy);
+    const HRESULT changed = VariantChangeType(&copy, m_value, 0, VT_BOOL);
+    if (SUCCEEDED(changed)) {
+        *out = V_BOOL(&copy) != 0 ? 1 : 0;
+    }
+    return changed;
+}
+
+HRESULT VariantHolder::GetShort(short* out) const noexcept {
+    VARIANT copy;
+    VariantInit(&copy);
+    const HRESULT changed = VariantChangeType(&copy, m_value, 0, VT_I2);
+    if (SUCCEEDED(changed)) {
+        *out = V_I2(&copy);
+    }
+    return changed;
+}
+
+HRESULT VariantHolder::GetText(char* buffer, int size) const noexcept {
+    VARIANT copy;
+    VariantInit(&copy);
+    const VARIANT* text = m_value;
+    if (V_VT(m_value) != VT_BSTR) {
+        const HRESULT changed = VariantChangeType(&copy, m_value, 0, VT_BSTR);
+        if (FAILED(changed)) {
+            return changed;
+        }
+        text = &copy;
+    }
+    const BSTR wide = V_BSTR(text);
+    CopyAnsiTextFit(wide, wide != nullptr ? static_cast<int>(SysStringLen(wide)) : 0, CP_ACP, buffer, size);
+    VariantClear(&copy);
+    return S_OK;
+}
+
+HRESULT VariantHolder::SetText(const char* text) noexcept {
+    BSTR wide = nullptr;
+    const HRESULT made = BstrFromAnsi(text != nullptr && *text != '\0' ? text : nullptr, &wide);
+    if (FAILED(made)) {
+        return made;
+    }
+    VariantClear(m_value);
+    V_VT(m_value) = VT_BSTR;
+    V_BSTR(m_value) = wide;
+    return S_OK;
+}
+
+//===-- The member table ----------------------------------------------------------===//
+
+bool IsModuleInSafeMode() noexcept {
+    return (GetModuleSafetyWord() & kSafetySafeForScripting) != 0;
+}
+
+enum class MemberKind : uint8_t { Method, Property, Indexed };
+
+enum MemberFlag : uint8_t {
+    kRunTimeOnly = 1,        ///< refused in design mode
+    kSafeModeRefused = 2,    ///< refused in safe mode after the fetch
+    kSafeModeFirst = 4,      ///< refused in safe mode before the fetch
+    kGetOnly = 8,            ///< anything but a get is no member, before the fetch
+    kPutTakesReference = 16, ///< a put by reference is a put
+    kOdbcCall = 32,          ///< marks the cached ODBC error stale
+};
+
+/// One call of a member: what the route reads and writes.
+struct MemberCall {
+    BookAutomation& book;
+    bool isGet;
+    DispArguments& arguments;
+    VARIANT* result;
+    /// A nonzero engine code, raised once when the route returns.
+    int engineCode = 0;
+    /// Every boolean result goes here and becomes VARIANT_TRUE or VARIANT_FALSE at the end.
+    LONG booleanResult = 0;
+
+    HSS View() const noexcept { return book.Api().View(); }
+};
+
+using MemberRoute = HRESULT (*)(MemberCall&);
+
+struct BookMember {
+    DISPID id;
+    const wchar_t* name;
+    MemberKind kind;
+    uint8_t flags;
+    VARTYPE result;
+    MemberRoute route;
+    /// The declared parameters: a property's index parameters, then its value.
+    std::array<VARTYPE, kMaxMemberParameters> parameters;
+    UINT count;
+};
+
+namespace {
+
+/// An integer argument as the engine takes it, whatever 32-bit or smaller type it was
+/// fetched to.
+int IntegerOf(const VARIANT& value) noexcept {
+    switch (V_VT(&value)) {
+    case VT_I2:
+        return V_I2(&value);
+    case VT_BOOL:
+        return V_BOOL(&value);
+    case VT_UI4:
+        return static_cast<int>(V_UI4(&value));
+    default:
+        return V_I4(&value);
+    }
+}
+
+template <size_t Count>
+std::array<int, Count> IndexArguments(MemberCall& call) noexcept {
+    std::array<int, Count> indexes{};
+    for (size_t i = 0; i < Count; ++i) {
+        indexes[i] = IntegerOf(call.arguments[static_cast<UINT>(i)]);
+    }
+    return indexes;
+}
+
+template <VARTYPE Type>
+using EngineValue = std::conditional_t<Type == VT_R8, double, int>;
+
+template <VARTYPE Type>
+void StoreResult(MemberCall& call, EngineValue<Type> value) noexcept {
+    if constexpr (Type == VT_BOOL) {
+        call.booleanResult = value != 0 ? 1 : 0;
+    } else if constexpr (Type == VT_R8) {
+        V_R8(call.result) = value;
+    } else {
+        V_I4(call.result) = value;
+    }
+}
+
+template <VARTYPE Type>
+EngineValue<Type> ArgumentValue(const VARIANT& value) noexcept {
+    if constexpr (Type == VT_R8) {
+        return V_R8(&value);
+    } else {
+        return IntegerOf(value);
+    }
+}
+
+template <auto Function>
+constexpr bool kMissing = std::is_null_pointer_v<decltype(Function)>;
+
+/// A text property of the engine route with Count integer index parameters; Set null
+/// for a read-only one.
+template <size_t Count, auto Get, auto Set>
+HRESULT TextMember(MemberCall& call) {
+    const auto indexes = IndexArguments<Count>(call);
+    if (call.isGet) {
+        std::string text;
+        call.engineCode = ReadEngineText(text, [&](char* buffer, int size) {
+            return std::apply([&](auto... index) { return Get(call.View(), index..., buffer, size); },
+                              indexes);
+        });
+        return call.engineCode == 0 ? BstrFromAnsi(text.c_str(), &V_BSTR(call.result)) : S_OK;
+    }
+    if constexpr (kMissing<Set>) {
+        return DISP_E_MEMBERNOTFOUND;
+    } else {
+        const std::string text = AnsiFromBstr(V_BSTR(&call.arguments[Count]));
+        call.engineCode =
+            std::apply([&](auto... index) { return Set(call.View(), index..., text.c_str()); }, indexes);
+        return S_OK;
+    }
+}
+
+/// A number or boolean property of the engine route, as TextMember.
+template <VARTYPE Type, size_t Count, auto Get, auto Set>
+HRESULT ValueMember(MemberCall& call) {
+    const auto indexes = IndexArguments<Count>(call);
+    if (call.isGet) {
+        EngineValue<Type> value{};
+        call.engineCode =
+            std::apply([&](auto... index) { return Get(call.View(), index..., &value); }, indexes);
+        StoreResult<Type>(call, value);
+        return S_OK;
+    }
+    if constexpr (kMissing<Set>) {
+        return DISP_E_MEMBERNOTFOUND;
+    } else {
+        const auto value = ArgumentValue<Type>(call.arguments[Count]);
+        call.engineCode =
+            std::apply([&](auto... index) { return Set(call.View(), index..., value); }, indexes);
+        return S_OK;
+    }
+}
+
+/// A method of the engine route whose Count parameters are all integers or booleans.
+template <size_t Count, auto Function>
+HRESULT EngineMethod(MemberCall& call) {
+    const auto arguments = IndexArguments<Count>(call);
+    call.engineCode = std::apply([&](auto... value) { return Function(call.View(), value...); }, arguments);
+    return S_OK;
+}
+
+/// A member whose value is one part of a pair the engine reads and writes whole: a put
+/// reads the pair first (an error of the read is raised and nothing is written).
+template <VARTYPE Type, int Part, auto Get, auto Set>
+HRESULT PairMember(MemberCall& call) {
+    int parts[2] = {};
+    call.engineCode = Get(call.View(), &parts[0], &parts[1]);
+    if (call.isGet) {
+        StoreResult<Type>(call, parts[Part]);
+        return S_OK;
+    }
+    if (call.engineCode == 0) {
+        parts[Part] = ArgumentValue<Type>(call.arguments[0]);
+        call.engineCode = Set(call.View(), parts[0], parts[1]);
+    }
+    return S_OK;
+}
+
+/// SelStartRow, SelStartCol, SelEndRow and SelEndCol: a corner of the first selected range.
+template <int Corner>
+HRESULT SelectionCorner(MemberCall& call) {
+    int corners[4] = {};
+    call.engineCode = SSGetSelection(call.View(), 0, &corners[0], &corners[1], &corners[2], &corners[3]);
+    if (call.isGet) {
+        V_I4(call.result) = corners[Corner];
+        return S_OK;
+    }
+    if (call.engineCode == 0) {
+        corners[Corner] = V_I4(&call.arguments[0]);
+        call.engineCode = SSSetSelection(call.View(), corners[0], corners[1], corners[2], corners[3]);
+    }
+    return S_OK;
+}
+
+/// The no-argument engine methods (the format and transaction commands, Recalc, ...).
+template <int (*Function)(HSS)>
+HRESULT PlainMethod(MemberCall& call) {
+    call.engineCode = Function(call.View());
+    return S_OK;
+}
+
+} // namespace
+
+/// The routes that reach the object's own state.
+struct BookRoutes {
+    /// The Do flags the object keeps itself: a put stores 0 or 1 and reports the change.
+    template <int Index, DISPID Member>
+    static HRESULT EventFlag(MemberCall& call) {
+        BookAutomation& book = call.book;
+        if (call.isGet) {
+            call.booleanResult = book.m_eventFlags[Index];
+            return S_OK;
+        }
+        book.m_eventFlags[Index] = V_BOOL(&call.arguments[0]) != 0 ? 1 : 0;
+        book.OnPropertyChanged(Member);
+        return S_OK;
+    }
+
+    static HRESULT DoSafeEvents(MemberCall& call) {
+        BookAutomation& book = call.book;
+        if (call.isGet) {
+            call.booleanResult = book.m_doSafeEvents;
+            return S_OK;
+        }
+        book.m_doSafeEvents = V_BOOL(&call.arguments[0]) != 0 ? 1 : 0;
+        book.OnPropertyChanged(1430);
+        return S_OK;
+    }
+
+    static HRESULT MousePointer(MemberCall& call) {
+        BookAutomation& book = call.book;
+        if (call.isGet) {
+            V_I4(call.result) = book.m_mousePointer;
+            return S_OK;
+        }
+        const LONG pointer = V_I4(&call.arguments[0]);
+        if ((pointer < 0 || pointer > 15) && pointer != 99) {
+            call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+            return S_OK;
+        }
+        book.m_mousePointer = pointer;
+        book.UpdateMousePointer();
+        book.OnPropertyChanged(-521);
+        return S_OK;
+    }
+
+    static HRESULT WindowHandle(MemberCall& call) {
+        if (!call.isGet) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        return call.book.get_hWnd(&V_I4(call.result));
+    }
+
+    static HRESULT Enabled(MemberCall& call) {
+        if (call.isGet) {
+            VARIANT_BOOL enabled = VARIANT_FALSE;
+            const HRESULT got = call.book.get_Enabled(&enabled);
+            call.booleanResult = enabled != VARIANT_FALSE ? 1 : 0;
+            return got;
+        }
+        return call.book.put_Enabled(V_BOOL(&call.arguments[0]) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+
+    static HRESULT BorderStyle(MemberCall& call) {
+        if (call.isGet) {
+            return call.book.get_BorderStyle(&V_I4(call.result));
+        }
+        return call.book.put_BorderStyle(V_I4(&call.arguments[0]));
+    }
+
+    static HRESULT Refresh(MemberCall& call) {
+        call.book.Refresh();
+        return S_OK;
+    }
+
+    static HRESULT AppName(MemberCall& call) {
+        if (call.isGet) {
+            return call.book.get_AppName(&V_BSTR(call.result));
+        }
+        const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        call.engineCode = call.book.Api().Call(SSSetAppName, name.c_str());
+        return S_OK;
+    }
+
+    static HRESULT ErrorNumberToText(MemberCall& call) {
+        return call.book.ErrorNumberToText(V_I4(&call.arguments[0]), &V_BSTR(call.result));
+    }
+
+    static HRESULT InitTable(MemberCall& call) {
+        call.engineCode = call.book.Api().InitTable();
+        return S_OK;
+    }
+
+    static HRESULT Attach(MemberCall& call) {
+        const std::string title = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        call.engineCode = call.book.Api().Attach(title.c_str());
+        return S_OK;
+    }
+
+    static HRESULT AttachToSS(MemberCall& call) {
+        call.engineCode = call.book.Api().AttachToSS(static_cast<HSS>(V_I4(&call.arguments[0])));
+        return S_OK;
+    }
+
+    /// Read (path, file type out): the out-parameter gets the type of the file read.
+    static HRESULT Read(MemberCall& call) {
+        const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        int fileType = 0;
+        call.engineCode = call.book.Api().Read(path.c_str(), &fileType);
+        if (call.engineCode == 0 && V_I2REF(&call.arguments[1]) != nullptr) {
+            *V_I2REF(&call.arguments[1]) = static_cast<SHORT>(fileType);
+        }
+        return S_OK;
+    }
+
+    static HRESULT ReadEx(MemberCall& call) {
+        const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        int fileType = 0;
+        call.engineCode = call.book.Api().Read(path.c_str(), &fileType);
+        V_I4(call.result) = fileType;
+        return S_OK;
+    }
+
+    static HRESULT Write(MemberCall& call) {
+        const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        call.engineCode = call.book.Api().Call(SSWrite, path.c_str(), IntegerOf(call.arguments[1]));
+        return S_OK;
+    }
+
+    /// GetActiveCell (row out, col out): the pointers the caller passed by reference.
+    static HRESULT GetActiveCell(MemberCall& call) {
+        int row = 0;
+        int col = 0;
+        call.engineCode = call.book.Api().Call(SSGetActiveCell, &row, &col);
+        if (call.engineCode == 0) {
+            if (V_I4REF(&call.arguments[0]) != nullptr) {
+                *V_I4REF(&call.arguments[0]) = row;
+            }
+            if (V_I4REF(&call.arguments[1]) != nullptr) {
+                *V_I4REF(&call.arguments[1]) = col;
+            }
+        }
+        return S_OK;
+    }
+
+    static HRESULT DoubleClickEnabled(MemberCall& call) {
+        constexpr int kDoubleClickNotification = WM_USER + 7;
+        if (call.isGet) {
+            int enabled = 0;
+            call.engineCode = call.book.Api().Call(SSGetNotifyEnabled, kDoubleClickNotification, &enabled);
+            call.booleanResult = enabled != 0 ? 1 : 0;
+            return S_OK;
+        }
+        call.engineCode =
+            call.book.Api().Call(SSSetNotifyEnabled, kDoubleClickNotification, V_BOOL(&call.arguments[0]));
+        return S_OK;
+    }
+
+    static HRESULT CountResult(MemberCall& call, int (*function)(HSS, int*)) {
+        int count = 0;
+        call.engineCode = function(call.View(), &count);
+        V_I4(call.result) = count;
+        return S_OK;
+    }
+
+    static HRESULT DefinedNameCount(MemberCall& call) { return CountResult(call, SSDefinedNameCount); }
+
+    static HRESULT ViewHandle(MemberCall& call) {
+        V_I4(call.result) = static_cast<LONG>(call.book.Api().SS());
+        return S_OK;
+    }
+
+    static HRESULT EngineVersion(MemberCall& call) {
+        V_I4(call.result) = static_cast<LONG>(static_cast<unsigned short>(SSVersion()));
+        return S_OK;
+    }
+
+    static HRESULT IdlePass(MemberCall&) {
+        SSUpdate();
+        return S_OK;
+    }
+
+    static HRESULT Placeholder(MemberCall&) { return DISP_E_MEMBERNOTFOUND; }
+
+    static HRESULT CreateNewCellFormat(MemberCall& call) {
+        IDispatch* format = nullptr;
+        const HRESULT made = call.book.CreateNewCellFormat(&format);
+        if (SUCCEEDED(made)) {
+            V_DISPATCH(call.result) = format;
+        }
+        return made;
+    }
+};
+
+namespace {
+
+constexpr VARTYPE I4 = VT_I4;
+constexpr VARTYPE I2 = VT_I2;
+constexpr VARTYPE R8 = VT_R8;
+constexpr VARTYPE S = VT_BSTR;
+constexpr VARTYPE B = VT_BOOL;
+constexpr VARTYPE None = VT_EMPTY;
+constexpr VARTYPE I2Ref = VT_BYREF | VT_I2;
+constexpr VARTYPE I4Ref = VT_BYREF | VT_I4;
+
+constexpr uint8_t R = kRunTimeOnly;
+constexpr uint8_t Safe = kSafeModeRefused;
+
+/// A plain property: its value type is its one parameter and its result.
+constexpr BookMember Property(DISPID id, const wchar_t* name, VARTYPE type, MemberRoute route,
+                              uint8_t flags = 0) {
+    return {id, name, MemberKind::Property, flags, type, route, {type}, 1};
+}
+
+/// A parameterised property with integer indexes.
+template <class... Indexes>
+constexpr BookMember Indexed(DISPID id, const wchar_t* name, VARTYPE type, MemberRoute route, uint8_t flags,
+                             Indexes... indexes) {
+    return {id,
+            name,
+            MemberKind::Indexed,
+            flags,
+            type,
+            route,
+            {static_cast<VARTYPE>(indexes)..., type},
+            sizeof...(Indexes) + 1};
+}
+
+template <class... Parameters>
+constexpr BookMember Method(DISPID id, const wchar_t* name, VARTYPE result, MemberRoute route, uint8_t flags,
+                            Parameters... parameters) {
+    return {id,
+            name,
+            MemberKind::Method,
+            flags,
+            result,
+            route,
+            {static_cast<VARTYPE>(parameters)...},
+            sizeof...(Parameters)};
+}
+
+template <auto Get, auto Set = nullptr>
+constexpr MemberRoute Text = &TextMember<0, Get, Set>;
+template <auto Get, auto Set = nullptr>
+constexpr MemberRoute Long = &ValueMember<VT_I4, 0, Get, Set>;
+template <auto Get, auto Set = nullptr>
+constexpr MemberRoute Bool = &ValueMember<VT_BOOL, 0, Get, Set>;
+template <auto Get, auto Set = nullptr>
+constexpr MemberRoute Double = &ValueMember<VT_R8, 0, Get, Set>;
+
+// Sorted by DISPID: FindBookMember searches it by halves.
+constexpr BookMember kMembers[] = {
+    Method(-550, L"Refresh", None, &BookRoutes::Refresh, 0),
+    Property(-521, L"MousePointer", I4, &BookRoutes::MousePointer),
+    Property(-515, L"hWnd", I4, &BookRoutes::WindowHandle, R),
+    Property(-514, L"Enabled", B, &BookRoutes::Enabled),
+    Property(-504, L"BorderStyle", I4, &BookRoutes::BorderStyle),
+    Property(3, L"BackColor", I4, Long<SSGetBackColor, SSSetBackColor>),
+    Property(4, L"Col", I4, &PairMember<VT_I4, 1, SSGetActiveCell, SSSetActiveCell>),
+    Property(5, L"Row", I4, &PairMember<VT_I4, 0, SSGetActiveCell, SSSetActiveCell>),
+    Property(6, L"ShowHScrollBar", I4, Long<SSGetShowHScrollBar, SSSetShowHScrollBar>),
+    Property(7, L"Text", S, Text<SSGetText, SSSetText>, R),
+    Property(8, L"Number", R8, Double<SSGetNumber, SSSetNumber>, R),
+    Property(9, L"Formula", S, Text<SSGetFormula, SSSetFormula>),
+    Property(10, L"FixedCol", I4, &PairMember<VT_I4, 0, SSGetFixedCol, SSSetFixedCol>),
+    Property(11, L"FixedCols", I4, &PairMember<VT_I4, 1, SSGetFixedCol, SSSetFixedCol>),
+    Property(12, L"FixedRow", I4, &PairMember<VT_I4, 0, SSGetFixedRow, SSSetFixedRow>),
+    Property(13, L"FixedRows", I4, &PairMember<VT_I4, 1, SSGetFixedRow, SSSetFixedRow>),
+    Property(14, L"ShowGridLines", B, Bool<SSGetShowGridLines, SSSetShowGridLines>),
+    Property(15, L"ShowRowHeading", B, Bool<SSGetShowRowHeading, SSSetShowRowHeading>),
+    Property(16, L"ShowSelections", I4, Long<SSGetShowSelections, SSSetShowSelections>),
+    Property(17, L"LeftCol", I4, Long<SSGetLeftCol, SSSetLeftCol>),
+    Property(18, L"MaxCol", I4, Long<SSGetMaxCol, SSSetMaxCol>),
+    Property(19, L"MaxRow", I4, Long<SSGetMaxRow, SSSetMaxRow>),
+    Property(20, L"TopRow", I4, Long<SSGetTopRow, SSSetTopRow>),
+    Property(21, L"AllowResize", B, Bool<SSGetAllowResize, SSSetAllowResize>),
+    Property(22, L"AllowSelections", B, Bool<SSGetAllowSelections, SSSetAllowSelections>),
+    Property(23, L"AllowFormulas", B, Bool<SSGetAllowFormulas, SSSetAllowFormulas>),
+    Property(24, L"AllowInCellEditing", B, Bool<SSGetAllowInCellEditing, SSSetAllowInCellEditing>),
+    Property(25, L"ShowVScrollBar", I4, Long<SSGetShowVScrollBar, SSSetShowVScrollBar>),
+    Property(26, L"AllowFillRange", B, Bool<SSGetAllowFillRange, SSSetAllowFillRange>),
+    Property(27, L"AllowMoveRange", B, Bool<SSGetAllowMoveRange, SSSetAllowMoveRange>),
+    Property(28, L"SelStartCol", I4, &SelectionCorner<1>),
+    Property(29, L"SelStartRow", I4, &SelectionCorner<0>),
+    Property(30, L"SelEndCol", I4, &SelectionCorner<3>),
+    Property(31, L"SelEndRow", I4, &SelectionCorner<2>),
+    Property(32, L"ExtraColor", I4, Long<SSGetExtraColor, SSSetExtraColor>),
+    Property(34, L"AutoRecalc", B, Bool<SSGetAutoRecalc, SSSetAutoRecalc>),
+    Property(35, L"PrintGridLines", B, Bool<SSGetPrintGridLines, SSSetPrintGridLines>),
+    Property(36, L"PrintRowHeading", B, Bool<SSGetPrintRowHeading, SSSetPrintRowHeading>),
+    Property(37, L"PrintHCenter", B, Bool<SSGetPrintHCenter, SSSetPrintHCenter>),
+    Property(38, L"PrintVCenter", B, Bool<SSGetPrintVCenter, SSSetPrintVCenter>),
+    Property(39, L"PrintLeftToRight", B, Bool<SSGetPrintLeftToRight, SSSetPrintLeftToRight>),
+    Property(40, L"PrintHeader", S, Text<SSGetPrintHeader, SSSetPrintHeader>),
+    Property(41, L"PrintFooter", S, Text<SSGetPrintFooter, SSSetPrintFooter>),
+    Property(42, L"PrintLeftMargin", R8, Double<SSGetPrintLeftMargin, SSSetPrintLeftMargin>),
+    Property(43, L"PrintTopMargin", R8, Double<SSGetPrintTopMargin, SSSetPrintTopMargin>),
+    Property(44, L"PrintRightMargin", R8, Double<SSGetPrintRightMargin, SSSetPrintRightMargin>),
+    Property(45, L"PrintBottomMargin", R8, Double<SSGetPrintBottomMargin, SSSetPrintBottomMargin>),
+    Property(46, L"PrintArea", S, Text<SSGetPrintArea, SSSetPrintArea>),
+    Property(47, L"PrintTitles", S, Text<SSGetPrintTitles, SSSetPrintTitles>),
+    Property(48, L"PrintNoColor", B, Bool<SSGetPrintNoColor, SSSetPrintNoColor>),
+    Property(49, L"Selection", S, Text<SSGetSelectionText, SSSetSelectionText>),
+    Property(50, L"TableName", S, Text<SSGetTableName, SSSetTableName>),
+    Property(51, L"DoCancelEdit", B, &BookRoutes::EventFlag<0, 51>),
+    Property(52, L"DoSelChange", B, &BookRoutes::EventFlag<1, 52>),
+    Property(53, L"DoStartEdit", B, &BookRoutes::EventFlag<2, 53>),
+    Property(54, L"DoEndEdit", B, &BookRoutes::EventFlag<3, 54>),
+    Property(55, L"DoStartRecalc", B, &BookRoutes::EventFlag<4, 55>),
+    Property(56, L"DoEndRecalc", B, &BookRoutes::EventFlag<5, 56>),
+    Property(57, L"DoClick", B, &BookRoutes::EventFlag<6, 57>),
+    Property(58, L"DoDblClick", B, &BookRoutes::DoubleClickEnabled),
+    Property(59, L"ShowColHeading", B, Bool<SSGetShowColHeading, SSSetShowColHeading>),
+    Property(60, L"PrintColHeading", B, Bool<SSGetPrintColHeading, SSSetPrintColHeading>),
+    Property(61, L"Entry", S, Text<SSGetEntry, SSSetEntry>, R),
+    Property(62, L"Repaint", B, Bool<SSGetRepaint, SSSetRepaint>, R),
+    Property(63, L"AllowArrows", B, Bool<SSGetAllowArrows, SSSetAllowArrows>),
+    Property(64, L"AllowTabs", B, Bool<SSGetAllowTabs, SSSetAllowTabs>),
+    Property(65, L"FormattedText", S, Text<SSGetFormattedText>),
+    Property(66, L"RowMode", B, Bool<SSGetRowMode, SSSetRowMode>),
+    Property(67, L"AllowDelete", B, Bool<SSGetAllowDelete, SSSetAllowDelete>),
+    Property(68, L"EnableProtection", B, Bool<SSGetEnableProtection, SSSetEnableProtection>),
+    Property(69, L"MinCol", I4, Long<SSGetMinCol, SSSetMinCol>),
+    Property(70, L"MinRow", I4, Long<SSGetMinRow, SSSetMinRow>),
+    Property(71, L"DoTopLeftChanged", B, &BookRoutes::EventFlag<7, 71>),
+    Property(72, L"AllowEditHeaders", B, Bool<SSGetAllowEditHeaders, SSSetAllowEditHeaders>),
+    Property(73, L"DoObjClick", B, &BookRoutes::EventFlag<8, 73>),
+    Property(74, L"DoObjDblClick", B, &BookRoutes::EventFlag<9, 74>),
+    Property(75, L"AllowObjSelections", B, Bool<SSGetAllowObjSelections, SSSetAllowObjSelections>),
+    Property(76, L"DoRClick", B, &BookRoutes::EventFlag<10, 76>),
+    Property(77, L"DoRDblClick", B, &BookRoutes::EventFlag<11, 77>),
+    Property(80, L"PrintLandscape", B, Bool<SSGetPrintLandscape, SSSetPrintLandscape>),
+    Property(81, L"AppName", S, &BookRoutes::AppName),
+    Property(82, L"HdrHeight", I4, Long<SSGetHdrHeight, SSSetHdrHeight>),
+    Property(83, L"HdrWidth", I4, Long<SSGetHdrWidth, SSSetHdrWidth>),
+    Property(84, L"NumberFormat", S, Text<SSGetNumberFormat, SSSetNumberFormat>, R),
+    Property(85, L"TopLeftText", S, Text<SSGetTopLeftText, SSSetTopLeftText>),
+    Property(86, L"EnterMovesDown", B, Bool<SSGetEnterMovesDown, SSSetEnterMovesDown>),
+    Property(87, L"LastCol", I4, Long<SSGetLastCol>),
+    Property(88, L"LastRow", I4, Long<SSGetLastRow>),
+    Property(89, L"Logical", B, Bool<SSGetLogical, SSSetLogical>),
+    Property(90, L"Mode", I4, Long<SSGetMode, SSSetMode>, R),
+    Property(91, L"PolyEditMode", I4, Long<SSGetPolyEditMode, SSSetPolyEditMode>, R),
+    Property(92, L"ViewScale", I4, Long<SSGetViewScale, SSSetViewScale>),
+    Property(93, L"SelectionCount", I4, Long<SSGetSelectionCount>, R),
+    Property(94, L"Title", S, Text<SSGetTableName, SSSetTableName>),
+    Property(95, L"Type", I4, Long<SSGetType>, R),
+    Property(96, L"ShowFormulas", B, Bool<SSGetShowFormulas, SSSetShowFormulas>),
+    Property(97, L"ShowZeroValues", B, Bool<SSGetShowZeroValues, SSSetShowZeroValues>),
+    Property(99, L"DoObjValueChanged", B, &BookRoutes::EventFlag<12, 99>),
+    Property(100, L"ScrollToLastRC", B, Bool<SSGetScrollToLastRC, SSSetScrollToLastRC>),
+    Property(101, L"Modified", B, Bool<SSGetModified, SSSetModified>, R),
+    Property(102, L"DoObjGotFocus", B, &BookRoutes::EventFlag<13, 102>),
+    Property(103, L"DoObjLostFocus", B, &BookRoutes::EventFlag<14, 103>),
+    Property(105, L"NumSheets", I4, Long<SSGetNumSheets, SSSetNumSheets>),
+    Property(106, L"Sheet", I4, Long<SSGetSheet, SSSetSheet>),
+    Property(107, L"ColWidthUnits", I4, Long<SSGetColWidthUnits, SSSetColWidthUnits>),
+    Property(108, L"ShowTypeMarkers", B, Bool<SSGetShowTypeMarkers, SSSetShowTypeMarkers>),
+    Property(109, L"ShowTabs", I4, Long<SSGetShowTabs, SSSetShowTabs>),
+    Property(110, L"ShowEditBar", B, &PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(111, L"ShowEditBarCellRef", B, &PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(112, L"AllowAutoFill", B, Bool<SSGetAllowAutoFill, SSSetAllowAutoFill>),
+    Method(125, L"AddSelection", None, &EngineMethod<4, SSAddSelection>, 0, I4, I4, I4, I4),
+    Method(126, L"Attach", None, &BookRoutes::Attach, 0, S),
+    Method(127, L"AttachToSS", None, &BookRoutes::AttachToSS, 0, I4),
+    Method(130, L"CheckRecalc", None, &PlainMethod<SSCheckRecalc>, 0),
+    Method(132, L"ClearRange", None, &EngineMethod<5, SSClearRange>, 0, I4, I4, I4, I4, I4),
+    Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
+    Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
+    Method(155, L"FormatCurrency0", None, &PlainMethod<SSFormatCurrency0>, 0),
+    Method(156, L"FormatCurrency2", None, &PlainMethod<SSFormatCurrency2>, 0),
+    Method(158, L"FormatFixed", None, &PlainMethod<SSFormatFixed>, 0),
+    Method(159, L"FormatFixed2", None, &PlainMethod<SSFormatFixed2>, 0),
+    Method(161, L"FormatFraction", None, &PlainMethod<SSFormatFraction>, 0),
+    Method(162, L"FormatGeneral", None, &PlainMethod<SSFormatGeneral>, 0),
+    Method(163, L"FormatHmmampm", None, &PlainMethod<SSFormatHmmampm>, 0),
+    Method(164, L"FormatMdyy", None, &PlainMethod<SSFormatMdyy>, 0),
+    Method(167, L"FormatPercent", None, &PlainMethod<SSFormatPercent>, 0),
+    Method(168, L"FormatScientific", None, &PlainMethod<SSFormatScientific>, 0),
+    Method(169, L"GetActiveCell", None, &BookRoutes::GetActiveCell, 0, I4Ref, I4Ref),
+    Method(177, L"InitTable", None, &BookRoutes::InitTable, 0),
+    Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
+    Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
+    Method(202, L"Read", None, &BookRoutes::Read, Safe, S, I2Ref),
+    Method(204, L"Recalc", None, &PlainMethod<SSRecalc>, 0),
+    Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
+    Method(228, L"SetSelection", None, &EngineMethod<4, SSSetSelection>, 0, I4, I4, I4, I4),
+    Method(229, L"ShowActiveCell", None, &PlainMethod<SSShowActiveCell>, 0),
+    Method(233, L"SwapTables", None, &EngineMethod<1, SSSwapTables>, 0, I4),
+    Method(234, L"TransactCommit", None, &PlainMethod<SSTransactCommit>, 0),
+    Method(235, L"TransactRollback", None, &PlainMethod<SSTransactRollback>, 0),
+    Method(236, L"TransactStart", None, &PlainMethod<SSTransactStart>, 0),
+    Method(238, L"SSUpdate", None, &BookRoutes::IdlePass, 0),
+    Method(239, L"SSVersion", I4, &BookRoutes::EngineVersion, 0),
+    Method(240, L"Write", None, &BookRoutes::Write, Safe, S, I2),
+    Method(247, L"InsertSheets", None, &EngineMethod<2, SSInsertSheets>, 0, I4, I4),
+    Method(248, L"DeleteSheets", None, &EngineMethod<2, SSDeleteSheets>, 0, I4, I4),
+    Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
+    Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
+    Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
+    Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
+    Indexed(274, L"EntryRC", S, &TextMember<2, SSGetEntryRC, SSSetEntryRC>, R, I4, I4),
+    Indexed(275, L"FormattedTextRC", S, &TextMember<2, SSGetFormattedTextRC, nullptr>, R, I4, I4),
+    Indexed(276, L"FormulaRC", S, &TextMember<2, SSGetFormulaRC, SSSetFormulaRC>, R, I4, I4),
+    Indexed(277, L"LastColForRow", I4, &ValueMember<VT_I4, 1, SSGetLastColForRow, nullptr>, R, I4),
+    Indexed(278, L"LogicalRC", B, &ValueMember<VT_BOOL, 2, SSGetLogicalRC, SSSetLogicalRC>, R, I4, I4),
+    Indexed(279, L"NumberRC", R8, &ValueMember<VT_R8, 2, SSGetNumberRC, SSSetNumberRC>, R, I4, I4),
+    Indexed(280, L"RowText", S, &TextMember<1, SSGetRowText, SSSetRowText>, R, I4),
+    Indexed(281, L"TextRC", S, &TextMember<2, SSGetTextRC, SSSetTextRC>, R, I4, I4),
+    Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
+    Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
+    Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
+    Indexed(1316, L"FormattedTextSRC", S, &TextMember<3, SSGetFormattedTextSRC, nullptr>, R, I4, I4, I4),
+    Indexed(1317, L"FormulaSRC", S, &TextMember<3, SSGetFormulaSRC, SSSetFormulaSRC>, R, I4, I4, I4),
+    Indexed(1318, L"LogicalSRC", B, &ValueMember<VT_BOOL, 3, SSGetLogicalSRC, SSSetLogicalSRC>, R, I4, I4,
+            I4),
+    Indexed(1319, L"NumberSRC", R8, &ValueMember<VT_R8, 3, SSGetNumberSRC, SSSetNumberSRC>, R, I4, I4, I4),
+    Indexed(1320, L"TextSRC", S, &TextMember<3, SSGetTextSRC, SSSetTextSRC>, R, I4, I4, I4),
+    Indexed(1321, L"TypeSRC", I4, &ValueMember<VT_I4, 3, SSGetTypeSRC, nullptr>, R, I4, I4, I4),
+    Property(1326, L"FormulaLocal", S, Text<SSGetFormulaLocal, SSSetFormulaLocal>),
+    Indexed(1327, L"FormulaLocalRC", S, &TextMember<2, SSGetFormulaLocalRC, SSSetFormulaLocalRC>, R, I4, I4),
+    Indexed(1328, L"FormulaLocalSRC", S, &TextMember<3, SSGetFormulaLocalSRC, SSSetFormulaLocalSRC>, R, I4,
+            I4, I4),
+    Property(1330, L"NumberFormatLocal", S, Text<SSGetNumberFormatLocal, SSSetNumberFormatLocal>, R),
+    Property(1331, L"SelectionLocal", S, Text<SSGetSelectionLocal, SSSetSelectionLocal>),
+    Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
+    Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
+    Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
+    Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
+    Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
+    Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
+    Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
+    Method(1437, L"CreateNewCellFormat", VT_DISPATCH, &BookRoutes::CreateNewCellFormat, 0),
+};
+
+} // namespace
+
+const BookMember* FindBookMember(DISPID member) noexcept {
+    size_t low = 0;
+    size_t high = std::size(kMembers);
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (kMembers[middle].id < member) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < std::size(kMembers) && kMembers[low].id == member ? &kMembers[low] : nullptr;
+}
+
+//===-- Invoke ------------------------------------------------------------------===//
+
+namespace {
+
+/// The raising guard: set while RaiseBookError asks the object for the error's texts,
+/// so that a raise of theirs cannot recurse.
+bool g_raising = false;
+
+/// Gives the result VARIANT the member's result type, a text or object starting null.
+void StartResult(VARIANT* result, VARTYPE type) noexcept {
+    if (result != nullptr && type != VT_EMPTY) {
+        VariantInit(result);
+        V_VT(result) = type;
+    }
+}
+
+} // namespace
+
+BookAutomation::~BookAutomation() = default;
+
+HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                               EXCEPINFO* exception, UINT* argumentError) noexcept {
+    const BookMember* member = FindBookMember(memberId);
+    if (member != nullptr && (member->flags & kRunTimeOnly) != 0 && IsDesignMode()) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    if (member == nullptr) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    if (parameters == nullptr) {
+        parameters = &none;
+    }
+    const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
+    VARIANT local;
+    VariantInit(&local);
+    VARIANT* target = result;
+    if (target == nullptr && (isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY))) {
+        target = &local;
+    } else if (target != nullptr) {
+        VariantInit(target);
+    }
+
+    // Every raise the member makes, however deep, fills the caller's record; an Invoke
+    // run inside this one (a host's handler calling back) leaves this call's in place.
+    EXCEPINFO* const savedException = m_exception;
+    const bool savedFilled = m_exceptionFilled;
+    m_exception = exception;
+    m_exceptionFilled = false;
+    const HRESULT outcome = Dispatch(*member, flags, parameters, target, argumentError);
+    VariantClear(&local);
+    m_exception = savedException;
+    m_exceptionFilled = savedFilled;
+    return outcome;
+}
+
+HRESULT BookAutomation::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters,
+                                 VARIANT* result, UINT* argumentError) noexcept {
+    const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
+    if ((member.flags & kGetOnly) != 0 && !isGet) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT refusal = S_OK;
+    if ((member.flags & kSafeModeFirst) != 0 && CheckSafeMode(&refusal)) {
+        return refusal;
+    }
+    DispArguments arguments;
+    HRESULT fetched = S_OK;
+    const VARTYPE* declared = member.parameters.data();
+    switch (member.kind) {
+    case MemberKind::Property:
+        if (isGet) {
+            StartResult(result, member.result);
+        } else {
+            const WORD putFlags = (member.flags & kPutTakesReference) != 0
+                                      ? static_cast<WORD>(flags | DISPATCH_PROPERTYPUT)
+                                      : flags;
+            fetched = arguments.Fetch(parameters, putFlags, true, argumentError, declared, member.count);
+        }
+        break;
+    case MemberKind::Indexed:
+        if (isGet) {
+            fetched = arguments.Fetch(parameters, flags, true, argumentError, declared, member.count - 1);
+            StartResult(result, member.result);
+        } else {
+            fetched = arguments.Fetch(parameters, flags, true, argumentError, declared, member.count);
+        }
+        break;
+    case MemberKind::Method:
+        fetched = arguments.Fetch(parameters, flags, false, argumentError, declared, member.count);
+        StartResult(result, member.result);
+        break;
+    }
+    if (FAILED(fetched)) {
+        return fetched;
+    }
+    if ((member.flags & kSafeModeRefused) != 0 && CheckSafeMode(&refusal)) {
+        return refusal;
+    }
+    if ((member.flags & kOdbcCall) != 0) {
+        m_odbcErrorStale = 1;
+    }
+
+    MemberCall call{*this, isGet, arguments, result};
+    HRESULT outcome = member.route(call);
+    if (call.engineCode != 0) {
+        outcome = RaiseBookError(call.engineCode);
+    }
+    if (FAILED(outcome)) {
+        return outcome;
+    }
+    if (result != nullptr && V_VT(result) == VT_BOOL) {
+        V_BOOL(result) = call.booleanResult != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+    return S_OK;
+}
+
+//===-- Errors --------------------------------------------------------------------===//
+
+HRESULT BookAutomation::RaiseBookError(int code) noexcept {
+    if (code == 0) {
+        return S_OK;
+    }
+    if (g_raising) {
+        return E_UNEXPECTED;
+    }
+    g_raising = true;
+    BSTR source = nullptr;
+    BSTR description = nullptr;
+    get_AppName(&source);
+    ErrorNumberToText(kAutomationErrorBase + code, &description);
+    g_raising = false;
+    return FillExcepInfo(kAutomationErrorBase + code, source, description);
+}
+
+HRESULT BookAutomation::FillExcepInfo(long number, BSTR source, BSTR description) noexcept {
+    if (m_exception == nullptr) {
+        SysFreeString(source);
+        SysFreeString(description);
+        return DISP_E_EXCEPTION;
+    }
+    if (m_exceptionFilled) {
+        // An earlier raise of this call left its strings in the record.
+        SysFreeString(m_exception->bstrSource);
+        SysFreeString(m_exception->bstrDescription);
+        SysFreeString(m_exception->bstrHelpFile);
+    }
+    m_exception->wCode = 0;
+    m_exception->wReserved = 0;
+    m_exception->bstrSource = source;
+    m_exception->bstrDescription = description;
+    m_exception->bstrHelpFile = nullptr;
+    m_exception->dwHelpContext = 0;
+    m_exception->pvReserved = nullptr;
+    m_exception->pfnDeferredFillIn = nullptr;
+    m_exception->scode = AutomationErrorResult(number);
+    m_exceptionFilled = true;
+    return DISP_E_EXCEPTION;
+}
+
+BOOL BookAutomation::CheckSafeMode(HRESULT* result) noexcept {
+    if (!IsModuleInSafeMode()) {
+        *result = S_OK;
+        return FALSE;
+    }
+    *result = RaiseBookError(ZT_ERROR_NOT_AVAILABLE_IN_SAFE_MODE);
+    return TRUE;
+}
+
+//===-- The shared operations -------------------------------------------------------===//
+
+HRESULT BookAutomation::get_AppName(BSTR* name) {
+    *name = nullptr;
+    std::string text;
+    const int code =
+        ReadEngineText(text, [&](char* buffer, int size) { return m_api.Call(SSGetAppName, buffer, size); });
+    if (code != 0) {
+        return RaiseBookError(code);
+    }
+    return BstrFromAnsi(text.c_str(), name);
+}
+
+HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
+    *text = nullptr;
+    // The engine's codes are the automation numbers less the base.
+    const long code = number >= kAutomationErrorBase ? number - kAutomationErrorBase : number;
+    char message[kTextResultSize] = {};
+    const int failed = BookApi::ErrorNumberToText(static_cast<int>(code), message, sizeof(message));
+    if (failed != 0) {
+        return RaiseBookError(failed);
+    }
+    return BstrFromAnsi(message, text);
+}
+
+HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {
+    *format = nullptr;
+    ApiView* view = nullptr;
+    if (m_api.View() == 0 || SSViewFromHandle(m_api.View(), view) != 0 || view->GetBook() == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    IZtCellFormat* made = nullptr;
+    const HRESULT result = NewCellFormatObject(view->GetBook(), &made);
+    if (SUCCEEDED(result)) {
+        *format = made;
+    }
+    return result;
+}
