@@ -143,6 +143,15 @@ public:
     LONG EventFlag(int index) const noexcept { return m_eventFlags[index]; }
     LONG DoSafeEvents() const noexcept { return m_doSafeEvents; }
     LONG MousePointer() const noexcept { return m_mousePointer; }
+    LONG AllowDesigner() const noexcept { return m_allowDesigner; }
+
+    // The owner's own settings of the kept values, without change notifications: its
+    // defaults and its persisted state. A MousePointer is stored as it is; what does
+    // not name a pointer counts as the default where the pointer is chosen.
+    void SetEventFlag(int index, bool on) noexcept { m_eventFlags[index] = on ? 1 : 0; }
+    void SetAllowDesigner(bool on) noexcept { m_allowDesigner = on ? 1 : 0; }
+    void SetDoSafeEvents(bool on) noexcept { m_doSafeEvents = on ? 1 : 0; }
+    void SetMousePointer(LONG pointer) noexcept { m_mousePointer = pointer; }
 
     //===-- What the control and the memory workbook do differently ------------------===//
 

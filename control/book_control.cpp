@@ -26,7 +26,7 @@ namespace {
 long g_busy = 0;
 ZtBook* g_controls = nullptr;
 
-constexpr DISPID kDispidTitle = 94;
+constexpr DISPID kDispidAllowDesigner = 1;
 constexpr DISPID kDispidLaunchDesigner = 271;
 /// The control's own arrow-and-question cursor (MousePointer 14).
 constexpr WORD kArrowAndQuestionCursorId = 23432;
@@ -291,14 +291,142 @@ HRESULT CreateBookControl(IUnknown* outer, IUnknown** object) {
 // --- The IZtBook part ----------------------------------------------------------------
 
 ZtBookAutomation::ZtBookAutomation(ZtBook& control, IUnknown* outer) noexcept
-    : BookAutomation(outer, kRowZtBook), m_control(control) {}
+    : SafeAutomationObject(outer, kRowZtBook), m_control(control) {}
+
+ZtBookAutomation::~ZtBookAutomation() {
+    if (m_mouseIcon != nullptr) {
+        m_mouseIcon->Release();
+    }
+}
+
+STDMETHODIMP ZtBookAutomation::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+    if (FindBookMember(member) == nullptr && parameters != nullptr) {
+        const HRESULT kept = InvokeKeptMember(member, flags, *parameters, result);
+        if (kept != DISP_E_MEMBERNOTFOUND) {
+            return kept;
+        }
+    }
+    return BookAutomation::Invoke(member, flags, parameters, result, exception, argumentError);
+}
+
+HRESULT ZtBookAutomation::InvokeKeptMember(DISPID member, WORD flags, DISPPARAMS& parameters,
+                                           VARIANT* result) {
+    const bool get = (flags & DISPATCH_PROPERTYGET) != 0 && parameters.cArgs == 0;
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0 && parameters.cArgs == 1;
+    const bool method = (flags & DISPATCH_METHOD) != 0 && parameters.cArgs == 0;
+    if (member == kDispidAllowDesigner && (get || put)) {
+        if (get) {
+            if (result != nullptr) {
+                VariantInit(result);
+                V_VT(result) = VT_BOOL;
+                V_BOOL(result) = AllowDesigner() != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+            }
+            return S_OK;
+        }
+        VARIANT value;
+        VariantInit(&value);
+        if (const HRESULT converted = VariantChangeType(&value, &parameters.rgvarg[0], 0, VT_BOOL);
+            FAILED(converted)) {
+            return converted;
+        }
+        SetAllowDesigner(V_BOOL(&value) != VARIANT_FALSE);
+        OnPropertyChanged(member);
+        return S_OK;
+    }
+    if (member == DISPID_MOUSEICON && get) {
+        if (result != nullptr) {
+            VariantInit(result);
+            V_VT(result) = VT_DISPATCH;
+            V_DISPATCH(result) = nullptr;
+            if (m_mouseIcon != nullptr) {
+                m_mouseIcon->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&V_DISPATCH(result)));
+            }
+        }
+        return S_OK;
+    }
+    if (member == DISPID_MOUSEICON && put) {
+        const VARIANT& value = parameters.rgvarg[0];
+        const VARIANT* plain = V_VT(&value) == (VT_VARIANT | VT_BYREF) ? V_VARIANTREF(&value) : &value;
+        if (plain == nullptr) {
+            return DISP_E_TYPEMISMATCH;
+        }
+        switch (V_VT(plain)) {
+        case VT_EMPTY:
+        case VT_NULL:
+            return PutMouseIcon(nullptr);
+        case VT_DISPATCH:
+        case VT_UNKNOWN:
+            return PutMouseIcon(V_UNKNOWN(plain));
+        case VT_DISPATCH | VT_BYREF:
+        case VT_UNKNOWN | VT_BYREF:
+            return V_UNKNOWNREF(plain) != nullptr ? PutMouseIcon(*V_UNKNOWNREF(plain)) : DISP_E_TYPEMISMATCH;
+        default:
+            return DISP_E_TYPEMISMATCH;
+        }
+    }
+    if (member == kDispidLaunchDesigner && method) {
+        if (result != nullptr) {
+            VariantInit(result);
+        }
+        return m_control.LaunchDesigner();
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+void ZtBookAutomation::ResetKeptValues() noexcept {
+    for (int index = 0; index < kEventFlagCount; ++index) {
+        SetEventFlag(index, true);
+    }
+    SetAllowDesigner(true);
+    SetDoSafeEvents(false);
+    SetMousePointer(kMousePointerDefault);
+}
+
+HRESULT ZtBookAutomation::ResetMouseIcon() {
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof(description);
+    description.picType = PICTYPE_NONE;
+    IPicture* empty = nullptr;
+    const HRESULT made =
+        OleCreatePictureIndirect(&description, IID_IPicture, TRUE, reinterpret_cast<void**>(&empty));
+    if (m_mouseIcon != nullptr) {
+        m_mouseIcon->Release();
+    }
+    m_mouseIcon = SUCCEEDED(made) ? empty : nullptr;
+    return made;
+}
+
+HRESULT ZtBookAutomation::PutMouseIcon(IUnknown* object) {
+    if (object == nullptr) {
+        const HRESULT made = ResetMouseIcon();
+        UpdateMousePointer();
+        return made;
+    }
+    IPicture* picture = nullptr;
+    if (FAILED(object->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture)))) {
+        return DISP_E_TYPEMISMATCH;
+    }
+    SHORT type = PICTYPE_UNINITIALIZED;
+    if (FAILED(picture->get_Type(&type)) || (type != PICTYPE_ICON && type != PICTYPE_NONE)) {
+        picture->Release();
+        return DISP_E_TYPEMISMATCH;
+    }
+    if (m_mouseIcon != nullptr) {
+        m_mouseIcon->Release();
+    }
+    m_mouseIcon = picture;
+    UpdateMousePointer();
+    OnPropertyChanged(DISPID_MOUSEICON);
+    return S_OK;
+}
 
 void ZtBookAutomation::UpdateMousePointer() {
     m_control.UpdateMousePointer();
 }
 
-bool ZtBookAutomation::IsDesignMode() {
-    return m_control.IsInDesignMode();
+BOOL ZtBookAutomation::IsDesignMode() {
+    return m_control.IsInDesignMode() ? TRUE : FALSE;
 }
 
 void ZtBookAutomation::OnPropertyChanged(DISPID dispid) {
@@ -310,83 +438,28 @@ HWND ZtBookAutomation::GetControlWindow() {
     return m_control.GetControlWindow();
 }
 
-HRESULT ZtBookAutomation::StockInvoke(DISPID member, WORD flags, DISPPARAMS& parameters, VARIANT* result) {
-    const bool get = (flags & DISPATCH_PROPERTYGET) != 0 && parameters.cArgs == 0;
-    const bool put = (flags & DISPATCH_PROPERTYPUT) != 0 && parameters.cArgs == 1;
-    const bool method = (flags & DISPATCH_METHOD) != 0 && parameters.cArgs == 0;
-    VARIANT value;
-    switch (member) {
-    case DISPID_ENABLED:
-        if (get) {
-            return ReturnBool(m_control.Enabled(), result);
-        }
-        if (put) {
-            if (const HRESULT converted = ArgumentAs(parameters, VT_BOOL, value); FAILED(converted)) {
-                return converted;
-            }
-            m_control.PutEnabled(V_BOOL(&value) != VARIANT_FALSE);
-            return S_OK;
-        }
-        break;
-    case DISPID_BORDERSTYLE:
-        if (get) {
-            return ReturnLong(m_control.BorderStyle(), result);
-        }
-        if (put) {
-            if (const HRESULT converted = ArgumentAs(parameters, VT_I4, value); FAILED(converted)) {
-                return converted;
-            }
-            const int32_t code = m_control.PutBorderStyle(V_I4(&value));
-            return code == ZT_ERROR_NONE ? S_OK : RaiseEngineError(code);
-        }
-        break;
-    case DISPID_HWND:
-        if (get) {
-            // The property is 32 bits wide: a window handle fits, and a host widens it
-            // back with sign extension.
-            return ReturnLong(static_cast<long>(reinterpret_cast<LONG_PTR>(m_control.GetControlWindow())),
-                              result);
-        }
-        break;
-    case DISPID_REFRESH:
-        if (method) {
-            m_control.Refresh();
-            return S_OK;
-        }
-        break;
-    case kDispidLaunchDesigner:
-        if (method) {
-            return m_control.LaunchDesigner();
-        }
-        break;
-    case kDispidTitle:
-        if (get) {
-            const std::wstring title = Widened(m_control.Title());
-            if (result != nullptr) {
-                VariantInit(result);
-                V_VT(result) = VT_BSTR;
-                V_BSTR(result) = SysAllocStringLen(title.data(), static_cast<UINT>(title.size()));
-                if (V_BSTR(result) == nullptr) {
-                    V_VT(result) = VT_EMPTY;
-                    return E_OUTOFMEMORY;
-                }
-            }
-            return S_OK;
-        }
-        if (put) {
-            if (const HRESULT converted = ArgumentAs(parameters, VT_BSTR, value); FAILED(converted)) {
-                return converted;
-            }
-            const std::wstring title = V_BSTR(&value) != nullptr ? V_BSTR(&value) : L"";
-            VariantClear(&value);
-            m_control.SetTitle(Narrowed(title));
-            return S_OK;
-        }
-        break;
-    default:
-        return BookAutomation::StockInvoke(member, flags, parameters, result);
-    }
-    return DISP_E_MEMBERNOTFOUND;
+HRESULT ZtBookAutomation::get_Enabled(VARIANT_BOOL* enabled) {
+    *enabled = m_control.Enabled() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT ZtBookAutomation::put_Enabled(VARIANT_BOOL enabled) {
+    m_control.PutEnabled(enabled != VARIANT_FALSE);
+    return S_OK;
+}
+
+HRESULT ZtBookAutomation::get_BorderStyle(LONG* style) {
+    *style = m_control.BorderStyle();
+    return S_OK;
+}
+
+HRESULT ZtBookAutomation::put_BorderStyle(LONG style) {
+    return RaiseBookError(m_control.PutBorderStyle(style));
+}
+
+HRESULT ZtBookAutomation::Refresh() {
+    m_control.Refresh();
+    return S_OK;
 }
 
 // --- The view's reports ----------------------------------------------------------------
@@ -412,7 +485,7 @@ ZtBook::ZtBook(IUnknown* outer)
     : ControlBase(outer, kRowZtBook, nullptr), m_automation(*this, ControllingUnknown()) {
     SetDispatchObject(&m_automation);
     // A view that cannot be made now is made at its first use.
-    m_automation.CreateOwnView();
+    m_automation.Api().InitTable();
     SetDefaults();
     SSSetNotifySink(m_automation.View(), static_cast<BookNotify*>(&m_notifySink));
     EnableViewNotifications();
@@ -437,16 +510,17 @@ ZtBook::~ZtBook() {
 }
 
 void ZtBook::SetDefaults() {
+    SSDetachView(m_automation.View());
+    // A view that could not be made before is made now.
+    m_automation.Api().InitTable();
     const HSS view = m_automation.View();
-    SSDetachView(view);
-    SSInitTable(view);
     BSTR displayName = AmbientDisplayName();
     m_displayName = displayName != nullptr ? displayName : L"";
     SysFreeString(displayName);
     SetTitle(Narrowed(m_displayName));
     m_enabled = true;
     m_borderStyle = 1;
-    m_automation.ResetAutomationState();
+    m_automation.ResetKeptValues();
     SSSetDefaultMousePointer(view, 1);
     m_automation.ResetMouseIcon();
     SSSetNotifyEnabled(view, kNotifyDblClick, 1);
@@ -834,7 +908,7 @@ LRESULT ZtBook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FireMouseEvent(DISPID_MOUSEUP, message, wParam, lParam);
         break;
     case WM_RBUTTONDBLCLK:
-        if (m_automation.AllowDesigner() || IsInDesignMode()) {
+        if (m_automation.AllowDesigner() != 0 || IsInDesignMode()) {
             OnCustomVerb(kDesignerVerb, nullptr);
             return 0;
         }

@@ -11,8 +11,11 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "control/book_automation.h"
+#define ZT_TYPELIB_WITHOUT_ENUMS
+
+#include "control/automation_dispatch.h"
 #include "control/object_safety.h"
+#include "control/safe_automation_object.h"
 #include "ctlframe/control_base.h"
 #include "view/book_notify.h"
 
@@ -49,21 +52,59 @@ HRESULT CreateBookControl(IUnknown* outer, IUnknown** object);
 
 class ZtBook;
 
-/// The control's IZtBook part: what the shared automation class asks of its owner.
-class ZtBookAutomation final : public BookAutomation {
+/// MousePointer values the control gives a meaning: 0 the sheet's own cursors, 1 to 15
+/// the system's and the control's cursors, 99 the custom picture.
+inline constexpr long kMousePointerDefault = 0;
+inline constexpr long kMousePointerLastStandard = 15;
+inline constexpr long kMousePointerCustom = 99;
+/// Whether a MousePointer value names a pointer. A persisted state may hold any value;
+/// one that names none counts as the default.
+constexpr bool IsKnownMousePointer(long value) {
+    return (value >= kMousePointerDefault && value <= kMousePointerLastStandard) ||
+           value == kMousePointerCustom;
+}
+
+/// The control's IZtBook part: the shared automation class, the control's answers to
+/// what it asks of its owner, and the members its table does not serve yet that the
+/// control keeps (MouseIcon, AllowDesigner, LaunchDesigner).
+class ZtBookAutomation final : public SafeAutomationObject<IDispatch>, public BookAutomation {
 public:
     ZtBookAutomation(ZtBook& control, IUnknown* outer) noexcept;
+    ~ZtBookAutomation() override;
+
+    STDMETHODIMP Invoke(DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* parameters,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
     void UpdateMousePointer() override;
-    bool IsDesignMode() override;
+    BOOL IsDesignMode() override;
     void OnPropertyChanged(DISPID dispid) override;
     HWND GetControlWindow() override;
+    HRESULT get_Enabled(VARIANT_BOOL* enabled) override;
+    HRESULT put_Enabled(VARIANT_BOOL enabled) override;
+    HRESULT get_BorderStyle(LONG* style) override;
+    HRESULT put_BorderStyle(LONG style) override;
+    HRESULT Refresh() override;
 
-protected:
-    HRESULT StockInvoke(DISPID member, WORD flags, DISPPARAMS& parameters, VARIANT* result) override;
+    HSS View() const noexcept { return Api().View(); }
+    /// Every event enable and AllowDesigner set, DoSafeEvents clear, MousePointer 0.
+    void ResetKeptValues() noexcept;
+
+    /// The picture kept (not AddRef'd), or null.
+    IPicture* MouseIcon() const { return m_mouseIcon; }
+    /// The property's put: an object answering IPicture of type PICTYPE_ICON or
+    /// PICTYPE_NONE (else DISP_E_TYPEMISMATCH and no change); null replaces the
+    /// picture by a new empty one, without a change notification.
+    HRESULT PutMouseIcon(IUnknown* picture);
+    /// Replaces the picture by a new empty one, of the type a null put makes, so that
+    /// a host can read the default and put it back.
+    HRESULT ResetMouseIcon();
 
 private:
+    /// The members above, served when the shared table has no route for them.
+    HRESULT InvokeKeptMember(DISPID member, WORD flags, DISPPARAMS& parameters, VARIANT* result);
+
     ZtBook& m_control;
+    IPicture* m_mouseIcon = nullptr;
 };
 
 class ZtBook final : public ControlBase,

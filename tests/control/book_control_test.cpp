@@ -251,9 +251,18 @@ TEST_F(BookControlTest, AtlHostMakesItWithItsDefaultsAndItsWindowHostsTheSheetVi
     Get(Dispatch(control), DISPID_HWND, handle);
     ASSERT_EQ(VT_I4, V_VT(&handle.value));
     EXPECT_EQ(window, reinterpret_cast<HWND>(static_cast<LONG_PTR>(V_I4(&handle.value))));
-    // A member whose route is not served yet says so.
+    // The sheet's members go through the shared dispatch to the control's own view.
+    VARIANT text;
+    VariantInit(&text);
+    V_VT(&text) = VT_BSTR;
+    V_BSTR(&text) = SysAllocString(L"hosted");
+    EXPECT_EQ(S_OK, Put(Dispatch(control), 7, text)); // Text
+    VariantClear(&text);
+    char buffer[64] = {};
+    ASSERT_EQ(0, SSGetText(control->GetView(), buffer, sizeof(buffer)));
+    EXPECT_STREQ("hosted", buffer);
     Call other;
-    Get(Dispatch(control), 7, other); // Text
+    Get(Dispatch(control), 5000, other);
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND, other.result);
 
     // The sheet paints into the control window: the view's default procedure answers it.
@@ -467,7 +476,7 @@ TEST_F(BookControlTest, MousePointerPicksTheCursorAndTreatsUnknownValuesAsTheDef
 
     // A value from an old or damaged state is the default: the sheet's own cursors.
     for (const long unknown : {16L, 50L, -1L, 98L, 100L, 0x7FFFL}) {
-        control->Automation().SetStoredMousePointer(unknown);
+        control->Automation().SetMousePointer(unknown);
         SetCursor(nullptr);
         SendMessageW(window, WM_SETCURSOR, self, overClient);
         EXPECT_NE(LoadCursorA(nullptr, IDC_SIZEALL), GetCursor()) << unknown;
