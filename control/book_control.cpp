@@ -2,11 +2,15 @@
 
 #include "control/book_control.h"
 
+#include "api/api_conventions.h"
+#include "api/api_view.h"
 #include "api/view_handles.h"
 #include "control/object_table.h"
 #include "ctlframe/com_boundary.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/palette.h"
+#include "resources/cursors.h"
 #include "view/sheet_view.h"
 
 #include "zentab_h.h"
@@ -28,8 +32,6 @@ ZtBook* g_controls = nullptr;
 
 constexpr DISPID kDispidAllowDesigner = 1;
 constexpr DISPID kDispidLaunchDesigner = 271;
-/// The control's own arrow-and-question cursor (MousePointer 14).
-constexpr WORD kArrowAndQuestionCursorId = 23432;
 constexpr int kPaletteEntries = 64;
 
 /// The notifications the control has the view send: selection, edits, recalculation,
@@ -682,6 +684,12 @@ STDMETHODIMP ZtBook::TranslateAccelerator(LPMSG message) {
             if (framework != S_FALSE) {
                 return framework;
             }
+        }
+        // Then the engine's modeless windows may take the key.
+        if (FilterMessage(message)) {
+            return S_OK;
+        }
+        if (!taken) {
             return S_FALSE;
         }
         if (message->hwnd == window) {
@@ -701,8 +709,10 @@ STDMETHODIMP ZtBook::GetColorSet(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC
     if (aspect != DVASPECT_CONTENT) {
         return DV_E_DVASPECT;
     }
-    // The palette is the workbook's: the view must have one.
-    if (SSInitTable(m_automation.View()) != 0 && SheetView(m_automation.View()) == nullptr) {
+    // The palette is the workbook's: the view must have one (a default one when none).
+    ApiView* view = nullptr;
+    if (m_automation.Api().EnsureView() != 0 || SSViewFromHandle(m_automation.View(), view) != 0 ||
+        view->GetBook() == nullptr) {
         return S_FALSE;
     }
     return OnGetColorSet(palette) ? S_OK : S_FALSE;
@@ -929,10 +939,10 @@ bool ZtBook::SetOwnCursor() {
     } else if (pointer == 14) {
         HMODULE language = GetResourceModule();
         if (language != nullptr && language != GetOwnModule()) {
-            cursor = LoadCursorW(language, MAKEINTRESOURCEW(kArrowAndQuestionCursorId));
+            cursor = LoadCursorW(language, MAKEINTRESOURCEW(IDC_ARROW_QUESTION_CURSOR));
         }
         if (cursor == nullptr) {
-            cursor = LoadCursorW(ServerModule(), MAKEINTRESOURCEW(kArrowAndQuestionCursorId));
+            cursor = LoadCursorW(ServerModule(), MAKEINTRESOURCEW(IDC_ARROW_QUESTION_CURSOR));
         }
     } else {
         cursor = LoadCursorA(nullptr, kSystemCursors[pointer]);

@@ -297,6 +297,23 @@ TEST_F(BookControlTest, KeysAndClicksInItsWindowRaiseEventsAtSinksAdvisedThrough
         EXPECT_EQ(expected[index].numbers, sink->events[index].numbers) << index;
     }
 
+    // The keypad's decimal key is the sheet's, whatever the container's accelerators: it
+    // types the locale's decimal separator.
+    Held<IOleInPlaceActiveObject> active;
+    ASSERT_EQ(S_OK, m_hosted->QueryInterface(IID_IOleInPlaceActiveObject, active.outVoid()));
+    MSG decimal{window, WM_KEYDOWN, VK_DECIMAL, 0, 0, {}};
+    EXPECT_EQ(S_OK, active->TranslateAccelerator(&decimal));
+    char separator[8] = {};
+    ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof(separator)), 1);
+    ASSERT_EQ(expected.size() + 2, sink->events.size());
+    EXPECT_EQ(DISPID_KEYDOWN, sink->events[expected.size()].dispid);
+    EXPECT_EQ((std::vector<long>{VK_DECIMAL, 0}), sink->events[expected.size()].numbers);
+    EXPECT_EQ(DISPID_KEYPRESS, sink->events.back().dispid);
+    EXPECT_EQ((std::vector<long>{static_cast<unsigned char>(separator[0])}), sink->events.back().numbers);
+    MSG letter{window, WM_KEYDOWN, 'A', 0, 0, {}};
+    EXPECT_EQ(S_FALSE, active->TranslateAccelerator(&letter));
+    sink->events.resize(expected.size());
+
     EXPECT_EQ(S_OK, AtlHost::Get().AtlUnadvise(m_hosted.get(), &DIID_DZtEvents, cookie));
     SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(expected.size(), sink->events.size());
@@ -466,6 +483,14 @@ TEST_F(BookControlTest, MousePointerPicksTheCursorAndTreatsUnknownValuesAsTheDef
         EXPECT_EQ(LoadCursorA(nullptr, expected.cursor), GetCursor()) << expected.pointer;
     }
 
+    // 14 is the control's own arrow and question mark.
+    ASSERT_EQ(S_OK, Put(Dispatch(control), DISPID_MOUSEPOINTER, Long(14)));
+    SetCursor(nullptr);
+    EXPECT_EQ(TRUE, SendMessageW(window, WM_SETCURSOR, self, overClient));
+    EXPECT_NE(nullptr, GetCursor());
+    EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), GetCursor());
+    ASSERT_EQ(S_OK, Put(Dispatch(control), DISPID_MOUSEPOINTER, Long(15)));
+
     // A put outside 0 to 15 and 99 is refused with its engine error and changes nothing.
     Call refused;
     EXPECT_EQ(DISP_E_EXCEPTION, Put(Dispatch(control), DISPID_MOUSEPOINTER, Long(100), &refused));
@@ -629,12 +654,17 @@ TEST_F(BookControlTest, AnswersItsPrivateInterfacesPaletteControlInfoAndVerbs) {
 
     Held<IViewObject2> viewObject;
     ASSERT_EQ(S_OK, control->Unknown()->QueryInterface(IID_IViewObject2, viewObject.outVoid()));
+    // The palette is the workbook's, and asking for it keeps the workbook.
+    ASSERT_EQ(0, SSSetText(control->GetView(), "kept"));
     LOGPALETTE* palette = nullptr;
     ASSERT_EQ(S_OK, viewObject->GetColorSet(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &palette));
     ASSERT_NE(nullptr, palette);
     EXPECT_EQ(0x300, palette->palVersion);
     EXPECT_EQ(64, palette->palNumEntries);
     CoTaskMemFree(palette);
+    char text[16] = {};
+    ASSERT_EQ(0, SSGetText(control->GetView(), text, sizeof(text)));
+    EXPECT_STREQ("kept", text);
 
     Held<IOleControl> oleControl;
     ASSERT_EQ(S_OK, control->Unknown()->QueryInterface(IID_IOleControl, oleControl.outVoid()));
