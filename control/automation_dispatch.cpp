@@ -24,16 +24,20 @@
 
 namespace {
 
-/// The argument a VT_BYREF|VT_VARIANT chain ends at, or null for a null link or a
-/// chain deeper than kMaxReferenceDepth.
-VARIANT* FollowReferences(VARIANT* source) noexcept {
-    for (int depth = 0; source != nullptr && V_VT(source) == (VT_BYREF | VT_VARIANT); ++depth) {
-        if (depth == kMaxReferenceDepth) {
-            return nullptr;
+/// Reads the argument a VT_BYREF|VT_VARIANT chain ends at into value (a plain copy,
+/// sharing its data); false for a null link or a chain deeper than kMaxReferenceDepth.
+/// Each VARIANT is copied out by bytes: a script engine's variables are not always
+/// aligned as a VARIANT needs.
+bool FollowReferences(const void* source, VARIANT& value) noexcept {
+    std::memcpy(&value, source, sizeof(VARIANT));
+    for (int depth = 0; V_VT(&value) == (VT_BYREF | VT_VARIANT); ++depth) {
+        const void* next = V_VARIANTREF(&value);
+        if (next == nullptr || depth == kMaxReferenceDepth) {
+            return false;
         }
-        source = V_VARIANTREF(source);
+        std::memcpy(&value, next, sizeof(VARIANT));
     }
-    return source;
+    return true;
 }
 
 } // namespace
@@ -62,18 +66,21 @@ HRESULT DispArguments::Fetch(const DISPPARAMS* parameters, WORD flags, bool isPr
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
         const UINT position = count - 1 - i;
-        VARIANT* source = &parameters->rgvarg[position];
         VARIANT& target = m_values[i];
+        VARIANT source;
+        bool found = true;
         if (declared[i] != (VT_BYREF | VT_VARIANT)) {
-            source = FollowReferences(source);
+            found = FollowReferences(static_cast<const void*>(&parameters->rgvarg[position]), source);
+        } else {
+            std::memcpy(&source, static_cast<const void*>(&parameters->rgvarg[position]), sizeof(VARIANT));
         }
-        if (source != nullptr && (declared[i] == VT_VARIANT || declared[i] == V_VT(source))) {
+        if (found && (declared[i] == VT_VARIANT || declared[i] == V_VT(&source))) {
             // A plain copy shares the caller's data and is never released here; it takes
             // the whole VARIANT, whose union holds two pointers on a 64-bit build.
-            std::memcpy(&target, source, sizeof(VARIANT));
+            std::memcpy(&target, &source, sizeof(VARIANT));
         } else if (SUCCEEDED(result)) {
             const HRESULT changed =
-                source != nullptr ? VariantChangeType(&target, source, 0, declared[i]) : DISP_E_TYPEMISMATCH;
+                found ? VariantChangeType(&target, &source, 0, declared[i]) : DISP_E_TYPEMISMATCH;
             if (FAILED(changed)) {
                 result = changed;
                 if (argumentError != nullptr) {
@@ -337,20 +344,95 @@ HRESULT EngineMethod(MemberCall& call) {
     return S_OK;
 }
 
-/// A member whose value is one part of a pair the engine reads and writes whole: a put
-/// reads the pair first (an error of the read is raised and nothing is written).
-template <VARTYPE Type, int Part, auto Get, auto Set>
-HRESULT PairMember(MemberCall& call) {
-    int parts[2] = {};
-    call.engineCode = Get(call.View(), &parts[0], &parts[1]);
+/// A member whose value is one part of a tuple of Count integers that the engine reads
+/// and writes whole: a put reads the tuple first (an error of the read is raised and
+/// nothing is written) and writes it back with the member's part replaced.
+template <VARTYPE Type, size_t Part, size_t Count, auto Get, auto Set>
+HRESULT TupleMember(MemberCall& call) {
+    std::array<int, Count> parts{};
+    call.engineCode = std::apply([&](auto&... part) { return Get(call.View(), &part...); }, parts);
     if (call.isGet) {
         StoreResult<Type>(call, parts[Part]);
         return S_OK;
     }
     if (call.engineCode == 0) {
         parts[Part] = ArgumentValue<Type>(call.arguments[0]);
-        call.engineCode = Set(call.View(), parts[0], parts[1]);
+        call.engineCode = std::apply([&](auto... part) { return Set(call.View(), part...); }, parts);
     }
+    return S_OK;
+}
+
+template <VARTYPE Type, size_t Part, auto Get, auto Set>
+constexpr MemberRoute PairMember = &TupleMember<Type, Part, 2, Get, Set>;
+
+/// The font of the selection: a get reads every attribute (SSGetFont) and answers one;
+/// a put writes the one attribute under its mask bit, without reading first.
+enum class FontPart { Size, Bold, Italic, Underline, Strikeout, Color, CharSet };
+
+template <VARTYPE Type, FontPart Part, int Mask>
+HRESULT FontMember(MemberCall& call) {
+    if (call.isGet) {
+        char name[kTextResultSize] = {};
+        int charSet = 0, size = 0, bold = 0, italic = 0, underline = 0, strikeout = 0, outline = 0,
+            shadow = 0;
+        unsigned long color = 0;
+        call.engineCode = SSGetFont(call.View(), name, sizeof(name), &charSet, &size, &bold, &italic,
+                                    &underline, &strikeout, &color, &outline, &shadow);
+        const int values[] = {size, bold, italic, underline, strikeout, static_cast<int>(color), charSet};
+        StoreResult<Type>(call, values[static_cast<int>(Part)]);
+        return S_OK;
+    }
+    int values[7] = {};
+    values[static_cast<int>(Part)] = ArgumentValue<Type>(call.arguments[0]);
+    call.engineCode = SSSetFontProperty(call.View(), Mask, "", values[6], values[0], values[1], values[2],
+                                        values[3], values[4], static_cast<unsigned long>(values[5]));
+    return S_OK;
+}
+
+/// The alignment of the selection: a get reads all of it; a put writes one part under
+/// its mask bit, without reading first.
+template <VARTYPE Type, int Part, int Mask>
+HRESULT AlignmentMember(MemberCall& call) {
+    int parts[4] = {};
+    if (call.isGet) {
+        call.engineCode = SSGetAlignment(call.View(), &parts[0], &parts[1], &parts[2], &parts[3]);
+        StoreResult<Type>(call, parts[Part]);
+        return S_OK;
+    }
+    parts[Part] = ArgumentValue<Type>(call.arguments[0]);
+    call.engineCode = SSSetAlignmentProperty(call.View(), Mask, parts[0], parts[1], parts[2]);
+    return S_OK;
+}
+
+/// IterationEnabled, IterationMax and IterationMaxChange: parts of one setting.
+template <int Part>
+HRESULT IterationMember(MemberCall& call) {
+    int enabled = 0;
+    unsigned short maxIterations = 0;
+    double maxChange = 0;
+    call.engineCode = SSGetIteration(call.View(), &enabled, &maxIterations, &maxChange);
+    if (call.isGet) {
+        if constexpr (Part == 0) {
+            call.booleanResult = enabled != 0 ? 1 : 0;
+        } else if constexpr (Part == 1) {
+            V_I4(call.result) = maxIterations;
+        } else {
+            V_R8(call.result) = maxChange;
+        }
+        return S_OK;
+    }
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    int newMax = maxIterations;
+    if constexpr (Part == 0) {
+        enabled = IntegerOf(call.arguments[0]);
+    } else if constexpr (Part == 1) {
+        newMax = V_I4(&call.arguments[0]);
+    } else {
+        maxChange = V_R8(&call.arguments[0]);
+    }
+    call.engineCode = SSSetIteration(call.View(), enabled, newMax, maxChange);
     return S_OK;
 }
 
@@ -366,6 +448,27 @@ HRESULT SelectionCorner(MemberCall& call) {
     if (call.engineCode == 0) {
         corners[Corner] = V_I4(&call.arguments[0]);
         call.engineCode = SSSetSelection(call.View(), corners[0], corners[1], corners[2], corners[3]);
+    }
+    return S_OK;
+}
+
+/// ColWidth, RowHeight, ColWidthTwips, ColHidden and RowHidden: a get of one column or
+/// row, a put through the range form with first = last (and, for the sizes, the
+/// default-size flag FALSE).
+template <VARTYPE Type, auto Get, auto Set, bool WithDefaultFlag>
+HRESULT OneOfRangeMember(MemberCall& call) {
+    const int index = IntegerOf(call.arguments[0]);
+    if (call.isGet) {
+        int value = 0;
+        call.engineCode = Get(call.View(), index, &value);
+        StoreResult<Type>(call, value);
+        return S_OK;
+    }
+    const int value = ArgumentValue<Type>(call.arguments[1]);
+    if constexpr (WithDefaultFlag) {
+        call.engineCode = Set(call.View(), index, index, value, FALSE);
+    } else {
+        call.engineCode = Set(call.View(), index, index, value);
     }
     return S_OK;
 }
@@ -419,6 +522,26 @@ struct BookRoutes {
         book.m_mousePointer = pointer;
         book.UpdateMousePointer();
         book.OnPropertyChanged(-521);
+        return S_OK;
+    }
+
+    /// PrecisionAsDisplayed: switching it on in design mode asks first, unless it is on.
+    static HRESULT PrecisionAsDisplayed(MemberCall& call) {
+        BookAutomation& book = call.book;
+        int current = 0;
+        if (call.isGet) {
+            call.engineCode = book.Api().Call(SSGetPrecisionAsDisplayed, &current);
+            call.booleanResult = current != 0 ? 1 : 0;
+            return S_OK;
+        }
+        const int value = V_BOOL(&call.arguments[0]);
+        if (value != 0 && book.IsDesignMode()) {
+            const bool known = book.Api().Call(SSGetPrecisionAsDisplayed, &current) == 0;
+            if ((!known || current == 0) && !book.ConfirmPrecisionAsDisplayed()) {
+                return S_OK;
+            }
+        }
+        call.engineCode = book.Api().Call(SSSetPrecisionAsDisplayed, value);
         return S_OK;
     }
 
@@ -634,16 +757,16 @@ constexpr BookMember kMembers[] = {
     Property(-514, L"Enabled", B, &BookRoutes::Enabled),
     Property(-504, L"BorderStyle", I4, &BookRoutes::BorderStyle),
     Property(3, L"BackColor", I4, Long<SSGetBackColor, SSSetBackColor>),
-    Property(4, L"Col", I4, &PairMember<VT_I4, 1, SSGetActiveCell, SSSetActiveCell>),
-    Property(5, L"Row", I4, &PairMember<VT_I4, 0, SSGetActiveCell, SSSetActiveCell>),
+    Property(4, L"Col", I4, PairMember<VT_I4, 1, SSGetActiveCell, SSSetActiveCell>),
+    Property(5, L"Row", I4, PairMember<VT_I4, 0, SSGetActiveCell, SSSetActiveCell>),
     Property(6, L"ShowHScrollBar", I4, Long<SSGetShowHScrollBar, SSSetShowHScrollBar>),
     Property(7, L"Text", S, Text<SSGetText, SSSetText>, R),
     Property(8, L"Number", R8, Double<SSGetNumber, SSSetNumber>, R),
     Property(9, L"Formula", S, Text<SSGetFormula, SSSetFormula>),
-    Property(10, L"FixedCol", I4, &PairMember<VT_I4, 0, SSGetFixedCol, SSSetFixedCol>),
-    Property(11, L"FixedCols", I4, &PairMember<VT_I4, 1, SSGetFixedCol, SSSetFixedCol>),
-    Property(12, L"FixedRow", I4, &PairMember<VT_I4, 0, SSGetFixedRow, SSSetFixedRow>),
-    Property(13, L"FixedRows", I4, &PairMember<VT_I4, 1, SSGetFixedRow, SSSetFixedRow>),
+    Property(10, L"FixedCol", I4, PairMember<VT_I4, 0, SSGetFixedCol, SSSetFixedCol>),
+    Property(11, L"FixedCols", I4, PairMember<VT_I4, 1, SSGetFixedCol, SSSetFixedCol>),
+    Property(12, L"FixedRow", I4, PairMember<VT_I4, 0, SSGetFixedRow, SSSetFixedRow>),
+    Property(13, L"FixedRows", I4, PairMember<VT_I4, 1, SSGetFixedRow, SSSetFixedRow>),
     Property(14, L"ShowGridLines", B, Bool<SSGetShowGridLines, SSSetShowGridLines>),
     Property(15, L"ShowRowHeading", B, Bool<SSGetShowRowHeading, SSSetShowRowHeading>),
     Property(16, L"ShowSelections", I4, Long<SSGetShowSelections, SSSetShowSelections>),
@@ -735,16 +858,29 @@ constexpr BookMember kMembers[] = {
     Property(107, L"ColWidthUnits", I4, Long<SSGetColWidthUnits, SSSetColWidthUnits>),
     Property(108, L"ShowTypeMarkers", B, Bool<SSGetShowTypeMarkers, SSSetShowTypeMarkers>),
     Property(109, L"ShowTabs", I4, Long<SSGetShowTabs, SSSetShowTabs>),
-    Property(110, L"ShowEditBar", B, &PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
-    Property(111, L"ShowEditBarCellRef", B, &PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(110, L"ShowEditBar", B, PairMember<VT_BOOL, 0, SSGetShowEditBar, SSSetShowEditBar>),
+    Property(111, L"ShowEditBarCellRef", B, PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
     Property(112, L"AllowAutoFill", B, Bool<SSGetAllowAutoFill, SSSetAllowAutoFill>),
+    Method(113, L"EditPasteValues", None, &PlainMethod<SSEditPasteValues>, 0),
+    Method(122, L"AddColPageBreak", None, &EngineMethod<1, SSAddColPageBreak>, 0, I4),
+    Method(123, L"AddPageBreak", None, &PlainMethod<SSAddPageBreak>, 0),
+    Method(124, L"AddRowPageBreak", None, &EngineMethod<1, SSAddRowPageBreak>, 0, I4),
     Method(125, L"AddSelection", None, &EngineMethod<4, SSAddSelection>, 0, I4, I4, I4, I4),
     Method(126, L"Attach", None, &BookRoutes::Attach, 0, S),
     Method(127, L"AttachToSS", None, &BookRoutes::AttachToSS, 0, I4),
     Method(130, L"CheckRecalc", None, &PlainMethod<SSCheckRecalc>, 0),
     Method(132, L"ClearRange", None, &EngineMethod<5, SSClearRange>, 0, I4, I4, I4, I4, I4),
     Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
+    Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
+    Method(141, L"EditClear", None, &EngineMethod<1, SSEditClear>, 0, I4),
+    Method(142, L"EditCopy", None, &PlainMethod<SSEditCopy>, 0),
+    Method(143, L"EditCopyDown", None, &PlainMethod<SSEditCopyDown>, 0),
+    Method(144, L"EditCopyRight", None, &PlainMethod<SSEditCopyRight>, 0),
+    Method(145, L"EditCut", None, &PlainMethod<SSEditCut>, 0),
+    Method(146, L"EditDelete", None, &EngineMethod<1, SSEditDelete>, 0, I4),
+    Method(147, L"EditInsert", None, &EngineMethod<1, SSEditInsert>, 0, I4),
+    Method(148, L"EditPaste", None, &PlainMethod<SSEditPaste>, 0),
     Method(155, L"FormatCurrency0", None, &PlainMethod<SSFormatCurrency0>, 0),
     Method(156, L"FormatCurrency2", None, &PlainMethod<SSFormatCurrency2>, 0),
     Method(158, L"FormatFixed", None, &PlainMethod<SSFormatFixed>, 0),
@@ -759,11 +895,34 @@ constexpr BookMember kMembers[] = {
     Method(177, L"InitTable", None, &BookRoutes::InitTable, 0),
     Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
     Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
+    Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
+    Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
+    Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
+    Method(194, L"ObjSendToBack", None, &PlainMethod<SSObjSendToBack>, 0),
+    Method(195, L"ObjSetCell", None, &EngineMethod<4, SSObjSetCell>, 0, I4, I4, I4, I4),
+    Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
     Method(202, L"Read", None, &BookRoutes::Read, Safe, S, I2Ref),
     Method(204, L"Recalc", None, &PlainMethod<SSRecalc>, 0),
+    Method(205, L"RemoveColPageBreak", None, &EngineMethod<1, SSRemoveColPageBreak>, 0, I4),
+    Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
+    Method(207, L"RemoveRowPageBreak", None, &EngineMethod<1, SSRemoveRowPageBreak>, 0, I4),
+    Method(210, L"SaveWindowInfo", None, &PlainMethod<SSSaveWindowInfo>, 0),
     Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
+    Method(212, L"SetAlignment", None, &EngineMethod<4, SSSetAlignment>, 0, I4, B, I4, I4),
+    Method(214, L"SetColWidth", None, &EngineMethod<4, SSSetColWidth>, 0, I4, I4, I4, B),
+    Method(215, L"SetColWidthAuto", None, &EngineMethod<5, SSSetColWidthAuto>, 0, I4, I4, I4, I4, B),
+    Method(218, L"SetHdrSelection", None, &EngineMethod<3, SSSetHdrSelection>, 0, B, B, B),
+    Method(220, L"SetLineStyle", None, &EngineMethod<3, SSSetLineStyle>, 0, I4, I4, I4),
+    Method(221, L"SetPattern", None, &EngineMethod<3, SSSetPattern>, 0, I4, I4, I4),
+    Method(222, L"SetPrintAreaFromSelection", None, &PlainMethod<SSSetPrintAreaFromSelection>, 0),
+    Method(223, L"SetPrintScale", None, &EngineMethod<4, SSSetPrintScale>, 0, I4, B, I4, I4),
+    Method(224, L"SetPrintTitlesFromSelection", None, &PlainMethod<SSSetPrintTitlesFromSelection>, 0),
+    Method(225, L"SetProtection", None, &EngineMethod<2, SSSetProtection>, 0, B, B),
+    Method(226, L"SetRowHeight", None, &EngineMethod<4, SSSetRowHeight>, 0, I4, I4, I4, B),
+    Method(227, L"SetRowHeightAuto", None, &EngineMethod<5, SSSetRowHeightAuto>, 0, I4, I4, I4, I4, B),
     Method(228, L"SetSelection", None, &EngineMethod<4, SSSetSelection>, 0, I4, I4, I4, I4),
     Method(229, L"ShowActiveCell", None, &PlainMethod<SSShowActiveCell>, 0),
+    Method(230, L"Sort3", None, &EngineMethod<8, SSSort3>, 0, I4, I4, I4, I4, B, I4, I4, I4),
     Method(233, L"SwapTables", None, &EngineMethod<1, SSSwapTables>, 0, I4),
     Method(234, L"TransactCommit", None, &PlainMethod<SSTransactCommit>, 0),
     Method(235, L"TransactRollback", None, &PlainMethod<SSTransactRollback>, 0),
@@ -771,11 +930,17 @@ constexpr BookMember kMembers[] = {
     Method(238, L"SSUpdate", None, &BookRoutes::IdlePass, 0),
     Method(239, L"SSVersion", I4, &BookRoutes::EngineVersion, 0),
     Method(240, L"Write", None, &BookRoutes::Write, Safe, S, I2),
+    Method(242, L"SetRowHidden", None, &EngineMethod<3, SSSetRowHidden>, 0, I4, I4, B),
+    Method(243, L"SetColHidden", None, &EngineMethod<3, SSSetColHidden>, 0, I4, I4, B),
+    Method(244, L"SetColWidthTwips", None, &EngineMethod<4, SSSetColWidthTwips>, 0, I4, I4, I4, B),
+    Method(245, L"EditInsertSheets", None, &PlainMethod<SSEditInsertSheets>, 0),
+    Method(246, L"EditDeleteSheets", None, &PlainMethod<SSEditDeleteSheets>, 0),
     Method(247, L"InsertSheets", None, &EngineMethod<2, SSInsertSheets>, 0, I4, I4),
     Method(248, L"DeleteSheets", None, &EngineMethod<2, SSDeleteSheets>, 0, I4, I4),
     Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
     Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
     Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
+    Method(267, L"DeleteAutoFillItems", None, &EngineMethod<1, SSDeleteAutoFillItems>, 0, I4),
     Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
     Indexed(274, L"EntryRC", S, &TextMember<2, SSGetEntryRC, SSSetEntryRC>, R, I4, I4),
     Indexed(275, L"FormattedTextRC", S, &TextMember<2, SSGetFormattedTextRC, nullptr>, R, I4, I4),
@@ -786,7 +951,24 @@ constexpr BookMember kMembers[] = {
     Indexed(280, L"RowText", S, &TextMember<1, SSGetRowText, SSSetRowText>, R, I4),
     Indexed(281, L"TextRC", S, &TextMember<2, SSGetTextRC, SSSetTextRC>, R, I4, I4),
     Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
+    Indexed(283, L"ColWidth", I4, &OneOfRangeMember<VT_I4, SSGetColWidth, SSSetColWidth, true>, R, I4),
+    Indexed(284, L"RowHeight", I4, &OneOfRangeMember<VT_I4, SSGetRowHeight, SSSetRowHeight, true>, R, I4),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
+    Indexed(288, L"ColWidthTwips", I4, &OneOfRangeMember<VT_I4, SSGetColWidthTwips, SSSetColWidthTwips, true>,
+            R, I4),
+    Indexed(296, L"ColHidden", B, &OneOfRangeMember<VT_BOOL, SSGetColHidden, SSSetColHidden, false>, R, I4),
+    Indexed(297, L"RowHidden", B, &OneOfRangeMember<VT_BOOL, SSGetRowHidden, SSSetRowHidden, false>, R, I4),
+    Property(1301, L"FontSize", I4, &FontMember<VT_I4, FontPart::Size, 2>, R),
+    Property(1302, L"FontBold", B, &FontMember<VT_BOOL, FontPart::Bold, 4>, R),
+    Property(1303, L"FontItalic", B, &FontMember<VT_BOOL, FontPart::Italic, 8>, R),
+    Property(1304, L"FontUnderline", B, &FontMember<VT_BOOL, FontPart::Underline, 16>, R),
+    Property(1305, L"FontStrikeout", B, &FontMember<VT_BOOL, FontPart::Strikeout, 32>, R),
+    Property(1306, L"FontColor", I4, &FontMember<VT_I4, FontPart::Color, 64>, R),
+    Property(1307, L"HAlign", I4, &AlignmentMember<VT_I4, 0, 1>),
+    Property(1308, L"WordWrap", B, &AlignmentMember<VT_BOOL, 1, 2>),
+    Property(1309, L"VAlign", I4, &AlignmentMember<VT_I4, 2, 4>),
+    Property(1311, L"PrintHeaderMargin", R8, Double<SSGetPrintHeaderMargin, SSSetPrintHeaderMargin>),
+    Property(1312, L"PrintFooterMargin", R8, Double<SSGetPrintFooterMargin, SSSetPrintFooterMargin>),
     Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
     Indexed(1316, L"FormattedTextSRC", S, &TextMember<3, SSGetFormattedTextSRC, nullptr>, R, I4, I4, I4),
     Indexed(1317, L"FormulaSRC", S, &TextMember<3, SSGetFormulaSRC, SSSetFormulaSRC>, R, I4, I4, I4),
@@ -802,14 +984,37 @@ constexpr BookMember kMembers[] = {
     Property(1330, L"NumberFormatLocal", S, Text<SSGetNumberFormatLocal, SSSetNumberFormatLocal>, R),
     Property(1331, L"SelectionLocal", S, Text<SSGetSelectionLocal, SSSetSelectionLocal>),
     Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
+    Property(1363, L"SelHdrRow", B, &TupleMember<VT_BOOL, 1, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1364, L"SelHdrCol", B, &TupleMember<VT_BOOL, 2, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1365, L"SelHdrTopLeft", B, &TupleMember<VT_BOOL, 0, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
+    Property(1366, L"IterationEnabled", B, &IterationMember<0>),
+    Property(1367, L"IterationMax", I4, &IterationMember<1>),
+    Property(1368, L"IterationMaxChange", R8, &IterationMember<2>),
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
+    Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1392, L"PrintScaleFitVPages", I4, &TupleMember<VT_I4, 3, 4, SSGetPrintScale, SSSetPrintScale>),
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
+    Method(1422, L"EditPasteSpecial", None, &EngineMethod<2, SSEditPasteSpecial>, 0, I4, I4),
+    Property(1427, L"PrecisionAsDisplayed", B, &BookRoutes::PrecisionAsDisplayed),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
+    Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),
     Method(1437, L"CreateNewCellFormat", VT_DISPATCH, &BookRoutes::CreateNewCellFormat, 0),
 };
+
+constexpr bool IsSortedById() {
+    for (size_t i = 1; i < std::size(kMembers); ++i) {
+        if (kMembers[i - 1].id >= kMembers[i].id) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IsSortedById(), "FindBookMember searches the members by halves");
 
 } // namespace
 
@@ -861,25 +1066,36 @@ HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* paramete
         parameters = &none;
     }
     const bool isGet = (flags & DISPATCH_PROPERTYGET) != 0;
-    VARIANT local;
-    VariantInit(&local);
-    VARIANT* target = result;
-    if (target == nullptr && (isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY))) {
-        target = &local;
-    } else if (target != nullptr) {
-        VariantInit(target);
-    }
+    // The member works on aligned records of its own, handed to the caller at the end:
+    // a script engine's VARIANTs are not always aligned as their pointers need. A get
+    // or a method with a result called without a result VARIANT fills the local one,
+    // which is then cleared.
+    VARIANT localResult;
+    VariantInit(&localResult);
+    const bool wantsResult =
+        result != nullptr || isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY);
+    EXCEPINFO localException = {};
 
-    // Every raise the member makes, however deep, fills the caller's record; an Invoke
+    // Every raise the member makes, however deep, fills this call's record; an Invoke
     // run inside this one (a host's handler calling back) leaves this call's in place.
     EXCEPINFO* const savedException = m_exception;
     const bool savedFilled = m_exceptionFilled;
-    m_exception = exception;
+    m_exception = exception != nullptr ? &localException : nullptr;
     m_exceptionFilled = false;
-    const HRESULT outcome = Dispatch(*member, flags, parameters, target, argumentError);
-    VariantClear(&local);
+    const HRESULT outcome =
+        Dispatch(*member, flags, parameters, wantsResult ? &localResult : nullptr, argumentError);
+    const bool filled = m_exceptionFilled;
     m_exception = savedException;
     m_exceptionFilled = savedFilled;
+
+    if (result != nullptr) {
+        std::memcpy(static_cast<void*>(result), &localResult, sizeof(VARIANT));
+    } else {
+        VariantClear(&localResult);
+    }
+    if (exception != nullptr && filled) {
+        std::memcpy(static_cast<void*>(exception), &localException, sizeof(EXCEPINFO));
+    }
     return outcome;
 }
 
@@ -1033,4 +1249,12 @@ HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {
         *format = made;
     }
     return result;
+}
+
+std::vector<ServedMember> ServedBookMembers() {
+    std::vector<ServedMember> members;
+    for (const BookMember& member : kMembers) {
+        members.push_back({member.id, member.name});
+    }
+    return members;
 }

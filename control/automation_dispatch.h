@@ -1,19 +1,20 @@
 //===- control/automation_dispatch.h - The workbook automation class -*- C++ -*-===//
 //
 // The control and the memory workbook are one automation class over a sheet view:
-// BookAutomation. Every call on either arrives at BookAutomation::Invoke, which owns
-// the member signatures (it never asks the type library): it checks the flags and
-// counts, fetches the arguments into the declared types, refuses run-time-only members
-// in design mode and file, blob, picture, printer and ODBC members in safe mode, runs
-// the member and turns a nonzero engine code into an automation exception in the
-// caller's EXCEPINFO.
+// every call on either arrives at BookAutomation::Invoke, which owns the member
+// signatures (it never asks the type library). It checks the flags and counts,
+// fetches the arguments into the declared types, refuses run-time-only members in
+// design mode and file, blob, picture, printer and ODBC members in safe mode, runs the
+// member and turns a nonzero engine code into an automation exception in the caller's
+// EXCEPINFO.
 //
-// An object embeds BookAutomation and forwards IDispatch::Invoke to it; it overrides
-// the virtual operations where it differs (the control's design mode, property
-// notifications, window and stock properties).
+// An object derives from BookAutomation and forwards IDispatch::Invoke to it; it
+// overrides the virtual operations where it differs (the control's design mode,
+// property notifications, window and stock properties).
 //
 // Members whose work is not built yet answer DISP_E_MEMBERNOTFOUND, as a DISPID of no
-// member does (FindBookMember gives the members served).
+// member does (FindBookMember gives the members served); an owner may serve such a
+// member itself before it calls Invoke (the control keeps MouseIcon so).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -22,9 +23,11 @@
 
 #include <oaidl.h>
 #include <ocidl.h>
+#include <olectl.h>
 #include <windows.h>
 
 #include <initializer_list>
+#include <vector>
 
 //===-- Argument fetch ---------------------------------------------------------===//
 
@@ -179,6 +182,10 @@ public:
         *window = LongFromWindow(GetControlWindow());
         return S_OK;
     }
+    /// Asked before PrecisionAsDisplayed is switched on in design mode, when it is off:
+    /// whether the user accepts that data will permanently lose accuracy. The control
+    /// asks with a message box; an object never in design mode is never asked.
+    virtual bool ConfirmPrecisionAsDisplayed() { return true; }
     /// A new cell format object of the view's workbook.
     virtual HRESULT CreateNewCellFormat(IDispatch** format);
 
@@ -205,3 +212,11 @@ private:
 
 /// The members Invoke serves, by DISPID; null for any other.
 const BookMember* FindBookMember(DISPID member) noexcept;
+
+/// A member Invoke serves, as the type library names it.
+struct ServedMember {
+    DISPID id;
+    const wchar_t* name;
+};
+/// Every member Invoke serves, by DISPID.
+std::vector<ServedMember> ServedBookMembers();
