@@ -639,6 +639,20 @@ TEST_F(BookControlTest, OffersTheConstantsOfItsEnumeratedPropertiesToPropertyBro
     EXPECT_EQ(2, V_I2(&value));
 }
 
+TEST_F(BookControlTest, HasItsViewSendTheNotificationsItTurnsIntoEvents) {
+    ZtBook* control = NewControl();
+    const struct {
+        int code;
+        int enabled;
+    } cases[] = {{1025, 1}, {1030, 1}, {1031, 1}, {1032, 0}, {1034, 0}, {1035, 1}, {1036, 1}, {1037, 0},
+                 {1039, 0}, {1040, 1}, {1041, 0}, {1043, 0}, {1044, 1}, {1050, 1}, {1056, 1}};
+    for (const auto& entry : cases) {
+        int enabled = -1;
+        ASSERT_EQ(0, SSGetNotifyEnabled(control->GetView(), entry.code, &enabled)) << entry.code;
+        EXPECT_EQ(entry.enabled, enabled != 0 ? 1 : 0) << entry.code;
+    }
+}
+
 TEST_F(BookControlTest, AnswersItsPrivateInterfacesPaletteControlInfoAndVerbs) {
     ZtBook* control = NewControl();
     Held<IZtControlView> controlView;
