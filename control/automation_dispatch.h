@@ -198,8 +198,9 @@ private:
     HRESULT Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                      UINT* argumentError) noexcept;
 
-    // The caller's exception record during a call, and whether a raise of this call
-    // already filled it (so that a second raise frees the first one's strings).
+    // The record of the call being made (an aligned one of Invoke's, handed to the
+    // caller at the end), and whether a raise of this call already filled it (so that
+    // a second raise frees the first one's strings).
     EXCEPINFO* m_exception = nullptr;
     bool m_exceptionFilled = false;
 
