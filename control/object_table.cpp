@@ -2,6 +2,7 @@
 
 #include "control/object_table.h"
 
+#include "control/book_control.h"
 #include "control/book_view_object.h"
 #include "control/dual_objects.h"
 
@@ -28,7 +29,7 @@ constexpr DWORD kControlMiscStatus = 0x20191;
 /// The bitmap a container shows in its toolbox.
 constexpr WORD kToolboxBitmapId = 1;
 
-/// The control, the property pages and the link object arrive with their own parts of
+/// The property pages and the link object arrive with their own parts of
 /// the module; until then their rows are registered (so that hosts find the classes)
 /// and their creation answers that the class is not available.
 HRESULT CreateNotYetAvailable(IUnknown* /*outer*/, IUnknown** object) {
@@ -47,8 +48,8 @@ const PropertyPageDescription kColorPage{12455, 23425, kHelpFile, 11537};
 constexpr WORD kVersion = kControlObjectVersion;
 
 const ObjectDescription kDescriptions[kControlObjectRowCount] = {
-    {"HBZT", &CLSID_ZtBook, CreateNotYetAvailable, &DIID_IZtBook, &DIID_DZtEvents, kVersion, kHelpFile,
-     &kControl, nullptr},
+    {"HBZT", &CLSID_ZtBook, CreateBookControl, &DIID_IZtBook, &DIID_DZtEvents, kVersion, kHelpFile, &kControl,
+     nullptr},
     {"HBZT General Property Page", &CLSID_ZtGeneralPropertyPage, CreateNotYetAvailable, nullptr, nullptr,
      kVersion, nullptr, nullptr, &kGeneralPage},
     {"HBZT Sheet Property Page", &CLSID_ZtSheetPropertyPage, CreateNotYetAvailable, nullptr, nullptr,

@@ -8,3 +8,4 @@
 #define IDC_FILL_CURSOR 10102        /* dragging the fill handle */
 #define IDC_COLUMN_SIZE_CURSOR 10123 /* sizing a column */
 #define IDC_ROW_SIZE_CURSOR 10124    /* sizing a row */
+#define IDC_ARROW_QUESTION_CURSOR 23432 /* the control's MousePointer 14 */

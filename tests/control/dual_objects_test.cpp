@@ -112,8 +112,8 @@ TEST_F(DualObjectsTest, OnlyTheCreatableObjectsComeFromTheClassFactory) {
         {&CLSID_ZtODBCConnect, S_OK},
         {&CLSID_ZtODBCQuery, S_OK},
         {&CLSID_ZtBookView, S_OK},
-        // Their classes are registered; their objects arrive with the control.
-        {&CLSID_ZtBook, CLASS_E_CLASSNOTAVAILABLE},
+        {&CLSID_ZtBook, S_OK},
+        // Their classes are registered; their objects arrive with their own parts.
         {&CLSID_ZtLink, CLASS_E_CLASSNOTAVAILABLE},
         {&CLSID_ZtGeneralPropertyPage, CLASS_E_CLASSNOTAVAILABLE},
         // Interfaces, not classes: the objects only members make.

@@ -37,4 +37,28 @@ try {
 check("a refused border", number, 20002);
 check("its message", description, "Invalid argument.");
 
+// The control without a form: its properties by name, and a refused put thrown with
+// its number and message.
+var book = new ActiveXObject("HBZT5.HBZT");
+check("a new control is enabled", book.Enabled, true);
+check("with a single border", book.BorderStyle, 1);
+book.MousePointer = 11;
+check("the pointer put", book.MousePointer, 11);
+book.DoClick = false;
+check("an event enable put", book.DoClick, false);
+book.Title = "Sums";
+check("the title is the table name", book.TableName, "Sums");
+
+number = 0;
+var message = "";
+try {
+    book.MousePointer = 16;
+} catch (error) {
+    number = error.number & 0xFFFF;
+    message = error.description;
+}
+check("a refused put", number, 20002);
+check("its message", message, "Invalid argument.");
+check("changes nothing", book.MousePointer, 11);
+
 WScript.Echo("summary: " + passed + " passed, " + failed + " failed");

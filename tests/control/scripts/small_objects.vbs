@@ -1,4 +1,5 @@
-' The module's objects as a VBScript host sees them: created by their program ids,
+' The module's objects as a VBScript host sees them (the control among them, used
+' without a form): created by their program ids,
 ' their properties read and written by name, and a refused put raised as Err.Number
 ' 20002 with its message. Ends with the summary line the test requires.
 Option Explicit
@@ -43,5 +44,36 @@ On Error GoTo 0
 Check "a refused put", number, 20002
 Check "its message", description, "Invalid argument."
 Check "changes nothing", format.IsDefined(8), False
+
+' The control without a form: its own and the sheet's properties by name, and a
+' refused put raised with its number, message and source.
+Dim book, source
+Set book = CreateObject("HBZT5.HBZT")
+
+Check "a new control is enabled", book.Enabled, True
+Check "with a single border", book.BorderStyle, 1
+Check "and the sheet's own pointers", book.MousePointer, 0
+Check "without a window", book.hWnd, 0
+Check "the designer allowed", book.AllowDesigner, True
+book.BorderStyle = 0
+Check "the border put", book.borderstyle, 0
+book.MousePointer = 2
+Check "the pointer put", book.MousePointer, 2
+book.AllowDesigner = False
+Check "the designer refused", book.AllowDesigner, False
+book.Text = "12"
+Check "the sheet's text", book.Text, "12"
+book.Refresh
+
+On Error Resume Next
+book.BorderStyle = 2
+number = Err.Number
+description = Err.Description
+source = Err.Source
+On Error GoTo 0
+Check "a refused put", number, 20002
+Check "its message", description, "Invalid argument."
+Check "its source", source, book.AppName
+Check "changes nothing", book.BorderStyle, 0
 
 WScript.Echo "summary: " & passed & " passed, " & failed & " failed"
