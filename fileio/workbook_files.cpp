@@ -33,8 +33,10 @@
 
 #include <objbase.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -343,6 +345,152 @@ int32_t ReadFailureCode(const CSSException& error) {
     return dynamic_cast<const CSSMemoryException*>(&error) ? SSErrorNoMemory : SSErrorInvalidFile;
 }
 
+/// The first eight bytes of every compound file.
+constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+/// A compound file is at least its 512-byte header.
+constexpr uint64_t kCompoundHeaderSize = 512;
+
+/// Whether `file` starts with the compound file signature; the position is moved.
+bool HasCompoundSignature(HANDLE file) {
+    uint8_t head[sizeof kCompoundSignature] = {};
+    LARGE_INTEGER start = {};
+    DWORD read = 0;
+    return ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
+           ::ReadFile(file, head, sizeof head, &read, nullptr) && read == sizeof head &&
+           std::memcmp(head, kCompoundSignature, sizeof head) == 0;
+}
+
+/// The bytes of a file open for reading, mapped into memory, as the byte array a
+/// storage is opened on. The system's file-based storage reads a file a sector at a
+/// time, each a file read of its own; over the mapping every read is a memory copy.
+/// The file stays open, shared for reading only, as long as the array lives, so no
+/// one can change or shorten it under the mapping. Writes are refused.
+class MappedFileBytes final : public ILockBytes {
+public:
+    /// Takes the file handle `file` of `size` bytes (at least a header); null when
+    /// the file cannot be mapped (the handle is closed then).
+    static MappedFileBytes* Map(HANDLE file, uint64_t size) {
+        HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        const void* view = mapping ? ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+        if (view == nullptr) {
+            if (mapping)
+                ::CloseHandle(mapping);
+            ::CloseHandle(file);
+            return nullptr;
+        }
+        auto* bytes =
+            new (std::nothrow) MappedFileBytes(file, mapping, static_cast<const uint8_t*>(view), size);
+        if (bytes == nullptr) {
+            ::UnmapViewOfFile(view);
+            ::CloseHandle(mapping);
+            ::CloseHandle(file);
+        }
+        return bytes;
+    }
+
+    MappedFileBytes(const MappedFileBytes&) = delete;
+    MappedFileBytes& operator=(const MappedFileBytes&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ILockBytes)) {
+            *object = static_cast<ILockBytes*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    /// Copies what of [offset, offset + count) lies in the file; fewer bytes at its end.
+    HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER offset, void* dest, ULONG count, ULONG* read) override {
+        ULONG copied = 0;
+        if (offset.QuadPart < m_size) {
+            const uint64_t available = m_size - offset.QuadPart;
+            copied = available < count ? static_cast<ULONG>(available) : count;
+            std::memcpy(dest, m_view + offset.QuadPart, copied);
+        }
+        if (read)
+            *read = copied;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER, const void*, ULONG, ULONG* written) override {
+        if (written)
+            *written = 0;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE Flush() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+    // The file's share mode already keeps writers out: no region locks.
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+        if (stat == nullptr)
+            return STG_E_INVALIDPOINTER;
+        *stat = STATSTG{};
+        stat->type = STGTY_LOCKBYTES;
+        stat->cbSize.QuadPart = m_size;
+        stat->grfMode = STGM_READ | STGM_SHARE_DENY_WRITE;
+        return S_OK;
+    }
+
+private:
+    MappedFileBytes(HANDLE file, HANDLE mapping, const uint8_t* view, uint64_t size)
+        : m_file(file), m_mapping(mapping), m_view(view), m_size(size) {}
+    ~MappedFileBytes() {
+        ::UnmapViewOfFile(m_view);
+        ::CloseHandle(m_mapping);
+        ::CloseHandle(m_file);
+    }
+
+    ULONG m_references = 1;
+    HANDLE m_file;
+    HANDLE m_mapping;
+    const uint8_t* m_view;
+    uint64_t m_size;
+};
+
+/// How opening a compound file ended.
+enum class CompoundOpening { Opened, NotCompound, NoMemory };
+
+/// Opens the compound file `wide` for reading over its bytes mapped into memory. A
+/// file that cannot be opened or is no compound file is not opened; a compound file
+/// too large to map is answered as memory.
+CompoundOpening OpenStorageInMemory(const std::wstring& wide, ComReference<IStorage>& storage) {
+    // Shared as the storage would share it: others may read, nobody may write.
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return CompoundOpening::NotCompound;
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0 ||
+        static_cast<uint64_t>(size.QuadPart) < kCompoundHeaderSize) {
+        ::CloseHandle(file);
+        return CompoundOpening::NotCompound;
+    }
+    const bool compound = HasCompoundSignature(file);
+    ComReference<ILockBytes> bytes;
+    *bytes.Receive() = MappedFileBytes::Map(file, static_cast<uint64_t>(size.QuadPart));
+    if (bytes.Get() == nullptr)
+        return compound ? CompoundOpening::NoMemory : CompoundOpening::NotCompound;
+    if (FAILED(::StgOpenStorageOnILockBytes(bytes.Get(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr,
+                                            0, storage.Receive())))
+        return CompoundOpening::NotCompound;
+    return CompoundOpening::Opened;
+}
+
 /// Reads the "Book" stream of the compound file `path`. 0 or a code; 11 when the
 /// stream is missing; `opened` says whether the path was a compound file at all.
 int32_t ReadCompoundBook(CSSBook& book, const char* path, int32_t& fileType, bool& opened) {
@@ -351,9 +499,15 @@ int32_t ReadCompoundBook(CSSBook& book, const char* path, int32_t& fileType, boo
     if (!ToWidePath(path, wide))
         return SSErrorUnableToOpenFile;
     ComReference<IStorage> storage;
-    if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                                storage.Receive())))
+    switch (OpenStorageInMemory(wide, storage)) {
+    case CompoundOpening::NotCompound:
         return SSErrorUnableToOpenFile;
+    case CompoundOpening::NoMemory:
+        opened = true;
+        return SSErrorNoMemory;
+    case CompoundOpening::Opened:
+        break;
+    }
     opened = true;
     CSSStreamFile stream;
     if (!stream.OpenStream(storage.Get(), kBookStream, CSSFile::ModeRead | CSSFile::ShareExclusive, nullptr))

@@ -239,6 +239,32 @@ TEST_F(WorkbookFilesTest, ACompoundFileNeedsItsBookStreamAndItsBof) {
         << "a compound stream has plain records only";
 }
 
+// The compound file is read from its bytes in memory: a file cut anywhere, its
+// sectors claimed past its end, is refused as before and never read outside them.
+TEST_F(WorkbookFilesTest, ACompoundFileCutShortIsRefused) {
+    FreshBook written(true);
+    CSSSheet& sheet = *written->GetSheet(0);
+    for (int row = 0; row < 200; ++row)
+        for (int column = 0; column < 10; ++column)
+            sheet.GetConstantCell(row, column)->SetNumber(row * 10 + column);
+    ASSERT_EQ(0, WriteWorkbookFile(written.Get(), nullptr, &sheet, PathOf("whole.xls").c_str(), 4));
+    const std::string whole = ReadAll(PathOf("whole.xls"));
+    ASSERT_GT(whole.size(), 8192u);
+    for (const size_t length : {size_t(512), size_t(513), whole.size() / 2, whole.size() - 512}) {
+        Put("cut.xls", whole.substr(0, length));
+        FreshBook read;
+        int32_t type = -1;
+        const int32_t code = ReadWorkbookFile(read.Get(), PathOf("cut.xls").c_str(), type);
+        EXPECT_TRUE(code == SSErrorInvalidFile || code == SSErrorUnableToOpenFile) << length << ": " << code;
+        EXPECT_EQ(0, type) << length;
+        EXPECT_EQ(nullptr, read->GetSheet(0)->CellAt(199, 9)) << length;
+    }
+    FreshBook read;
+    int32_t type = 0;
+    ASSERT_EQ(0, ReadWorkbookFile(read.Get(), PathOf("whole.xls").c_str(), type));
+    EXPECT_STREQ("1999", read->GetSheet(0)->GetCellText(CellRef(199, 9), false));
+}
+
 //===-- The fixtures of other programs -------------------------------------===//
 
 /// One fact of a fixture's .expected file (see tests/fixtures/excel5/xlrd_expected.py).
