@@ -73,7 +73,8 @@ bool ObjectTracker::FindObject(CSSView& view, int32_t x, int32_t y, bool clickab
         view.GetPane().PlaceObjects();
     const POINT point{x, y};
     const CSSSelection& selection = view.GetSelection();
-    for (ObjectPlacement* placement = view.GetPane().GetPlacements(); placement; placement = placement->next) {
+    for (ObjectPlacement* placement = view.GetPane().GetPlacements(); placement;
+         placement = placement->next) {
         const CSSRect& rect = placement->GetRect();
         const RECT bounds = rect.ToRECT();
         if (!::PtInRect(&bounds, point))
@@ -344,7 +345,8 @@ void NewObjectTracker::ViewScrolled(int32_t dx, int32_t dy) {
 
 void NewObjectTracker::DrawFeedback(CSSView& view, HDC dc) {
     if (GraphicObject* object = CreatedObject(view))
-        DrawDragOutline(view, dc, *object, POINT{m_lastPoint.x - m_pressPoint.x, m_lastPoint.y - m_pressPoint.y});
+        DrawDragOutline(view, dc, *object,
+                        POINT{m_lastPoint.x - m_pressPoint.x, m_lastPoint.y - m_pressPoint.y});
 }
 
 void NewObjectTracker::ForgetObject(const GraphicObject* object) {
