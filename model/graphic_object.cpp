@@ -29,6 +29,37 @@ void GraphicObject::CopyAttributes(const GraphicObject& source) {
     m_anchor = source.m_anchor;
 }
 
+//===-- What the view's mouse trackers ask of an object -------------------===//
+
+BOOL GraphicObject::ActivatesOnClick(ModelView&) {
+    return FALSE;
+}
+void GraphicObject::BeginDrag(ModelView&, UINT, const CSSRect&, int32_t, int32_t) {}
+void GraphicObject::Drag(ModelView&, UINT, int32_t, int32_t) {}
+void GraphicObject::EndDrag(ModelView&, UINT, int32_t, int32_t) {}
+void GraphicObject::BeginCreate(ModelView&, UINT, int32_t, int32_t) {}
+
+void GraphicObject::CreateDrag(ModelView& view, UINT keys, int32_t dx, int32_t dy) {
+    Drag(view, keys, dx, dy);
+}
+
+BOOL GraphicObject::EndCreate(ModelView&, UINT, int32_t, int32_t) {
+    return TRUE;
+}
+
+void GraphicObject::AfterCreate(ModelView&) {}
+
+BOOL GraphicObject::HitTest(ModelView&, int32_t w, int32_t h, int32_t x, int32_t y, BOOL, int32_t&) {
+    return x >= 0 && x < w && y >= 0 && y < h;
+}
+
+BOOL GraphicObject::TrackRect(ModelView&, BOOL, CSSRect&, int32_t, int32_t) {
+    return FALSE;
+}
+
+void GraphicObject::DrawOutline(ModelView&, HDC, int32_t, int32_t) {}
+void GraphicObject::OffsetTrackRect(int32_t, int32_t) {}
+
 void GraphicObject::SetName(const char* text) {
     if (!text || !*text) {
         FreePooledString(m_name);

@@ -7,19 +7,23 @@
 // it: its data, the copy protocol the sheet's list uses, the fill and line records
 // and the control properties, whose base answer is 37 "Invalid object type.".
 //
-// Drawing, hit testing and the drag protocol belong to the sheet view and are added
-// with it; each kind supplies CloneEmpty, GetType and what it has of the rest.
+// The sheet view's mouse trackers drive the objects through the click, drag and
+// creation operations declared here; the base answers as an object that is never
+// clicked, hit anywhere inside its rectangle, and neither moves nor is created by
+// dragging. Each kind supplies CloneEmpty, GetType and what it has of the rest.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include "foundation/object_anchor.h"
+#include "foundation/rect.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class CompiledFormula;
 class CSSSheet;
+class ModelView;
 
 /// Internal object types, also the type stored in files.
 enum GraphicObjectType : int32_t {
@@ -99,6 +103,46 @@ public:
     /// the same kind); kinds add their own fields. Throws CSSMemoryException when the
     /// name cannot be copied.
     virtual void CopyAttributes(const GraphicObject& source);
+
+    //===-- What the view's mouse trackers ask of an object -----------------===//
+    // `view` is the view the gesture runs in. Points are pane pixels relative to the
+    // object's top-left corner unless said otherwise; w and h are its pixel size.
+
+    /// Nonzero when a press should act on the object (a button) instead of selecting
+    /// it. The base never acts.
+    virtual BOOL ActivatesOnClick(ModelView& view);
+    /// A press starts moving or sizing the object, whose rectangle in the pane is
+    /// `rect`; x and y are the press in pane pixels. The base does not move.
+    virtual void BeginDrag(ModelView& view, UINT keys, const CSSRect& rect, int32_t x, int32_t y);
+    /// The pointer is (dx, dy) away from the press.
+    virtual void Drag(ModelView& view, UINT keys, int32_t dx, int32_t dy);
+    /// The release (dx, dy) away from the press; (0, 0) for a release in the dead time.
+    virtual void EndDrag(ModelView& view, UINT keys, int32_t dx, int32_t dy);
+    /// The press that makes a new object, at (x, y) in pane pixels.
+    virtual void BeginCreate(ModelView& view, UINT keys, int32_t x, int32_t y);
+    /// A move while the new object is dragged out; the base drags it (Drag).
+    virtual void CreateDrag(ModelView& view, UINT keys, int32_t dx, int32_t dy);
+    /// The release of the creating drag; nonzero when creation is finished (a polygon
+    /// goes on point by point). The base has nothing to go on with: finished.
+    virtual BOOL EndCreate(ModelView& view, UINT keys, int32_t dx, int32_t dy);
+    /// Creation is over (finished or given up); the base has nothing to settle.
+    virtual void AfterCreate(ModelView& view);
+    /// Nonzero when (x, y) hits the object of size w x h; `selected` says whether its
+    /// handles count. An object that wants a cursor of its own there (a handle's
+    /// sizing cursor) stores it in `cursor`, which the caller leaves negative
+    /// otherwise. The base is hit anywhere inside its rectangle.
+    virtual BOOL HitTest(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
+                         int32_t& cursor);
+    /// The outline the running drag shows, (dx, dy) from the press, in `rect`;
+    /// nonzero when there is one to show (`snap`: onto cell corners). The base shows
+    /// none.
+    virtual BOOL TrackRect(ModelView& view, BOOL snap, CSSRect& rect, int32_t dx, int32_t dy);
+    /// Draws the outline of size w x h with the device origin at its top-left
+    /// corner (negative sizes: a flipped rectangle). The base draws nothing.
+    virtual void DrawOutline(ModelView& view, HDC dc, int32_t w, int32_t h);
+    /// The view scrolled during the drag: the outline moves with the cells.
+    virtual void OffsetTrackRect(int32_t dx, int32_t dy);
+
     /// The internal type (GraphicObjectType).
     virtual int32_t GetType() const = 0;
     /// Stores the fill; 1 when the object has one, 0 (the base) when not.

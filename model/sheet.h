@@ -463,6 +463,9 @@ public:
     /// The drawing objects, in drawing order.
     ObjectList& Objects() { return m_objects; }
     const ObjectList& Objects() const { return m_objects; }
+    /// Whether `object` is in this sheet's list. Compares pointers only, so a caller
+    /// may ask about an object that has gone.
+    bool HoldsObject(const GraphicObject* object) const;
     /// The display settings a view takes over when it shows the sheet.
     SheetViewSettings& ViewSettings() { return m_viewSettings; }
     const SheetViewSettings& ViewSettings() const { return m_viewSettings; }
@@ -618,8 +621,6 @@ private:
                          const CSSSheet* cutSource, bool& relayout);
     /// The steps of PasteRangeCells, one for each paste mode (range_copy.cpp).
     class RangePaste;
-    /// Whether `object` is in this sheet's list.
-    bool HoldsObject(const GraphicObject* object) const;
 
     /// Every view that shows this sheet forgets it (book_views.cpp).
     void DetachViews();

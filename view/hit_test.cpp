@@ -63,17 +63,17 @@ void CSSView::HitTest(UINT, int32_t x, int32_t y) {
             if (ActiveViewAcceptsPointing())
                 acceptCells();
         } else if (m_sheet && !m_sheet->IsProtected() && !IsEditingInPlace()) {
-            // Drawing objects are created, clicked and selected here once their
-            // kinds track the mouse; until then the cells own the sheet area.
             const bool resizing = Allows(m_settings, kAllowResize);
             (resizing && (accept(trackers.colWidth) || accept(trackers.rowHeight))) ||
+                accept(trackers.newObject) || accept(trackers.objectClick) || accept(trackers.objectSelect) ||
                 accept(trackers.fillHandle) || accept(trackers.moveRange) || acceptCells();
         } else {
-            acceptCells();
+            accept(trackers.objectClick) || accept(trackers.objectSelect) || acceptCells();
         }
     }
-    // Where selecting is not allowed a click is still the host's to hear of.
+    // Where selecting is not allowed a click is still the host's to hear of, on a
+    // button as on a cell.
     if (chosen == &trackers.defaultTracker && ::PtInRect(&area, point))
-        accept(trackers.cellClick);
+        accept(trackers.objectClick) || accept(trackers.objectSelect) || accept(trackers.cellClick);
     m_currentTracker = chosen;
 }

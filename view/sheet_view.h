@@ -419,6 +419,12 @@ public:
     /// Whether a drawing object of this view is being dragged; ending that drag.
     bool IsObjectDragged() const;
     void CancelObjectDrag();
+    /// Ends the creation of a drawing object running in this view: the object
+    /// settles as it is now (its AfterCreate), loses its being-created mark and is
+    /// forgotten.
+    void CancelObjectCreation();
+    /// Forgets `object` when it is the one being created (it is being deleted).
+    static void ForgetCreatedObject(GraphicObject* object);
     /// The screen pane's sheet area rectangle in client pixels (empty before the
     /// first layout).
     CSSRect GetSheetAreaRect() const;

@@ -38,13 +38,6 @@ int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
     return 0;
 }
 
-//===-- Until the object trackers ------------------------------------------------===//
-
-bool CSSView::IsObjectDragged() const {
-    return false;
-}
-void CSSView::CancelObjectDrag() {}
-
 //===-- Until the edit commands ----------------------------------------------------===//
 
 int32_t CSSView::EditClear(int32_t, BOOL) {

@@ -21,10 +21,12 @@
 #include <windows.h>
 
 #include "foundation/cell_ranges.h"
+#include "foundation/rect.h"
 
 #include <cstdint>
 
 class CSSView;
+class GraphicObject;
 class SheetAxis;
 
 /// Bits of CSSTracker's flags.
@@ -134,6 +136,111 @@ public:
     void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
 };
 
+/// What the drawing-object trackers share: the object a hit found and the view it was
+/// found in. Both belong to the view's sheet, which the host may change whenever it
+/// hears of something: the object is looked up again after every notification, and
+/// the tracker forgets it when it is removed or the view leaves its sheet.
+class ObjectTracker : public CSSTracker {
+public:
+    void CancelGesture(CSSView& view) override;
+    /// `object` is about to go: forgets it, ending the gesture that held it.
+    void ForgetObject(const GraphicObject* object);
+    /// The objects of `view`'s sheet are about to go (a file read, the sheet left).
+    void ForgetView(const CSSView& view);
+
+protected:
+    ObjectTracker(int32_t cursor, bool autoScroll) : CSSTracker(cursor, autoScroll), m_shownCursor(cursor) {}
+    /// Walks the view's placements bottom up for the objects whose placement holds
+    /// the point and whose own test accepts it; the topmost wins, unless an object
+    /// sets a cursor of its own (a handle), which ends the walk there. `clickable`
+    /// asks for objects that act on a click, tested as unselected.
+    bool FindObject(CSSView& view, int32_t x, int32_t y, bool clickable);
+    /// The object when it is still on the sheet of the view it was found in, else null.
+    GraphicObject* LiveObject(const CSSView& view) const;
+    /// The object's placement rectangle as the hit found it.
+    const CSSRect& ObjectRect() const { return m_rect; }
+    virtual void Reset();
+
+    bool m_pressed = false;
+    POINT m_pressPoint = {};
+
+private:
+    int32_t m_shownCursor;
+    GraphicObject* m_object = nullptr;
+    const CSSView* m_view = nullptr;
+    CSSRect m_rect;
+};
+
+/// Presses objects that act on a click (buttons): the object looks pressed while the
+/// pointer is over it and the host hears ObjClick when it is released there.
+class ObjectClickTracker final : public ObjectTracker {
+public:
+    ObjectClickTracker() : ObjectTracker(0, false) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    void CancelGesture(CSSView& view) override;
+
+private:
+    /// Whether the point is over the object, its face shown pressed accordingly.
+    bool FollowPointer(CSSView& view, GraphicObject& object, int32_t x, int32_t y);
+    void InvertFace(CSSView& view) const;
+    void Reset() override;
+
+    bool m_faceInverted = false;
+};
+
+/// Selects drawing objects (Shift adds to the selection) and moves or sizes them.
+class ObjectSelectTracker final : public ObjectTracker {
+public:
+    ObjectSelectTracker() : ObjectTracker(0, true) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    void ViewScrolled(int32_t dx, int32_t dy) override;
+    void DrawFeedback(CSSView& view, HDC dc) override;
+    /// Whether an object of `view` is being moved or sized.
+    bool IsDragging(const CSSView& view) const { return m_pressed && LiveObject(view) != nullptr; }
+
+private:
+    POINT m_offset = {};
+};
+
+/// Creates an object of the view's tool mode by dragging it out from the press.
+class NewObjectTracker final : public CSSTracker {
+public:
+    NewObjectTracker() : CSSTracker(6, true) {}
+    void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    bool HitTest(CSSView& view, int32_t x, int32_t y) override;
+    bool KeepsTracking() override;
+    void ViewScrolled(int32_t dx, int32_t dy) override;
+    void DrawFeedback(CSSView& view, HDC dc) override;
+    void CancelGesture(CSSView& view) override;
+
+    /// The object being created in `view`, or null.
+    GraphicObject* CreatedObject(const CSSView& view) const;
+    /// Ends the creation running in `view`: the object settles as it is now.
+    void CancelCreation(CSSView& view);
+    /// `object` is about to go: forgets it when it is the one being created.
+    void ForgetObject(const GraphicObject* object);
+    /// The objects of `view`'s sheet are about to go.
+    void ForgetView(const CSSView& view);
+
+private:
+    /// The object is done: it loses its being-created mark and is forgotten.
+    void Finish(CSSView& view);
+
+    POINT m_pressPoint = {};
+    POINT m_lastPoint = {};
+    GraphicObject* m_object = nullptr;
+    const CSSView* m_view = nullptr;
+};
+
 /// Moves or copies the selected range by its border.
 class MoveRangeTracker final : public CSSTracker {
 public:
@@ -228,11 +335,19 @@ struct TrackerSet {
     SplitBoxTracker splitBox;
     ColWidthTracker colWidth;
     RowHeightTracker rowHeight;
+    NewObjectTracker newObject;
+    ObjectClickTracker objectClick;
+    ObjectSelectTracker objectSelect;
     FillHandleTracker fillHandle;
     MoveRangeTracker moveRange;
     CellSelectTracker cellSelect;
     CellClickTracker cellClick;
 };
+
+/// Every tracker forgets `object`, which is about to go, ending a gesture that held it.
+void ForgetObjectInTrackers(const GraphicObject* object);
+/// Every tracker forgets the objects of `view`'s sheet, which are about to go.
+void ForgetViewInTrackers(const CSSView& view);
 
 /// The one set of the process, made on first use.
 TrackerSet& ProcessTrackers();

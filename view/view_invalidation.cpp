@@ -140,6 +140,9 @@ void CSSView::ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remov
     if (remove) {
         AddStateFlags(kViewSelectionRepaint);
         m_selection.RemoveObject(object);
+        // The trackers are shared: the one that hit or is creating the object must
+        // not reach it once it is gone.
+        ForgetObjectInTrackers(object);
         return;
     }
     if (needsPlacing)

@@ -515,6 +515,7 @@ void CSSView::RehitCursor() {
 void CSSView::CancelTracking() {
     if (IsObjectDragged())
         CancelObjectDrag();
+    CancelObjectCreation();
     StopDragTimer();
     // What the gesture held belongs to the sheet being left or read over: the
     // tracker lets go of it, and the release that follows finds no gesture.
@@ -524,6 +525,9 @@ void CSSView::CancelTracking() {
         if (m_hWnd && ::GetCapture() == m_hWnd)
             ::ReleaseCapture();
     }
+    // The objects a hit found may not outlive what follows (a file read, the
+    // sheet left): no tracker keeps them past this.
+    ForgetViewInTrackers(*this);
     if (!m_trackerFixed)
         m_currentTracker = &GetDefaultTracker();
 }

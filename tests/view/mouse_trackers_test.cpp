@@ -11,16 +11,20 @@
 #include "view_test_support.h"
 
 #include "include/zentab.h"
+#include "model/graphic_object.h"
 #include "model/sheet_group.h"
+#include "model/sheet_objects.h"
 #include "model/span_list.h"
 #include "support/fake_clock.h"
 #include "support/thread_dialogs.h"
+#include "view/object_placement.h"
 #include "view/view_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -545,6 +549,302 @@ TEST_F(MouseTrackersTest, AViewDeletedDuringAGestureLeavesNoTrackingViewOrCaptur
     EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
     EXPECT_EQ(::GetCapture(), nullptr);
     view = NewViewOf(NewReadyBook()); // for TearDown
+}
+
+//===-- Drawing objects --------------------------------------------------------===//
+
+/// What the trackers asked of the probe objects, in order ("BeginDrag 10 20" and so
+/// on); kept outside the objects so that it outlives one removed mid-gesture.
+std::vector<std::string> g_objectCalls;
+
+void Record(const char* call, int32_t a, int32_t b) {
+    g_objectCalls.push_back(std::string(call) + " " + std::to_string(a) + " " + std::to_string(b));
+}
+
+/// A drawing object that records the gesture calls. A button acts on a click; a
+/// selected probe has a handle at its bottom-right corner (cursor 4). Like a shape,
+/// it removes itself when a creating drag ends where it began.
+class ProbeObject : public GraphicObject {
+public:
+    ProbeObject(CSSSheet* sheet, int32_t type) : GraphicObject(sheet), m_type(type) {}
+    GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new ProbeObject(sheet, m_type); }
+    int32_t GetType() const override { return m_type; }
+    BOOL ActivatesOnClick(ModelView&) override { return m_type == kObjButton; }
+    BOOL HitTest(ModelView&, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
+                 int32_t& cursor) override {
+        if (selected && std::abs(x - (w - 1)) <= 3 && std::abs(y - (h - 1)) <= 3) {
+            cursor = 4;
+            return TRUE;
+        }
+        return x >= 0 && x < w && y >= 0 && y < h;
+    }
+    void BeginDrag(ModelView&, UINT, const CSSRect& rect, int32_t x, int32_t y) override {
+        Record("BeginDrag", x - rect.left, y - rect.top);
+    }
+    void Drag(ModelView&, UINT, int32_t dx, int32_t dy) override { Record("Drag", dx, dy); }
+    void EndDrag(ModelView&, UINT, int32_t dx, int32_t dy) override { Record("EndDrag", dx, dy); }
+    void BeginCreate(ModelView&, UINT, int32_t x, int32_t y) override { Record("BeginCreate", x, y); }
+    void CreateDrag(ModelView&, UINT, int32_t dx, int32_t dy) override { Record("CreateDrag", dx, dy); }
+    BOOL EndCreate(ModelView&, UINT, int32_t dx, int32_t dy) override {
+        Record("EndCreate", dx, dy);
+        if (dx == 0 && dy == 0)
+            GetSheet()->RemoveObject(this); // a click makes nothing
+        return TRUE;
+    }
+    void AfterCreate(ModelView&) override { Record("AfterCreate", 0, 0); }
+
+private:
+    int32_t m_type;
+};
+
+struct ObjectSink : GestureSink {
+    std::vector<std::pair<std::string, int>> objectClicks;
+    std::vector<std::pair<std::string, int>> objectDoubleClicks;
+    void ObjClick(const char* name, int32_t id) override { objectClicks.emplace_back(name ? name : "", id); }
+    void ObjDblClick(const char* name, int32_t id) override {
+        objectDoubleClicks.emplace_back(name ? name : "", id);
+    }
+};
+
+/// The mouse fixture with probe objects made for every type while it runs, the
+/// object notifications on.
+class ObjectTrackersTest : public MouseTrackersTest {
+protected:
+    void SetUp() override {
+        MouseTrackersTest::SetUp();
+        m_previousMaker = InstalledGraphicObjectMaker();
+        InstallGraphicObjectMaker(
+            [](int32_t type, CSSSheet* sheet) -> GraphicObject* { return new ProbeObject(sheet, type); });
+        view->SetNotifySink(&objects);
+        for (UINT code : {kNotifySelChange, kNotifyClick, kNotifyObjClick, kNotifyObjDblClick})
+            view->SetNotifyEnable(code, TRUE);
+        g_objectCalls.clear();
+        // The view hit tests only when the mouse moved: start away from every
+        // point an earlier test left it on.
+        Hover(POINT{1, 1});
+    }
+    void TearDown() override {
+        MouseTrackersTest::TearDown();
+        InstallGraphicObjectMaker(m_previousMaker);
+    }
+
+    /// A new object of `type` over the cells rows..lastRow, columns..lastCol, placed.
+    GraphicObject* AddObject(int32_t type, int row, int column, int lastRow, int lastColumn,
+                             const char* name = nullptr) {
+        GraphicObject* object = nullptr;
+        EXPECT_EQ(Sheet().CreateObject(type, object), 0);
+        if (!object)
+            return nullptr;
+        CSSObjectAnchor& anchor = object->Anchor();
+        anchor.firstRow = int16_t(row), anchor.firstCol = int16_t(column);
+        anchor.lastRow = int16_t(lastRow), anchor.lastCol = int16_t(lastColumn);
+        object->SetName(name);
+        view->GetPane().MarkObjectsForPlacing();
+        view->Update();
+        return object;
+    }
+    CSSRect PlacedRect(const GraphicObject* object) {
+        for (const ObjectPlacement* p = view->GetPane().GetPlacements(); p; p = p->next)
+            if (p->GetObject() == object)
+                return p->GetRect();
+        ADD_FAILURE() << "the object is not placed";
+        return CSSRect();
+    }
+    POINT Centre(const GraphicObject* object) {
+        const CSSRect rect = PlacedRect(object);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static POINT Moved(POINT at, int dx, int dy) { return POINT{at.x + dx, at.y + dy}; }
+    std::vector<GraphicObject*> Selected() {
+        std::vector<GraphicObject*> selected;
+        for (int32_t n = 0; n < view->GetSelection().CountObjects(); ++n)
+            selected.push_back(view->GetSelection().GetObjectAt(n));
+        return selected;
+    }
+    int ObjectCount() { return int(Sheet().Objects().GetCount()); }
+
+    ObjectSink objects;
+
+private:
+    GraphicObjectMaker m_previousMaker = nullptr;
+};
+
+TEST_F(ObjectTrackersTest, AButtonReportsObjClickOnlyWhenReleasedOverItAndObjDblClickOnADoubleClick) {
+    GraphicObject* button = AddObject(kObjButton, 2, 2, 4, 3, "Go");
+    ASSERT_NE(button, nullptr);
+    const POINT centre = Centre(button);
+    const CSSRect rect = PlacedRect(button);
+
+    Press(centre);
+    EXPECT_EQ(&view->GetCurrentTracker(), &ProcessTrackers().objectClick);
+    Release(Moved(centre, 3, 2));
+    Press(centre);
+    DragTo(POINT{rect.right + 20, centre.y});
+    Release(POINT{rect.right + 20, centre.y});
+    EXPECT_EQ(objects.objectClicks, (std::vector<std::pair<std::string, int>>{{"Go", button->GetId()}}))
+        << "a release away from the button clicks nothing";
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{}) << "a button acts instead of being selected";
+    EXPECT_TRUE(sink.clicks.empty());
+
+    Hover(centre);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, centre);
+    EXPECT_EQ(objects.objectDoubleClicks,
+              (std::vector<std::pair<std::string, int>>{{"Go", button->GetId()}}));
+
+    // With neither object notification wanted the button is an object to select.
+    view->SetNotifyEnable(kNotifyObjClick, FALSE);
+    view->SetNotifyEnable(kNotifyObjDblClick, FALSE);
+    Hover(Inside(20, 1));
+    Click(centre);
+    EXPECT_EQ(objects.objectClicks.size(), 1u);
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{button});
+}
+
+TEST_F(ObjectTrackersTest, AClickSelectsTheTopmostObjectAndShiftAddsToTheSelection) {
+    GraphicObject* below = AddObject(kObjRectangle, 2, 2, 6, 4);
+    GraphicObject* above = AddObject(kObjRectangle, 3, 3, 8, 6);
+    GraphicObject* apart = AddObject(kObjOval, 12, 2, 14, 3);
+    ASSERT_TRUE(below && above && apart);
+    const POINT overlap = Inside(4, 3);
+    const POINT belowOnly = Inside(2, 2);
+
+    Click(overlap);
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{above}) << "the later object lies on top";
+    EXPECT_EQ(view->GetSelection().GetRangeCount(), 0u) << "objects and cells are not selected together";
+    Click(Centre(apart), MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<GraphicObject*>{above, apart}));
+    Click(belowOnly);
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{below});
+    Click(Inside(20, 1));
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{}) << "a click on a cell selects the cell again";
+    EXPECT_EQ(view->GetSelection().GetRangeCount(), 1u);
+}
+
+TEST_F(ObjectTrackersTest, ObjectsAreNotSelectedWithoutObjectSelectionsOrOnAProtectedSheet) {
+    GraphicObject* box = AddObject(kObjRectangle, 2, 2, 6, 4);
+    ASSERT_NE(box, nullptr);
+    view->GetSettings().permissionFlags &= uint16_t(~kAllowObjSelections);
+    Click(Centre(box));
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{});
+    view->GetSettings().permissionFlags |= kAllowObjSelections;
+    Sheet().SetEnableProtection(true);
+    Click(Centre(box));
+    EXPECT_EQ(Selected(), std::vector<GraphicObject*>{});
+    EXPECT_TRUE(g_objectCalls.empty()) << "no drag starts";
+}
+
+TEST_F(ObjectTrackersTest, AMoveOrResizeGetsTheOffsetFromThePressAndNoneWithinTheDeadTime) {
+    GraphicObject* box = AddObject(kObjRectangle, 2, 2, 6, 4);
+    ASSERT_NE(box, nullptr);
+    const POINT centre = Centre(box);
+    const CSSRect rect = PlacedRect(box);
+
+    Press(centre);
+    DragTo(Moved(centre, 4, 3));
+    Release(Moved(centre, 4, 3));
+    Drag(centre, Moved(centre, 30, 12));
+    const std::string begin =
+        "BeginDrag " + std::to_string(centre.x - rect.left) + " " + std::to_string(centre.y - rect.top);
+    EXPECT_EQ(g_objectCalls, (std::vector<std::string>{begin, "Drag 4 3", "EndDrag 0 0", begin, "Drag 30 12",
+                                                       "EndDrag 30 12"}));
+
+    // Selected now: its corner handle answers with its sizing cursor.
+    const POINT corner{rect.right - 1, rect.bottom - 1};
+    Hover(corner);
+    EXPECT_EQ(&view->GetCurrentTracker(), &ProcessTrackers().objectSelect);
+    EXPECT_EQ(view->GetCurrentTracker().GetCursorIndex(), 4);
+    Hover(centre);
+    EXPECT_EQ(view->GetCurrentTracker().GetCursorIndex(), 0);
+}
+
+TEST_F(ObjectTrackersTest, AToolModeDragCreatesAnObjectAndAClickCreatesNone) {
+    ASSERT_EQ(view->SetMode(kObjRectangle), 0);
+    const POINT from = Inside(3, 2);
+    const POINT to = Moved(from, 40, 25);
+
+    Press(from);
+    EXPECT_EQ(&view->GetCurrentTracker(), &ProcessTrackers().newObject);
+    ASSERT_EQ(ObjectCount(), 1);
+    GraphicObject* made = Sheet().Objects().GetHead();
+    EXPECT_TRUE(made->GetFlags() & kObjFlagBeingCreated) << "painting skips it while it is dragged out";
+    EXPECT_TRUE(view->IsObjectDragged());
+    clock.Advance(kTrackerDeadTimeMs);
+    DragTo(to);
+    DragTo(to); // no movement: nothing to pass on
+    Release(to);
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_FALSE(made->GetFlags() & kObjFlagBeingCreated);
+    EXPECT_FALSE(view->IsObjectDragged());
+    EXPECT_EQ(g_objectCalls, (std::vector<std::string>{"BeginCreate " + std::to_string(from.x) + " " +
+                                                           std::to_string(from.y),
+                                                       "CreateDrag 40 25", "EndCreate 40 25"}));
+
+    g_objectCalls.clear();
+    Press(Inside(12, 3));
+    DragTo(Moved(Inside(12, 3), 5, 5)); // a tremor within the dead time
+    Release(Moved(Inside(12, 3), 5, 5));
+    EXPECT_EQ(g_objectCalls.back(), "EndCreate 0 0");
+    EXPECT_EQ(ObjectCount(), 1) << "the click's object removed itself; the tracker did not reach it after";
+    EXPECT_EQ(ProcessTrackers().newObject.CreatedObject(*view), nullptr);
+}
+
+TEST_F(ObjectTrackersTest, CancellingTrackingEndsACreationWithTheObjectAsItIs) {
+    ASSERT_EQ(view->SetMode(kObjRectangle), 0);
+    Press(Inside(3, 2));
+    clock.Advance(kTrackerDeadTimeMs);
+    DragTo(Moved(Inside(3, 2), 20, 20));
+    ASSERT_EQ(ObjectCount(), 1);
+    view->CancelTracking();
+    GraphicObject* made = Sheet().Objects().GetHead();
+    EXPECT_EQ(g_objectCalls.back(), "AfterCreate 0 0");
+    EXPECT_FALSE(made->GetFlags() & kObjFlagBeingCreated);
+    EXPECT_EQ(ProcessTrackers().newObject.CreatedObject(*view), nullptr);
+    Release(Moved(Inside(3, 2), 30, 30));
+    EXPECT_NE(g_objectCalls.back().rfind("EndCreate", 0), 0u) << "the release finds no creation";
+}
+
+TEST_F(ObjectTrackersTest, AnObjectRemovedDuringAGestureIsForgottenByEveryTracker) {
+    enum class Gesture { Select, Click, Create };
+    for (Gesture gesture : {Gesture::Select, Gesture::Click, Gesture::Create}) {
+        SCOPED_TRACE(int(gesture));
+        ASSERT_EQ(view->SetMode(gesture == Gesture::Create ? kObjRectangle : 0), 0);
+        GraphicObject* object =
+            gesture == Gesture::Create
+                ? nullptr
+                : AddObject(gesture == Gesture::Click ? kObjButton : kObjRectangle, 2, 2, 6, 4, "Target");
+        const POINT at = object ? Centre(object) : Inside(3, 2);
+        Press(at);
+        if (!object)
+            object = Sheet().Objects().GetHead();
+        ASSERT_NE(object, nullptr);
+        g_objectCalls.clear();
+        ASSERT_EQ(Sheet().RemoveObject(object), 0);
+        EXPECT_FALSE(view->IsObjectDragged());
+        // A new object may take the freed memory: the gesture must not drive it.
+        GraphicObject* successor = nullptr;
+        ASSERT_EQ(Sheet().CreateObject(kObjButton, successor), 0);
+        g_objectCalls.clear();
+        clock.Advance(kTrackerDeadTimeMs);
+        DragTo(Moved(at, 15, 15));
+        Release(Moved(at, 15, 15));
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        EXPECT_TRUE(g_objectCalls.empty()) << g_objectCalls.front();
+        EXPECT_TRUE(objects.objectClicks.empty());
+        EXPECT_TRUE(objects.objectDoubleClicks.empty());
+        ASSERT_EQ(Sheet().RemoveObject(successor), 0);
+    }
+}
+
+TEST_F(ObjectTrackersTest, AFileReadDuringAGestureLeavesNoTrackerHoldingTheOldObjects) {
+    GraphicObject* button = AddObject(kObjButton, 2, 2, 6, 4, "Old");
+    ASSERT_NE(button, nullptr);
+    const POINT at = Centre(button);
+    Press(at);
+    ASSERT_EQ(view->AfterLoad(TRUE), 0);
+    Release(at);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    EXPECT_TRUE(objects.objectClicks.empty());
+    EXPECT_TRUE(objects.objectDoubleClicks.empty());
 }
 
 TEST_F(MouseTrackersTest, AWindowOfAnotherThreadGetsNoGestures) {
