@@ -115,6 +115,14 @@ constexpr UINT kMessageHiddenFormat = IDS_HIDDEN_NUMBER_FORMAT;
     ThrowFileException(FileCauseEndOfFile, -1, nullptr);
 }
 
+/// Workbook options that a record carries as a word, nonzero for on.
+void SetBookFlag(CSSBook& book, uint16_t flag, bool on) {
+    if (on)
+        book.AddFlags(flag);
+    else
+        book.ClearFlags(flag);
+}
+
 /// The text of message \p id; empty when the string table lacks it.
 std::string MessageText(UINT id) {
     CSSString text;
@@ -448,16 +456,10 @@ void Excel5Reader::Dispatch(uint16_t type) {
         m_book.SetMaxIterations(m_stream.ReadU16());
         return;
     case kRecordCalcMode:
-        if (m_stream.ReadU16() != 0)
-            m_book.AddFlags(kBookAutoRecalc);
-        else
-            m_book.ClearFlags(kBookAutoRecalc);
+        SetBookFlag(m_book, kBookAutoRecalc, m_stream.ReadU16() != 0);
         return;
     case kRecordPrecision:
-        if (m_stream.ReadU16() != 0)
-            m_book.AddFlags(kBookFullPrecision);
-        else
-            m_book.ClearFlags(kBookFullPrecision);
+        SetBookFlag(m_book, kBookFullPrecision, m_stream.ReadU16() != 0);
         return;
     case kRecordDelta: {
         const double change = m_stream.ReadDouble();
@@ -467,16 +469,10 @@ void Excel5Reader::Dispatch(uint16_t type) {
         return;
     }
     case kRecordIteration:
-        if (m_stream.ReadU16() != 0)
-            m_book.AddFlags(kBookIteration);
-        else
-            m_book.ClearFlags(kBookIteration);
+        SetBookFlag(m_book, kBookIteration, m_stream.ReadU16() != 0);
         return;
     case kRecordSaveRecalc:
-        if (m_stream.ReadU16() != 0)
-            m_book.AddFlags(kBookRecalcBeforeSave);
-        else
-            m_book.ClearFlags(kBookRecalcBeforeSave);
+        SetBookFlag(m_book, kBookRecalcBeforeSave, m_stream.ReadU16() != 0);
         return;
     case kRecordProtect:
         if (m_sheetIndex >= 0) {
