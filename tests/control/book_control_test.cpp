@@ -34,24 +34,13 @@ struct BookEventRecord {
 };
 
 /// A sink of DZtEvents: records each event; for KeyDown it may replace the key code.
-class BookEventSink final : public TestObject<IDispatch> {
+class BookEventSink final : public TestEventSink {
 public:
+    BookEventSink() : TestEventSink(DIID_DZtEvents) {}
+
     std::vector<BookEventRecord> events;
     SHORT replacementKey = 0; ///< 0: KeyDown leaves the key as it is
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DZtEvents) {
-            return Answer(static_cast<IDispatch*>(this), object);
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
                         UINT*) override {
         BookEventRecord record{dispid, {}};

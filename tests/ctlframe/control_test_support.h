@@ -29,8 +29,10 @@ struct ReceivedEvent {
 
 /// A sink of the dummy events: records each event; for Edited it replaces the text
 /// and the cancel flag with its own, for KeyDown the key code.
-class EventSink final : public TestObject<IDispatch> {
+class EventSink final : public TestEventSink {
 public:
+    EventSink() : TestEventSink(DIID_DZtDummyEvents) {}
+
     std::vector<ReceivedEvent> events;
     std::wstring editText = L"sink text";
     SHORT cancel = -1;
@@ -41,19 +43,6 @@ public:
     /// When set, the sink releases this reference during its first event.
     IUnknown* releaseOnEvent = nullptr;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DZtDummyEvents) {
-            return Answer(static_cast<IDispatch*>(this), object);
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
                         UINT*) override {
         ReceivedEvent event;

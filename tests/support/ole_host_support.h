@@ -68,6 +68,30 @@ protected:
     }
 };
 
+/// What every events sink shares: a dispatch interface that answers for its events
+/// interface and serves neither type information nor names. Invoke is each sink's own.
+class TestEventSink : public TestObject<IDispatch> {
+public:
+    explicit TestEventSink(const IID& events) : m_events(events) {}
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == m_events) {
+            return Answer(static_cast<IDispatch*>(this), object);
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+private:
+    const IID m_events;
+};
+
 /// A property-change sink: records the DISPIDs; answers edit requests as told.
 class PropertySink final : public TestObject<IPropertyNotifySink> {
 public:
