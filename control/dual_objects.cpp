@@ -194,7 +194,7 @@ private:
 
 //===-- Creatable argument objects ---------------------------------------------------===//
 
-/// The native file type a new file specification names.
+/// The native file type a new ZtFileSpec names.
 constexpr long kNativeFileType = 5;
 
 class FileSpecObject final : public SafeAutomationObject<IZtFileSpec> {

@@ -127,21 +127,21 @@ TEST_F(DualObjectsTest, OnlyTheCreatableObjectsComeFromTheClassFactory) {
 }
 
 TEST_F(DualObjectsTest, FileSpecAndODBCObjectsStartWithTheirDefaultsAndKeepCopies) {
-    Held<IZtFileSpec> spec;
-    ASSERT_EQ(Create(CLSID_ZtFileSpec, nullptr, IID_IZtFileSpec, spec.out()), S_OK);
+    Held<IZtFileSpec> fileObject;
+    ASSERT_EQ(Create(CLSID_ZtFileSpec, nullptr, IID_IZtFileSpec, fileObject.out()), S_OK);
     LONG type = 0;
-    EXPECT_EQ(spec->get_Type(&type), S_OK);
+    EXPECT_EQ(fileObject->get_Type(&type), S_OK);
     EXPECT_EQ(type, 5) << "a native file";
     BSTR name = reinterpret_cast<BSTR>(1);
-    EXPECT_EQ(spec->get_Name(&name), S_OK);
+    EXPECT_EQ(fileObject->get_Name(&name), S_OK);
     EXPECT_EQ(name, nullptr);
     BSTR given = SysAllocString(L"C:\\book.gxs");
-    EXPECT_EQ(spec->put_Name(given), S_OK);
+    EXPECT_EQ(fileObject->put_Name(given), S_OK);
     SysFreeString(given);
-    ASSERT_EQ(spec->get_Name(&name), S_OK);
+    ASSERT_EQ(fileObject->get_Name(&name), S_OK);
     EXPECT_STREQ(name, L"C:\\book.gxs");
     SysFreeString(name);
-    EXPECT_EQ(spec->put_Type(77), S_OK) << "no check";
+    EXPECT_EQ(fileObject->put_Type(77), S_OK) << "no check";
 
     Held<IZtODBCQuery> query;
     ASSERT_EQ(Create(CLSID_ZtODBCQuery, nullptr, IID_IZtODBCQuery, query.out()), S_OK);
