@@ -13,12 +13,12 @@ function check(what, actual, expected) {
 }
 
 var view = new ActiveXObject("HBZT5.ZtBookView");
-var spec = new ActiveXObject("HBZT5.ZtFileSpec.5");
+var fileObject = new ActiveXObject("HBZT5.ZtFileSpec.5");
 var query = new ActiveXObject("HBZT5.ZtODBCQuery");
 
-check("a new file specification names a native file", spec.Type, 5);
-spec.Name = "C:\\books\\loan.gxs";
-check("the name put", spec.Name, "C:\\books\\loan.gxs");
+check("a new file object names a native file", fileObject.Type, 5);
+fileObject.Name = "C:\\books\\loan.gxs";
+check("the name put", fileObject.Name, "C:\\books\\loan.gxs");
 query.QueryStr = "SELECT 1";
 check("the query text", query.QueryStr, "SELECT 1");
 

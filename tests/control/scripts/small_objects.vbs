@@ -16,15 +16,15 @@ Sub Check(what, actual, expected)
     End If
 End Sub
 
-Dim view, spec, connect, query, format, number, description
+Dim view, fileObject, connect, query, format, number, description
 Set view = CreateObject("HBZT5.ZtBookView")
-Set spec = CreateObject("HBZT5.ZtFileSpec")
+Set fileObject = CreateObject("HBZT5.ZtFileSpec")
 Set connect = CreateObject("HBZT5.ZtODBCConnect.5")
 Set query = CreateObject("HBZT5.ZtODBCQuery")
 
-Check "a new file specification names a native file", spec.Type, 5
-spec.Name = "C:\books\loan.gxs"
-Check "the name put", spec.NAME, "C:\books\loan.gxs"
+Check "a new file object names a native file", fileObject.Type, 5
+fileObject.Name = "C:\books\loan.gxs"
+Check "the name put", fileObject.NAME, "C:\books\loan.gxs"
 connect.ConnectStr = "DSN=sheets"
 connect.RetCode = -2
 Check "the connection's return code", connect.retcode, -2
