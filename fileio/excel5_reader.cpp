@@ -238,6 +238,13 @@ private:
     bool m_was;
 };
 
+/// The cells of one record that holds a run of them along a row.
+struct CellRun {
+    uint16_t row = 0;
+    uint16_t first = 0;
+    size_t count = 0;
+};
+
 class Excel5Reader {
 public:
     Excel5Reader(CSSBook& book, CSSFile& file, BOOL compact)
@@ -279,6 +286,9 @@ private:
     void ReadNumber();
     void ReadRk();
     void ReadMulRk();
+    /// The row, first column and cell count of a MULBLANK or MULRK record whose cells
+    /// take `bytesPerCell` each; throws for a record too short or past the last column.
+    CellRun ReadCellRun(size_t bytesPerCell);
     void ReadLabel();
     void ReadBoolErr();
     void ReadFormula();
@@ -830,18 +840,24 @@ void Excel5Reader::ReadBlank() {
     cell->Value().Release();
 }
 
-void Excel5Reader::ReadMulBlank() {
-    const uint16_t row = m_stream.ReadU16();
-    const uint16_t first = m_stream.ReadU16();
+CellRun Excel5Reader::ReadCellRun(size_t bytesPerCell) {
+    CellRun run;
+    run.row = m_stream.ReadU16();
+    run.first = m_stream.ReadU16();
     // The trailing last-column word is part of every such record.
     if (m_stream.GetLength() < 6)
         ThrowInvalidFile();
-    const size_t count = (m_stream.GetLength() - 6) / 2;
-    if (count != 0 && first + count - 1 > kMaxCol)
+    run.count = (m_stream.GetLength() - 6) / bytesPerCell;
+    if (run.count != 0 && run.first + run.count - 1 > kMaxCol)
         ThrowInvalidFile();
-    for (size_t i = 0; i < count; ++i) {
+    return run;
+}
+
+void Excel5Reader::ReadMulBlank() {
+    const CellRun run = ReadCellRun(2);
+    for (size_t i = 0; i < run.count; ++i) {
         const uint16_t format = m_stream.ReadU16();
-        ValueCellAt(row, static_cast<uint16_t>(first + i), format)->Value().Release();
+        ValueCellAt(run.row, static_cast<uint16_t>(run.first + i), format)->Value().Release();
     }
 }
 
@@ -862,17 +878,11 @@ void Excel5Reader::ReadRk() {
 }
 
 void Excel5Reader::ReadMulRk() {
-    const uint16_t row = m_stream.ReadU16();
-    const uint16_t first = m_stream.ReadU16();
-    if (m_stream.GetLength() < 6)
-        ThrowInvalidFile();
-    const size_t count = (m_stream.GetLength() - 6) / 6;
-    if (count != 0 && first + count - 1 > kMaxCol)
-        ThrowInvalidFile();
-    for (size_t i = 0; i < count; ++i) {
+    const CellRun run = ReadCellRun(6);
+    for (size_t i = 0; i < run.count; ++i) {
         const uint16_t format = m_stream.ReadU16();
         const uint32_t rk = m_stream.ReadU32();
-        ValueCellAt(row, static_cast<uint16_t>(first + i), format)->SetNumber(DecodeRk(rk));
+        ValueCellAt(run.row, static_cast<uint16_t>(run.first + i), format)->SetNumber(DecodeRk(rk));
     }
 }
 
