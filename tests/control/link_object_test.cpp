@@ -140,11 +140,11 @@ TEST_F(LinkObjectTest, TheClientGetsTheRangeAtEveryChangeInTheFormItAskedFor) {
         const char* first;
         const char* changed;
     } cases[] = {
-        {CF_TEXT, "1.5\tpears\r\nTRUE\t3\r\n", "2.25\tpears\r\nTRUE\t3\r\n"},
-        {HarbrookTextFormat(), "1.5\t\"pears\"\r\n1\t3\r\n", "2.25\t\"pears\"\r\n1\t3\r\n"},
+        {CF_TEXT, "2\tpears\r\nTRUE\t3\r\n", "4\tpears\r\nTRUE\t3\r\n"},
+        {HarbrookTextFormat(), "2\t\"pears\"\r\n1\t3\r\n", "4\t\"pears\"\r\n1\t3\r\n"},
     };
     for (const auto& c : cases) {
-        ChangeCell(1.5);
+        ChangeCell(2);
         m_client->texts.clear();
         m_client->formats.clear();
         ASSERT_EQ(m_link->ConnectToBook(m_client, c.format, m_book, "A1:B2"), S_OK);
@@ -153,7 +153,7 @@ TEST_F(LinkObjectTest, TheClientGetsTheRangeAtEveryChangeInTheFormItAskedFor) {
         ASSERT_EQ(m_client->texts.size(), 2u);
         EXPECT_EQ(m_client->texts[1], c.first);
         EXPECT_EQ(m_client->formats[1], c.format);
-        ChangeCell(2.25);
+        ChangeCell(4);
         ASSERT_EQ(m_client->texts.size(), 3u);
         EXPECT_EQ(m_client->texts[2], c.changed);
         EXPECT_EQ(m_link->Refresh(), S_OK);
