@@ -129,7 +129,8 @@ TEST_F(DialogPropertyPageTest, ApplyWritesTheValuesRefreshesTheControlAndReloads
         EXPECT_FALSE(page.Apply(m_object, 2)) << "an invalid value is not applied";
     }
     EXPECT_EQ(g_refreshes, 1);
-    EXPECT_FALSE(PeekMessageA(&reload, page.GetSafeHwnd(), kReloadPageMessage, kReloadPageMessage, PM_REMOVE));
+    EXPECT_FALSE(
+        PeekMessageA(&reload, page.GetSafeHwnd(), kReloadPageMessage, kReloadPageMessage, PM_REMOVE));
     page.DestroyWindow();
 }
 
