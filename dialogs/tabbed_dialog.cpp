@@ -102,12 +102,15 @@ BOOL CSSTabbedDialog::OnInitDialog() {
         item.iImage = -1;
         item.lParam = 0;
         SendMessageA(tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-        if (page.CreatePage(this)) {
-            RECT client{};
-            GetClientRect(page.GetSafeHwnd(), &client);
-            largest.cx = std::max(largest.cx, client.right);
-            largest.cy = std::max(largest.cy, client.bottom);
+        if (!page.CreatePage(this)) {
+            // A tab without its page could be neither shown nor validated.
+            EndDialog(-1);
+            return FALSE;
         }
+        RECT client{};
+        GetClientRect(page.GetSafeHwnd(), &client);
+        largest.cx = std::max(largest.cx, client.right);
+        largest.cy = std::max(largest.cy, client.bottom);
     }
     LayOut(largest);
 

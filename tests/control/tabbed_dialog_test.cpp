@@ -275,6 +275,12 @@ TEST_F(TabbedDialogTest, AnOutOfRangeValueKeepsItsTabUntilMendedThenOkAppliesEve
     EXPECT_EQ(FixtureDialog::s_lastPage, kSecond);
 }
 
+TEST_F(TabbedDialogTest, APageWithoutATemplateEndsTheDialogBeforeItShows) {
+    FixtureDialog dialog({kFirst, 3199});
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(FixtureDialog::s_lastPage, 0u) << "nothing was shown, nothing remembered";
+}
+
 TEST_F(TabbedDialogTest, TheHostRefusesAnEleventhPage) {
     FixtureDialog dialog({});
     std::deque<FixturePage> pages;
