@@ -30,4 +30,10 @@ public:
     /// Saves the page's controls into its fields as the page is left; FALSE (the page
     /// stays) when a field was refused.
     BOOL LeavePage();
+
+    /// A page has nothing to undo when its dialog is cancelled.
+    void OnCancel() override {}
+    /// Saves the controls into the fields (the host has validated the page already);
+    /// pages that write their values to a target do so after this.
+    void OnOK() override { UpdateData(TRUE); }
 };
