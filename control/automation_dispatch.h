@@ -115,6 +115,26 @@ struct MemberCall;
 struct BookMember;
 struct BookRoutes;
 
+/// The event-enable flags the object keeps, in the order of the type library's Do
+/// members (DoDblClick is the view's own enable).
+enum EventFlagIndex : int {
+    kDoCancelEdit,
+    kDoSelChange,
+    kDoStartEdit,
+    kDoEndEdit,
+    kDoStartRecalc,
+    kDoEndRecalc,
+    kDoClick,
+    kDoTopLeftChanged,
+    kDoObjClick,
+    kDoObjDblClick,
+    kDoRClick,
+    kDoRDblClick,
+    kDoObjValueChanged,
+    kDoObjGotFocus,
+    kDoObjLostFocus,
+};
+
 class BookAutomation {
 public:
     /// The number of event-enable flags the object keeps itself.
