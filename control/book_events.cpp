@@ -295,7 +295,8 @@ void BookEventSource::FireEdit(DISPID dispid, DISPID safeDispid, char* text, int
     {
         ControlPin pin(m_control);
         if (SafeEvents()) {
-            m_control.FireEvent(Describe(safeDispid, kSafeEditParameters), editText.Slot(), cancelFlag.Slot());
+            m_control.FireEvent(Describe(safeDispid, kSafeEditParameters), editText.Slot(),
+                                cancelFlag.Slot());
         } else {
             ShortCopy cancelCopy(cancelFlag);
             m_control.FireEvent(Describe(dispid, kEditParameters), editText.Text(), cancelCopy.get());
@@ -356,8 +357,9 @@ void BookEventSource::ValidationFailed(char* entry, int32_t sheet, int32_t row, 
         ControlPin pin(m_control);
         const long place[] = {sheet, row, column};
         if (SafeEvents()) {
-            m_control.FireEvent(Describe(kSafeValidationFailedEvent, kSafeValidationParameters), entryText.Slot(),
-                                place[0], place[1], place[2], messageText.Slot(), chosen.Slot());
+            m_control.FireEvent(Describe(kSafeValidationFailedEvent, kSafeValidationParameters),
+                                entryText.Slot(), place[0], place[1], place[2], messageText.Slot(),
+                                chosen.Slot());
         } else {
             m_control.FireEvent(Describe(kValidationFailedEvent, kValidationParameters), entryText.Text(),
                                 place[0], place[1], place[2], messageText.Text(), &V_I2(&chosen.Value()));
