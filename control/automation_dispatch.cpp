@@ -380,12 +380,14 @@ enum class FontPart { Size, Bold, Italic, Underline, Strikeout, Color, CharSet }
 template <VARTYPE Type, FontPart Part, int Mask>
 HRESULT FontMember(MemberCall& call) {
     if (call.isGet) {
-        char name[kTextResultSize] = {};
+        std::string name;
         int charSet = 0, size = 0, bold = 0, italic = 0, underline = 0, strikeout = 0, outline = 0,
             shadow = 0;
         unsigned long color = 0;
-        call.engineCode = SSGetFont(call.View(), name, sizeof(name), &charSet, &size, &bold, &italic,
-                                    &underline, &strikeout, &color, &outline, &shadow);
+        call.engineCode = ReadEngineText(name, [&](char* buffer, int bufferSize) {
+            return SSGetFont(call.View(), buffer, bufferSize, &charSet, &size, &bold, &italic, &underline,
+                             &strikeout, &color, &outline, &shadow);
+        });
         const int values[] = {size, bold, italic, underline, strikeout, static_cast<int>(color), charSet};
         StoreResult<Type>(call, values[static_cast<int>(Part)]);
         return S_OK;
@@ -1578,12 +1580,14 @@ HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
     *text = nullptr;
     // The engine's codes are the automation numbers less the base.
     const long code = number >= kAutomationErrorBase ? number - kAutomationErrorBase : number;
-    char message[kTextResultSize] = {};
-    const int failed = BookApi::ErrorNumberToText(static_cast<int>(code), message, sizeof(message));
+    std::string message;
+    const int failed = ReadEngineText(message, [&](char* buffer, int size) {
+        return BookApi::ErrorNumberToText(static_cast<int>(code), buffer, size);
+    });
     if (failed != 0) {
         return RaiseBookError(failed);
     }
-    return BstrFromAnsi(message, text);
+    return BstrFromAnsi(message.c_str(), text);
 }
 
 HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {
