@@ -524,7 +524,28 @@ private:
 
 template <class Target>
 struct EngineArgument<Target*> {
-    explicit EngineArgument(const VARIANT&) noexcept {}
+    /// Starts from the caller's value: some out-parameters are in-out (Draw's counts).
+    explicit EngineArgument(const VARIANT& reference) noexcept {
+        if (V_BYREF(&reference) == nullptr) {
+            return;
+        }
+        switch (V_VT(&reference)) {
+        case VT_BYREF | VT_I4:
+            m_value = static_cast<Target>(*V_I4REF(&reference));
+            break;
+        case VT_BYREF | VT_I2:
+            m_value = static_cast<Target>(*V_I2REF(&reference));
+            break;
+        case VT_BYREF | VT_R4:
+            m_value = static_cast<Target>(*V_R4REF(&reference));
+            break;
+        case VT_BYREF | VT_BOOL:
+            m_value = static_cast<Target>(*V_BOOLREF(&reference) != 0 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+    }
     Target* Pass() noexcept { return &m_value; }
     /// Writes the value through the caller's reference, in the reference's own type.
     void StoreBack(VARIANT& reference) noexcept {
@@ -552,6 +573,33 @@ struct EngineArgument<Target*> {
 
 private:
     Target m_value{};
+};
+
+/// A window, device-context or metafile handle that crossed the automation boundary
+/// as a 32-bit integer: such handles keep their meaning in 32 bits and are widened
+/// back with their sign (as WindowFromLong does).
+template <class Handle>
+struct HandleArgument {
+    explicit HandleArgument(const VARIANT& value) noexcept
+        : m_handle(reinterpret_cast<Handle>(static_cast<LONG_PTR>(IntegerOf(value)))) {}
+    Handle Pass() noexcept { return m_handle; }
+    void StoreBack(VARIANT&) noexcept {}
+
+private:
+    Handle m_handle;
+};
+
+template <>
+struct EngineArgument<HWND> : HandleArgument<HWND> {
+    using HandleArgument::HandleArgument;
+};
+template <>
+struct EngineArgument<HDC> : HandleArgument<HDC> {
+    using HandleArgument::HandleArgument;
+};
+template <>
+struct EngineArgument<HMETAFILE> : HandleArgument<HMETAFILE> {
+    using HandleArgument::HandleArgument;
 };
 
 template <class... Parameters, size_t... Index>
@@ -719,6 +767,20 @@ HRESULT SheetSelectedMember(MemberCall& call) {
         static_cast<CSSView&>(view).SetSheetSelected(sheet, selected);
         return 0;
     });
+    return S_OK;
+}
+
+/// ObjCreatePicture: ObjNewPicture with the new object's id as the result.
+HRESULT CreatePictureObject(MemberCall& call) {
+    int id = 0;
+    const auto number = [&](UINT index) { return V_R4(&call.arguments[index]); };
+    const auto handle = [&](UINT index) {
+        return reinterpret_cast<HMETAFILE>(static_cast<LONG_PTR>(IntegerOf(call.arguments[index])));
+    };
+    call.engineCode = SSObjNewPicture(call.View(), number(0), number(1), number(2), number(3), &id, handle(4),
+                                      IntegerOf(call.arguments[5]), IntegerOf(call.arguments[6]),
+                                      IntegerOf(call.arguments[7]));
+    V_I4(call.result) = id;
     return S_OK;
 }
 
@@ -937,6 +999,14 @@ struct BookRoutes {
 
     static HRESULT Placeholder(MemberCall&) { return DISP_E_MEMBERNOTFOUND; }
 
+    /// LaunchWorkbookDesigner: a put of TRUE runs the designer; it always reads FALSE.
+    static HRESULT LaunchWorkbookDesigner(MemberCall& call) {
+        if (!call.isGet && V_BOOL(&call.arguments[0]) != 0) {
+            call.book.RunWorkbookDesigner();
+        }
+        return S_OK;
+    }
+
     /// The dialogs that open on one fixed page of their own.
     template <int (BookApi::*Dialog)() const noexcept>
     static HRESULT FixedPageDialog(MemberCall& call) {
@@ -1153,6 +1223,8 @@ constexpr BookMember kMembers[] = {
     Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(137, L"DefinedNameDlg", None, &PlainMethod<SSDefinedNameDlg>, 0),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
+    Method(140, L"Draw", None, &Forward<SSDraw>, Safe, I4, I4, I4, I4, I4, I4, I4, I4Ref, I4Ref, I4, I4, I4,
+           I4),
     Method(141, L"EditClear", None, &EngineMethod<1, SSEditClear>, 0, I4),
     Method(142, L"EditCopy", None, &PlainMethod<SSEditCopy>, 0),
     Method(143, L"EditCopyDown", None, &PlainMethod<SSEditCopyDown>, 0),
@@ -1191,12 +1263,16 @@ constexpr BookMember kMembers[] = {
     Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
     Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
     Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
+    Method(186, L"ObjGetPos", None, &Forward<SSObjGetPos>, 0, I4, R4Ref, R4Ref, R4Ref, R4Ref),
     Method(187, L"ObjGetSelection", None, &Forward<SSObjGetSelection>, 0, I4, I4Ref),
     Method(189, L"ObjNameDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjNameDlg>, 0),
     Method(190, L"ObjNew", None, &Forward<SSObjNew>, 0, I4, R4, R4, R4, R4, I4Ref),
+    Method(191, L"ObjNewPicture", None, &Forward<SSObjNewPicture>, Safe, R4, R4, R4, R4, I4Ref, I4, I4, I4,
+           I4),
     Method(192, L"ObjOptionsDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjOptionsDlg>, 0),
     Method(194, L"ObjSendToBack", None, &PlainMethod<SSObjSendToBack>, 0),
     Method(195, L"ObjSetCell", None, &EngineMethod<4, SSObjSetCell>, 0, I4, I4, I4, I4),
+    Method(196, L"ObjSetPicture", None, &Forward<SSObjSetPicture>, Safe, I4, I4, I4, I4, I4),
     Method(197, L"ObjSetPos", None, &Forward<SSObjSetPos>, 0, I4, R4, R4, R4, R4),
     Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
     Method(200, L"ProtectionDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ProtectionDlg>, 0),
@@ -1288,6 +1364,7 @@ constexpr BookMember kMembers[] = {
     Property(1307, L"HAlign", I4, &AlignmentMember<VT_I4, 0, 1>),
     Property(1308, L"WordWrap", B, &AlignmentMember<VT_BOOL, 1, 2>),
     Property(1309, L"VAlign", I4, &AlignmentMember<VT_I4, 2, 4>),
+    Property(1310, L"LaunchWorkbookDesigner", B, &BookRoutes::LaunchWorkbookDesigner),
     Property(1311, L"PrintHeaderMargin", R8, Double<SSGetPrintHeaderMargin, SSSetPrintHeaderMargin>),
     Property(1312, L"PrintFooterMargin", R8, Double<SSGetPrintFooterMargin, SSSetPrintFooterMargin>),
     Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
@@ -1331,9 +1408,12 @@ constexpr BookMember kMembers[] = {
     Indexed(1371, L"ObjCellCol", I4, &ObjectCellMember<2>, R, I4),
     Indexed(1372, L"ObjSelection", I4, &ValueMember<VT_I4, 1, SSObjGetSelection, nullptr>, R, I4),
     Method(1373, L"ObjCreate", I4, &ForwardWithResult<SSObjNew>, 0, I4, R4, R4, R4, R4),
+    Method(1374, L"ObjCreatePicture", I4, &CreatePictureObject, Safe, R4, R4, R4, R4, I4, I4, I4, I4),
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
     Method(1384, L"TwipsToRow", I4, &TwipsToIndex<true>, 0, I4),
     Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
+    Method(1386, L"PrintPreviewDCEx", I4, &ForwardWithResult<SSPrintPreviewDCEx>, 0, I4, I4),
+    Method(1387, L"PrintPreviewEx", I4, &ForwardWithResult<SSPrintPreviewEx>, 0, I4, I4, I4, I4, I4, I4),
     Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),

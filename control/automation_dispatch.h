@@ -208,6 +208,9 @@ public:
     virtual bool ConfirmPrecisionAsDisplayed() { return true; }
     /// A new cell format object of the view's workbook.
     virtual HRESULT CreateNewCellFormat(IDispatch** format);
+    /// Runs the workbook designer modally over the object's view, owned by the active
+    /// window; an object without a designer does nothing.
+    virtual void RunWorkbookDesigner() {}
 
 protected:
     BookApi m_api;

@@ -464,6 +464,10 @@ HRESULT ZtBookAutomation::Refresh() {
     return S_OK;
 }
 
+void ZtBookAutomation::RunWorkbookDesigner() {
+    RunDesignerModal(*this, GetActiveWindow(), m_control.IsInDesignMode());
+}
+
 // --- Construction ----------------------------------------------------------------------
 
 ZtBook* ZtBook::Create(IUnknown* outer) {

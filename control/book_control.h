@@ -85,6 +85,7 @@ public:
     HRESULT get_BorderStyle(LONG* style) override;
     HRESULT put_BorderStyle(LONG style) override;
     HRESULT Refresh() override;
+    void RunWorkbookDesigner() override;
 
     HSS View() const noexcept { return Api().View(); }
     /// Every event enable and AllowDesigner set, DoSafeEvents clear, MousePointer 0.

@@ -665,6 +665,31 @@ TEST_F(DispatchTest, EngineOutParametersAndResultsComeFromTheFunctionsTrailingPo
     EXPECT_EQ(id, -7);
 }
 
+TEST_F(DispatchTest, DrawTakesTheDeviceContextIn32BitsAndItsCountsInAndOut) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 200);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    LONG rows = 2, cols = 3;
+    Arg rowsInOut;
+    V_VT(&rowsInOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&rowsInOut.value) = &rows;
+    Arg colsInOut;
+    V_VT(&colsInOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&colsInOut.value) = &cols;
+    const LONG narrowDc = static_cast<LONG>(reinterpret_cast<LONG_PTR>(dc));
+    EXPECT_EQ(Call(140 /* Draw */, kMethod,
+                   {Long(narrowDc), Long(0), Long(0), Long(400), Long(200), Long(1), Long(1), rowsInOut,
+                    colsInOut, Long(1), Long(1), Long(0), Long(0)})
+                  .result,
+              S_OK);
+    EXPECT_EQ(rows, 2) << "the rows asked for are the rows drawn";
+    EXPECT_EQ(cols, 3);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(DispatchTest, TheShownSheetStaysSelectedAndOtherSheetsFollowTheirPuts) {
     constexpr DISPID kSheetSelected = 298;
     ASSERT_EQ(SSSetNumSheets(m_book.Api().View(), 3), 0);
