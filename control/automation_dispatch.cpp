@@ -1014,9 +1014,10 @@ struct BookRoutes {
         return S_OK;
     }
 
-    static HRESULT ClearClipboard(MemberCall&) {
+    static HRESULT ClearClipboard(MemberCall& call) {
         // The clipboard's data is the module's, not the view's.
-        return SSClearClipboard(0) == 0 ? S_OK : E_FAIL;
+        call.engineCode = SSClearClipboard(0);
+        return S_OK;
     }
 
     static HRESULT ReleaseFreeMemory(MemberCall&) {
