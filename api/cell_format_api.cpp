@@ -466,10 +466,18 @@ int32_t ZTAPI SSGetBorder(HSS hss, int32_t* left, int32_t* right, int32_t* top, 
 }
 
 int32_t ZTAPI SSSetLineStyle(HSS hss, int32_t style, COLORREF color, int32_t weight) {
+    return SSSetLineStyleProperty(hss, ZT_LINE_STYLE | ZT_LINE_COLOR | ZT_LINE_WEIGHT, style, color, weight);
+}
+
+int32_t ZTAPI SSSetLineStyleProperty(HSS hss, int32_t mask, int32_t style, COLORREF color, int32_t weight) {
     return WithPinnedFormatCommands(hss, [&](ApiView& view, ApiFormatView& commands) -> int32_t {
-        if (!FitsLineByte(style) || !FitsLineByte(weight))
+        constexpr int32_t kAllParts = ZT_LINE_STYLE | ZT_LINE_COLOR | ZT_LINE_WEIGHT;
+        if ((mask & ~kAllParts) != 0 || ((mask & ZT_LINE_STYLE) && !FitsLineByte(style)) ||
+            ((mask & ZT_LINE_WEIGHT) && !FitsLineByte(weight)))
             return SSErrorBadArgument;
-        return ChangeUnlessProtected(view, [&] { return commands.SetLineStyle(style, color, weight, 7); });
+        if (mask == 0)
+            return SSErrorNone;
+        return ChangeUnlessProtected(view, [&] { return commands.SetLineStyle(style, color, weight, mask); });
     });
 }
 

@@ -10,6 +10,10 @@
 #include "control/cell_format_object.h"
 #include "ctlframe/error_report.h"
 #include "foundation/module_state.h"
+#include "model/model_view.h"
+#include "model/sheet.h"
+#include "model/view_settings.h"
+#include "view/sheet_view.h"
 
 #include "zentab_h.h"
 
@@ -376,12 +380,14 @@ enum class FontPart { Size, Bold, Italic, Underline, Strikeout, Color, CharSet }
 template <VARTYPE Type, FontPart Part, int Mask>
 HRESULT FontMember(MemberCall& call) {
     if (call.isGet) {
-        char name[kTextResultSize] = {};
+        std::string name;
         int charSet = 0, size = 0, bold = 0, italic = 0, underline = 0, strikeout = 0, outline = 0,
             shadow = 0;
         unsigned long color = 0;
-        call.engineCode = SSGetFont(call.View(), name, sizeof(name), &charSet, &size, &bold, &italic,
-                                    &underline, &strikeout, &color, &outline, &shadow);
+        call.engineCode = ReadEngineText(name, [&](char* buffer, int bufferSize) {
+            return SSGetFont(call.View(), buffer, bufferSize, &charSet, &size, &bold, &italic, &underline,
+                             &strikeout, &color, &outline, &shadow);
+        });
         const int values[] = {size, bold, italic, underline, strikeout, static_cast<int>(color), charSet};
         StoreResult<Type>(call, values[static_cast<int>(Part)]);
         return S_OK;
@@ -481,6 +487,312 @@ HRESULT OneOfRangeMember(MemberCall& call) {
 template <int (*Function)(HSS)>
 HRESULT PlainMethod(MemberCall& call) {
     call.engineCode = Function(call.View());
+    return S_OK;
+}
+
+/// One argument of an engine call, in the type the Workbook API function declares:
+/// numbers and colours from their fetched VARIANT, text narrowed into a string of
+/// its own, and an out-parameter a local whose value the caller's reference gets
+/// when the call succeeds.
+template <class Parameter>
+struct EngineArgument {
+    explicit EngineArgument(const VARIANT& value) noexcept {
+        if constexpr (std::is_same_v<Parameter, float>) {
+            m_value = V_R4(&value);
+        } else if constexpr (std::is_same_v<Parameter, double>) {
+            m_value = V_R8(&value);
+        } else {
+            m_value = static_cast<Parameter>(IntegerOf(value));
+        }
+    }
+    Parameter Pass() noexcept { return m_value; }
+    void StoreBack(VARIANT&) noexcept {}
+
+private:
+    Parameter m_value{};
+};
+
+template <>
+struct EngineArgument<const char*> {
+    explicit EngineArgument(const VARIANT& value) : m_text(AnsiFromBstr(V_BSTR(&value))) {}
+    const char* Pass() noexcept { return m_text.c_str(); }
+    void StoreBack(VARIANT&) noexcept {}
+
+private:
+    std::string m_text;
+};
+
+template <class Target>
+struct EngineArgument<Target*> {
+    /// Starts from the caller's value: some out-parameters are in-out (Draw's counts).
+    explicit EngineArgument(const VARIANT& reference) noexcept {
+        if (V_BYREF(&reference) == nullptr) {
+            return;
+        }
+        switch (V_VT(&reference)) {
+        case VT_BYREF | VT_I4:
+            m_value = static_cast<Target>(*V_I4REF(&reference));
+            break;
+        case VT_BYREF | VT_I2:
+            m_value = static_cast<Target>(*V_I2REF(&reference));
+            break;
+        case VT_BYREF | VT_R4:
+            m_value = static_cast<Target>(*V_R4REF(&reference));
+            break;
+        case VT_BYREF | VT_BOOL:
+            m_value = static_cast<Target>(*V_BOOLREF(&reference) != 0 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+    }
+    Target* Pass() noexcept { return &m_value; }
+    /// Writes the value through the caller's reference, in the reference's own type.
+    void StoreBack(VARIANT& reference) noexcept {
+        if (V_BYREF(&reference) == nullptr) {
+            return;
+        }
+        switch (V_VT(&reference)) {
+        case VT_BYREF | VT_I4:
+            *V_I4REF(&reference) = static_cast<LONG>(m_value);
+            break;
+        case VT_BYREF | VT_I2:
+            *V_I2REF(&reference) = static_cast<SHORT>(m_value);
+            break;
+        case VT_BYREF | VT_R4:
+            *V_R4REF(&reference) = static_cast<float>(m_value);
+            break;
+        case VT_BYREF | VT_BOOL:
+            *V_BOOLREF(&reference) = m_value != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
+        default:
+            break;
+        }
+    }
+    Target Value() const noexcept { return m_value; }
+
+private:
+    Target m_value{};
+};
+
+/// A window, device-context or metafile handle that crossed the automation boundary
+/// as a 32-bit integer: such handles keep their meaning in 32 bits and are widened
+/// back with their sign (as WindowFromLong does).
+template <class Handle>
+struct HandleArgument {
+    explicit HandleArgument(const VARIANT& value) noexcept
+        : m_handle(reinterpret_cast<Handle>(static_cast<LONG_PTR>(IntegerOf(value)))) {}
+    Handle Pass() noexcept { return m_handle; }
+    void StoreBack(VARIANT&) noexcept {}
+
+private:
+    Handle m_handle;
+};
+
+template <>
+struct EngineArgument<HWND> : HandleArgument<HWND> {
+    using HandleArgument::HandleArgument;
+};
+template <>
+struct EngineArgument<HDC> : HandleArgument<HDC> {
+    using HandleArgument::HandleArgument;
+};
+template <>
+struct EngineArgument<HMETAFILE> : HandleArgument<HMETAFILE> {
+    using HandleArgument::HandleArgument;
+};
+
+template <class... Parameters, size_t... Index>
+HRESULT ForwardTo(MemberCall& call, int(ZTAPI* function)(HSS, Parameters...), std::index_sequence<Index...>) {
+    std::tuple<EngineArgument<Parameters>...> arguments{EngineArgument<Parameters>(call.arguments[Index])...};
+    call.engineCode = function(call.View(), std::get<Index>(arguments).Pass()...);
+    if (call.engineCode == 0) {
+        (std::get<Index>(arguments).StoreBack(call.arguments[Index]), ...);
+    }
+    return S_OK;
+}
+
+/// A method of the engine route: the member's parameters are the function's after
+/// the view, out-parameters included.
+template <auto Function>
+HRESULT Forward(MemberCall& call) {
+    return [&]<class... Parameters>(int(ZTAPI*)(HSS, Parameters...)) {
+        return ForwardTo(call, Function, std::index_sequence_for<Parameters...>{});
+    }(Function);
+}
+
+/// A method of the engine route with a 32-bit integer result: the function's last
+/// parameter, a pointer, receives it.
+template <auto Function>
+HRESULT ForwardWithResult(MemberCall& call) {
+    return [&]<class... Parameters>(int(ZTAPI*)(HSS, Parameters...)) {
+        constexpr size_t count = sizeof...(Parameters) - 1;
+        return [&]<size_t... Index>(std::index_sequence<Index...>) {
+            using Types = std::tuple<Parameters...>;
+            std::tuple<EngineArgument<std::tuple_element_t<Index, Types>>...> arguments{
+                EngineArgument<std::tuple_element_t<Index, Types>>(call.arguments[Index])...};
+            std::remove_pointer_t<std::tuple_element_t<count, Types>> result{};
+            call.engineCode = Function(call.View(), std::get<Index>(arguments).Pass()..., &result);
+            if (call.engineCode == 0) {
+                (std::get<Index>(arguments).StoreBack(call.arguments[Index]), ...);
+            }
+            V_I4(call.result) = static_cast<LONG>(result);
+            return S_OK;
+        }
+        (std::make_index_sequence<count>{});
+    }(Function);
+}
+
+/// A dialog of the engine route opened on the page or pages the host names.
+template <int (*Function)(HSS, int)>
+HRESULT PagesDialog(MemberCall& call) {
+    call.engineCode = Function(call.View(), IntegerOf(call.arguments[0]));
+    return S_OK;
+}
+
+/// A text property whose index is a text (a defined name).
+template <auto Get, auto Set>
+HRESULT NamedTextMember(MemberCall& call) {
+    const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    if (call.isGet) {
+        std::string text;
+        call.engineCode = ReadEngineText(
+            text, [&](char* buffer, int size) { return Get(call.View(), name.c_str(), buffer, size); });
+        return call.engineCode == 0 ? BstrFromAnsi(text.c_str(), &V_BSTR(call.result)) : S_OK;
+    }
+    const std::string text = AnsiFromBstr(V_BSTR(&call.arguments[1]));
+    call.engineCode = Set(call.View(), name.c_str(), text.c_str());
+    return S_OK;
+}
+
+/// PaletteEntry[index]: one entry of the palette, read and written as a run of one.
+HRESULT PaletteEntryMember(MemberCall& call) {
+    const int index = IntegerOf(call.arguments[0]);
+    unsigned long color = 0;
+    if (call.isGet) {
+        call.engineCode = SSGetPaletteEntry(call.View(), index, 1, &color);
+        V_I4(call.result) = static_cast<LONG>(color);
+        return S_OK;
+    }
+    color = static_cast<unsigned long>(static_cast<uint32_t>(IntegerOf(call.arguments[1])));
+    call.engineCode = SSSetPaletteEntry(call.View(), index, 1, &color);
+    return S_OK;
+}
+
+/// ObjCellType, ObjCellRow and ObjCellCol of an object: parts of the object's link to
+/// a cell, which the engine reads and writes whole.
+template <int Part>
+HRESULT ObjectCellMember(MemberCall& call) {
+    const int id = IntegerOf(call.arguments[0]);
+    int parts[3] = {};
+    call.engineCode = SSObjGetCell(call.View(), id, &parts[0], &parts[1], &parts[2]);
+    if (call.isGet) {
+        V_I4(call.result) = parts[Part];
+        return S_OK;
+    }
+    if (call.engineCode == 0) {
+        parts[Part] = IntegerOf(call.arguments[1]);
+        call.engineCode = SSObjSetCell(call.View(), id, parts[0], parts[1], parts[2]);
+    }
+    return S_OK;
+}
+
+/// LineStyle, LineColor and LineWeight: a get reads the line of the selected objects
+/// whole and answers one part; a put writes the one part under its mask bit, without
+/// reading first.
+template <int Part, int Mask>
+HRESULT LineMember(MemberCall& call) {
+    int parts[3] = {};
+    if (call.isGet) {
+        unsigned long color = 0;
+        call.engineCode = SSGetLineStyle(call.View(), &parts[0], &color, &parts[2]);
+        parts[1] = static_cast<int>(color);
+        V_I4(call.result) = parts[Part];
+        return S_OK;
+    }
+    parts[Part] = IntegerOf(call.arguments[0]);
+    call.engineCode =
+        SSSetLineStyleProperty(call.View(), Mask, parts[0], static_cast<unsigned long>(parts[1]), parts[2]);
+    return S_OK;
+}
+
+/// DataTransferHeadings: whether the data-transfer range's first row and column name
+/// its fields; the view's own flag.
+HRESULT DataTransferHeadingsMember(MemberCall& call) {
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        uint16_t& flags = view.GetModelView()->GetWindowInfo().windowFlags;
+        if (call.isGet) {
+            call.booleanResult = (flags & kDataTransferHeadings) != 0 ? 1 : 0;
+        } else if (V_BOOL(&call.arguments[0]) != 0) {
+            flags = static_cast<uint16_t>(flags | kDataTransferHeadings);
+        } else {
+            flags = static_cast<uint16_t>(flags & ~kDataTransferHeadings);
+        }
+        return 0;
+    });
+    return S_OK;
+}
+
+/// WantAllWindowInfoChanges: the view's flag that the designer also sets.
+HRESULT WantAllWindowInfoChangesMember(MemberCall& call) {
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        if (call.isGet) {
+            const uint16_t flags = view.GetModelView()->GetSettings().permissionFlags;
+            call.booleanResult = (flags & kWantAllWindowInfoChanges) != 0 ? 1 : 0;
+        } else {
+            view.SetSharesSettings(V_BOOL(&call.arguments[0]) != 0 ? TRUE : FALSE);
+        }
+        return 0;
+    });
+    return S_OK;
+}
+
+/// SheetSelected[sheet]: whether a sheet's tab is among the selected ones. The sheet
+/// the view shows stays selected: a put that would deselect it does nothing.
+HRESULT SheetSelectedMember(MemberCall& call) {
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        int32_t sheet = IntegerOf(call.arguments[0]);
+        if (const int32_t code = SSCheckSheet(view, sheet)) {
+            return code;
+        }
+        if (call.isGet) {
+            call.booleanResult = view.GetModelView()->GetWindowInfo().IsSheetSelected(sheet) ? 1 : 0;
+            return 0;
+        }
+        const bool selected = V_BOOL(&call.arguments[1]) != 0;
+        const CSSSheet* shown = view.GetSheet();
+        if (!selected && shown != nullptr && shown->GetIndex() == sheet) {
+            return 0;
+        }
+        static_cast<CSSView&>(view).SetSheetSelected(sheet, selected);
+        return 0;
+    });
+    return S_OK;
+}
+
+/// ObjCreatePicture: ObjNewPicture with the new object's id as the result.
+HRESULT CreatePictureObject(MemberCall& call) {
+    int id = 0;
+    const auto number = [&](UINT index) { return V_R4(&call.arguments[index]); };
+    const auto handle = [&](UINT index) {
+        return reinterpret_cast<HMETAFILE>(static_cast<LONG_PTR>(IntegerOf(call.arguments[index])));
+    };
+    call.engineCode = SSObjNewPicture(call.View(), number(0), number(1), number(2), number(3), &id, handle(4),
+                                      IntegerOf(call.arguments[5]), IntegerOf(call.arguments[6]),
+                                      IntegerOf(call.arguments[7]));
+    V_I4(call.result) = id;
+    return S_OK;
+}
+
+/// TwipsToRow and TwipsToCol: the cell under a point on one axis.
+template <bool Row>
+HRESULT TwipsToIndex(MemberCall& call) {
+    const int twips = IntegerOf(call.arguments[0]);
+    int row = 0;
+    int col = 0;
+    call.engineCode =
+        Row ? SSTwipsToRC(call.View(), 0, twips, &row, &col) : SSTwipsToRC(call.View(), twips, 0, &row, &col);
+    V_I4(call.result) = Row ? row : col;
     return S_OK;
 }
 
@@ -687,6 +999,32 @@ struct BookRoutes {
 
     static HRESULT Placeholder(MemberCall&) { return DISP_E_MEMBERNOTFOUND; }
 
+    /// LaunchWorkbookDesigner: a put of TRUE runs the designer; it always reads FALSE.
+    static HRESULT LaunchWorkbookDesigner(MemberCall& call) {
+        if (!call.isGet && V_BOOL(&call.arguments[0]) != 0) {
+            call.book.RunWorkbookDesigner();
+        }
+        return S_OK;
+    }
+
+    /// The dialogs that open on one fixed page of their own.
+    template <int (BookApi::*Dialog)() const noexcept>
+    static HRESULT FixedPageDialog(MemberCall& call) {
+        call.engineCode = (call.book.Api().*Dialog)();
+        return S_OK;
+    }
+
+    static HRESULT ClearClipboard(MemberCall& call) {
+        // The clipboard's data is the module's, not the view's.
+        call.engineCode = SSClearClipboard(0);
+        return S_OK;
+    }
+
+    static HRESULT ReleaseFreeMemory(MemberCall&) {
+        HeapMin();
+        return S_OK;
+    }
+
     static HRESULT CreateNewCellFormat(MemberCall& call) {
         IDispatch* format = nullptr;
         const HRESULT made = call.book.CreateNewCellFormat(&format);
@@ -702,6 +1040,9 @@ namespace {
 constexpr VARTYPE I4 = VT_I4;
 constexpr VARTYPE I2 = VT_I2;
 constexpr VARTYPE R8 = VT_R8;
+constexpr VARTYPE R4 = VT_R4;
+constexpr VARTYPE U4 = VT_UI4;
+constexpr VARTYPE R4Ref = VT_BYREF | VT_R4;
 constexpr VARTYPE S = VT_BSTR;
 constexpr VARTYPE B = VT_BOOL;
 constexpr VARTYPE None = VT_EMPTY;
@@ -872,11 +1213,19 @@ constexpr BookMember kMembers[] = {
     Method(125, L"AddSelection", None, &EngineMethod<4, SSAddSelection>, 0, I4, I4, I4, I4),
     Method(126, L"Attach", None, &BookRoutes::Attach, 0, S),
     Method(127, L"AttachToSS", None, &BookRoutes::AttachToSS, 0, I4),
+    Method(128, L"CalculationDlg", None, &BookRoutes::FixedPageDialog<&BookApi::CalculationDlg>, 0),
+    Method(129, L"CancelEdit", None, &PlainMethod<SSCancelEdit>, 0),
     Method(130, L"CheckRecalc", None, &PlainMethod<SSCheckRecalc>, 0),
+    Method(131, L"ClearClipboard", None, &BookRoutes::ClearClipboard, 0),
     Method(132, L"ClearRange", None, &EngineMethod<5, SSClearRange>, 0, I4, I4, I4, I4, I4),
+    Method(133, L"ColorPaletteDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ColorPaletteDlg>, 0),
+    Method(134, L"ColWidthDlg", None, &PlainMethod<SSColWidthDlg>, 0),
     Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
     Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
+    Method(137, L"DefinedNameDlg", None, &PlainMethod<SSDefinedNameDlg>, 0),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
+    Method(140, L"Draw", None, &Forward<SSDraw>, Safe, I4, I4, I4, I4, I4, I4, I4, I4Ref, I4Ref, I4, I4, I4,
+           I4),
     Method(141, L"EditClear", None, &EngineMethod<1, SSEditClear>, 0, I4),
     Method(142, L"EditCopy", None, &PlainMethod<SSEditCopy>, 0),
     Method(143, L"EditCopyDown", None, &PlainMethod<SSEditCopyDown>, 0),
@@ -885,37 +1234,63 @@ constexpr BookMember kMembers[] = {
     Method(146, L"EditDelete", None, &EngineMethod<1, SSEditDelete>, 0, I4),
     Method(147, L"EditInsert", None, &EngineMethod<1, SSEditInsert>, 0, I4),
     Method(148, L"EditPaste", None, &PlainMethod<SSEditPaste>, 0),
+    Method(149, L"EndEdit", None, &PlainMethod<SSEndEdit>, 0),
+    Method(150, L"FilePageSetupDlg", None, &PlainMethod<SSFilePageSetupDlg>, 0),
+    Method(151, L"FilePrint", None, &Forward<SSFilePrint>, 0, B),
+    Method(152, L"FilePrintSetupDlg", None, &PlainMethod<SSFilePrintSetupDlg>, 0),
+    Method(153, L"FormatAlignmentDlg", None, &BookRoutes::FixedPageDialog<&BookApi::FormatAlignmentDlg>, 0),
+    Method(154, L"FormatBorderDlg", None, &BookRoutes::FixedPageDialog<&BookApi::FormatBorderDlg>, 0),
     Method(155, L"FormatCurrency0", None, &PlainMethod<SSFormatCurrency0>, 0),
     Method(156, L"FormatCurrency2", None, &PlainMethod<SSFormatCurrency2>, 0),
+    Method(157, L"FormatDefaultFontDlg", None, &PlainMethod<SSFormatDefaultFontDlg>, 0),
     Method(158, L"FormatFixed", None, &PlainMethod<SSFormatFixed>, 0),
     Method(159, L"FormatFixed2", None, &PlainMethod<SSFormatFixed2>, 0),
+    Method(160, L"FormatFontDlg", None, &PlainMethod<SSFormatFontDlg>, 0),
     Method(161, L"FormatFraction", None, &PlainMethod<SSFormatFraction>, 0),
     Method(162, L"FormatGeneral", None, &PlainMethod<SSFormatGeneral>, 0),
     Method(163, L"FormatHmmampm", None, &PlainMethod<SSFormatHmmampm>, 0),
     Method(164, L"FormatMdyy", None, &PlainMethod<SSFormatMdyy>, 0),
+    Method(165, L"FormatNumberDlg", None, &BookRoutes::FixedPageDialog<&BookApi::FormatNumberDlg>, 0),
+    Method(166, L"FormatPatternDlg", None, &PlainMethod<SSFormatPatternDlg>, 0),
     Method(167, L"FormatPercent", None, &PlainMethod<SSFormatPercent>, 0),
     Method(168, L"FormatScientific", None, &PlainMethod<SSFormatScientific>, 0),
     Method(169, L"GetActiveCell", None, &BookRoutes::GetActiveCell, 0, I4Ref, I4Ref),
+    Method(175, L"GotoDlg", None, &PlainMethod<SSGotoDlg>, 0),
+    Method(176, L"HeapMin", None, &BookRoutes::ReleaseFreeMemory, 0),
     Method(177, L"InitTable", None, &BookRoutes::InitTable, 0),
     Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
+    Method(179, L"LineStyleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::LineStyleDlg>, 0),
     Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
     Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
     Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
     Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
+    Method(186, L"ObjGetPos", None, &Forward<SSObjGetPos>, 0, I4, R4Ref, R4Ref, R4Ref, R4Ref),
+    Method(187, L"ObjGetSelection", None, &Forward<SSObjGetSelection>, 0, I4, I4Ref),
+    Method(189, L"ObjNameDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjNameDlg>, 0),
+    Method(190, L"ObjNew", None, &Forward<SSObjNew>, 0, I4, R4, R4, R4, R4, I4Ref),
+    Method(191, L"ObjNewPicture", None, &Forward<SSObjNewPicture>, Safe, R4, R4, R4, R4, I4Ref, I4, I4, I4,
+           I4),
+    Method(192, L"ObjOptionsDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjOptionsDlg>, 0),
     Method(194, L"ObjSendToBack", None, &PlainMethod<SSObjSendToBack>, 0),
     Method(195, L"ObjSetCell", None, &EngineMethod<4, SSObjSetCell>, 0, I4, I4, I4, I4),
+    Method(196, L"ObjSetPicture", None, &Forward<SSObjSetPicture>, Safe, I4, I4, I4, I4, I4),
+    Method(197, L"ObjSetPos", None, &Forward<SSObjSetPos>, 0, I4, R4, R4, R4, R4),
     Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
+    Method(200, L"ProtectionDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ProtectionDlg>, 0),
     Method(202, L"Read", None, &BookRoutes::Read, Safe, S, I2Ref),
     Method(204, L"Recalc", None, &PlainMethod<SSRecalc>, 0),
     Method(205, L"RemoveColPageBreak", None, &EngineMethod<1, SSRemoveColPageBreak>, 0, I4),
     Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
     Method(207, L"RemoveRowPageBreak", None, &EngineMethod<1, SSRemoveRowPageBreak>, 0, I4),
+    Method(208, L"RowHeightDlg", None, &PlainMethod<SSRowHeightDlg>, 0),
     Method(210, L"SaveWindowInfo", None, &PlainMethod<SSSaveWindowInfo>, 0),
     Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
     Method(212, L"SetAlignment", None, &EngineMethod<4, SSSetAlignment>, 0, I4, B, I4, I4),
+    Method(213, L"SetBorder", None, &Forward<SSSetBorder>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(214, L"SetColWidth", None, &EngineMethod<4, SSSetColWidth>, 0, I4, I4, I4, B),
     Method(215, L"SetColWidthAuto", None, &EngineMethod<5, SSSetColWidthAuto>, 0, I4, I4, I4, I4, B),
     Method(218, L"SetHdrSelection", None, &EngineMethod<3, SSSetHdrSelection>, 0, B, B, B),
+    Method(219, L"SetIteration", None, &Forward<SSSetIteration>, 0, B, I4, R8),
     Method(220, L"SetLineStyle", None, &EngineMethod<3, SSSetLineStyle>, 0, I4, I4, I4),
     Method(221, L"SetPattern", None, &EngineMethod<3, SSSetPattern>, 0, I4, I4, I4),
     Method(222, L"SetPrintAreaFromSelection", None, &PlainMethod<SSSetPrintAreaFromSelection>, 0),
@@ -927,10 +1302,13 @@ constexpr BookMember kMembers[] = {
     Method(228, L"SetSelection", None, &EngineMethod<4, SSSetSelection>, 0, I4, I4, I4, I4),
     Method(229, L"ShowActiveCell", None, &PlainMethod<SSShowActiveCell>, 0),
     Method(230, L"Sort3", None, &EngineMethod<8, SSSort3>, 0, I4, I4, I4, I4, B, I4, I4, I4),
+    Method(231, L"SortDlg", None, &PlainMethod<SSSortDlg>, 0),
+    Method(232, L"StartEdit", None, &EngineMethod<3, SSStartEdit>, 0, B, B, B),
     Method(233, L"SwapTables", None, &EngineMethod<1, SSSwapTables>, 0, I4),
     Method(234, L"TransactCommit", None, &PlainMethod<SSTransactCommit>, 0),
     Method(235, L"TransactRollback", None, &PlainMethod<SSTransactRollback>, 0),
     Method(236, L"TransactStart", None, &PlainMethod<SSTransactStart>, 0),
+    Method(237, L"TwipsToRC", None, &Forward<SSTwipsToRC>, 0, I4, I4, I4Ref, I4Ref),
     Method(238, L"SSUpdate", None, &BookRoutes::IdlePass, 0),
     Method(239, L"SSVersion", I4, &BookRoutes::EngineVersion, 0),
     Method(240, L"Write", None, &BookRoutes::Write, Safe, S, I2),
@@ -941,11 +1319,22 @@ constexpr BookMember kMembers[] = {
     Method(246, L"EditDeleteSheets", None, &PlainMethod<SSEditDeleteSheets>, 0),
     Method(247, L"InsertSheets", None, &EngineMethod<2, SSInsertSheets>, 0, I4, I4),
     Method(248, L"DeleteSheets", None, &EngineMethod<2, SSDeleteSheets>, 0, I4, I4),
+    Method(249, L"NextColPageBreak", I4, &ForwardWithResult<SSNextColPageBreak>, 0, I4),
+    Method(250, L"NextRowPageBreak", I4, &ForwardWithResult<SSNextRowPageBreak>, 0, I4),
+    Method(251, L"ObjFirstID", I4, &ForwardWithResult<SSObjFirstID>, 0),
+    Method(252, L"ObjNextID", I4, &ForwardWithResult<SSObjNextID>, 0, I4),
+    Method(253, L"ObjGetItemCount", I4, &ForwardWithResult<SSObjGetItemCount>, 0, I4),
+    Method(254, L"ObjGetType", I4, &ForwardWithResult<SSObjGetType>, 0, I4),
+    Method(255, L"ObjGetSelectionCount", I4, &ForwardWithResult<SSObjGetSelectionCount>, 0),
     Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
     Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
     Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
+    Method(261, L"ValidationRuleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ValidationRuleDlg>, 0),
+    Method(264, L"AutoFillItemsCount", I4, &ForwardWithResult<SSAutoFillItemsCount>, 0),
+    Method(265, L"CopyRangeEx", None, &Forward<SSCopyRangeEx>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(267, L"DeleteAutoFillItems", None, &EngineMethod<1, SSDeleteAutoFillItems>, 0, I4),
     Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
+    Indexed(273, L"DefinedName", S, &NamedTextMember<SSGetDefinedName, SSSetDefinedName>, R, S),
     Indexed(274, L"EntryRC", S, &TextMember<2, SSGetEntryRC, SSSetEntryRC>, R, I4, I4),
     Indexed(275, L"FormattedTextRC", S, &TextMember<2, SSGetFormattedTextRC, nullptr>, R, I4, I4),
     Indexed(276, L"FormulaRC", S, &TextMember<2, SSGetFormulaRC, SSSetFormulaRC>, R, I4, I4),
@@ -958,10 +1347,15 @@ constexpr BookMember kMembers[] = {
     Indexed(283, L"ColWidth", I4, &OneOfRangeMember<VT_I4, SSGetColWidth, SSSetColWidth, true>, R, I4),
     Indexed(284, L"RowHeight", I4, &OneOfRangeMember<VT_I4, SSGetRowHeight, SSSetRowHeight, true>, R, I4),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
+    Indexed(287, L"PaletteEntry", I4, &PaletteEntryMember, R, I4),
     Indexed(288, L"ColWidthTwips", I4, &OneOfRangeMember<VT_I4, SSGetColWidthTwips, SSSetColWidthTwips, true>,
             R, I4),
+    Indexed(293, L"ObjValue", I4, &ValueMember<VT_I4, 1, SSGetObjValue, SSSetObjValue>, R, I4),
+    Indexed(294, L"ObjVisible", B, &ValueMember<VT_BOOL, 1, SSGetObjVisible, SSSetObjVisible>, R, I4),
     Indexed(296, L"ColHidden", B, &OneOfRangeMember<VT_BOOL, SSGetColHidden, SSSetColHidden, false>, R, I4),
     Indexed(297, L"RowHidden", B, &OneOfRangeMember<VT_BOOL, SSGetRowHidden, SSSetRowHidden, false>, R, I4),
+    Indexed(298, L"SheetSelected", B, &SheetSelectedMember, R, I4),
+    Property(299, L"Compressed", B, Bool<SSGetCompressed, SSSetCompressed>),
     Property(1301, L"FontSize", I4, &FontMember<VT_I4, FontPart::Size, 2>, R),
     Property(1302, L"FontBold", B, &FontMember<VT_BOOL, FontPart::Bold, 4>, R),
     Property(1303, L"FontItalic", B, &FontMember<VT_BOOL, FontPart::Italic, 8>, R),
@@ -971,6 +1365,7 @@ constexpr BookMember kMembers[] = {
     Property(1307, L"HAlign", I4, &AlignmentMember<VT_I4, 0, 1>),
     Property(1308, L"WordWrap", B, &AlignmentMember<VT_BOOL, 1, 2>),
     Property(1309, L"VAlign", I4, &AlignmentMember<VT_I4, 2, 4>),
+    Property(1310, L"LaunchWorkbookDesigner", B, &BookRoutes::LaunchWorkbookDesigner),
     Property(1311, L"PrintHeaderMargin", R8, Double<SSGetPrintHeaderMargin, SSSetPrintHeaderMargin>),
     Property(1312, L"PrintFooterMargin", R8, Double<SSGetPrintFooterMargin, SSSetPrintFooterMargin>),
     Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
@@ -981,33 +1376,66 @@ constexpr BookMember kMembers[] = {
     Indexed(1319, L"NumberSRC", R8, &ValueMember<VT_R8, 3, SSGetNumberSRC, SSSetNumberSRC>, R, I4, I4, I4),
     Indexed(1320, L"TextSRC", S, &TextMember<3, SSGetTextSRC, SSSetTextSRC>, R, I4, I4, I4),
     Indexed(1321, L"TypeSRC", I4, &ValueMember<VT_I4, 3, SSGetTypeSRC, nullptr>, R, I4, I4, I4),
+    Method(1324, L"FilePrintEx", None, &Forward<SSFilePrintEx>, 0, B, B),
+    Method(1325, L"FilePrintPreview", None, &PlainMethod<SSFilePrintPreview>, 0),
     Property(1326, L"FormulaLocal", S, Text<SSGetFormulaLocal, SSSetFormulaLocal>),
     Indexed(1327, L"FormulaLocalRC", S, &TextMember<2, SSGetFormulaLocalRC, SSSetFormulaLocalRC>, R, I4, I4),
     Indexed(1328, L"FormulaLocalSRC", S, &TextMember<3, SSGetFormulaLocalSRC, SSSetFormulaLocalSRC>, R, I4,
             I4, I4),
+    Indexed(1329, L"DefinedNameLocal", S, &NamedTextMember<SSGetDefinedNameLocal, SSSetDefinedNameLocal>, R,
+            S),
     Property(1330, L"NumberFormatLocal", S, Text<SSGetNumberFormatLocal, SSSetNumberFormatLocal>, R),
     Property(1331, L"SelectionLocal", S, Text<SSGetSelectionLocal, SSSetSelectionLocal>),
     Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
+    Method(1335, L"FindDlg", None, &PlainMethod<SSFindDlg>, 0),
+    Method(1336, L"ReplaceDlg", None, &PlainMethod<SSReplaceDlg>, 0),
+    Method(1343, L"InsertDlg", None, &PlainMethod<SSInsertDlg>, 0),
+    Property(1344, L"CanEditPaste", B, Bool<SSGetCanEditPaste>),
+    Method(1347, L"DefRowHeightDlg", None, &PlainMethod<SSDefRowHeightDlg>, 0),
+    Method(1348, L"DefColWidthDlg", None, &PlainMethod<SSDefColWidthDlg>, 0),
+    Method(1349, L"DeleteDlg", None, &PlainMethod<SSDeleteDlg>, 0),
+    Method(1350, L"FormatCellsDlg", None, &PagesDialog<SSFormatCellsDlg>, 0, U4),
+    Method(1351, L"FormatObjectDlg", None, &PagesDialog<SSFormatObjectDlg>, 0, U4),
+    Method(1352, L"FormatSheetDlg", None, &Forward<SSFormatSheetDlg>, 0, U4, B),
+    Method(1353, L"OptionsDlg", None, &PagesDialog<SSOptionsDlg>, 0, U4),
     Property(1363, L"SelHdrRow", B, &TupleMember<VT_BOOL, 1, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
     Property(1364, L"SelHdrCol", B, &TupleMember<VT_BOOL, 2, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
     Property(1365, L"SelHdrTopLeft", B, &TupleMember<VT_BOOL, 0, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
     Property(1366, L"IterationEnabled", B, &IterationMember<0>),
     Property(1367, L"IterationMax", I4, &IterationMember<1>),
     Property(1368, L"IterationMaxChange", R8, &IterationMember<2>),
+    Indexed(1369, L"ObjCellType", I4, &ObjectCellMember<0>, R, I4),
+    Indexed(1370, L"ObjCellRow", I4, &ObjectCellMember<1>, R, I4),
+    Indexed(1371, L"ObjCellCol", I4, &ObjectCellMember<2>, R, I4),
+    Indexed(1372, L"ObjSelection", I4, &ValueMember<VT_I4, 1, SSObjGetSelection, nullptr>, R, I4),
+    Method(1373, L"ObjCreate", I4, &ForwardWithResult<SSObjNew>, 0, I4, R4, R4, R4, R4),
+    Method(1374, L"ObjCreatePicture", I4, &CreatePictureObject, Safe, R4, R4, R4, R4, I4, I4, I4, I4),
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
+    Method(1384, L"TwipsToRow", I4, &TwipsToIndex<true>, 0, I4),
+    Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
+    Method(1386, L"PrintPreviewDCEx", I4, &ForwardWithResult<SSPrintPreviewDCEx>, 0, I4, I4),
+    Method(1387, L"PrintPreviewEx", I4, &ForwardWithResult<SSPrintPreviewEx>, 0, I4, I4, I4, I4, I4, I4),
     Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1392, L"PrintScaleFitVPages", I4, &TupleMember<VT_I4, 3, 4, SSGetPrintScale, SSSetPrintScale>),
+    Property(1395, L"LineStyle", I4, &LineMember<0, ZT_LINE_STYLE>),
+    Property(1396, L"LineColor", I4, &LineMember<1, ZT_LINE_COLOR>),
+    Property(1397, L"LineWeight", I4, &LineMember<2, ZT_LINE_WEIGHT>),
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
+    Property(1413, L"DataTransferHeadings", B, &DataTransferHeadingsMember),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
+    Property(1420, L"FormatPaintMode", B, Bool<SSGetFormatPaintMode, SSSetFormatPaintMode>),
+    Property(1421, L"CanEditPasteSpecial", B, Bool<SSGetCanEditPasteSpecial>),
     Method(1422, L"EditPasteSpecial", None, &EngineMethod<2, SSEditPasteSpecial>, 0, I4, I4),
+    Method(1423, L"PasteSpecialDlg", None, &PlainMethod<SSPasteSpecialDlg>, 0),
     Property(1427, L"PrecisionAsDisplayed", B, &BookRoutes::PrecisionAsDisplayed),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
     Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),
     Method(1437, L"CreateNewCellFormat", VT_DISPATCH, &BookRoutes::CreateNewCellFormat, 0),
+    Property(1440, L"WantAllWindowInfoChanges", B, &WantAllWindowInfoChangesMember),
 };
 
 constexpr bool IsSortedById() {
@@ -1233,12 +1661,14 @@ HRESULT BookAutomation::ErrorNumberToText(long number, BSTR* text) {
     *text = nullptr;
     // The engine's codes are the automation numbers less the base.
     const long code = number >= kAutomationErrorBase ? number - kAutomationErrorBase : number;
-    char message[kTextResultSize] = {};
-    const int failed = BookApi::ErrorNumberToText(static_cast<int>(code), message, sizeof(message));
+    std::string message;
+    const int failed = ReadEngineText(message, [&](char* buffer, int size) {
+        return BookApi::ErrorNumberToText(static_cast<int>(code), buffer, size);
+    });
     if (failed != 0) {
         return RaiseBookError(failed);
     }
-    return BstrFromAnsi(message, text);
+    return BstrFromAnsi(message.c_str(), text);
 }
 
 HRESULT BookAutomation::CreateNewCellFormat(IDispatch** format) {

@@ -115,6 +115,26 @@ struct MemberCall;
 struct BookMember;
 struct BookRoutes;
 
+/// The event-enable flags the object keeps, in the order of the type library's Do
+/// members (DoDblClick is the view's own enable).
+enum EventFlagIndex : int {
+    kDoCancelEdit,
+    kDoSelChange,
+    kDoStartEdit,
+    kDoEndEdit,
+    kDoStartRecalc,
+    kDoEndRecalc,
+    kDoClick,
+    kDoTopLeftChanged,
+    kDoObjClick,
+    kDoObjDblClick,
+    kDoRClick,
+    kDoRDblClick,
+    kDoObjValueChanged,
+    kDoObjGotFocus,
+    kDoObjLostFocus,
+};
+
 class BookAutomation {
 public:
     /// The number of event-enable flags the object keeps itself.
@@ -188,6 +208,9 @@ public:
     virtual bool ConfirmPrecisionAsDisplayed() { return true; }
     /// A new cell format object of the view's workbook.
     virtual HRESULT CreateNewCellFormat(IDispatch** format);
+    /// Runs the workbook designer modally over the object's view, owned by the active
+    /// window; an object without a designer does nothing.
+    virtual void RunWorkbookDesigner() {}
 
 protected:
     BookApi m_api;

@@ -464,17 +464,8 @@ HRESULT ZtBookAutomation::Refresh() {
     return S_OK;
 }
 
-// --- The view's reports ----------------------------------------------------------------
-
-void ZtBook::NotifySink::RequestFocus() {
-    m_control.SetControlFocus();
-}
-
-void ZtBook::NotifySink::Modified() {
-    // In design mode a changed workbook is a changed control, to be saved with the form.
-    if (m_control.IsInDesignMode()) {
-        m_control.SetModifiedFlag();
-    }
+void ZtBookAutomation::RunWorkbookDesigner() {
+    RunDesignerModal(*this, GetActiveWindow(), m_control.IsInDesignMode());
 }
 
 // --- Construction ----------------------------------------------------------------------
@@ -489,7 +480,7 @@ ZtBook::ZtBook(IUnknown* outer)
     // A view that cannot be made now is made at its first use.
     m_automation.Api().InitTable();
     SetDefaults();
-    SSSetNotifySink(m_automation.View(), static_cast<BookNotify*>(&m_notifySink));
+    SSSetNotifySink(m_automation.View(), static_cast<BookNotify*>(&m_events));
     EnableViewNotifications();
     m_next = g_controls;
     if (m_next != nullptr) {
@@ -845,8 +836,9 @@ void ZtBook::FireKeyEvent(DISPID dispid, WPARAM& key) {
         const EVENTINFO event{dispid, 2, kKeyParameters};
         FireEvent(event, &code, static_cast<int>(ShiftState()));
     }
-    // The message goes on with what the host left, as a signed 16-bit value.
-    key = static_cast<WPARAM>(static_cast<LONG_PTR>(code));
+    // The message goes on with what the host left: a 16-bit key code or character,
+    // zero-extended as the message carries it (a sign-extended one names no key).
+    key = static_cast<WPARAM>(static_cast<unsigned short>(code));
 }
 
 void ZtBook::FireMouseEvent(DISPID dispid, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,8 +5,9 @@
 // control window) and drawn through the view's drawing for hosts when the container
 // draws the control itself. Its IDispatch is the embedded IZtBook part.
 //
-// The persisted state, the events the view reports and the designer arrive with their
-// own parts of the module; until then their hooks are the seams named below.
+// The view's reports become events through the event source (control/book_events.h).
+// The persisted state and the designer arrive with their own parts of the module;
+// until then their hooks are the seams named below.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -14,10 +15,10 @@
 #define ZT_TYPELIB_WITHOUT_ENUMS
 
 #include "control/automation_dispatch.h"
+#include "control/book_events.h"
 #include "control/object_safety.h"
 #include "control/safe_automation_object.h"
 #include "ctlframe/control_base.h"
-#include "view/book_notify.h"
 
 #include <string>
 
@@ -84,6 +85,7 @@ public:
     HRESULT get_BorderStyle(LONG* style) override;
     HRESULT put_BorderStyle(LONG style) override;
     HRESULT Refresh() override;
+    void RunWorkbookDesigner() override;
 
     HSS View() const noexcept { return Api().View(); }
     /// Every event enable and AllowDesigner set, DoSafeEvents clear, MousePointer 0.
@@ -200,17 +202,6 @@ protected:
 private:
     friend class ZtBookAutomation;
 
-    /// The view's reports; the events they raise arrive with the event source.
-    class NotifySink final : public BookNotify {
-    public:
-        explicit NotifySink(ZtBook& control) : m_control(control) {}
-        void RequestFocus() override;
-        void Modified() override;
-
-    private:
-        ZtBook& m_control;
-    };
-
     explicit ZtBook(IUnknown* outer);
     ~ZtBook() override;
 
@@ -227,7 +218,7 @@ private:
 
     ZtBookAutomation m_automation;
     ObjectSafetyPart m_safety;
-    NotifySink m_notifySink{*this};
+    BookEventSource m_events{*this};
     bool m_windowExists = false;
     std::wstring m_displayName;
     bool m_enabled = true;

@@ -4448,6 +4448,32 @@ int ZTAPI SSGetBorder(HSS hss, int* left, int* right, int* top, int* bottom, int
  */
 int ZTAPI SSSetLineStyle(HSS hss, int style, unsigned long color, int weight);
 
+/* Bits of SSSetLineStyleProperty's mask. */
+#define ZT_LINE_STYLE 0x0001
+#define ZT_LINE_COLOR 0x0002
+#define ZT_LINE_WEIGHT 0x0004
+
+/***********************************************************************
+ *           SSSetLineStyleProperty
+ *
+ * Sets the attributes of the line of the selected drawing objects that the mask
+ * names, leaving each object's others as they are. The view and its workbook are
+ * held alive for the call.
+ *
+ * PARAMS
+ *  hss    [I] The view.
+ *  mask   [I] ZT_LINE_STYLE, ZT_LINE_COLOR and ZT_LINE_WEIGHT, combined.
+ *  style  [I] The line style, 0 to 255; looked at only with ZT_LINE_STYLE.
+ *  color  [I] An RGB value (0x00bbggrr), matched to the palette; looked at only
+ *             with ZT_LINE_COLOR.
+ *  weight [I] The weight, 0 to 255; looked at only with ZT_LINE_WEIGHT.
+ *
+ * RETURNS
+ *  As SSSetLineStyle; ZT_ERROR_BAD_ARGUMENT also for a mask with other bits. A
+ *  mask of 0 changes nothing.
+ */
+int ZTAPI SSSetLineStyleProperty(HSS hss, int mask, int style, unsigned long color, int weight);
+
 /***********************************************************************
  *           SSGetLineStyle
  *

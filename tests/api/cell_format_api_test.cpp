@@ -183,6 +183,8 @@ TEST_F(CellFormatApiTest, RefusedValuesChangeNothing) {
         {"border style 256", [](HSS h) { return SSSetBorder(h, 256, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0); }},
         {"border style -2", [](HSS h) { return SSSetBorder(h, -1, -1, -1, -1, -2, 0, 0, 0, 0, 0, 0); }},
         {"line weight 256", [](HSS h) { return SSSetLineStyle(h, 0, 0, 256); }},
+        {"line mask 8", [](HSS h) { return SSSetLineStyleProperty(h, 8 | 1, 1, 0, 1); }},
+        {"masked line style 256", [](HSS h) { return SSSetLineStyleProperty(h, 1, 256, 0, 0); }},
         {"no number format", [](HSS h) { return SSSetNumberFormat(h, nullptr); }},
         {"default size 0", [](HSS h) { return SSSetDefaultFont(h, "Arial", 0, 0); }},
         {"default size 3277", [](HSS h) { return SSSetDefaultFont(h, "Arial", 0, 3277); }},
@@ -372,6 +374,7 @@ TEST_F(CellFormatApiTest, LinesNeedASelectedObject) {
     EXPECT_EQ(SSGetLineStyle(m_hss, &style, &color, &weight), SSErrorObjectNotFound);
     EXPECT_EQ(style, -1);
     EXPECT_EQ(SSSetLineStyle(m_hss, 1, RGB(0, 0, 0), 1), 0) << "no object: nothing to change";
+    EXPECT_EQ(SSSetLineStyleProperty(m_hss, 1, 1, 0, 256), 0) << "only the style is looked at";
     EXPECT_EQ(SSGetLineStyle(m_hss, nullptr, &color, &weight), SSErrorBadArgument);
 }
 

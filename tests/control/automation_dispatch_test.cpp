@@ -632,6 +632,82 @@ TEST_F(DispatchTest, GetActiveCellWritesThroughTheCallersPointers) {
     EXPECT_EQ(col, 2);
 }
 
+TEST_F(DispatchTest, EngineOutParametersAndResultsComeFromTheFunctionsTrailingPointers) {
+    const HSS view = m_book.Api().View();
+    int expectedRow = 0, expectedCol = 0;
+    ASSERT_EQ(SSTwipsToRC(view, 3000, 600, &expectedRow, &expectedCol), 0);
+    LONG row = -1, col = -1;
+    Arg rowOut;
+    V_VT(&rowOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&rowOut.value) = &row;
+    Arg colOut;
+    V_VT(&colOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&colOut.value) = &col;
+    ASSERT_EQ(Call(237 /* TwipsToRC */, kMethod, {Long(3000), Long(600), rowOut, colOut}).result, S_OK);
+    EXPECT_EQ(row, expectedRow);
+    EXPECT_EQ(col, expectedCol);
+    ASSERT_EQ(Call(1384 /* TwipsToRow */, kMethod, {Long(600)}).result, S_OK);
+    EXPECT_EQ(V_I4(&m_result), expectedRow);
+    ASSERT_EQ(Call(1385 /* TwipsToCol */, kMethod, {Long(3000)}).result, S_OK);
+    EXPECT_EQ(V_I4(&m_result), expectedCol);
+
+    ASSERT_EQ(SSAddColPageBreak(view, 5), 0);
+    ASSERT_EQ(Call(249 /* NextColPageBreak */, kMethod, {Long(1)}).result, S_OK);
+    ASSERT_EQ(V_VT(&m_result), VT_I4);
+    EXPECT_EQ(V_I4(&m_result), 5);
+
+    // A refused call leaves the caller's variables as they were.
+    LONG id = -7;
+    Arg idOut;
+    V_VT(&idOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&idOut.value) = &id;
+    EXPECT_EQ(Call(187 /* ObjGetSelection */, kMethod, {Long(0), idOut}).result, DISP_E_EXCEPTION);
+    EXPECT_EQ(id, -7);
+}
+
+TEST_F(DispatchTest, DrawTakesTheDeviceContextIn32BitsAndItsCountsInAndOut) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 200);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    LONG rows = 2, cols = 3;
+    Arg rowsInOut;
+    V_VT(&rowsInOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&rowsInOut.value) = &rows;
+    Arg colsInOut;
+    V_VT(&colsInOut.value) = VT_BYREF | VT_I4;
+    V_I4REF(&colsInOut.value) = &cols;
+    const LONG narrowDc = static_cast<LONG>(reinterpret_cast<LONG_PTR>(dc));
+    EXPECT_EQ(Call(140 /* Draw */, kMethod,
+                   {Long(narrowDc), Long(0), Long(0), Long(400), Long(200), Long(1), Long(1), rowsInOut,
+                    colsInOut, Long(1), Long(1), Long(0), Long(0)})
+                  .result,
+              S_OK);
+    EXPECT_EQ(rows, 2) << "the rows asked for are the rows drawn";
+    EXPECT_EQ(cols, 3);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(DispatchTest, TheShownSheetStaysSelectedAndOtherSheetsFollowTheirPuts) {
+    constexpr DISPID kSheetSelected = 298;
+    ASSERT_EQ(SSSetNumSheets(m_book.Api().View(), 3), 0);
+    ASSERT_EQ(Call(kSheetSelected, kPut, {Long(2), Bool(VARIANT_TRUE)}).result, S_OK);
+    ASSERT_EQ(Call(kSheetSelected, kGet, {Long(2)}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE);
+    ASSERT_EQ(Call(kSheetSelected, kPut, {Long(2), Bool(VARIANT_FALSE)}).result, S_OK);
+    ASSERT_EQ(Call(kSheetSelected, kGet, {Long(2)}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_FALSE);
+    ASSERT_EQ(Call(kSheetSelected, kPut, {Long(1), Bool(VARIANT_FALSE)}).result, S_OK);
+    ASSERT_EQ(Call(kSheetSelected, kGet, {Long(1)}).result, S_OK);
+    EXPECT_EQ(V_BOOL(&m_result), VARIANT_TRUE) << "the shown sheet";
+    for (LONG sheet : {0, 4}) {
+        EXPECT_EQ(Call(kSheetSelected, kGet, {Long(sheet)}).result, DISP_E_EXCEPTION) << sheet;
+        EXPECT_EQ(m_exception.scode, static_cast<SCODE>(0x800A4E22)) << sheet; // 20002
+    }
+}
+
 //===-- Utilities ---------------------------------------------------------------------===//
 
 TEST(AutomationUtilities, WideLengthAndComparison) {

@@ -12,6 +12,7 @@
 #include "ctlframe/class_factory.h"
 #include "ctlframe/error_report.h"
 #include "include/zentab.h"
+#include "api/api_conventions.h"
 
 #include "support/gdi_test_support.h"
 #include "support/ole_host_support.h"
@@ -40,9 +41,15 @@ public:
 
     std::vector<BookEventRecord> events;
     SHORT replacementKey = 0; ///< 0: KeyDown leaves the key as it is
+    /// Records only the events of the control's window (the stock DISPIDs), not the
+    /// sheet's reports that the same input raises.
+    bool windowEventsOnly = false;
 
     STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
                         UINT*) override {
+        if (windowEventsOnly && dispid > 0) {
+            return S_OK;
+        }
         BookEventRecord record{dispid, {}};
         for (UINT index = parameters->cArgs; index-- > 0;) {
             const VARIANTARG& argument = parameters->rgvarg[index];
@@ -264,6 +271,7 @@ TEST_F(BookControlTest, KeysAndClicksInItsWindowRaiseEventsAtSinksAdvisedThrough
     ASSERT_NE(nullptr, control);
     HWND window = control->GetControlWindow();
     auto* sink = new BookEventSink;
+    sink->windowEventsOnly = true;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, AtlHost::Get().AtlAdvise(m_hosted.get(), sink, &DIID_DZtEvents, &cookie));
 
@@ -274,11 +282,13 @@ TEST_F(BookControlTest, KeysAndClicksInItsWindowRaiseEventsAtSinksAdvisedThrough
     SendMessageW(window, WM_MOUSEMOVE, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(301, 151));
     SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(302, 152));
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    // A point left of and above the window (a captured drag) has signed coordinates.
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(-5, -7));
     const std::vector<BookEventRecord> expected = {
         {DISPID_KEYDOWN, {VK_DOWN, 0}},       {DISPID_KEYPRESS, {'a'}},
         {DISPID_KEYUP, {VK_DOWN, 0}},         {DISPID_MOUSEDOWN, {2, 0, 300, 150}},
         {DISPID_MOUSEMOVE, {3, 0, 301, 151}}, {DISPID_MOUSEUP, {2, 0, 302, 152}},
-        {DISPID_MOUSEDOWN, {1, 0, 10, 20}},
+        {DISPID_MOUSEDOWN, {1, 0, 10, 20}},   {DISPID_MOUSEMOVE, {0, 0, -5, -7}},
     };
     ASSERT_EQ(expected.size(), sink->events.size());
     for (size_t index = 0; index < expected.size(); ++index) {
@@ -306,6 +316,36 @@ TEST_F(BookControlTest, KeysAndClicksInItsWindowRaiseEventsAtSinksAdvisedThrough
     EXPECT_EQ(S_OK, AtlHost::Get().AtlUnadvise(m_hosted.get(), &DIID_DZtEvents, cookie));
     SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(expected.size(), sink->events.size());
+    sink->Release();
+}
+
+WPARAM g_keyLeftToHost = 0;
+
+LRESULT CALLBACK RecordKeyLeftToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        g_keyLeftToHost = wParam;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(BookControlTest, AKeyCodeAHostLeavesGoesOnZeroExtended) {
+    ContainerWindow container(400, 200);
+    ZtBook* control = Host(container);
+    ASSERT_NE(nullptr, control);
+    auto* sink = new BookEventSink;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, AtlHost::Get().AtlAdvise(m_hosted.get(), sink, &DIID_DZtEvents, &cookie));
+    // Without selections the sheet leaves the key to its host's procedure as it came.
+    ASSERT_EQ(0, SSSetAllowSelections(control->GetView(), 0));
+    ApiView* view = nullptr;
+    ASSERT_EQ(0, SSViewFromHandle(control->GetView(), view));
+    view->SetHostCallback(RecordKeyLeftToHost);
+    sink->replacementKey = static_cast<SHORT>(0x8041);
+    SendMessageW(control->GetControlWindow(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(WPARAM{0x8041}, g_keyLeftToHost);
+    view->SetHostCallback(nullptr);
+    EXPECT_EQ(S_OK, AtlHost::Get().AtlUnadvise(m_hosted.get(), &DIID_DZtEvents, cookie));
     sink->Release();
 }
 
