@@ -122,7 +122,9 @@ void ShowDiagnostic(OdbcConnection& connection, const Diagnostic& diagnostic) {
 SQLRETURN OdbcCheck(OdbcConnection& connection, SQLRETURN code) {
     if (Succeeded(code))
         return 0;
-    ShowDiagnostic(connection, ReadDiagnostic(connection));
+    // Reading the diagnostic takes it: without the box it stays for ODBCError.
+    if (connection.GetShowErrors())
+        ShowDiagnostic(connection, ReadDiagnostic(connection));
     return code == 0 ? SQL_ERROR : code;
 }
 
@@ -225,8 +227,9 @@ int32_t Connect(OdbcConnection& connection, char* text, uint32_t size, BOOL show
     if (OdbcCheck(connection, code) == 0) {
         code = Odbc().allocConnect(connection.Environment(), &connection.Connection());
         if (OdbcCheck(connection, code) == 0) {
+            // A refused time-out ends the connect, without a message of its own.
             code = Odbc().setConnectOption(connection.Connection(), SQL_LOGIN_TIMEOUT, kLoginTimeoutSeconds);
-            if (OdbcCheck(connection, code) == 0) {
+            if (Succeeded(code)) {
                 char completed[kConnectTextSize] = {};
                 code = DriverConnect(connection, completed);
                 if (Succeeded(code)) {
@@ -817,6 +820,7 @@ int32_t CatchAll(Body&& body) {
 }
 
 constexpr OdbcDriver kDriverManager = {
+    [] { OdbcLibrary::Free(); },
     [](OdbcConnection& connection) {
         CatchAll([&] {
             DriverDisconnect(connection);

@@ -11,7 +11,8 @@ namespace {
 
 //===-- Without a driver: the library counts as not loaded ---------------------===//
 
-// Without a driver no handle was ever allocated: there is nothing to free.
+// Without a driver nothing was loaded and no handle was ever allocated.
+void NotLoadedUnload() {}
 void NotLoadedDisconnect(OdbcConnection&) {}
 
 int32_t NotLoadedConnect(OdbcConnection&, char*, uint32_t, BOOL, int32_t& returnCode) {
@@ -50,11 +51,13 @@ int32_t NotLoadedGetError(OdbcConnection&, char* state, uint32_t stateSize, int3
     return SSErrorNotFound;
 }
 
-constexpr OdbcDriver kNotLoaded = {NotLoadedDisconnect, NotLoadedConnect,       NotLoadedQuery,
-                                   NotLoadedPrepare,    NotLoadedBindParameter, NotLoadedExecute,
-                                   NotLoadedGetError};
+constexpr OdbcDriver kNotLoaded = {NotLoadedUnload,  NotLoadedDisconnect, NotLoadedConnect,
+                                   NotLoadedQuery,   NotLoadedPrepare,    NotLoadedBindParameter,
+                                   NotLoadedExecute, NotLoadedGetError};
 
 const OdbcDriver* g_driver = &kNotLoaded;
+/// Connections alive now: the driver manager stays loaded while any holds handles.
+int g_liveConnections = 0;
 
 } // namespace
 
@@ -65,6 +68,7 @@ void SetOdbcDriver(const OdbcDriver* driver) noexcept {
 //===-- The connection ---------------------------------------------------------===//
 
 OdbcConnection::OdbcConnection(ModelView* view) : m_view(view) {
+    ++g_liveConnections;
     if (view) {
         m_book = view->GetBook();
         if (view->GetSheet())
@@ -105,6 +109,7 @@ void OdbcConnection::Orphan() {
 
 OdbcConnection::~OdbcConnection() {
     OdbcDisconnect(*this);
+    --g_liveConnections;
 }
 
 bool OdbcConnection::Unpin() {
@@ -127,6 +132,11 @@ void OdbcConnection::Release(OdbcConnection* connection) {
 
 void OdbcDisconnect(OdbcConnection& connection) {
     g_driver->disconnect(connection);
+}
+
+void OdbcUnloadWhenUnused() {
+    if (g_liveConnections == 0)
+        g_driver->unload();
 }
 
 int32_t OdbcConnect(OdbcConnection& connection, char* text, uint32_t size, BOOL showErrors,

@@ -153,10 +153,15 @@ int32_t OdbcGetError(OdbcConnection& connection, char* state, uint32_t stateSize
 
 /// Drops the statement and its bindings, then frees the connection's handles.
 void OdbcDisconnect(OdbcConnection& connection);
+/// The last workbook went: the driver manager is unloaded, unless a connection still
+/// lives (one that waits for the end of a call to the host); then it stays loaded
+/// until the process ends.
+void OdbcUnloadWhenUnused();
 
 /// The driver-manager calls behind the operations above, each with the contract of
 /// the operation of its name.
 struct OdbcDriver {
+    void (*unload)();
     void (*disconnect)(OdbcConnection& connection);
     int32_t (*connect)(OdbcConnection& connection, char* text, uint32_t size, BOOL showErrors,
                        int32_t& returnCode);

@@ -7,6 +7,8 @@
 #include "fileio/odbc_query_dialog.h"
 
 #include "foundation/error_codes.h"
+
+#include <sql.h>
 #include "model/book.h"
 #include "model/cell_format.h"
 #include "model/cells.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -93,11 +97,11 @@ protected:
                 c = '\\';
         return path;
     }
-    int Connect(const std::string& driver = "SQLite3") {
+    int Connect(const std::string& driver = "SQLite3", BOOL showErrors = FALSE) {
         std::string text = "DRIVER={" + driver + "};Database=" + database;
         text.resize(1024);
         int32_t code = 0;
-        const int result = sheet->ODBCConnect(view, text.data(), uint32_t(text.size()), FALSE, code);
+        const int result = sheet->ODBCConnect(view, text.data(), uint32_t(text.size()), showErrors, code);
         completed = text.c_str();
         return result;
     }
@@ -173,12 +177,16 @@ TEST_F(OdbcDriverTest, AQueryFillsTheSheetByColumnTypeWithNullsLeftEmpty) {
     Run("CREATE TABLE t (name VARCHAR(20), n INTEGER, pic BLOB, x DOUBLE, d DATE, tm TIME, ts TIMESTAMP)");
     Run("INSERT INTO t VALUES ('alpha', 7, x'00ff', 2.5, '2024-02-29', '06:30:00', '2024-02-29 18:00:00')");
     Run("INSERT INTO t VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    // A text longer than the column's buffer: the driver reports its whole length.
+    Run(("INSERT INTO t VALUES ('" + std::string(300, 'y') + "', -1, NULL, NULL, NULL, NULL, NULL)").c_str());
     // What a query writes over: the cells of the bound columns are replaced, a NULL
     // leaves its cell empty, a formula cell leaves the calculation chain.
-    sheet->GetConstantCell(2, 1)->SetText("old");
-    ASSERT_EQ(0, sheet->SetCellFormula(CellRef(2, 2), "A1+1", false));
+    sheet->GetConstantCell(3, 1)->SetText("old");
+    ASSERT_EQ(0, sheet->SetCellFormula(CellRef(3, 2), "A1+1", false));
     Flags flags{TRUE, TRUE, TRUE, TRUE};
+    // SQLite sorts NULL last in a descending order: rows 7, -1 and the NULLs.
     ASSERT_EQ(0, Query("SELECT * FROM t ORDER BY n DESC", 1, 1, flags));
+    EXPECT_EQ(std::string(255, 'y'), Text(2, 1)) << "ended inside its buffer";
     EXPECT_EQ("alpha", Text(1, 1));
     EXPECT_EQ(7, Number(1, 2));
     EXPECT_EQ(2.5, Number(1, 3)) << "the BLOB column takes no sheet column";
@@ -186,20 +194,20 @@ TEST_F(OdbcDriverTest, AQueryFillsTheSheetByColumnTypeWithNullsLeftEmpty) {
     EXPECT_DOUBLE_EQ(6.5 / 24, Number(1, 5)) << "a time is a time serial only";
     EXPECT_DOUBLE_EQ(45351.75, Number(1, 6));
     for (int column = 1; column <= 6; ++column)
-        EXPECT_EQ(nullptr, Cell(2, column)) << "NULL in column " << column;
+        EXPECT_EQ(nullptr, Cell(3, column)) << "NULL in column " << column;
     EXPECT_EQ(nullptr, Cell(1, 7));
     const uint16_t formats[] = {0, 0, 0, 14, 18, 22};
     for (int column = 1; column <= 6; ++column)
         EXPECT_EQ(formats[column - 1], NumberFormatOf(100, column)) << "the whole column " << column;
     EXPECT_STREQ("name", sheet->ColumnTexts().GetAt(1)) << "column names";
     EXPECT_STREQ("ts", sheet->ColumnTexts().GetAt(6));
-    EXPECT_EQ(2, view->lastUsableRow) << "the last fetched row";
+    EXPECT_EQ(3, view->lastUsableRow) << "the last fetched row";
     EXPECT_EQ(6, view->lastUsableColumn);
     EXPECT_EQ(CSSRange(0, 1, kMaxRow, 6), view->lastAutoFit);
     // The chain no longer holds the formula that was there: recalculating is safe.
     sheet->GetConstantCell(0, 0)->SetNumber(1);
     RecalcBook(*book, -1);
-    EXPECT_EQ(nullptr, Cell(2, 2));
+    EXPECT_EQ(nullptr, Cell(3, 2));
 }
 
 TEST_F(OdbcDriverTest, AQueryBindsTheColumnsThatFitAndTheRowsTheSheetHolds) {
@@ -320,6 +328,25 @@ TEST_F(OdbcDriverTest, StatementCallsCheckTheirStatementAndArguments) {
     EXPECT_EQ(SSErrorBadArgument, sheet->ODBCBindParameter(1, 0, 7, code));
     EXPECT_EQ(SSErrorBadArgument, sheet->ODBCBindParameter(1, 0, -1, code));
     EXPECT_EQ(SSInvalidODBCParameterBinding, sheet->ODBCBindParameter(0, 0, 1, code));
+}
+
+TEST_F(OdbcDriverTest, AFailureIsReportedAsTheDriverDescribesIt) {
+    int32_t code = 0;
+    ASSERT_EQ(SSBadPrepareStatement, sheet->ODBCPrepare("SELECT * FROM nosuchtable", code));
+    EXPECT_EQ(SQL_ERROR, code);
+    char state[6] = {};
+    char message[512] = {};
+    int32_t native = 0;
+    ASSERT_EQ(0, sheet->ODBCError(state, sizeof state, native, message, sizeof message));
+    EXPECT_NE(nullptr, std::strstr(message, "nosuchtable")) << message;
+
+    // With errors shown, the same failure opens the box with the driver's words.
+    char text[1024];
+    std::snprintf(text, sizeof text, "SQLState='%s'\nNativeError=%lu\nError message='%s'", state,
+                  static_cast<unsigned long>(native), message);
+    ASSERT_EQ(0, Connect("SQLite3", TRUE));
+    MessageBoxAnswerer answerer({text});
+    EXPECT_EQ(SSBadPrepareStatement, sheet->ODBCPrepare("SELECT * FROM nosuchtable", code));
 }
 
 //===-- The ODBC Query dialog ------------------------------------------------===//
