@@ -167,7 +167,13 @@ TEST_F(OdbcDriverTest, ConnectsWithTheCompletedConnectStringAndRefusesAnUnknownD
         << "no error is pending";
     EXPECT_STREQ("", state);
 
-    EXPECT_EQ(1, Connect("NoSuchDriver"));
+    {
+        // One box, the connect's: the handles of a connection that never connected are
+        // freed without a disconnect, which would fail and show a second box.
+        MessageBoxAnswerer answerer({"SQLState='01000'\nNativeError=0\nError message='[unixODBC][Driver "
+                                     "Manager]Can't open lib 'NoSuchDriver' : file not found'"});
+        EXPECT_EQ(1, Connect("NoSuchDriver", TRUE));
+    }
     EXPECT_FALSE(sheet->HasODBCConnection()) << "a failed connect frees the connection";
     EXPECT_EQ(SSErrorNoODBCConnection, Query("SELECT 1", 0, 0));
     ASSERT_EQ(0, Connect());
