@@ -189,6 +189,8 @@ TEST_F(OdbcDriverTest, AQueryFillsTheSheetByColumnTypeWithNullsLeftEmpty) {
     // leaves its cell empty, a formula cell leaves the calculation chain.
     sheet->GetConstantCell(3, 1)->SetText("old");
     ASSERT_EQ(0, sheet->SetCellFormula(CellRef(3, 2), "A1+1", false));
+    RecalcBook(*book, -1);
+    ASSERT_FALSE(book->GetFlags() & kBookChainDirty);
     Flags flags{TRUE, TRUE, TRUE, TRUE};
     // SQLite sorts NULL last in a descending order: rows 7, -1 and the NULLs.
     ASSERT_EQ(0, Query("SELECT * FROM t ORDER BY n DESC", 1, 1, flags));
@@ -210,7 +212,8 @@ TEST_F(OdbcDriverTest, AQueryFillsTheSheetByColumnTypeWithNullsLeftEmpty) {
     EXPECT_EQ(3, view->lastUsableRow) << "the last fetched row";
     EXPECT_EQ(6, view->lastUsableColumn);
     EXPECT_EQ(CSSRange(0, 1, kMaxRow, 6), view->lastAutoFit);
-    // The chain no longer holds the formula that was there: recalculating is safe.
+    // The formula that was there leaves the calculation chain with its cell.
+    EXPECT_TRUE(book->GetFlags() & kBookChainDirty);
     sheet->GetConstantCell(0, 0)->SetNumber(1);
     RecalcBook(*book, -1);
     EXPECT_EQ(nullptr, Cell(3, 2));
