@@ -12,6 +12,7 @@
 #include "control/module_entry.h"
 #include "control/property_page_control.h"
 #include "dialogs/view_dialog_launcher.h"
+#include "fileio/odbc_driver.h"
 #include "fileio/workbook_files.h"
 #include "formula/formula_engine.h"
 #include "model/model_services.h"
@@ -29,6 +30,8 @@ void InstallFileEntryPoints() noexcept {
         {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
     // The range functions their tab-separated text.
     SetTabbedTextEntryPoints({GetRangeTabbedText, ReadTabbedTextFromMemory});
+    // The sheets their ODBC connections' calls.
+    InstallOdbcDriver();
 }
 
 } // namespace

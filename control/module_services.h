@@ -11,8 +11,8 @@
 
 /// Installs, in this order: the model's services (InstallModelServices), the formula
 /// engine's (InstallFormulaEngine), the Workbook API's (InstallWorkbookApi), the
-/// file code's entry points of the API, the sheet view's factory and drawing object
-/// kinds (InstallSheetViewFactory), the dialogs' launcher, and last the module's own
-/// view factory, which starts the module before it makes a view. Only pointers are
-/// stored, so it may run under the loader lock. Idempotent.
+/// file code's entry points of the API and the sheets' ODBC calls, the sheet view's
+/// factory and drawing object kinds (InstallSheetViewFactory), the dialogs' launcher, and last the module's
+/// own view factory, which starts the module before it makes a view. Only pointers are stored, so it may run
+/// under the loader lock. Idempotent.
 void InstallModuleServices() noexcept;

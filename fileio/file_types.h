@@ -31,3 +31,8 @@ constexpr bool IsFileType(int32_t type) {
 constexpr bool IsTabbedTextFileType(int32_t type) {
     return type == SSFileTabbedText || type == SSFileTabbedTextValuesOnly;
 }
+
+/// Whether a file of the type is an HTML table (a page, or its data only).
+constexpr bool IsHtmlFileType(int32_t type) {
+    return type == SSFileHTML || type == SSFileHTMLDataOnly;
+}

@@ -88,6 +88,35 @@ private:
     char m_chunk[kWriteChunk];
 };
 
+/// Appends the field of the existing cell at \p ref in the chosen value form.
+void AppendCellField(ChunkedWriter& out, CSSSheet& sheet, CellRef ref, const FormulaValue& value,
+                     BOOL valuesOnly, BOOL quoted) {
+    // A formula cell writes its last result: nothing is recalculated for the text.
+    constexpr bool kNoRecalc = false;
+    if (quoted) {
+        if (value.IsLogical()) {
+            out.Append(value.GetLogical() != 0 ? '1' : '0');
+            return;
+        }
+        if (value.IsNumber()) {
+            out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
+            return;
+        }
+        out.Append(kQuote);
+        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
+        out.Append(kQuote);
+        return;
+    }
+    if (valuesOnly)
+        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
+    else
+        out.AppendText(sheet.GetFormattedText(ref, kNoRecalc), kDisplayedTextCapacity);
+}
+
+} // namespace
+
+namespace {
+
 /// The highest column of an existing cell among rows first..last, or -1 when they
 /// hold none.
 int HighestCellColumn(const CSSSheet& sheet, int first, int last) {
@@ -122,9 +151,9 @@ bool RowHasCellIn(const CSSSheet& sheet, int row, int first, int last) {
     return false;
 }
 
-/// The part of \p range that is written: only the whole sheet, whole rows and whole
-/// columns shrink, to the cells that exist in them.
-CSSRange NarrowToCells(const CSSSheet& sheet, CSSRange range) {
+} // namespace
+
+CSSRange NarrowToWrittenCells(const CSSSheet& sheet, CSSRange range) {
     if (range.IsWholeSheet())
         return sheet.GetUsedRange();
     if (range.IsWholeRows()) {
@@ -139,33 +168,6 @@ CSSRange NarrowToCells(const CSSSheet& sheet, CSSRange range) {
     }
     return range;
 }
-
-/// Appends the field of the existing cell at \p ref in the chosen value form.
-void AppendCellField(ChunkedWriter& out, CSSSheet& sheet, CellRef ref, const FormulaValue& value,
-                     BOOL valuesOnly, BOOL quoted) {
-    // A formula cell writes its last result: nothing is recalculated for the text.
-    constexpr bool kNoRecalc = false;
-    if (quoted) {
-        if (value.IsLogical()) {
-            out.Append(value.GetLogical() != 0 ? '1' : '0');
-            return;
-        }
-        if (value.IsNumber()) {
-            out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
-            return;
-        }
-        out.Append(kQuote);
-        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
-        out.Append(kQuote);
-        return;
-    }
-    if (valuesOnly)
-        out.AppendText(sheet.GetCellText(ref, kNoRecalc), kPlainTextCapacity);
-    else
-        out.AppendText(sheet.GetFormattedText(ref, kNoRecalc), kDisplayedTextCapacity);
-}
-
-} // namespace
 
 //===----------------------------------------------------------------------===//
 // GlobalTextSink
@@ -260,7 +262,7 @@ HGLOBAL GlobalTextSink::Detach() {
 //===----------------------------------------------------------------------===//
 
 void WriteTabbedText(CSSSheet& sheet, const CSSRange& range, BOOL valuesOnly, CSSFile& sink, BOOL quoted) {
-    const CSSRange written = NarrowToCells(sheet, range);
+    const CSSRange written = NarrowToWrittenCells(sheet, range);
     if (written.IsInvalid())
         return;
     ChunkedWriter out(sink);

@@ -67,12 +67,17 @@ private:
     uint8_t* m_data = nullptr;
 };
 
+/// The part of \p range that a range writer writes: the whole sheet becomes its used
+/// range; whole rows keep their rows and get columns 0 to the highest column of a cell
+/// in them; whole columns keep their first row and lose the rows at the bottom that
+/// hold no cell in those columns; any other range stays as it is. The result may be
+/// invalid (nothing to write).
+CSSRange NarrowToWrittenCells(const CSSSheet& sheet, CSSRange range);
+
 /// Writes the cells of \p range of \p sheet to \p sink as tab-separated text.
 ///
-/// The range is narrowed first: the whole sheet becomes its used range; whole rows
-/// keep their rows and get columns 0 to the highest column of a cell in them; whole
-/// columns keep their first row and lose the rows at the bottom that hold no cell in
-/// those columns. A range that is then invalid writes nothing. A missing cell is an
+/// The range is narrowed first (NarrowToWrittenCells); a range that is then invalid
+/// writes nothing. A missing cell is an
 /// empty field; a present one writes, without recalculating:
 ///   - \p quoted: numbers in the General format, logicals as 1 or 0, and every other
 ///     value (text, error, blank) as its plain text between double quotes, inner

@@ -8,8 +8,8 @@
 //
 // Writing picks the writer by the file type: Excel 5/7 (4) in a compound file, the
 // native format (5) in a compound file or, with Compressed on, a flat file of compact
-// records, and tab-separated text (3, 6). The writers of the older formats and of
-// HTML are not written yet and refuse with 19. Every file is written under a
+// records, tab-separated text (3, 6) and HTML (9, 10). The writers of the older
+// formats are not written yet and refuse with 19. Every file is written under a
 // temporary name in its target's folder and takes the target's place only once it
 // is complete, so a write that fails leaves whatever file was there as it was, and
 // no half-written file behind.
@@ -20,6 +20,7 @@
 
 #include "fileio/excel5_reader.h"
 #include "fileio/file_types.h"
+#include "fileio/html_table_writer.h"
 #include "fileio/tab_text_reader.h"
 #include "fileio/tab_text_writer.h"
 #include "fileio/workbook_writer.h"
@@ -62,9 +63,9 @@ public:
 
     /// Makes a new empty file with a unique name in `folder`; false when the folder
     /// takes none (it is missing, read-only or its name too long).
-    bool Make(const std::string& folder) {
+    bool Make(const std::string& folder, const char* prefix = "ztw") {
         char name[MAX_PATH];
-        if (::GetTempFileNameA(folder.c_str(), "ztw", 0, name) == 0)
+        if (::GetTempFileNameA(folder.c_str(), prefix, 0, name) == 0)
             return false;
         m_name = name;
         return true;
@@ -98,25 +99,58 @@ bool SplitTargetPath(const char* path, std::string& target, std::string& folder)
     return true;
 }
 
-/// Writes `range` of `sheet` as tab-separated text to the file `path`. 0; 11 when
-/// the file cannot be made or put in place; 19 when writing it fails.
-int32_t WriteTabbedTextFile(CSSSheet& sheet, const CSSRange& range, const char* path, BOOL valuesOnly) {
+/// Whether a range can be written as that file type: text or HTML.
+bool IsRangeFileType(int32_t fileType) {
+    return IsTabbedTextFileType(fileType) || IsHtmlFileType(fileType);
+}
+
+/// Writes `range` of `sheet` as `fileType` (3, 6 tab-separated text; 9, 10 HTML)
+/// into `output`; with `page` merges the HTML table into it at `anchor` (0 or 6 in
+/// `error`). Throws what the writers throw.
+void WriteRangeAs(CSSSheet& sheet, const CSSRange& range, int32_t fileType, const char* anchor, CSSFile* page,
+                  CSSFile& output, int32_t& error) {
+    if (IsTabbedTextFileType(fileType)) {
+        constexpr BOOL kNotQuoted = FALSE;
+        WriteTabbedText(sheet, range, fileType == SSFileTabbedTextValuesOnly, output, kNotQuoted);
+    } else {
+        MergeHtmlAtAnchor(sheet, range, fileType, anchor, error, page, output);
+    }
+}
+
+/// Writes `range` of `sheet` as `fileType` (3, 6, 9 or 10) to the file `path`; with
+/// `anchor` the file is an existing page whose anchor of that name takes the HTML
+/// table. The new file is made beside its target and replaces it in one step once it
+/// is complete, so a failure leaves the old file (the page) as it was and nothing
+/// behind. 0; 11 when a file cannot be opened, made or put in place; 6 when the page
+/// has no such anchor; 19 when writing fails.
+int32_t WriteRangeFileAt(CSSSheet& sheet, const CSSRange& range, const char* path, int32_t fileType,
+                         const char* anchor) {
     std::string target;
     std::string folder;
     if (path == nullptr || !SplitTargetPath(path, target, folder))
         return SSErrorUnableToOpenFile;
+    CSSFile page;
+    if (anchor && !page.Open(target.c_str(), CSSFile::ModeRead | CSSFile::ShareDenyWrite, nullptr))
+        return SSErrorUnableToOpenFile;
     TemporaryFile written;
-    if (!written.Make(folder))
+    if (!written.Make(folder, anchor ? "HZt" : "ztw"))
         return SSErrorUnableToOpenFile;
     CSSFile file;
     if (!file.Open(written.GetName(), CSSFile::ModeCreate | CSSFile::ModeWrite, nullptr))
         return SSErrorUnableToOpenFile;
+    int32_t error = SSErrorNone;
     try {
-        constexpr BOOL kNotQuoted = FALSE;
-        WriteTabbedText(sheet, range, valuesOnly, file, kNotQuoted);
+        WriteRangeAs(sheet, range, fileType, anchor, anchor ? &page : nullptr, file, error);
         file.Close();
-    } catch (const CSSFileException&) {
+        page.Close();
+    } catch (const CSSException&) {
         file.Abort();
+        page.Abort();
+        return error != SSErrorNone ? error : SSErrorUnableToWriteFile;
+    } catch (const std::bad_alloc&) {
+        // A page line too long to hold.
+        file.Abort();
+        page.Abort();
         return SSErrorUnableToWriteFile;
     }
     return written.ReplaceTarget(target) ? SSErrorNone : SSErrorUnableToOpenFile;
@@ -664,11 +698,14 @@ int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const
                           int32_t fileType) {
     if (!IsKnownFileType(fileType))
         return SSErrorBadArgument;
-    if (IsTabbedTextFileType(fileType)) {
-        // Text holds one sheet: the one the view shows.
+    if (IsRangeFileType(fileType)) {
+        // Text and HTML hold one sheet: the one the view shows.
         if (sheet == nullptr)
             return SSErrorUnableToWriteFile;
-        return WriteTabbedTextFile(*sheet, kWholeSheet, path, fileType == SSFileTabbedTextValuesOnly);
+        if (book != nullptr)
+            RecalcBeforeSave(*book, false);
+        constexpr const char* kNoAnchor = nullptr;
+        return WriteRangeFileAt(*sheet, kWholeSheet, path, fileType, kNoAnchor);
     }
     if (!IsWorkbookType(fileType) || book == nullptr)
         return SSErrorUnableToWriteFile;
@@ -705,8 +742,12 @@ int32_t WriteWorkbookMemory(CSSBook* book, ModelView* view, HGLOBAL& block, uint
 }
 
 int32_t WriteRangeToFile(CSSSheet* sheet, const CSSRange& range, const char* path, int32_t fileType,
-                         const char*) {
-    if (!IsTabbedTextFileType(fileType) || sheet == nullptr)
-        return SSErrorUnableToOpenFile;
-    return WriteTabbedTextFile(*sheet, range, path, fileType == SSFileTabbedTextValuesOnly);
+                         const char* anchor) {
+    if (anchor != nullptr && *anchor == '\0')
+        anchor = nullptr;
+    if (!IsRangeFileType(fileType) || (anchor && !IsHtmlFileType(fileType)) || sheet == nullptr)
+        return SSErrorBadArgument;
+    if (CSSBook* book = sheet->GetBook())
+        RecalcBeforeSave(*book, false);
+    return WriteRangeFileAt(*sheet, range, path, fileType, anchor);
 }

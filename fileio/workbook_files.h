@@ -5,11 +5,11 @@
 // memory blocks (the reader chosen by the file's contents, the writer by the file
 // type), and ranges as tab-separated text or HTML.
 //
-// Tab-separated text is written (tab_text_writer.cpp; workbook_files.cpp writes the
-// files); the other readers and writers behind them are not written yet: until they
-// are, their entry points and types refuse with their failure codes and leave books,
-// sheets and files as they were. A file is written in full under a temporary name
-// beside its target before it replaces the target.
+// Tab-separated text and HTML are written (tab_text_writer.cpp, html_table_writer.cpp;
+// workbook_files.cpp writes the files); the other readers and writers behind them are
+// not written yet: until they are, their entry points and types refuse with their
+// failure codes and leave books, sheets and files as they were. A file is written in full under a temporary
+// name beside its target before it replaces the target.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -50,7 +50,11 @@ HGLOBAL GetRangeTabbedText(CSSSheet* sheet, const CSSRange& range, BOOL valuesOn
 int32_t ReadTabbedTextFromMemory(CSSSheet* sheet, const char* text, CellRef start, CellRef limit,
                                  int32_t& rows, int32_t& columns, BOOL valuesOnly);
 /// Writes `range` as tab-separated text (3 displayed, 6 plain values) or an HTML
-/// table (9, 10), or merges the table into the page at `anchor`. 0, 11 (also for the
-/// HTML types, not written yet) or 19.
+/// table (9 a page, 10 data only), or with `anchor` (null or empty: none) merges the
+/// table into the existing page `path` in place of that anchor's content; a pending
+/// recalculation runs first when the book recalculates by itself or before saving.
+/// 0; 2 for another type, or an anchor with a type other than 9 and 10; 11 when the
+/// page or the file cannot be opened or made; 6 when the page lacks the anchor (it
+/// stays as it was); 19 when writing fails.
 int32_t WriteRangeToFile(CSSSheet* sheet, const CSSRange& range, const char* path, int32_t fileType,
                          const char* anchor);

@@ -14,6 +14,7 @@
 #include "model/extern_links.h"
 #include "model/font_record.h"
 #include "model/intl_settings.h"
+#include "model/odbc_connection.h"
 #include "model/palette.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -107,6 +108,8 @@ CSSBook::~CSSBook() {
     DetachAllViews();
     Clear();
     UnlinkFromList();
+    if (g_firstBook == nullptr)
+        OdbcUnloadWhenUnused();
     if (m_flags & kBookQueued) {
         CSSBook** link = &g_recalcHead;
         CSSBook* previous = nullptr;

@@ -15,6 +15,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/cell_ranges.h"
 #include "foundation/rect.h"
 
 #include <windows.h>
@@ -149,6 +150,27 @@ public:
     /// Shows `text` in the view's error box (a message box with the exclamation icon,
     /// owned by the view's window when it has one); the box's answer.
     virtual int ShowErrorBox(const char* text) = 0;
+
+    //===-- What a sheet's ODBC connection asks of the view that made it ----===//
+
+    /// The window that owns the driver manager's prompts; null when the view has none.
+    virtual HWND GetPromptOwner() const { return nullptr; }
+    /// A message box of `style` owned by the view's window (a view without one: a box
+    /// without an owner); its answer.
+    virtual int MessageBox(const char* text, const char* caption, UINT style) {
+        return ::MessageBoxA(nullptr, text, caption, style);
+    }
+    /// ODBCExecuteError: the cell of the 0-based `row` and `column` did not convert to
+    /// its parameter; the owner chooses through `action` (1 skip the row, 2 try it
+    /// again, else abort). May reach the host. A view that reports nothing leaves the
+    /// action as it was.
+    virtual void NotifyODBCExecuteError(int32_t /*row*/, int32_t /*column*/, int16_t* /*action*/) {}
+    /// Fits the widths of the columns of `range` to their contents; 0 or a code. A view
+    /// that measures nothing fits nothing.
+    virtual int32_t AutoFitColWidths(const CSSRange& /*range*/, BOOL /*setDefaults*/) { return 0; }
+    /// Sets the last usable row and column of the views of the sheet that share the
+    /// view's settings. A view that keeps no usable area has nothing to set.
+    virtual void SetLastUsableCell(uint16_t /*row*/, uint16_t /*column*/) {}
 
 protected:
     ModelView() = default;

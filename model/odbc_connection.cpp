@@ -3,6 +3,7 @@
 #include "model/odbc_connection.h"
 
 #include "foundation/error_codes.h"
+#include "model/book.h"
 #include "model/model_view.h"
 #include "model/sheet.h"
 
@@ -10,12 +11,16 @@ namespace {
 
 //===-- Without a driver: the library counts as not loaded ---------------------===//
 
+// Without a driver nothing was loaded and no handle was ever allocated.
+void NotLoadedUnload() {}
+void NotLoadedDisconnect(OdbcConnection&) {}
+
 int32_t NotLoadedConnect(OdbcConnection&, char*, uint32_t, BOOL, int32_t& returnCode) {
     returnCode = 0;
     return SSErrorUnableToLoadODBC;
 }
 
-int32_t NotLoadedQuery(OdbcConnection&, char*, uint32_t, int16_t, int16_t, BOOL, BOOL, BOOL, BOOL, BOOL,
+int32_t NotLoadedQuery(OdbcConnection&, char*, uint32_t, int16_t, int16_t, BOOL, BOOL&, BOOL&, BOOL&, BOOL&,
                        int32_t& returnCode) {
     returnCode = 0;
     return SSErrorUnableToLoadODBC;
@@ -46,10 +51,13 @@ int32_t NotLoadedGetError(OdbcConnection&, char* state, uint32_t stateSize, int3
     return SSErrorNotFound;
 }
 
-constexpr OdbcDriver kNotLoaded = {NotLoadedConnect,       NotLoadedQuery,   NotLoadedPrepare,
-                                   NotLoadedBindParameter, NotLoadedExecute, NotLoadedGetError};
+constexpr OdbcDriver kNotLoaded = {NotLoadedUnload,  NotLoadedDisconnect, NotLoadedConnect,
+                                   NotLoadedQuery,   NotLoadedPrepare,    NotLoadedBindParameter,
+                                   NotLoadedExecute, NotLoadedGetError};
 
 const OdbcDriver* g_driver = &kNotLoaded;
+/// Connections alive now: the driver manager stays loaded while any holds handles.
+int g_liveConnections = 0;
 
 } // namespace
 
@@ -60,11 +68,76 @@ void SetOdbcDriver(const OdbcDriver* driver) noexcept {
 //===-- The connection ---------------------------------------------------------===//
 
 OdbcConnection::OdbcConnection(ModelView* view) : m_view(view) {
-    if (view && view->GetSheet())
-        m_sheetIndex = view->GetSheet()->GetIndex();
+    ++g_liveConnections;
+    if (view) {
+        m_book = view->GetBook();
+        if (view->GetSheet())
+            m_sheetIndex = view->GetSheet()->GetIndex();
+    }
 }
 
-OdbcConnection::~OdbcConnection() = default;
+ModelView* OdbcConnection::GetLiveView() const {
+    if (m_book == nullptr || m_view == nullptr)
+        return nullptr;
+    for (ModelView* view = m_book->GetFirstView(); view; view = view->GetNextView()) {
+        if (view == m_view)
+            return view->IsDeletePending() ? nullptr : view;
+    }
+    return nullptr;
+}
+
+CSSSheet* OdbcConnection::FindSheet() {
+    if (m_book == nullptr)
+        return nullptr;
+    CSSSheet* sheet = m_book->GetSheet(m_sheetIndex);
+    if (sheet && sheet->GetODBCConnection() == this)
+        return sheet;
+    for (int i = 0; i < m_book->GetSheetCount(); ++i) {
+        sheet = m_book->GetSheet(i);
+        if (sheet && sheet->GetODBCConnection() == this) {
+            m_sheetIndex = i;
+            return sheet;
+        }
+    }
+    return nullptr;
+}
+
+void OdbcConnection::Orphan() {
+    m_book = nullptr;
+    m_view = nullptr;
+}
+
+OdbcConnection::~OdbcConnection() {
+    OdbcDisconnect(*this);
+    --g_liveConnections;
+}
+
+bool OdbcConnection::Unpin() {
+    if (--m_pins != 0 || !m_deletePending)
+        return false;
+    delete this;
+    return true;
+}
+
+void OdbcConnection::Release(OdbcConnection* connection) {
+    if (connection == nullptr)
+        return;
+    if (connection->IsPinned()) {
+        connection->Orphan();
+        connection->m_deletePending = true;
+        return;
+    }
+    delete connection;
+}
+
+void OdbcDisconnect(OdbcConnection& connection) {
+    g_driver->disconnect(connection);
+}
+
+void OdbcUnloadWhenUnused() {
+    if (g_liveConnections == 0)
+        g_driver->unload();
+}
 
 int32_t OdbcConnect(OdbcConnection& connection, char* text, uint32_t size, BOOL showErrors,
                     int32_t& returnCode) {
@@ -72,8 +145,8 @@ int32_t OdbcConnect(OdbcConnection& connection, char* text, uint32_t size, BOOL 
 }
 
 int32_t OdbcQuery(OdbcConnection& connection, char* query, uint32_t size, int16_t row, int16_t column,
-                  BOOL forceDialog, BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths,
-                  BOOL setMaxRowCol, int32_t& returnCode) {
+                  BOOL forceDialog, BOOL& setColumnNames, BOOL& setColumnFormats, BOOL& setColumnWidths,
+                  BOOL& setMaxRowCol, int32_t& returnCode) {
     return g_driver->query(connection, query, size, row, column, forceDialog, setColumnNames,
                            setColumnFormats, setColumnWidths, setMaxRowCol, returnCode);
 }

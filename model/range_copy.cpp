@@ -398,7 +398,7 @@ void CSSSheet::Clear() {
     });
     FreePooledString(m_topLeftText);
     m_topLeftText = nullptr;
-    ODBCDisconnect();
+    ReleaseODBCConnection();
     RemoveAll();
     m_viewSettings.Init();
     m_objects.DeleteAll();

@@ -26,7 +26,7 @@ CSSSheet::CSSSheet(CSSBook* book, uint16_t index) : m_book(book), m_index(index)
 CSSSheet::~CSSSheet() {
     // The rows go first: nothing below may outlive the cells that refer to it.
     RemoveAll();
-    ODBCDisconnect();
+    ReleaseODBCConnection();
     DetachViews();
     linksDirty = true;
     FreePooledString(m_topLeftText);
@@ -363,27 +363,46 @@ void CSSSheet::CompactRange(CSSObArray& array, int first, int last) {
 
 //===-- ODBC ------------------------------------------------------------------===//
 
+namespace {
+
+/// Whether a statement of the connection waits for the host: nothing may drop it.
+bool IsBusy(const OdbcConnection* connection) {
+    return connection != nullptr && connection->IsPinned();
+}
+
+} // namespace
+
+void CSSSheet::ReleaseODBCConnection() {
+    OdbcConnection::Release(m_odbcConnection);
+    m_odbcConnection = nullptr;
+}
+
 int CSSSheet::ODBCConnect(ModelView* view, char* connectText, uint32_t size, BOOL showErrors,
                           int32_t& returnCode) {
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
     if (!m_odbcConnection)
         m_odbcConnection = new OdbcConnection(view);
     const int code = OdbcConnect(*m_odbcConnection, connectText, size, showErrors, returnCode);
     if (code != SSErrorNone)
-        ODBCDisconnect();
+        ReleaseODBCConnection();
     return code;
 }
 
 int CSSSheet::ODBCDisconnect() {
-    delete m_odbcConnection;
-    m_odbcConnection = nullptr;
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
+    ReleaseODBCConnection();
     return SSErrorNone;
 }
 
 int CSSSheet::ODBCQuery(char* query, uint32_t size, int16_t row, int16_t column, BOOL forceDialog,
-                        BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths, BOOL setMaxRowCol,
-                        int32_t& returnCode) {
+                        BOOL& setColumnNames, BOOL& setColumnFormats, BOOL& setColumnWidths,
+                        BOOL& setMaxRowCol, int32_t& returnCode) {
     if (!m_odbcConnection)
         return SSErrorNoODBCConnection;
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
     return OdbcQuery(*m_odbcConnection, query, size, row, column, forceDialog, setColumnNames,
                      setColumnFormats, setColumnWidths, setMaxRowCol, returnCode);
 }
@@ -398,18 +417,24 @@ int CSSSheet::ODBCError(char* state, uint32_t stateSize, int32_t& nativeError, c
 int CSSSheet::ODBCPrepare(const char* sql, int32_t& returnCode) {
     if (!m_odbcConnection)
         return SSErrorNoODBCConnection;
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
     return OdbcPrepare(*m_odbcConnection, sql, returnCode);
 }
 
 int CSSSheet::ODBCBindParameter(int32_t parameter, int16_t column, int32_t dataType, int32_t& returnCode) {
     if (!m_odbcConnection)
         return SSErrorNoODBCConnection;
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
     return OdbcBindParameter(*m_odbcConnection, parameter, column, dataType, returnCode);
 }
 
 int CSSSheet::ODBCExecute(int16_t firstRow, int16_t lastRow, int32_t& returnCode) {
     if (!m_odbcConnection)
         return SSErrorNoODBCConnection;
+    if (IsBusy(m_odbcConnection))
+        return SSInvalidStatementHandle;
     return OdbcExecute(*m_odbcConnection, firstRow, lastRow, returnCode);
 }
 

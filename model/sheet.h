@@ -483,18 +483,23 @@ public:
 
     /// Connects the sheet to a data source, making its connection with `view` on first
     /// use; a failed connect frees the connection again. The connection's code.
+    /// Every ODBC operation but ODBCError answers 48 while a statement of the
+    /// connection waits for the host (ODBCExecuteError): it would drop what runs.
     int ODBCConnect(ModelView* view, char* connectText, uint32_t size, BOOL showErrors, int32_t& returnCode);
-    /// Disconnects and frees the connection, if any; 0.
+    /// Disconnects and frees the connection, if any; 0 (48 as above).
     int ODBCDisconnect();
-    /// The rest pass their arguments to the connection; 43 without one.
+    /// The rest pass their arguments to the connection; 43 without one. The query's
+    /// four flags come back as the query dialog left them.
     int ODBCQuery(char* query, uint32_t size, int16_t row, int16_t column, BOOL forceDialog,
-                  BOOL setColumnNames, BOOL setColumnFormats, BOOL setColumnWidths, BOOL setMaxRowCol,
+                  BOOL& setColumnNames, BOOL& setColumnFormats, BOOL& setColumnWidths, BOOL& setMaxRowCol,
                   int32_t& returnCode);
     int ODBCError(char* state, uint32_t stateSize, int32_t& nativeError, char* message, uint32_t messageSize);
     int ODBCPrepare(const char* sql, int32_t& returnCode);
     int ODBCBindParameter(int32_t parameter, int16_t column, int32_t dataType, int32_t& returnCode);
     int ODBCExecute(int16_t firstRow, int16_t lastRow, int32_t& returnCode);
     bool HasODBCConnection() const { return m_odbcConnection != nullptr; }
+    /// The connection, null when the sheet has none.
+    OdbcConnection* GetODBCConnection() const { return m_odbcConnection; }
 
     /// The sheet's external links, which its formulas index from 1.
     CSSObTable& ExternLinks() { return m_externLinks; }
@@ -612,6 +617,9 @@ public:
     void NotifyShift(const CSSRange& block, int rowOffset, int columnOffset);
 
 private:
+    /// Lets go of the connection: deleted now, or once the statement that waits for
+    /// the host is done.
+    void ReleaseODBCConnection();
     /// The work of CopyRange once its checks passed, without telling anyone: pastes
     /// `sourceRange` of `source` onto `dest` (both normalised and on their sheets) as
     /// `pasteWhat` says, the references of a full paste moving along when `cutSource`

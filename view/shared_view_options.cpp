@@ -84,6 +84,11 @@ void CSSView::SetSharedOption(SharedViewOption option, int32_t value) {
     }
 }
 
+void CSSView::SetLastUsableCell(uint16_t row, uint16_t column) {
+    ViewsSetMaxRow(this, row);
+    ViewsSetMaxCol(this, column);
+}
+
 void CSSView::SetSharedFrozenCols(uint16_t first, uint16_t count) {
     ViewsSetFixedCols(this, first, count);
 }

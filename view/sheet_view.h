@@ -620,7 +620,7 @@ public:
                                 int16_t* action) override;
     void NotifyFound(int32_t sheet, int32_t row, int32_t column, int32_t* cancel);
     void NotifyBeforeReplace(char* text, int32_t sheet, int32_t row, int32_t column, int16_t* action);
-    void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action);
+    void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action) override;
 
     //===-- Invalidation ---------------------------------------------------===//
 
@@ -821,7 +821,13 @@ public:
     void ShowErrorMessageOwnedBy(int32_t code, HWND owner) override;
     /// A message box owned by the view's window, counted while open; the focus goes
     /// back afterwards. Its answer.
-    int MessageBox(const char* text, const char* caption, UINT style);
+    int MessageBox(const char* text, const char* caption, UINT style) override;
+    /// The view's window (null without one) owns the driver manager's prompts.
+    HWND GetPromptOwner() const override {
+        return GetSafeHwnd();
+    }
+    /// The last usable row and column of the views that share this one's settings.
+    void SetLastUsableCell(uint16_t row, uint16_t column) override;
     /// `text` with the exclamation icon: owned by `owner`'s window (else this view's)
     /// and captioned with the view's title; without a window a task-modal box
     /// captioned with the application title. The box's answer.

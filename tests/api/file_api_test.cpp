@@ -793,7 +793,7 @@ TEST_F(FileApiTest, WriteRangeChecksTheRangeThenTheSheetThenTheType) {
     EXPECT_EQ(FakeFiles::range, CSSRange(0, 0, 16383, 255));
     EXPECT_EQ(FakeFiles::anchor, "(null)");
     SetWorkbookFileEntryPoints(kRealFiles);
-    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "r.htm", 9, nullptr), SSErrorUnableToOpenFile);
+    EXPECT_EQ(SSWriteRange(view, 1, 1, 1, 1, 1, "no\\such\\r.htm", 9, nullptr), SSErrorUnableToOpenFile);
 }
 
 TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRefuse) {
@@ -828,11 +828,11 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
         EXPECT_EQ(c.write(), 0) << c.what;
         EXPECT_EQ(written(), c.text) << c.what;
     }
-    for (const int32_t type : {1, 2, 9, 10})
+    for (const int32_t type : {1, 2})
         EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
     for (const int32_t type : {9, 10})
-        EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;
-    EXPECT_EQ(written(), "1\r\n") << "a refused type leaves the file as it was";
+        EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorNotFound) << type;
+    EXPECT_EQ(written(), "1\r\n") << "a refused type and a page without the anchor leave the file as it was";
     // The workbook types write the whole workbook.
     EXPECT_EQ(SSWrite(view, path, 5), 0);
     EXPECT_EQ(written().substr(0, 5), std::string("\x09\x00\x05\x05\x00", 5));

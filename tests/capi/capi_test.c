@@ -515,7 +515,8 @@ static void FilesViewsAndAttach(void) {
     remove("capi_sheet.txt");
     CheckCode("write range", SSWriteRange(first, 1, 1, 1, 2, 2, "capi_range.txt", 3, 0), 0);
     remove("capi_range.txt");
-    CheckCode("write range html", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 9, 0), 11);
+    CheckCode("write range html", SSWriteRange(first, 1, 1, 1, 2, 2, "capi_range.htm", 9, 0), 0);
+    remove("capi_range.htm");
     CheckCode("write range 5", SSWriteRange(first, 1, 1, 1, 2, 2, "a", 5, 0), 2);
     CheckCode("write range row 0", SSWriteRange(first, 9, 0, 1, 2, 2, "a", 3, 0), 7);
     CheckCode("compressed", SSSetCompressed(first, 0) + SSGetCompressed(first, &flag) + flag, 0);

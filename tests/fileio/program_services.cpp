@@ -1,5 +1,6 @@
 //===- tests/fileio/program_services.cpp - The file code on the engine -----===//
 
+#include "fileio/odbc_driver.h"
 #include "support/absent_layers.h"
 #include "support/engine_start_up.h"
 #include "support/program_services.h"
@@ -9,4 +10,6 @@ void InstallProgramServices() {
     InstallModelAndEngineServices();
     InstallNoWorkbookApi();
     InstallNoDrawingObjectKinds();
+    // The sheets' ODBC calls, as the module installs them with the file entry points.
+    InstallOdbcDriver();
 }

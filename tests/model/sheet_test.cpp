@@ -176,11 +176,12 @@ TEST_F(SheetTest, OdbcWithoutAConnection) {
     int32_t nativeError = 0;
     char text[64] = "DSN=none";
     char state[8];
+    BOOL on = TRUE;
     struct {
         const char* what;
         int code;
     } const cases[] = {
-        {"query", sheet.ODBCQuery(text, sizeof text, 0, 0, FALSE, TRUE, TRUE, TRUE, TRUE, returnCode)},
+        {"query", sheet.ODBCQuery(text, sizeof text, 0, 0, FALSE, on, on, on, on, returnCode)},
         {"error", sheet.ODBCError(state, sizeof state, nativeError, text, sizeof text)},
         {"prepare", sheet.ODBCPrepare("SELECT 1", returnCode)},
         {"bind", sheet.ODBCBindParameter(1, 0, 1, returnCode)},

@@ -27,6 +27,8 @@ struct ModelViewSink {
     virtual ~ModelViewSink() = default;
     virtual void Modified() {}
     virtual void StartRecalc() {}
+    /// ODBCExecuteError of the 0-based row and column; the action as the host answers.
+    virtual void ODBCExecuteError(int32_t /*row*/, int32_t /*column*/, int16_t* /*action*/) {}
 };
 
 /// A sink that counts Modified and can run an action inside it.
@@ -238,6 +240,23 @@ public:
     void NotifyValidationFailed(char* /*entry*/, int32_t /*sheet*/, int32_t /*row*/, int32_t /*column*/,
                                 char* /*message*/, int16_t* /*action*/) override {}
     int ShowErrorBox(const char* /*text*/) override { return IDOK; }
+    void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action) override {
+        if (m_sink)
+            m_sink->ODBCExecuteError(row, column, action);
+    }
+    int32_t AutoFitColWidths(const CSSRange& range, BOOL /*setDefaults*/) override {
+        lastAutoFit = range;
+        return 0;
+    }
+    void SetLastUsableCell(uint16_t row, uint16_t column) override {
+        lastUsableRow = row;
+        lastUsableColumn = column;
+    }
+
+    /// What the last AutoFitColWidths and SetLastUsableCell were given.
+    CSSRange lastAutoFit;
+    int lastUsableRow = -1;
+    int lastUsableColumn = -1;
 
 private:
     static int& LiveViews() {
