@@ -13,6 +13,7 @@
 //===----------------------------------------------------------------------===//
 
 #include "fileio/excel5_reader.h"
+#include "fileio/excel5_record_reader.h"
 
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
@@ -110,8 +111,25 @@ constexpr UINT kMessageUnsupportedChart = IDS_UNSUPPORTED_SHEET + 2;
 constexpr UINT kMessageUnsupportedMacroSheet = IDS_UNSUPPORTED_SHEET + 3;
 constexpr UINT kMessageArrayFormula = IDS_ARRAY_FORMULA;
 constexpr UINT kMessageHiddenFormat = IDS_HIDDEN_NUMBER_FORMAT;
+/// The number an RK value stands for.
+double DecodeRk(uint32_t rk) {
+    double value;
+    if ((rk & 2) != 0) {
+        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+    } else {
+        const uint64_t bits = static_cast<uint64_t>(rk & ~3u) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    if ((rk & 1) != 0)
+        value *= 0.01;
+    return value;
+}
 
-[[noreturn]] void ThrowInvalidFile() {
+} // namespace
+
+namespace excel_read {
+
+void ThrowInvalidFile() {
     ThrowFileException(FileCauseEndOfFile, -1, nullptr);
 }
 
@@ -143,19 +161,6 @@ std::string ReadShortText(RecordStream& stream) {
     return TextOf(stream.SkipBytes(length), length);
 }
 
-/// The number an RK value stands for.
-double DecodeRk(uint32_t rk) {
-    double value;
-    if ((rk & 2) != 0) {
-        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
-    } else {
-        const uint64_t bits = static_cast<uint64_t>(rk & ~3u) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    if ((rk & 1) != 0)
-        value *= 0.01;
-    return value;
-}
 
 /// Appends \p record at the end of \p table: a table the file overfills is an
 /// invalid file, not exhausted memory.
@@ -214,113 +219,9 @@ std::string DecodeLinkPath(const uint8_t* p, size_t n) {
     }
     return text;
 }
+} // namespace excel_read
 
-/// Where a cell stands; looked up again whenever it is used.
-struct CellPosition {
-    int sheet = -1;
-    uint16_t row = 0;
-    uint16_t column = 0;
-};
-
-/// The book's reading flag for the length of a read, failures included: while it is
-/// set the model asks the user nothing.
-class ReadingFlag {
-public:
-    explicit ReadingFlag(CSSBook& book) : m_book(book), m_was(book.IsReadingFile()) {
-        book.SetReadingFile(true);
-    }
-    ReadingFlag(const ReadingFlag&) = delete;
-    ReadingFlag& operator=(const ReadingFlag&) = delete;
-    ~ReadingFlag() { m_book.SetReadingFile(m_was); }
-
-private:
-    CSSBook& m_book;
-    bool m_was;
-};
-
-/// The cells of one record that holds a run of them along a row.
-struct CellRun {
-    uint16_t row = 0;
-    uint16_t first = 0;
-    size_t count = 0;
-};
-
-class Excel5Reader {
-public:
-    Excel5Reader(CSSBook& book, CSSFile& file, BOOL compact)
-        : m_book(book), m_file(file), m_stream(&book, compact), m_compact(compact) {}
-
-    int32_t Read(Excel5Start start);
-
-private:
-    uint16_t NextRecord();
-    void ReadGlobalsBof();
-    /// At an EOF: the next worksheet's substream, or false when the walk is done.
-    bool StartNextSheet();
-    void MakePlaceholderSheet(CSSSheet& sheet, uint16_t substream);
-    void SkipEmbeddedSubstream();
-    void Dispatch(uint16_t type);
-    void FinishSheet();
-    void Finish();
-
-    CSSSheet& CurrentSheet();
-    void CheckCell(uint16_t row, uint16_t column) const;
-    ValueCell* ValueCellAt(uint16_t row, uint16_t column, uint16_t format);
-    void NoteFormat(uint16_t format);
-    TokenVerifyLimits SheetFormulaLimits() const;
-    static bool TokensAccepted(const uint8_t* tokens, size_t length, const TokenVerifyLimits& limits);
-
-    void ReadBoundSheet();
-    void ReadFont();
-    void ReadXf();
-    void ReadFormat();
-    void ReadPalette();
-    void ReadName();
-    void ReadExternSheet();
-    void ReadExternName();
-    void ReadColInfo();
-    void ReadRow();
-    void ReadDimensions();
-    void ReadBlank();
-    void ReadMulBlank();
-    void ReadNumber();
-    void ReadRk();
-    void ReadMulRk();
-    /// The row, first column and cell count of a MULBLANK or MULRK record whose cells
-    /// take `bytesPerCell` each; throws for a record too short or past the last column.
-    CellRun ReadCellRun(size_t bytesPerCell);
-    void ReadLabel();
-    void ReadBoolErr();
-    void ReadFormula();
-    void ReadString();
-    void PlaceFormula(uint16_t row, uint16_t column, uint16_t format, const uint8_t* tokens, uint16_t length,
-                      uint16_t options, const uint8_t* result);
-
-    void OffsetSharedFormulas();
-    void CheckCellFormatIndexes();
-    void CheckFormatTables();
-    void FillNumberFormatPlaceholders();
-
-    CSSBook& m_book;
-    CSSFile& m_file;
-    RecordStream m_stream;
-    BOOL m_compact;
-    SettingsReadContext m_settings;
-
-    int m_sheetWalk = -1;
-    int m_boundSheets = 0;
-    std::vector<uint32_t> m_sheetOffsets;
-    /// Index of the sheet whose substream is read; -1 in the globals.
-    int m_sheetIndex = -1;
-    /// The current formula table's links get EXTERNNAME records: 0 is none.
-    int m_currentLink = 0;
-    bool m_hasPending = false;
-    CellPosition m_pending;
-    std::vector<CellPosition> m_sharedChain;
-    /// The highest cell-format index that a cell, row or column named.
-    uint16_t m_highestFormatUsed = 0;
-    bool m_done = false;
-};
+using namespace excel_read;
 
 int32_t Excel5Reader::Read(Excel5Start start) {
     if (m_compact)
@@ -1098,11 +999,11 @@ void Excel5Reader::Finish() {
         m_book.AddFlags(kBookCompressedFiles);
 }
 
-} // namespace
 
 void ReadExcel5Book(CSSBook& book, CSSFile& file, int32_t* typeFound, BOOL compact, Excel5Start start) {
     ReadingFlag reading(book);
-    Excel5Reader reader(book, file, compact);
+    RecordStream stream(&book, compact);
+    Excel5Reader reader(book, file, stream, compact);
     const int32_t type = reader.Read(start);
     if (typeFound)
         *typeFound = type;

@@ -20,10 +20,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CSSBook;
 class CSSFile;
 class CSSSheet;
+class Excel4FormulaTranslator;
 
 /// Record types the stream itself knows.
 constexpr uint16_t kRecordContinue = 0x003C;
@@ -169,7 +171,16 @@ private:
 /// numbering (which needs the workbook's palette for writing).
 class Excel4RecordStream : public RecordStream {
 public:
-    explicit Excel4RecordStream(CSSBook* book) : RecordStream(book, Excel4Tag{}) {}
+    // Out of line, where the translator's type is complete.
+    explicit Excel4RecordStream(CSSBook* book);
+    ~Excel4RecordStream() override;
     int ColorFromFile(int fileIndex, int defaultIndex) const override;
     int ColorToFile(int index, int systemIndex) const override;
+
+    /// The translator of the stream's formulas, made at its first use (it is large)
+    /// and kept until the stream goes (excel4_formulas.cpp).
+    Excel4FormulaTranslator& Translator();
+
+private:
+    std::unique_ptr<Excel4FormulaTranslator> m_translator;
 };

@@ -828,7 +828,7 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
         EXPECT_EQ(c.write(), 0) << c.what;
         EXPECT_EQ(written(), c.text) << c.what;
     }
-    for (const int32_t type : {1, 2, 9, 10})
+    for (const int32_t type : {9, 10})
         EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
     for (const int32_t type : {9, 10})
         EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorUnableToOpenFile) << type;

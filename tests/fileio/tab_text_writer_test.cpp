@@ -322,7 +322,7 @@ TEST_F(TextFileTest, TypeThreeWritesTheDisplayedValuesAndTypeSixThePlainOnes) {
 TEST_F(TextFileTest, TypesWhoseWritersAreNotBuiltRefuseAndTouchNoFile) {
     Blank(0, 0);
     Put("old.file", "old");
-    for (const int32_t type : {1, 2, 9, 10})
+    for (const int32_t type : {9, 10})
         EXPECT_EQ(SSErrorUnableToWriteFile,
                   WriteWorkbookFile(book, nullptr, sheet, PathOf("old.file").c_str(), type))
             << type;
