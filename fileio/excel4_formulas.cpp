@@ -182,8 +182,8 @@ void TranslateOnRead(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTab
                      const uint8_t*& tokens, uint16_t& length, bool cellContext) {
     const uint8_t* const source = stream.SkipBytes(length);
     Excel4FormulaTranslator& translator = stream.Translator();
-    const auto result = translator.Translate(Excel4FormulaTranslator::Direction::Reading, cellContext, bookLinks,
-                                             sheetLinks, source, length);
+    const auto result = translator.Translate(Excel4FormulaTranslator::Direction::Reading, cellContext,
+                                             bookLinks, sheetLinks, source, length);
     if (result == FormulaTranslator::JumpFixResult::Unreadable || translator.OutputLength() > UINT16_MAX)
         ThrowUnreadable();
     tokens = translator.Output();
@@ -199,12 +199,12 @@ void ShowUnsupportedCellFormula(ModelView* view, uint16_t row, uint16_t column) 
     ShowOnView(view, MessageWith(IDS_UNSUPPORTED_FORMULA_AT_CELL, reference));
 }
 
-void TranslateOnWrite(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTable& sheetLinks, ModelView* view,
-                      const uint8_t* tokens, uint16_t& length, bool cellContext, uint16_t row, uint16_t column,
-                      const CSSName* name) {
+void TranslateOnWrite(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTable& sheetLinks,
+                      ModelView* view, const uint8_t* tokens, uint16_t& length, bool cellContext,
+                      uint16_t row, uint16_t column, const CSSName* name) {
     Excel4FormulaTranslator& translator = stream.Translator();
-    const auto result = translator.Translate(Excel4FormulaTranslator::Direction::Writing, cellContext, bookLinks,
-                                             sheetLinks, tokens, length);
+    const auto result = translator.Translate(Excel4FormulaTranslator::Direction::Writing, cellContext,
+                                             bookLinks, sheetLinks, tokens, length);
     const bool unreadable = result == FormulaTranslator::JumpFixResult::Unreadable;
     if (unreadable || translator.Unsupported()) {
         if (cellContext) {

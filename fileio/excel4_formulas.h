@@ -33,8 +33,8 @@ public:
     /// Translates the `length` bytes at `tokens` into Output(). `bookLinks` and
     /// `sheetLinks` are the tables between which a cell formula's sheet tokens are
     /// mapped (`cellContext`); formulas of names keep the book's numbering.
-    JumpFixResult Translate(Direction direction, bool cellContext, CSSObTable& bookLinks, CSSObTable& sheetLinks,
-                            const uint8_t* tokens, size_t length);
+    JumpFixResult Translate(Direction direction, bool cellContext, CSSObTable& bookLinks,
+                            CSSObTable& sheetLinks, const uint8_t* tokens, size_t length);
     /// Whether the last Translate met a token that Excel 4 cannot express.
     bool Unsupported() const { return m_unsupported; }
 
@@ -69,9 +69,9 @@ void TranslateOnRead(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTab
 /// cause) after its message: "Unsupported formula at cell %s." for a cell formula at
 /// `row`, `column`, "Unsupported formula in defined name '%s'." for `name`, else
 /// "Unsupported formula."; the message shows on `view` only when it has a window.
-void TranslateOnWrite(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTable& sheetLinks, ModelView* view,
-                      const uint8_t* tokens, uint16_t& length, bool cellContext, uint16_t row, uint16_t column,
-                      const CSSName* name);
+void TranslateOnWrite(Excel4RecordStream& stream, CSSObTable& bookLinks, CSSObTable& sheetLinks,
+                      ModelView* view, const uint8_t* tokens, uint16_t& length, bool cellContext,
+                      uint16_t row, uint16_t column, const CSSName* name);
 
 /// Appends the last translation's tokens to the record being written.
 void CopyTranslated(Excel4RecordStream& stream);

@@ -82,8 +82,10 @@ constexpr size_t kMaxLinkText = 255;
 
 class Excel4Reader : public Excel5Reader {
 public:
-    Excel4Reader(CSSBook& book, CSSSheet& sheet, CSSFile& file, Excel4RecordStream& stream, ModelView* messageView)
-        : Excel5Reader(book, file, stream, FALSE), m_sheet(sheet), m_stream4(stream), m_messageView(messageView) {}
+    Excel4Reader(CSSBook& book, CSSSheet& sheet, CSSFile& file, Excel4RecordStream& stream,
+                 ModelView* messageView)
+        : Excel5Reader(book, file, stream, FALSE), m_sheet(sheet), m_stream4(stream),
+          m_messageView(messageView) {}
 
     /// Reads up to the EOF; 1 for a native 2.x file, else 2.
     int32_t ReadSheet();
@@ -245,13 +247,14 @@ void Excel4Reader::ReadXf4() {
                       (protection & 8) != 0, static_cast<uint16_t>(protection >> 4), alignment & 7u,
                       (alignment & 8) != 0, (alignment >> 4) & 3u, (alignment >> 6) & 3u,
                       (alignment & 0x0400) != 0, (alignment & 0x0800) != 0, (alignment & 0x1000) != 0,
-                      (alignment & 0x2000) != 0, (alignment & 0x4000) != 0, (alignment & 0x8000) != 0, pattern,
-                      static_cast<uint16_t>(m_stream.ColorFromFile((patternWord >> 6) & 0x1F, 0)),
+                      (alignment & 0x2000) != 0, (alignment & 0x4000) != 0, (alignment & 0x8000) != 0,
+                      pattern, static_cast<uint16_t>(m_stream.ColorFromFile((patternWord >> 6) & 0x1F, 0)),
                       static_cast<uint16_t>(m_stream.ColorFromFile((patternWord >> 11) & 0x1F, 1)));
         format->Border().Set(static_cast<uint8_t>((topLeft >> 8) & 7), static_cast<uint8_t>(topLeft & 7),
-                             static_cast<uint8_t>((bottomRight >> 8) & 7), static_cast<uint8_t>(bottomRight & 7),
-                             color((topLeft >> 11) & 0x1F), color((topLeft >> 3) & 0x1F),
-                             color((bottomRight >> 11) & 0x1F), color((bottomRight >> 3) & 0x1F));
+                             static_cast<uint8_t>((bottomRight >> 8) & 7),
+                             static_cast<uint8_t>(bottomRight & 7), color((topLeft >> 11) & 0x1F),
+                             color((topLeft >> 3) & 0x1F), color((bottomRight >> 11) & 0x1F),
+                             color((bottomRight >> 3) & 0x1F));
     } catch (...) {
         delete format;
         throw;
@@ -358,7 +361,8 @@ void Excel4Reader::ReadExternName4() {
     if (m_stream.Remaining() >= 2) {
         formulaLength = m_stream.ReadU16();
         constexpr bool kNotCell = false;
-        TranslateOnRead(m_stream4, m_book.ExternLinks(), m_sheet.ExternLinks(), tokens, formulaLength, kNotCell);
+        TranslateOnRead(m_stream4, m_book.ExternLinks(), m_sheet.ExternLinks(), tokens, formulaLength,
+                        kNotCell);
     }
     auto* name = new ExternName();
     try {
@@ -472,7 +476,8 @@ void Excel4Reader::Finish4() {
 
 } // namespace
 
-void ReadExcel4Sheet(CSSBook& book, CSSSheet& sheet, CSSFile& file, int32_t& typeFound, ModelView* messageView) {
+void ReadExcel4Sheet(CSSBook& book, CSSSheet& sheet, CSSFile& file, int32_t& typeFound,
+                     ModelView* messageView) {
     ReadingFlag reading(book);
     Excel4RecordStream stream(&book);
     Excel4Reader reader(book, sheet, file, stream, messageView);

@@ -22,7 +22,8 @@ class ModelView;
 /// A FORMULA record with bytes after its tokens shows "Unsupported formula at cell
 /// %s." on `messageView` when it has a window (null: never). Throws CSSFileException
 /// for an invalid file, CSSMemoryException when memory ran out.
-void ReadExcel4Sheet(CSSBook& book, CSSSheet& sheet, CSSFile& file, int32_t& typeFound, ModelView* messageView);
+void ReadExcel4Sheet(CSSBook& book, CSSSheet& sheet, CSSFile& file, int32_t& typeFound,
+                     ModelView* messageView);
 
 /// Writes `sheet` of `book` as `fileType` (1 or 2). `view` (may be null) gives the
 /// window settings and shows the message of a formula Excel 4 cannot carry, which

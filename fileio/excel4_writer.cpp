@@ -311,8 +311,8 @@ void Excel4Writer::WriteExternNames(const ExternLink& link) {
         if (definition != nullptr) {
             length = definition->Length();
             constexpr bool kNotCell = false;
-            TranslateOnWrite(m_stream, m_book.ExternLinks(), m_sheet.ExternLinks(), m_view, definition->Tokens(),
-                             length, kNotCell, 0, 0, nullptr);
+            TranslateOnWrite(m_stream, m_book.ExternLinks(), m_sheet.ExternLinks(), m_view,
+                             definition->Tokens(), length, kNotCell, 0, 0, nullptr);
         }
         Begin(kRecord4ExternName);
         m_stream.WriteU16(static_cast<uint16_t>(name->BuiltIn()));
@@ -403,12 +403,16 @@ void Excel4Writer::WriteCellFormat(const CellFormatRecord& format) {
         return static_cast<uint16_t>((border.styles[which] & 7) | (color << 3));
     };
     auto byteIndex = [](uint16_t index) { return static_cast<uint8_t>(index > 255 ? 0 : index); };
+    // Files have no font 4 (the slot of the book's own heading font): the reader takes
+    // it for font 0, so it is written as 0 at once and a second write is the same.
+    const uint16_t font = format.GetFontIndex() == kSkippedFontSlot ? 0 : format.GetFontIndex();
     Begin(kRecord4Xf);
-    m_stream.WriteU8(byteIndex(format.GetFontIndex()));
+    m_stream.WriteU8(byteIndex(font));
     m_stream.WriteU8(byteIndex(format.GetNumberFormatIndex()));
     m_stream.WriteU16(protection);
     m_stream.WriteU16(alignment);
-    m_stream.WriteU16(static_cast<uint16_t>((format.GetPattern() & 0x3F) | (foreground << 6) | (background << 11)));
+    m_stream.WriteU16(
+        static_cast<uint16_t>((format.GetPattern() & 0x3F) | (foreground << 6) | (background << 11)));
     m_stream.WriteU16(static_cast<uint16_t>(side(kBorderTop) | (side(kBorderLeft) << 8)));
     m_stream.WriteU16(static_cast<uint16_t>(side(kBorderBottom) | (side(kBorderRight) << 8)));
     End();
@@ -443,7 +447,8 @@ void Excel4Writer::WriteCell(int row, int column, const ValueCell& cell) {
         m_stream.WriteDouble(value.GetNumber());
     } else if (value.IsLogical() || value.IsError()) {
         position(kRecord4BoolErr);
-        m_stream.WriteU8(value.IsLogical() ? static_cast<uint8_t>(value.GetLogical() != 0) : value.ErrorToCode());
+        m_stream.WriteU8(value.IsLogical() ? static_cast<uint8_t>(value.GetLogical() != 0)
+                                           : value.ErrorToCode());
         m_stream.WriteU8(value.IsLogical() ? 0 : 1);
     } else {
         const char* text = value.TextPtr();
@@ -459,8 +464,8 @@ void Excel4Writer::WriteFormulaCell(int row, int column, const FormulaCell& cell
     const CompiledFormula& formula = cell.Formula();
     uint16_t length = formula.Length();
     constexpr bool kCell = true;
-    TranslateOnWrite(m_stream, m_book.ExternLinks(), m_sheet.ExternLinks(), m_view, formula.Tokens(), length, kCell,
-                     static_cast<uint16_t>(row), static_cast<uint16_t>(column), nullptr);
+    TranslateOnWrite(m_stream, m_book.ExternLinks(), m_sheet.ExternLinks(), m_view, formula.Tokens(), length,
+                     kCell, static_cast<uint16_t>(row), static_cast<uint16_t>(column), nullptr);
     uint8_t result[kFileResultSize];
     cell.ToFileResult(result);
     Begin(kRecord4Formula);

@@ -161,7 +161,6 @@ std::string ReadShortText(RecordStream& stream) {
     return TextOf(stream.SkipBytes(length), length);
 }
 
-
 /// Appends \p record at the end of \p table: a table the file overfills is an
 /// invalid file, not exhausted memory.
 void AppendRecord(CSSObArray& table, int highestIndex, CSSObject* record) {
@@ -998,7 +997,6 @@ void Excel5Reader::Finish() {
     if (!m_settings.nativeSeen)
         m_book.AddFlags(kBookCompressedFiles);
 }
-
 
 void ReadExcel5Book(CSSBook& book, CSSFile& file, int32_t* typeFound, BOOL compact, Excel5Start start) {
     ReadingFlag reading(book);

@@ -318,12 +318,13 @@ int32_t ReadExcel5Records(CSSBook& book, CSSFile& file, int32_t& fileType, bool 
     return SSErrorNone;
 }
 
-/// The name an Excel 4 file gives its sheet: the file name after the last backslash
-/// or colon, without a last extension ".xls" in any case.
+/// The name an Excel 4 file gives its sheet: the file name after the last backslash,
+/// slash (which the system takes for one) or colon, without a last extension ".xls" in
+/// any case.
 std::string SheetNameOfPath(const char* path) {
     const char* name = path;
     for (const char* p = path; *p; p = CSSCharNext(p))
-        if (*p == '\\' || *p == ':')
+        if (*p == '\\' || *p == '/' || *p == ':')
             name = p + 1;
     std::string text(name);
     constexpr size_t kExtension = 4;

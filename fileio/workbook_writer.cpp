@@ -104,7 +104,6 @@ const char* TextOf(const CSSString& text) {
     return text.GetText() ? text.GetText() : "";
 }
 
-
 /// The whole state of one write.
 class BookWriter {
 public:
@@ -374,7 +373,6 @@ void BookWriter::WriteCellFormat(const CellFormatRecord& format) {
     End();
 }
 
-
 void BookWriter::WritePalette() {
     const CSSPalette* palette = m_book.GetPalette();
     if (palette == nullptr)
@@ -501,15 +499,11 @@ void BookWriter::WriteCalculationSettings() {
     WriteU16Record(kRecordSaveRecalc, (flags & kBookRecalcBeforeSave) ? 1 : 0);
 }
 
-
 /// A segment that says nothing the list's default does not.
 bool IsPlainDefault(const SpanSegment& segment) {
     return segment.FollowsDefault() && segment.format == kDefaultCellFormat &&
            (segment.flags & (kSpanHidden | kSpanOutlineMask | kSpanCollapsed)) == 0;
 }
-
-
-
 
 void BookWriter::WriteCells(const CSSSheet& sheet) {
     for (int row = 0; row < sheet.GetSize(); ++row) {
@@ -651,10 +645,9 @@ void BookWriter::WriteFormulaCell(int row, int column, const FormulaCell& cell) 
 
 //===-- Links ------------------------------------------------------------------===//
 
-
 /// One ROW record; in a native file a row of the default height says so.
-void WriteRowRecord(RecordStream& stream, CSSFile& file, int row, const SpanSegment& segment, const CSSRow* cells,
-                    bool native) {
+void WriteRowRecord(RecordStream& stream, CSSFile& file, int row, const SpanSegment& segment,
+                    const CSSRow* cells, bool native) {
     uint16_t options = static_cast<uint16_t>(segment.OutlineLevel() | 0x0100);
     if (segment.flags & kSpanCollapsed)
         options |= 0x0010;
