@@ -391,8 +391,8 @@ void Excel4Reader::ReadFormula4() {
     m_hasPending = false;
     m_formulaPending = false;
     // Bytes after the tokens are something this reader does not know: the formula
-    // would be read as less than it is.
-    if (m_stream.GetLength() != kFormulaFixedBytes + length) {
+    // would be read as less than it is. (Tokens cut short are a damaged record.)
+    if (m_stream.GetLength() > kFormulaFixedBytes + length) {
         ShowUnsupportedCellFormula(m_messageView, row, column);
         ThrowInvalidFile();
     }

@@ -218,6 +218,16 @@ TEST_F(Excel4FilesTest, AFormulaWithBytesAfterItsTokensFailsAndShowsItsBoxOnlyOn
         EXPECT_EQ(c.boxes, view->ErrorBoxes());
         FakeModelView::Delete(view);
     }
+    // A token length past the body is a damaged record, not an unknown formula.
+    {
+        CSSBook* book = NewReadyBook();
+        FakeModelView* view = NewViewOf(book);
+        view->SetHasWindow(true);
+        const Record cut = {0x0406, BodyBytes().U16(1).U16(1).U16(15).F64(2.0).U16(0).U16(5).Raw(kInt1)};
+        EXPECT_EQ(SSErrorInvalidFile, ReadRecords(*book, SheetRecords({cut}), nullptr, view));
+        EXPECT_TRUE(view->ErrorBoxes().empty());
+        FakeModelView::Delete(view);
+    }
     // The same formula without the extra bytes is read.
     BookPtr book(NewBookForReading());
     ASSERT_EQ(0, ReadRecords(*book, SheetRecords({Formula(1, 1, kInt1)})));
