@@ -307,6 +307,17 @@ TEST_F(Excel4FilesTest, ExternSheetNeedsItsKindByteAndItsBytes) {
     }
 }
 
+TEST_F(Excel4FilesTest, AFormulaLongerThanTheTranslationBufferIsRefused) {
+    // 187 name references fill a record; ours would take 2805 bytes.
+    Bytes names;
+    for (int i = 0; i < 187; ++i) {
+        const Bytes name = {0x43, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+        names.insert(names.end(), name.begin(), name.end());
+    }
+    BookPtr book(NewBookForReading());
+    EXPECT_EQ(SSErrorInvalidFile, ReadRecords(*book, SheetRecords({Formula(0, 0, names)})));
+}
+
 TEST_F(Excel4FilesTest, AStringNeedsTheFormulaBeforeIt) {
     const Record text = {0x0207, BodyBytes().U16(2).Text("ok")};
     BookPtr lone(NewBookForReading());
