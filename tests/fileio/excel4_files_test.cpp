@@ -23,6 +23,7 @@
 #include "model/palette.h"
 #include "model/rows.h"
 #include "model/sheet.h"
+#include "support/allocation_failures.h"
 #include "support/excel5_files.h"
 #include "support/fake_model_view.h"
 #include "support/record_bytes.h"
@@ -509,6 +510,25 @@ TEST_F(Excel4FilesTest, WritesTheFilesThatThePeersRead) {
          {std::pair{SSFileExcel4, "excel4.xls"}, std::pair{SSFileZentab, "native2.xls"}})
         EXPECT_EQ(0, WriteWorkbookFile(book.get(), nullptr, book->GetSheet(0),
                                        (std::string(folder) + "/" + name).c_str(), type));
+}
+
+// Each attempt answers "no memory" and leaves no half-written file; the pools' own
+// bytes are not compared, since a book whose built-in tables fail part-way keeps some.
+TEST_F(Excel4FilesTest, EveryAllocationOfAReadAndAWriteMayFail) {
+    const std::string path = std::string(ZT_FIXTURE_DIR) + "/excel4/excel4_sheet.xls";
+    const long granted = UntilAllocationsSuffice(
+        [&] {
+            BookPtr book(NewBookForReading());
+            int32_t type = 0;
+            const int32_t code = ReadWorkbookFile(book.get(), path.c_str(), type);
+            EXPECT_TRUE(code == SSErrorNone || code == SSErrorNoMemory) << code;
+            if (code != SSErrorNone)
+                return false;
+            return WriteWorkbookFile(book.get(), nullptr, book->GetSheet(0), PathOf("out.xls").c_str(),
+                                     SSFileExcel4) == SSErrorNone;
+        },
+        [&] { EXPECT_EQ(std::vector<std::string>{}, scratch.Files()) << "no file of a failed write stays"; }, 5000);
+    EXPECT_GT(granted, 10);
 }
 
 //===-- Damaged files ----------------------------------------------------------===//
