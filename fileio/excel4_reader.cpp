@@ -46,6 +46,7 @@ enum : uint16_t {
     kRecord4Delta = 0x0010,
     kRecord4Iteration = 0x0011,
     kRecord4ExternSheet = 0x0017,
+    kRecord4Selection = 0x001D,
     kRecord4Window1 = 0x003D,
     kRecord4Object = 0x005D,
     kRecord4ColInfo = 0x007D,
@@ -168,6 +169,9 @@ void Excel4Reader::Dispatch4(uint16_t type) {
         return;
     case kRecord4Setup:
         ReadExcel4SetupRecord(m_stream, m_sheet);
+        return;
+    case kRecord4Selection:
+        ReadExcel4SelectionRecord(m_stream, m_sheet);
         return;
     case kRecord4DefaultRowHeight:
         ReadDefaultRowHeight4();

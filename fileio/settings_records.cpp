@@ -260,10 +260,13 @@ void ReadSetupRecord(RecordStream& stream, CSSSheet& sheet) {
     print.SetFlags(flags);
 }
 
-void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+namespace {
+
+/// The SELECTION record when it is the one of `wanted` pane; others are passed over.
+void ReadSelectionOfPane(RecordStream& stream, CSSSheet& sheet, uint8_t wanted) {
     SheetViewSettings& settings = sheet.ViewSettings();
     const uint8_t pane = stream.ReadU8();
-    if (pane != (PanesFrozen(settings) ? kFrozenSelectionPane : kPlainSelectionPane))
+    if (pane != wanted)
         return;
     const uint16_t activeRow = stream.ReadU16();
     const uint16_t activeColumn = stream.ReadU16();
@@ -296,6 +299,18 @@ void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
         selection.SelectRange(active, active, active);
     else
         selection.SetActiveCell(active, activeRange < selection.GetRangeCount() ? activeRange : 0);
+}
+
+} // namespace
+
+void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+    ReadSelectionOfPane(stream, sheet,
+                        PanesFrozen(sheet.ViewSettings()) ? kFrozenSelectionPane : kPlainSelectionPane);
+}
+
+void ReadExcel4SelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+    // Excel 4 files write the selection of the bottom-right pane whatever the panes.
+    ReadSelectionOfPane(stream, sheet, kPlainSelectionPane);
 }
 
 void ReadWindow1Record(RecordStream& stream, CSSBook& book, const SettingsReadContext& context) {

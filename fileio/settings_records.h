@@ -91,11 +91,13 @@ void ReadHeadingFormatsRecord(RecordStream& stream, CSSSheet& sheet);
 void ReadSheetOptionsRecord(RecordStream& stream, CSSSheet& sheet);
 
 // The Excel 4 layouts of WINDOW1 (the rectangle and a hidden byte) and SETUP (its
-// first six words: without the printer's values nothing but the flag is taken), and
-// WINDOW2 without the selected-sheet bit.
+// first six words: without the printer's values nothing but the flag is taken),
+// WINDOW2 without the selected-sheet bit, and SELECTION.
 void ReadExcel4Window1Record(RecordStream& stream, CSSBook& book);
 void ReadExcel4SetupRecord(RecordStream& stream, CSSSheet& sheet);
 void ReadExcel4Window2Record(RecordStream& stream, CSSSheet& sheet, const SettingsReadContext& context);
+/// SELECTION of pane 3 only, whether or not the panes are frozen.
+void ReadExcel4SelectionRecord(RecordStream& stream, CSSSheet& sheet);
 
 //===-- Writers, one per record or pair --------------------------------------===//
 //

@@ -328,6 +328,20 @@ TEST_F(Excel4FilesTest, AStringNeedsTheFormulaBeforeIt) {
     EXPECT_STREQ("ok", book->GetSheet(0)->GetCellText(CellRef(0, 0), false));
 }
 
+TEST_F(Excel4FilesTest, TheSelectionOfPaneThreeIsReadWhateverThePanes) {
+    const Record selection = {0x001D,
+                              BodyBytes().U8(3).U16(2).U16(3).U16(0).U16(1).U16(2).U16(3).U8(3).U8(3)};
+    for (const uint16_t window : {0x00B6, 0x00B6 | 0x0008}) {
+        SCOPED_TRACE(window);
+        BookPtr book(NewBookForReading());
+        const Record window2 = {0x023E, BodyBytes().U16(window).U16(0).U16(0).U32(0)};
+        ASSERT_EQ(0, ReadRecords(*book, SheetRecords({window2, selection})));
+        const CSSSelection& read = book->GetSheet(0)->ViewSettings().selection;
+        EXPECT_EQ(2, read.GetActiveCell().GetRow());
+        EXPECT_EQ(3, read.GetActiveCell().GetCol());
+    }
+}
+
 TEST_F(Excel4FilesTest, TheSheetOptionsRecordMakesANative2File) {
     const Record options = {0x7EF7, BodyBytes().Fill(24)};
     for (const bool native : {false, true}) {
@@ -527,7 +541,8 @@ TEST_F(Excel4FilesTest, EveryAllocationOfAReadAndAWriteMayFail) {
             return WriteWorkbookFile(book.get(), nullptr, book->GetSheet(0), PathOf("out.xls").c_str(),
                                      SSFileExcel4) == SSErrorNone;
         },
-        [&] { EXPECT_EQ(std::vector<std::string>{}, scratch.Files()) << "no file of a failed write stays"; }, 5000);
+        [&] { EXPECT_EQ(std::vector<std::string>{}, scratch.Files()) << "no file of a failed write stays"; },
+        5000);
     EXPECT_GT(granted, 10);
 }
 
