@@ -13,8 +13,8 @@
 //===----------------------------------------------------------------------===//
 
 #include "fileio/excel5_reader.h"
-#include "fileio/excel5_record_reader.h"
 
+#include "fileio/excel5_record_reader.h"
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
 
@@ -111,6 +111,7 @@ constexpr UINT kMessageUnsupportedChart = IDS_UNSUPPORTED_SHEET + 2;
 constexpr UINT kMessageUnsupportedMacroSheet = IDS_UNSUPPORTED_SHEET + 3;
 constexpr UINT kMessageArrayFormula = IDS_ARRAY_FORMULA;
 constexpr UINT kMessageHiddenFormat = IDS_HIDDEN_NUMBER_FORMAT;
+
 /// The number an RK value stands for.
 double DecodeRk(uint32_t rk) {
     double value;
@@ -218,6 +219,7 @@ std::string DecodeLinkPath(const uint8_t* p, size_t n) {
     }
     return text;
 }
+
 } // namespace excel_read
 
 using namespace excel_read;

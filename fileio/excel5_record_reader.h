@@ -76,6 +76,9 @@ struct CellRun {
     size_t count = 0;
 };
 
+/// One read of a workbook's records. Every handler reads the record the stream holds
+/// and fails the read (excel_read::ThrowInvalidFile) on anything it cannot keep;
+/// Dispatch routes the Excel 5 and native record types to them.
 class Excel5Reader {
 public:
     /// Reads `file` through `stream`, whose kind (plain or compact headers, the
