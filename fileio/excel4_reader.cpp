@@ -24,6 +24,7 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
 #include "model/model_view.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -92,6 +93,12 @@ public:
     int32_t ReadSheet();
 
 private:
+    /// Charts are not made from these files: their records are passed over.
+    bool MakesObjectsOf(uint16_t type) const override {
+        return type != kObjChart && Excel5Reader::MakesObjectsOf(type);
+    }
+    int32_t ObjectFileType(bool native) const override { return native ? SSFileZentab : SSFileExcel4; }
+
     void Dispatch4(uint16_t type);
     void ReadFont4();
     void ReadXf4();
@@ -156,10 +163,16 @@ void Excel4Reader::Dispatch4(uint16_t type) {
         return;
     case kRecord4Object:
     case kRecordNativeObject:
+        ReadObject(type);
+        return;
     case kRecordObjectName:
+        ReadObjectName();
+        return;
     case kRecord4ImageData:
+        ReadImageData();
+        return;
     case kRecord4CoordList:
-        // Drawing objects are not read yet: their records are passed over whole.
+        ReadCoordList();
         return;
     case kRecord4Window1:
         ReadExcel4Window1Record(m_stream, m_book);

@@ -24,8 +24,10 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
 #include "model/model_view.h"
 #include "model/number_format.h"
+#include "model/object_list.h"
 #include "model/palette.h"
 #include "model/rows.h"
 #include "model/sheet.h"
@@ -55,6 +57,7 @@ enum : uint16_t {
     kRecord4DefColWidth = 0x0055,
     kRecord4FormatCount = 0x0056,
     kRecord4WriteAccess = 0x005C,
+    kRecord4Object = 0x005D,
     kRecord4Country = 0x008C,
     kRecord4Palette = 0x0092,
     kRecord4Blank = 0x0201,
@@ -122,6 +125,7 @@ private:
     void WriteCells();
     void WriteCell(int row, int column, const ValueCell& cell);
     void WriteFormulaCell(int row, int column, const FormulaCell& cell);
+    void WriteObjects();
     void WriteWindow();
     void WritePalette();
 
@@ -172,7 +176,7 @@ void Excel4Writer::Write() {
     constexpr bool kNotNative = false;
     WriteRowRecords(m_stream, m_file, m_sheet, kNotNative);
     WriteCells();
-    // Drawing objects are not written yet.
+    WriteObjects();
     WriteWindow();
     Begin(kRecord4Eof);
     End();
@@ -485,6 +489,22 @@ void Excel4Writer::WriteFormulaCell(int row, int column, const FormulaCell& cell
     m_stream.WriteU16(static_cast<uint16_t>(textLength));
     m_stream.WriteBytes(text, textLength);
     End();
+}
+
+void Excel4Writer::WriteObjects() {
+    uint32_t number = 0;
+    for (GraphicObject* object = m_sheet.Objects().GetHead(); object; object = object->GetNext()) {
+        // An object without a standard record has the native one, in both types.
+        Begin(object->IsStandardObject() ? uint16_t(kRecord4Object) : uint16_t(kRecordNativeObject));
+        m_stream.WriteU32(number + 1);
+        // An object without a record leaves the one begun unwritten.
+        if (!object->WriteRecord(m_file, m_native ? SSFileZentab : SSFileExcel4, m_stream))
+            continue;
+        End();
+        ++number;
+        if (m_native)
+            WriteObjectNameRecord(m_stream, m_file, object->GetName());
+    }
 }
 
 void Excel4Writer::WriteWindow() {

@@ -30,6 +30,8 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 #include "model/palette.h"
 #include "model/reference_text.h"
 #include "model/rows.h"
@@ -286,6 +288,7 @@ bool Excel5Reader::StartNextSheet() {
         if ((version == kBiff5Version || version == kBiff8Version) && substream == kSubstreamWorksheet) {
             m_sheetIndex = m_sheetWalk;
             m_settings.sheet = &sheet;
+            ForgetObjects();
             m_currentLink = 0;
             m_hasPending = false;
             return true;
@@ -419,10 +422,16 @@ void Excel5Reader::Dispatch(uint16_t type) {
         return;
     case kRecordObject:
     case kRecordNativeObject:
+        ReadObject(type);
+        return;
     case kRecordObjectName:
+        ReadObjectName();
+        return;
     case kRecordImageData:
+        ReadImageData();
+        return;
     case kRecordCoordList:
-        // Drawing objects are not read yet: their records are passed over whole.
+        ReadCoordList();
         return;
     default:
         break;
@@ -898,10 +907,122 @@ void Excel5Reader::ReadString() {
 }
 
 void Excel5Reader::FinishSheet() {
+    ForgetObjects();
     FinishSheetSettings(CurrentSheet());
     m_sheetIndex = -1;
     m_settings.sheet = nullptr;
     m_hasPending = false;
+}
+
+//===-- Drawing objects ------------------------------------------------------------===//
+
+void Excel5Reader::ForgetObjects() {
+    m_lastObject = m_currentPicture = m_currentPolygon = nullptr;
+    m_objectSkipped = false;
+}
+
+GraphicObject* Excel5Reader::LiveObject(GraphicObject* object) {
+    return object && m_sheetIndex >= 0 && CurrentSheet().HoldsObject(object) ? object : nullptr;
+}
+
+/// Whether an object record of `type` makes an object: the kinds' own types only. In
+/// Excel files 5 is Excel's chart and 11 its check box, neither of them ours.
+static bool IsFileObjectType(uint16_t type) {
+    switch (type) {
+    case kObjLine:
+    case kObjRectangle:
+    case kObjOval:
+    case kObjArc:
+    case kObjButton:
+    case kObjPicture:
+    case kObjPolygon:
+    case kObjDropDown:
+    case kObjCheckBox:
+    case kObjChart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Excel5Reader::MakesObjectsOf(uint16_t type) const {
+    return IsFileObjectType(type);
+}
+
+int32_t Excel5Reader::ObjectFileType(bool native) const {
+    return native ? 5 : 4;
+}
+
+void Excel5Reader::ReadObject(uint16_t recordType) {
+    ForgetObjects();
+    m_objectSkipped = true;
+    if (m_sheetIndex < 0)
+        return;
+    m_stream.ReadU32(); // the object number is the writer's count
+    const uint16_t type = m_stream.ReadU16();
+    CSSSheet& sheet = CurrentSheet();
+    GraphicObject* object = nullptr;
+    // A type without a kind, and a sheet that is full, make nothing: the record goes.
+    if (!MakesObjectsOf(type) || sheet.CreateObject(type, object) != 0 || !object)
+        return;
+    const bool native = m_settings.nativeSeen || recordType == kRecordNativeObject;
+    try {
+        object->ReadRecord(m_file, ObjectFileType(native), m_stream);
+    } catch (...) {
+        sheet.RemoveObject(object);
+        throw;
+    }
+    // Ids are unique within the sheet: one that is missing or taken gets the next free id.
+    const uint16_t id = object->GetId();
+    bool taken = id == 0;
+    for (const GraphicObject* other = sheet.Objects().GetHead(); other && !taken; other = other->GetNext())
+        taken = other != object && other->GetId() == id;
+    if (taken) {
+        object->SetId(0);
+        object->SetId(sheet.Objects().NextFreeId());
+    }
+    m_objectSkipped = false;
+    m_lastObject = object;
+    if (type == kObjPicture)
+        m_currentPicture = object;
+    else if (type == kObjPolygon)
+        m_currentPolygon = object;
+}
+
+void Excel5Reader::ReadImageData() {
+    GraphicObject* picture = LiveObject(m_currentPicture);
+    if (!picture) {
+        // The picture data of an object that was not made goes with it.
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    if (!picture->ReadImageData(m_file, m_stream)) {
+        // Only Windows metafiles are kept: the picture leaves the sheet.
+        CurrentSheet().RemoveObject(picture);
+        ForgetObjects();
+        m_objectSkipped = true;
+    }
+}
+
+void Excel5Reader::ReadCoordList() {
+    GraphicObject* polygon = LiveObject(m_currentPolygon);
+    if (!polygon) {
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    polygon->ReadPoints(m_file, m_stream);
+}
+
+void Excel5Reader::ReadObjectName() {
+    // A name with no object before it, or after a record that made none, is passed over.
+    GraphicObject* object = LiveObject(m_lastObject);
+    if (!object)
+        return;
+    const uint8_t length = m_stream.ReadU8();
+    const uint8_t* bytes = m_stream.SkipBytes(length);
+    object->SetNameFromBytes(reinterpret_cast<const char*>(bytes), length);
 }
 
 void Excel5Reader::OffsetSharedFormulas() {

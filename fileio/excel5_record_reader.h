@@ -23,6 +23,7 @@
 class CSSObArray;
 class CSSObject;
 class CSSSheet;
+class GraphicObject;
 class RecordStream;
 class ValueCell;
 
@@ -86,9 +87,16 @@ public:
     Excel5Reader(CSSBook& book, CSSFile& file, RecordStream& stream, BOOL compact)
         : m_book(book), m_file(file), m_stream(stream), m_compact(compact) {}
 
+    virtual ~Excel5Reader() = default;
+
     int32_t Read(Excel5Start start);
 
 protected:
+    /// Whether an object record of `type` makes an object in this format.
+    virtual bool MakesObjectsOf(uint16_t type) const;
+    /// The file type the object kinds read their records as: native or not.
+    virtual int32_t ObjectFileType(bool native) const;
+
     uint16_t NextRecord();
     void ReadGlobalsBof();
     /// At an EOF: the next worksheet's substream, or false when the walk is done.
@@ -129,6 +137,13 @@ protected:
     void ReadBoolErr();
     void ReadFormula();
     void ReadString();
+    void ReadObject(uint16_t recordType);
+    void ReadImageData();
+    void ReadCoordList();
+    void ReadObjectName();
+    /// `object` of the current sheet when it is still there, else null.
+    GraphicObject* LiveObject(GraphicObject* object);
+    void ForgetObjects();
     void PlaceFormula(uint16_t row, uint16_t column, uint16_t format, const uint8_t* tokens, uint16_t length,
                       uint16_t options, const uint8_t* result);
 
@@ -153,6 +168,14 @@ protected:
     bool m_hasPending = false;
     CellPosition m_pending;
     std::vector<CellPosition> m_sharedChain;
+    /// The objects the records after an object record go to (0x7EF1, IMDATA,
+    /// COORDLIST): the last object made, and that object when it is a picture or a
+    /// polygon. `m_objectSkipped` says that the last object record made nothing, so
+    /// that the records belonging to it are passed over too.
+    GraphicObject* m_lastObject = nullptr;
+    GraphicObject* m_currentPicture = nullptr;
+    GraphicObject* m_currentPolygon = nullptr;
+    bool m_objectSkipped = false;
     /// The highest cell-format index that a cell, row or column named.
     uint16_t m_highestFormatUsed = 0;
     bool m_done = false;

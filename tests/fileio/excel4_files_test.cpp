@@ -19,20 +19,25 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
 #include "model/number_format.h"
+#include "model/object_list.h"
 #include "model/palette.h"
 #include "model/rows.h"
 #include "model/sheet.h"
+#include "model/sheet_objects.h"
 #include "support/allocation_failures.h"
 #include "support/excel5_files.h"
 #include "support/fake_model_view.h"
 #include "support/record_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/test_books.h"
+#include "view/objects/object_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -511,6 +516,43 @@ TEST_F(Excel4FilesTest, AFormulaExcel4CannotCarryFailsTheWriteWithItsMessage) {
         EXPECT_EQ("kept", ReadAll("kept.xls")) << "the old file stays";
         FakeModelView::Delete(view);
     }
+}
+
+TEST_F(Excel4FilesTest, DrawingObjectsTravelInBothTypesAndOnlyType1KeepsTheirNames) {
+    const GraphicObjectMaker previous = InstalledGraphicObjectMaker();
+    InstallGraphicObjectMaker(NewGraphicObject);
+    BookPtr book(NewReadyBook());
+    CSSSheet& sheet = *book->GetSheet(0);
+    for (const int32_t type : {kObjRectangle, kObjLine}) {
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(0, sheet.CreateObject(type, object));
+        CSSObjectAnchor& anchor = object->Anchor();
+        anchor.firstRow = 1, anchor.firstCol = 2, anchor.lastRow = 4, anchor.lastCol = 3;
+        anchor.lastColFraction = 512;
+    }
+    sheet.Objects().GetHead()->SetName("Box");
+    for (const int32_t fileType : {SSFileExcel4, SSFileZentab}) {
+        SCOPED_TRACE(fileType);
+        ByteFile file;
+        WriteExcel4Sheet(*book, nullptr, sheet, file, fileType);
+        const std::vector<Record> records =
+            RecordsOf(std::string(file.GetBytes().begin(), file.GetBytes().end()));
+        EXPECT_EQ(2u, BodiesOf(records, 0x005D).size());
+        EXPECT_EQ(fileType == SSFileZentab ? 1u : 0u, BodiesOf(records, 0x7EF1).size());
+        BookPtr read(NewBookForReading());
+        const Bytes bytes(file.GetBytes().begin() + 10, file.GetBytes().end());
+        ASSERT_EQ(0, ReadRecords(*read, bytes));
+        const GraphicObject* source = sheet.Objects().GetHead();
+        const GraphicObject* object = read->GetSheet(0)->Objects().GetHead();
+        for (; source && object; source = source->GetNext(), object = object->GetNext()) {
+            EXPECT_EQ(source->GetType(), object->GetType());
+            EXPECT_EQ(0, std::memcmp(&source->Anchor(), &object->Anchor(), sizeof(CSSObjectAnchor)));
+        }
+        EXPECT_TRUE(source == nullptr && object == nullptr) << "as many objects as were written";
+        const char* name = read->GetSheet(0)->Objects().GetHead()->GetName();
+        EXPECT_STREQ(fileType == SSFileZentab ? "Box" : "", name ? name : "");
+    }
+    InstallGraphicObjectMaker(previous);
 }
 
 // The program's first run leaves both types for the peers' checks (a ctest of its own).
