@@ -33,6 +33,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_books.h"
 #include "view/objects/object_kinds.h"
+#include "view/objects/shape_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,21 @@ HGLOBAL BlobOf(const Bytes& bytes) {
     GlobalUnlock(block);
     return block;
 }
+
+/// The sheet view's drawing object kinds for a scope: without them a sheet makes no
+/// objects.
+class ObjectKindsScope {
+public:
+    ObjectKindsScope() : m_previous(InstalledGraphicObjectMaker()) {
+        InstallGraphicObjectMaker(NewGraphicObject);
+    }
+    ObjectKindsScope(const ObjectKindsScope&) = delete;
+    ObjectKindsScope& operator=(const ObjectKindsScope&) = delete;
+    ~ObjectKindsScope() { InstallGraphicObjectMaker(m_previous); }
+
+private:
+    GraphicObjectMaker m_previous;
+};
 
 /// The records of a written Excel 4 file: type and body, in order.
 std::vector<Record> RecordsOf(const std::string& bytes) {
@@ -519,8 +535,7 @@ TEST_F(Excel4FilesTest, AFormulaExcel4CannotCarryFailsTheWriteWithItsMessage) {
 }
 
 TEST_F(Excel4FilesTest, DrawingObjectsTravelInBothTypesAndOnlyType1KeepsTheirNames) {
-    const GraphicObjectMaker previous = InstalledGraphicObjectMaker();
-    InstallGraphicObjectMaker(NewGraphicObject);
+    const ObjectKindsScope kinds;
     BookPtr book(NewReadyBook());
     CSSSheet& sheet = *book->GetSheet(0);
     for (const int32_t type : {kObjRectangle, kObjLine}) {
@@ -552,7 +567,6 @@ TEST_F(Excel4FilesTest, DrawingObjectsTravelInBothTypesAndOnlyType1KeepsTheirNam
         const char* name = read->GetSheet(0)->Objects().GetHead()->GetName();
         EXPECT_STREQ(fileType == SSFileZentab ? "Box" : "", name ? name : "");
     }
-    InstallGraphicObjectMaker(previous);
 }
 
 // The program's first run leaves both types for the peers' checks (a ctest of its own).
@@ -589,6 +603,9 @@ TEST_F(Excel4FilesTest, EveryAllocationOfAReadAndAWriteMayFail) {
 }
 
 //===-- Damaged files ----------------------------------------------------------===//
+//
+// The seeds: the committed fixtures and a native 2.x file of Zentab's own with
+// drawing objects.
 
 std::vector<Bytes> Excel4Seeds() {
     std::vector<Bytes> seeds;
@@ -600,8 +617,31 @@ std::vector<Bytes> Excel4Seeds() {
     return seeds;
 }
 
+/// A native 2.x file of Zentab's own with formulas, a name, a link and drawing
+/// objects, so that the damage reaches their records too.
+Bytes Native2FileWithObjects() {
+    BookPtr book(NewReadyBook());
+    FillBook(*book);
+    CSSSheet& sheet = *book->GetSheet(0);
+    for (const int32_t type : {kObjRectangle, kObjPolygon, kObjLine}) {
+        GraphicObject* object = nullptr;
+        EXPECT_EQ(0, sheet.CreateObject(type, object));
+        object->Anchor().lastRow = 3;
+        object->Anchor().lastCol = 2;
+        object->SetName("Shape");
+    }
+    const POINT points[3] = {{0, 0}, {16384, 0}, {8192, 16384}};
+    EXPECT_EQ(0,
+              dynamic_cast<PolygonObject&>(*sheet.Objects().GetHead()->GetNext()).SetPoints(points, 3, TRUE));
+    ByteFile file;
+    WriteExcel4Sheet(*book, nullptr, sheet, file, SSFileZentab);
+    return file.GetBytes();
+}
+
 TEST(Excel4Fuzz, TruncatedAndDamagedFilesAnswerACode) {
-    const std::vector<Bytes> seeds = Excel4Seeds();
+    const ObjectKindsScope kinds;
+    std::vector<Bytes> seeds = Excel4Seeds();
+    seeds.push_back(Native2FileWithObjects());
     std::mt19937 random(20261228);
     constexpr int kCases = 3000;
     int read = 0;
