@@ -14,6 +14,7 @@
 
 #include "fileio/excel5_reader.h"
 
+#include "fileio/excel5_record_reader.h"
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
 
@@ -29,6 +30,8 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 #include "model/palette.h"
 #include "model/reference_text.h"
 #include "model/rows.h"
@@ -111,7 +114,25 @@ constexpr UINT kMessageUnsupportedMacroSheet = IDS_UNSUPPORTED_SHEET + 3;
 constexpr UINT kMessageArrayFormula = IDS_ARRAY_FORMULA;
 constexpr UINT kMessageHiddenFormat = IDS_HIDDEN_NUMBER_FORMAT;
 
-[[noreturn]] void ThrowInvalidFile() {
+/// The number an RK value stands for.
+double DecodeRk(uint32_t rk) {
+    double value;
+    if ((rk & 2) != 0) {
+        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+    } else {
+        const uint64_t bits = static_cast<uint64_t>(rk & ~3u) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    if ((rk & 1) != 0)
+        value *= 0.01;
+    return value;
+}
+
+} // namespace
+
+namespace excel_read {
+
+void ThrowInvalidFile() {
     ThrowFileException(FileCauseEndOfFile, -1, nullptr);
 }
 
@@ -141,20 +162,6 @@ std::string TextOf(const uint8_t* bytes, size_t length) {
 std::string ReadShortText(RecordStream& stream) {
     const uint8_t length = stream.ReadU8();
     return TextOf(stream.SkipBytes(length), length);
-}
-
-/// The number an RK value stands for.
-double DecodeRk(uint32_t rk) {
-    double value;
-    if ((rk & 2) != 0) {
-        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
-    } else {
-        const uint64_t bits = static_cast<uint64_t>(rk & ~3u) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    if ((rk & 1) != 0)
-        value *= 0.01;
-    return value;
 }
 
 /// Appends \p record at the end of \p table: a table the file overfills is an
@@ -215,112 +222,9 @@ std::string DecodeLinkPath(const uint8_t* p, size_t n) {
     return text;
 }
 
-/// Where a cell stands; looked up again whenever it is used.
-struct CellPosition {
-    int sheet = -1;
-    uint16_t row = 0;
-    uint16_t column = 0;
-};
+} // namespace excel_read
 
-/// The book's reading flag for the length of a read, failures included: while it is
-/// set the model asks the user nothing.
-class ReadingFlag {
-public:
-    explicit ReadingFlag(CSSBook& book) : m_book(book), m_was(book.IsReadingFile()) {
-        book.SetReadingFile(true);
-    }
-    ReadingFlag(const ReadingFlag&) = delete;
-    ReadingFlag& operator=(const ReadingFlag&) = delete;
-    ~ReadingFlag() { m_book.SetReadingFile(m_was); }
-
-private:
-    CSSBook& m_book;
-    bool m_was;
-};
-
-/// The cells of one record that holds a run of them along a row.
-struct CellRun {
-    uint16_t row = 0;
-    uint16_t first = 0;
-    size_t count = 0;
-};
-
-class Excel5Reader {
-public:
-    Excel5Reader(CSSBook& book, CSSFile& file, BOOL compact)
-        : m_book(book), m_file(file), m_stream(&book, compact), m_compact(compact) {}
-
-    int32_t Read(Excel5Start start);
-
-private:
-    uint16_t NextRecord();
-    void ReadGlobalsBof();
-    /// At an EOF: the next worksheet's substream, or false when the walk is done.
-    bool StartNextSheet();
-    void MakePlaceholderSheet(CSSSheet& sheet, uint16_t substream);
-    void SkipEmbeddedSubstream();
-    void Dispatch(uint16_t type);
-    void FinishSheet();
-    void Finish();
-
-    CSSSheet& CurrentSheet();
-    void CheckCell(uint16_t row, uint16_t column) const;
-    ValueCell* ValueCellAt(uint16_t row, uint16_t column, uint16_t format);
-    void NoteFormat(uint16_t format);
-    TokenVerifyLimits SheetFormulaLimits() const;
-    static bool TokensAccepted(const uint8_t* tokens, size_t length, const TokenVerifyLimits& limits);
-
-    void ReadBoundSheet();
-    void ReadFont();
-    void ReadXf();
-    void ReadFormat();
-    void ReadPalette();
-    void ReadName();
-    void ReadExternSheet();
-    void ReadExternName();
-    void ReadColInfo();
-    void ReadRow();
-    void ReadDimensions();
-    void ReadBlank();
-    void ReadMulBlank();
-    void ReadNumber();
-    void ReadRk();
-    void ReadMulRk();
-    /// The row, first column and cell count of a MULBLANK or MULRK record whose cells
-    /// take `bytesPerCell` each; throws for a record too short or past the last column.
-    CellRun ReadCellRun(size_t bytesPerCell);
-    void ReadLabel();
-    void ReadBoolErr();
-    void ReadFormula();
-    void ReadString();
-    void PlaceFormula(uint16_t row, uint16_t column, uint16_t format, const uint8_t* tokens, uint16_t length,
-                      uint16_t options, const uint8_t* result);
-
-    void OffsetSharedFormulas();
-    void CheckCellFormatIndexes();
-    void CheckFormatTables();
-    void FillNumberFormatPlaceholders();
-
-    CSSBook& m_book;
-    CSSFile& m_file;
-    RecordStream m_stream;
-    BOOL m_compact;
-    SettingsReadContext m_settings;
-
-    int m_sheetWalk = -1;
-    int m_boundSheets = 0;
-    std::vector<uint32_t> m_sheetOffsets;
-    /// Index of the sheet whose substream is read; -1 in the globals.
-    int m_sheetIndex = -1;
-    /// The current formula table's links get EXTERNNAME records: 0 is none.
-    int m_currentLink = 0;
-    bool m_hasPending = false;
-    CellPosition m_pending;
-    std::vector<CellPosition> m_sharedChain;
-    /// The highest cell-format index that a cell, row or column named.
-    uint16_t m_highestFormatUsed = 0;
-    bool m_done = false;
-};
+using namespace excel_read;
 
 int32_t Excel5Reader::Read(Excel5Start start) {
     if (m_compact)
@@ -384,6 +288,7 @@ bool Excel5Reader::StartNextSheet() {
         if ((version == kBiff5Version || version == kBiff8Version) && substream == kSubstreamWorksheet) {
             m_sheetIndex = m_sheetWalk;
             m_settings.sheet = &sheet;
+            ForgetObjects();
             m_currentLink = 0;
             m_hasPending = false;
             return true;
@@ -517,10 +422,16 @@ void Excel5Reader::Dispatch(uint16_t type) {
         return;
     case kRecordObject:
     case kRecordNativeObject:
+        ReadObject(type);
+        return;
     case kRecordObjectName:
+        ReadObjectName();
+        return;
     case kRecordImageData:
+        ReadImageData();
+        return;
     case kRecordCoordList:
-        // Drawing objects are not read yet: their records are passed over whole.
+        ReadCoordList();
         return;
     default:
         break;
@@ -996,10 +907,122 @@ void Excel5Reader::ReadString() {
 }
 
 void Excel5Reader::FinishSheet() {
+    ForgetObjects();
     FinishSheetSettings(CurrentSheet());
     m_sheetIndex = -1;
     m_settings.sheet = nullptr;
     m_hasPending = false;
+}
+
+//===-- Drawing objects ------------------------------------------------------------===//
+
+void Excel5Reader::ForgetObjects() {
+    m_lastObject = m_currentPicture = m_currentPolygon = nullptr;
+    m_objectSkipped = false;
+}
+
+GraphicObject* Excel5Reader::LiveObject(GraphicObject* object) {
+    return object && m_sheetIndex >= 0 && CurrentSheet().HoldsObject(object) ? object : nullptr;
+}
+
+/// Whether an object record of `type` makes an object: the kinds' own types only. In
+/// Excel files 5 is Excel's chart and 11 its check box, neither of them ours.
+static bool IsFileObjectType(uint16_t type) {
+    switch (type) {
+    case kObjLine:
+    case kObjRectangle:
+    case kObjOval:
+    case kObjArc:
+    case kObjButton:
+    case kObjPicture:
+    case kObjPolygon:
+    case kObjDropDown:
+    case kObjCheckBox:
+    case kObjChart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Excel5Reader::MakesObjectsOf(uint16_t type) const {
+    return IsFileObjectType(type);
+}
+
+int32_t Excel5Reader::ObjectFileType(bool native) const {
+    return native ? 5 : 4;
+}
+
+void Excel5Reader::ReadObject(uint16_t recordType) {
+    ForgetObjects();
+    m_objectSkipped = true;
+    if (m_sheetIndex < 0)
+        return;
+    m_stream.ReadU32(); // the object number is the writer's count
+    const uint16_t type = m_stream.ReadU16();
+    CSSSheet& sheet = CurrentSheet();
+    GraphicObject* object = nullptr;
+    // A type without a kind, and a sheet that is full, make nothing: the record goes.
+    if (!MakesObjectsOf(type) || sheet.CreateObject(type, object) != 0 || !object)
+        return;
+    const bool native = m_settings.nativeSeen || recordType == kRecordNativeObject;
+    try {
+        object->ReadRecord(m_file, ObjectFileType(native), m_stream);
+    } catch (...) {
+        sheet.RemoveObject(object);
+        throw;
+    }
+    // Ids are unique within the sheet: one that is missing or taken gets the next free id.
+    const uint16_t id = object->GetId();
+    bool taken = id == 0;
+    for (const GraphicObject* other = sheet.Objects().GetHead(); other && !taken; other = other->GetNext())
+        taken = other != object && other->GetId() == id;
+    if (taken) {
+        object->SetId(0);
+        object->SetId(sheet.Objects().NextFreeId());
+    }
+    m_objectSkipped = false;
+    m_lastObject = object;
+    if (type == kObjPicture)
+        m_currentPicture = object;
+    else if (type == kObjPolygon)
+        m_currentPolygon = object;
+}
+
+void Excel5Reader::ReadImageData() {
+    GraphicObject* picture = LiveObject(m_currentPicture);
+    if (!picture) {
+        // The picture data of an object that was not made goes with it.
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    if (!picture->ReadImageData(m_file, m_stream)) {
+        // Only Windows metafiles are kept: the picture leaves the sheet.
+        CurrentSheet().RemoveObject(picture);
+        ForgetObjects();
+        m_objectSkipped = true;
+    }
+}
+
+void Excel5Reader::ReadCoordList() {
+    GraphicObject* polygon = LiveObject(m_currentPolygon);
+    if (!polygon) {
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    polygon->ReadPoints(m_file, m_stream);
+}
+
+void Excel5Reader::ReadObjectName() {
+    // A name with no object before it, or after a record that made none, is passed over.
+    GraphicObject* object = LiveObject(m_lastObject);
+    if (!object)
+        return;
+    const uint8_t length = m_stream.ReadU8();
+    const uint8_t* bytes = m_stream.SkipBytes(length);
+    object->SetNameFromBytes(reinterpret_cast<const char*>(bytes), length);
 }
 
 void Excel5Reader::OffsetSharedFormulas() {
@@ -1098,11 +1121,10 @@ void Excel5Reader::Finish() {
         m_book.AddFlags(kBookCompressedFiles);
 }
 
-} // namespace
-
 void ReadExcel5Book(CSSBook& book, CSSFile& file, int32_t* typeFound, BOOL compact, Excel5Start start) {
     ReadingFlag reading(book);
-    Excel5Reader reader(book, file, compact);
+    RecordStream stream(&book, compact);
+    Excel5Reader reader(book, file, stream, compact);
     const int32_t type = reader.Read(start);
     if (typeFound)
         *typeFound = type;

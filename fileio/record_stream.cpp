@@ -159,6 +159,14 @@ int RecordStream::ColorToFile(int index, int systemIndex) const {
     return index;
 }
 
+namespace {
+
+constexpr int kWhiteIndex = 1;
+constexpr int kExcel4White = 9;
+constexpr int kExcel4Automatic = 0x18;
+
+} // namespace
+
 int Excel4RecordStream::ColorFromFile(int fileIndex, int defaultIndex) const {
     return fileIndex >= 8 && fileIndex <= 23 ? fileIndex : defaultIndex;
 }
@@ -167,8 +175,14 @@ int Excel4RecordStream::ColorToFile(int index, int systemIndex) const {
     const CSSPalette* palette = GetBook() ? GetBook()->GetPalette() : nullptr;
     if (index >= 16 && index <= 63 && palette)
         index = palette->NearestIndex(palette->GetRGB(index), 24, 0);
+    // The file's colours are palette entries 8 to 23; white is entry 9 there (index 1
+    // would read back as the default colour).
+    if (index == kWhiteIndex)
+        return kExcel4White;
+    // Excel 4's automatic colour of borders and patterns is the system's window text
+    // colour, which reads back as the default; 16 would read back as dark red.
     if (index < 8 && systemIndex >= 64)
-        return systemIndex == 64 ? 16 : systemIndex;
+        return systemIndex == 64 ? kExcel4Automatic : systemIndex;
     return index;
 }
 
@@ -277,6 +291,10 @@ void RecordStream::ReadBytesContinued(CSSFile& file, void* dest, size_t n) {
         if (ReadNextRecord(file, length) != kRecordContinue)
             ThrowEndOfFile();
     }
+}
+
+uint64_t RecordStream::AvailableBytes(CSSFile& file) const {
+    return Remaining() + BytesLeftInFile(file);
 }
 
 HGLOBAL RecordStream::ReadGlobalBlock(CSSFile& file) {

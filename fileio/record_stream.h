@@ -20,10 +20,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CSSBook;
 class CSSFile;
 class CSSSheet;
+class Excel4FormulaTranslator;
 
 /// Record types the stream itself knows.
 constexpr uint16_t kRecordContinue = 0x003C;
@@ -106,6 +108,10 @@ public:
     const uint8_t* SkipBytes(size_t n);
     /// Copies \p n bytes that may run on into following CONTINUE records.
     void ReadBytesContinued(CSSFile& file, void* dest, size_t n);
+    /// At most how many bytes ReadBytesContinued can still deliver: the rest of the
+    /// body and of the file (kMaxUnmeasuredBlock for a file of unknown length), so that
+    /// a count from the file is checked before anything is allocated for it.
+    uint64_t AvailableBytes(CSSFile& file) const;
     /// A u32 count n and n bytes (over CONTINUE records) as a new moveable block of
     /// n + 4 bytes whose first four hold n; the caller owns it. A count beyond what
     /// the file still holds is refused before anything is allocated.
@@ -169,7 +175,16 @@ private:
 /// numbering (which needs the workbook's palette for writing).
 class Excel4RecordStream : public RecordStream {
 public:
-    explicit Excel4RecordStream(CSSBook* book) : RecordStream(book, Excel4Tag{}) {}
+    // Out of line, where the translator's type is complete.
+    explicit Excel4RecordStream(CSSBook* book);
+    ~Excel4RecordStream() override;
     int ColorFromFile(int fileIndex, int defaultIndex) const override;
     int ColorToFile(int index, int systemIndex) const override;
+
+    /// The translator of the stream's formulas, made at its first use (it is large)
+    /// and kept until the stream goes (excel4_formulas.cpp).
+    Excel4FormulaTranslator& Translator();
+
+private:
+    std::unique_ptr<Excel4FormulaTranslator> m_translator;
 };

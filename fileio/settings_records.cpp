@@ -260,10 +260,13 @@ void ReadSetupRecord(RecordStream& stream, CSSSheet& sheet) {
     print.SetFlags(flags);
 }
 
-void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+namespace {
+
+/// The SELECTION record when it is the one of `wanted` pane; others are passed over.
+void ReadSelectionOfPane(RecordStream& stream, CSSSheet& sheet, uint8_t wanted) {
     SheetViewSettings& settings = sheet.ViewSettings();
     const uint8_t pane = stream.ReadU8();
-    if (pane != (PanesFrozen(settings) ? kFrozenSelectionPane : kPlainSelectionPane))
+    if (pane != wanted)
         return;
     const uint16_t activeRow = stream.ReadU16();
     const uint16_t activeColumn = stream.ReadU16();
@@ -298,6 +301,18 @@ void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
         selection.SetActiveCell(active, activeRange < selection.GetRangeCount() ? activeRange : 0);
 }
 
+} // namespace
+
+void ReadSelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+    ReadSelectionOfPane(stream, sheet,
+                        PanesFrozen(sheet.ViewSettings()) ? kFrozenSelectionPane : kPlainSelectionPane);
+}
+
+void ReadExcel4SelectionRecord(RecordStream& stream, CSSSheet& sheet) {
+    // Excel 4 files write the selection of the bottom-right pane whatever the panes.
+    ReadSelectionOfPane(stream, sheet, kPlainSelectionPane);
+}
+
 void ReadWindow1Record(RecordStream& stream, CSSBook& book, const SettingsReadContext& context) {
     BookWindowInfo& info = book.GetWindowInfo();
     info.windowLeft = static_cast<int16_t>(stream.ReadU16());
@@ -314,6 +329,48 @@ void ReadWindow1Record(RecordStream& stream, CSSBook& book, const SettingsReadCo
     info.windowFlags = static_cast<uint16_t>((info.windowFlags & ~3u) | (options & 3u));
     if (!context.bookOptionsSeen)
         info.showTabs = (options & kWindow1ShowTabs) != 0 ? 1 : 0;
+}
+
+void ReadExcel4Window1Record(RecordStream& stream, CSSBook& book) {
+    BookWindowInfo& info = book.GetWindowInfo();
+    info.windowLeft = static_cast<int16_t>(stream.ReadU16());
+    info.windowTop = static_cast<int16_t>(stream.ReadU16());
+    info.windowWidth = static_cast<int16_t>(stream.ReadU16());
+    info.windowHeight = static_cast<int16_t>(stream.ReadU16());
+    const bool hidden = stream.ReadU8() != 0;
+    info.windowFlags = static_cast<uint16_t>((info.windowFlags & ~1u) | (hidden ? 1u : 0u));
+}
+
+void ReadExcel4SetupRecord(RecordStream& stream, CSSSheet& sheet) {
+    const uint16_t paperSize = stream.ReadU16();
+    const uint16_t scale = stream.ReadU16();
+    const uint16_t firstPage = stream.ReadU16();
+    const uint16_t fitWidth = stream.ReadU16();
+    const uint16_t fitHeight = stream.ReadU16();
+    const uint16_t options = stream.ReadU16();
+    PrintSettings& print = sheet.GetPrintSettings();
+    uint16_t flags = print.GetFlags();
+    const bool noPrinterValues = (options & kSetupNoPrinterValues) != 0;
+    SetBit(flags, kPrintOrientationUnset, noPrinterValues);
+    if (!noPrinterValues) {
+        print.SetPaperSize(paperSize);
+        print.SetScale(scale);
+        print.SetFirstPageNumber(firstPage);
+        print.SetFitPages(fitWidth, fitHeight);
+        SetBit(flags, kPrintAcrossThenDown, (options & kSetupAcrossThenDown) != 0);
+        SetBit(flags, kPrintLandscape, (options & kSetupPortrait) == 0);
+        SetBit(flags, kPrintBlackAndWhite, (options & kSetupBlackAndWhite) != 0);
+    }
+    print.SetFlags(flags);
+}
+
+void ReadExcel4Window2Record(RecordStream& stream, CSSSheet& sheet, const SettingsReadContext& context) {
+    // An Excel 4 file holds one sheet: which sheets are selected is not its to say.
+    CSSBook* book = sheet.GetBook();
+    const bool selected = book && book->GetWindowInfo().IsSheetSelected(sheet.GetIndex());
+    ReadWindow2Record(stream, sheet, context);
+    if (book)
+        book->GetWindowInfo().SetSheetSelected(sheet.GetIndex(), selected);
 }
 
 void ReadPaneRecord(RecordStream& stream, CSSSheet& sheet) {
@@ -862,6 +919,48 @@ void WriteWindow2Record(RecordStream& stream, CSSFile& file, const SheetViewSett
     stream.WriteU16(anyFrozen ? settings.fixedRow : settings.topRow);
     stream.WriteU16(anyFrozen ? settings.fixedCol : settings.leftCol);
     stream.WriteU32(frozen ? 0 : HeaderColor(settings));
+    stream.WriteCurrentRecord(file);
+}
+
+void WriteExcel4Window1Record(RecordStream& stream, CSSFile& file, const BookWindowInfo& info) {
+    stream.BeginRecord(kRecordWindow1);
+    stream.WriteU16(static_cast<uint16_t>(info.windowLeft));
+    stream.WriteU16(static_cast<uint16_t>(info.windowTop));
+    stream.WriteU16(static_cast<uint16_t>(info.windowWidth));
+    stream.WriteU16(static_cast<uint16_t>(info.windowHeight));
+    stream.WriteU8((info.windowFlags & 1u) ? 1 : 0);
+    stream.WriteCurrentRecord(file);
+}
+
+void WriteExcel4SetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
+    const PrintSettings& print = sheet.GetPrintSettings();
+    const uint16_t flags = print.GetFlags();
+    uint16_t options = 0;
+    SetBit(options, kSetupAcrossThenDown, (flags & kPrintAcrossThenDown) != 0);
+    SetBit(options, kSetupPortrait, (flags & kPrintLandscape) == 0);
+    SetBit(options, kSetupNoPrinterValues, (flags & kPrintOrientationUnset) != 0);
+    SetBit(options, kSetupBlackAndWhite, (flags & kPrintBlackAndWhite) != 0);
+    stream.BeginRecord(kRecordSetup);
+    stream.WriteU16(print.GetPaperSize());
+    stream.WriteU16(print.GetScale());
+    stream.WriteU16(print.GetFirstPageNumber());
+    stream.WriteU16(print.GetPagesAcross());
+    stream.WriteU16(print.GetPagesDown());
+    stream.WriteU16(options);
+    stream.WriteCurrentRecord(file);
+}
+
+void WriteExcel4Window2Record(RecordStream& stream, CSSFile& file, const SheetViewSettings& settings) {
+    const uint16_t flags = settings.displayFlags;
+    uint16_t options = flags & 0x0003;
+    if ((flags & (kShowRowHeading | kShowColHeading)) != 0)
+        options |= 0x0004;
+    options = static_cast<uint16_t>((options | ((flags & 0x01F0u) >> 1)) & 0x00FF);
+    stream.BeginRecord(kRecordWindow2);
+    stream.WriteU16(options);
+    stream.WriteU16(settings.topRow);
+    stream.WriteU16(settings.leftCol);
+    stream.WriteU32(HeaderColor(settings));
     stream.WriteCurrentRecord(file);
 }
 

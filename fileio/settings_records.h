@@ -90,6 +90,15 @@ void ReadHeadingTextRecord(RecordStream& stream, CSSSheet& sheet);
 void ReadHeadingFormatsRecord(RecordStream& stream, CSSSheet& sheet);
 void ReadSheetOptionsRecord(RecordStream& stream, CSSSheet& sheet);
 
+// The Excel 4 layouts of WINDOW1 (the rectangle and a hidden byte) and SETUP (its
+// first six words: without the printer's values nothing but the flag is taken),
+// WINDOW2 without the selected-sheet bit, and SELECTION.
+void ReadExcel4Window1Record(RecordStream& stream, CSSBook& book);
+void ReadExcel4SetupRecord(RecordStream& stream, CSSSheet& sheet);
+void ReadExcel4Window2Record(RecordStream& stream, CSSSheet& sheet, const SettingsReadContext& context);
+/// SELECTION of pane 3 only, whether or not the panes are frozen.
+void ReadExcel4SelectionRecord(RecordStream& stream, CSSSheet& sheet);
+
 //===-- Writers, one per record or pair --------------------------------------===//
 //
 // `native` is true for type 5 files. The sheet writers take the display settings
@@ -139,5 +148,11 @@ void WriteHeadingFormatsRecord(RecordStream& stream, CSSFile& file, const CSSShe
 /// 0x7EF5 when there is a top-left text, then 0x7EF4 for each row text and 0x7EF3
 /// for each column text, each list from its highest index down.
 void WriteHeadingTextRecords(RecordStream& stream, CSSFile& file, const CSSSheet& sheet);
+/// The Excel 4 layouts: WINDOW1 with the hidden flag, SETUP of 12 bytes, WINDOW2
+/// with the option word's low byte only and the top row and left column as they stand.
+void WriteExcel4Window1Record(RecordStream& stream, CSSFile& file, const BookWindowInfo& info);
+void WriteExcel4SetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet);
+void WriteExcel4Window2Record(RecordStream& stream, CSSFile& file, const SheetViewSettings& settings);
+
 /// 0x7EF1 after an object's record, when the object has a name.
 void WriteObjectNameRecord(RecordStream& stream, CSSFile& file, const char* name);

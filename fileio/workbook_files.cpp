@@ -1,15 +1,16 @@
 //===- fileio/workbook_files.cpp - Workbooks and ranges to and from files ------===//
 //
 // Reading picks the reader by the file's first bytes, never by its name or a type a
-// caller gives: a compact native file, an Excel 5 BOF, else text when the first bytes
-// look like text; a file that is none of these is tried as a compound file whose
+// caller gives: a compact native file, an Excel 5 BOF, an Excel 4 worksheet's BOF
+// (its one sheet read into the first and named after the file), else text when the
+// first bytes look like text; a file that is none of these is tried as a compound file whose
 // "Book" stream must begin with the Excel 5 BOF too. The book being read is marked
 // as reading for the whole read, failures included, so nothing it meets asks the user.
 //
 // Writing picks the writer by the file type: Excel 5/7 (4) in a compound file, the
 // native format (5) in a compound file or, with Compressed on, a flat file of compact
-// records, tab-separated text (3, 6) and HTML (9, 10). The writers of the older
-// formats are not written yet and refuse with 19. Every file is written under a
+// records, the first sheet as an Excel 4 worksheet (2) or native 2.x file (1) in a
+// flat file, tab-separated text (3, 6) and HTML (9, 10). Every file is written under a
 // temporary name in its target's folder and takes the target's place only once it
 // is complete, so a write that fails leaves whatever file was there as it was, and
 // no half-written file behind.
@@ -18,6 +19,7 @@
 
 #include "fileio/workbook_files.h"
 
+#include "fileio/excel4_sheets.h"
 #include "fileio/excel5_reader.h"
 #include "fileio/file_types.h"
 #include "fileio/html_table_writer.h"
@@ -349,10 +351,47 @@ int32_t ReadExcel5Records(CSSBook& book, CSSFile& file, int32_t& fileType, bool 
     return SSErrorNone;
 }
 
+/// The name an Excel 4 file gives its sheet: the file name after the last backslash,
+/// slash (which the system takes for one) or colon, without a last extension ".xls" in
+/// any case.
+std::string SheetNameOfPath(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; p = CSSCharNext(p))
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    std::string text(name);
+    constexpr size_t kExtension = 4;
+    if (text.size() >= kExtension && ::lstrcmpiA(text.c_str() + text.size() - kExtension, ".xls") == 0)
+        text.resize(text.size() - kExtension);
+    return text;
+}
+
+/// Reads an Excel 4 worksheet or native 2.x file after its BOF into the first sheet
+/// of `book`, which then takes the name of the file at `path` (when given).
+int32_t ReadExcel4File(CSSBook& book, CSSFile& file, const char* path, ModelView* messageView,
+                       int32_t& fileType) {
+    if (book.GetSheetCount() == 0)
+        book.CreateSheet(false);
+    CSSSheet* sheet = book.GetSheet(0);
+    if (sheet == nullptr)
+        return SSErrorNoMemory;
+    ReadExcel4Sheet(book, *sheet, file, fileType, messageView);
+    if (path != nullptr) {
+        const std::string name = SheetNameOfPath(path);
+        // A name the book refuses leaves the sheet its own; the reading flag keeps the
+        // user from being asked.
+        if (!name.empty() && sheet->SetName(name.c_str(), false, false) == SSErrorNoMemory)
+            return SSErrorNoMemory;
+    }
+    return SSErrorNone;
+}
+
 /// Detects the kind of `file` by its first bytes and reads it into `book`. A text is
-/// read only when `text` is given. 0 or the reader's code; 12 for a file of no known
-/// kind; reader exceptions pass on.
-int32_t ReadByContent(CSSBook& book, CSSFile& file, FileTextSource* text, int32_t& fileType) {
+/// read only when `text` is given; an Excel 4 sheet is named after `path` when given,
+/// and shows its messages on `messageView` (null: none). 0 or the reader's code; 12
+/// for a file of no known kind; reader exceptions pass on.
+int32_t ReadByContent(CSSBook& book, CSSFile& file, FileTextSource* text, const char* path,
+                      ModelView* messageView, int32_t& fileType) {
     uint8_t head[12] = {};
     uint32_t count = ReadUpTo(file, head, 5);
     if (count == 5 && std::memcmp(head, kCompactBof, 5) == 0)
@@ -365,10 +404,8 @@ int32_t ReadByContent(CSSBook& book, CSSFile& file, FileTextSource* text, int32_
     }
     if (count == 5)
         count += ReadUpTo(file, head + 5, 5);
-    if (count == 10 && std::memcmp(head, kExcel4Bof, 4) == 0 && head[6] == kExcel4Worksheet) {
-        // Excel 4 worksheets and native 2.x files have no reader yet.
-        return SSErrorInvalidFile;
-    }
+    if (count == 10 && std::memcmp(head, kExcel4Bof, 4) == 0 && head[6] == kExcel4Worksheet)
+        return ReadExcel4File(book, file, path, messageView, fileType);
     if (count == 0 || text == nullptr || !LooksLikeText(head, count))
         return SSErrorInvalidFile;
     return ReadTextBook(book, *text, fileType);
@@ -575,6 +612,10 @@ bool IsWorkbookType(int32_t fileType) {
     return fileType == SSFileExcel5 || fileType == SSFileZentab3;
 }
 
+bool IsExcel4Type(int32_t fileType) {
+    return fileType == SSFileZentab || fileType == SSFileExcel4;
+}
+
 /// Whether a type is one the entry points know, written or not yet.
 bool IsKnownFileType(int32_t fileType) {
     switch (fileType) {
@@ -625,6 +666,24 @@ int32_t WriteCompoundBook(CSSBook& book, ModelView* view, const char* temporary,
     return SUCCEEDED(storage.Get()->Commit(STGC_DEFAULT)) ? SSErrorNone : SSErrorUnableToWriteFile;
 }
 
+/// Writes the workbook's first sheet as an Excel 4 file of `fileType` at `temporary`.
+int32_t WriteExcel4File(CSSBook& book, ModelView* view, const char* temporary, int32_t fileType) {
+    CSSSheet* sheet = book.GetSheet(0);
+    if (sheet == nullptr)
+        return SSErrorUnableToWriteFile;
+    CSSFile file;
+    if (!file.Open(temporary, CSSFile::ModeCreate | CSSFile::ModeWrite, nullptr))
+        return SSErrorUnableToOpenFile;
+    try {
+        WriteExcel4Sheet(book, view, *sheet, file, fileType);
+        file.Close();
+    } catch (const CSSException&) {
+        file.Abort();
+        return SSErrorUnableToWriteFile;
+    }
+    return SSErrorNone;
+}
+
 /// Writes the workbook as a flat file of compact native records at `temporary`.
 int32_t WriteFlatBook(CSSBook& book, ModelView* view, const char* temporary) {
     CSSFile file;
@@ -655,7 +714,7 @@ int32_t ReadWorkbookFile(CSSBook* book, const char* path, int32_t& fileType) {
         try {
             BufferedReadFile buffered(file, BufferedReadFile::kFileBufferSize);
             FileTextSource text(buffered);
-            code = ReadByContent(*book, buffered, &text, fileType);
+            code = ReadByContent(*book, buffered, &text, path, book->GetFirstView(), fileType);
             file.Close();
         } catch (const CSSException& error) {
             file.Abort();
@@ -687,7 +746,8 @@ int32_t ReadWorkbookMemory(CSSBook* book, HGLOBAL block, uint32_t reserved) {
     try {
         CSSMemFile file(block, reserved);
         int32_t fileType = 0;
-        code = ReadByContent(*book, file, nullptr, fileType);
+        // A blob is read for a host that may show no window: it reports by its code.
+        code = ReadByContent(*book, file, nullptr, nullptr, nullptr, fileType);
     } catch (const CSSException& error) {
         code = ReadFailureCode(error);
     }
@@ -707,7 +767,7 @@ int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const
         constexpr const char* kNoAnchor = nullptr;
         return WriteRangeFileAt(*sheet, kWholeSheet, path, fileType, kNoAnchor);
     }
-    if (!IsWorkbookType(fileType) || book == nullptr)
+    if ((!IsWorkbookType(fileType) && !IsExcel4Type(fileType)) || book == nullptr)
         return SSErrorUnableToWriteFile;
     std::string target;
     std::string folder;
@@ -719,8 +779,13 @@ int32_t WriteWorkbookFile(CSSBook* book, ModelView* view, CSSSheet* sheet, const
     if (!written.Make(folder))
         return SSErrorUnableToOpenFile;
     const bool compact = fileType == SSFileZentab3 && (book->GetFlags() & kBookCompressedFiles);
-    const int32_t code = compact ? WriteFlatBook(*book, view, written.GetName())
-                                 : WriteCompoundBook(*book, view, written.GetName(), fileType);
+    int32_t code = SSErrorNone;
+    if (IsExcel4Type(fileType))
+        code = WriteExcel4File(*book, view, written.GetName(), fileType);
+    else if (compact)
+        code = WriteFlatBook(*book, view, written.GetName());
+    else
+        code = WriteCompoundBook(*book, view, written.GetName(), fileType);
     if (code != SSErrorNone)
         return code;
     return written.ReplaceTarget(target) ? SSErrorNone : SSErrorUnableToOpenFile;

@@ -24,6 +24,8 @@
 #include "model/view_settings.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 #include "model/number_format.h"
 #include "model/palette.h"
 #include "model/rows.h"
@@ -41,6 +43,7 @@
 namespace {
 
 // Record types the writer writes itself (the settings records have theirs).
+constexpr uint16_t kRecordObject = 0x005D;
 constexpr uint16_t kRecordDimensions = 0x0200;
 constexpr uint16_t kRecordCalcCount = 0x000C;
 constexpr uint16_t kRecordCalcMode = 0x000D;
@@ -104,18 +107,6 @@ const char* TextOf(const CSSString& text) {
     return text.GetText() ? text.GetText() : "";
 }
 
-/// The bytes of `text` that fit `maxBytes`, cut after the last whole character.
-size_t FittingLength(const char* text, size_t maxBytes) {
-    const char* p = text;
-    while (*p) {
-        const char* next = CSSCharNext(p);
-        if (size_t(next - text) > maxBytes)
-            break;
-        p = next;
-    }
-    return size_t(p - text);
-}
-
 /// The whole state of one write.
 class BookWriter {
 public:
@@ -142,7 +133,6 @@ private:
     void WriteFormats();
     void WriteCellFormats();
     void WriteCellFormat(const CellFormatRecord& format);
-    void WriteStyles();
     void WritePalette();
     void WriteBoundSheets();
     void PatchSheetOffsets();
@@ -153,15 +143,12 @@ private:
     void WriteSheet(CSSSheet& sheet);
     void WritePageSetup(const CSSSheet& sheet);
     void WriteCalculationSettings();
-    void WriteDimensions(const CSSSheet& sheet);
-    void WriteColumnInfo(const CSSSheet& sheet);
-    void WriteRows(const CSSSheet& sheet);
-    void WriteRow(int row, const SpanSegment& segment, const CSSRow* cells);
     void WriteCells(const CSSSheet& sheet);
     void WriteRowCells(int row, const CSSRow& cells);
     int WriteBlankRun(int row, const CSSRow& cells, int column);
     int WriteNumberRun(int row, const CSSRow& cells, int column);
     void WriteFormulaCell(int row, int column, const FormulaCell& cell);
+    void WriteObjects(CSSSheet& sheet);
 
     CSSBook& m_book;
     ModelView* m_view;
@@ -224,7 +211,7 @@ void BookWriter::Write() {
     }
     WriteCellFormats();
     if (!m_native)
-        WriteStyles();
+        WriteStyleRecords(m_stream, m_file);
     WritePalette();
     WriteBoundSheets();
     WriteEof();
@@ -390,20 +377,6 @@ void BookWriter::WriteCellFormat(const CellFormatRecord& format) {
     End();
 }
 
-void BookWriter::WriteStyles() {
-    struct Style {
-        uint16_t format;
-        uint8_t builtin;
-    } constexpr styles[] = {{0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5}};
-    for (const Style& style : styles) {
-        Begin(kRecordStyle);
-        m_stream.WriteU16(style.format);
-        m_stream.WriteU8(style.builtin);
-        m_stream.WriteU8(0xFF);
-        End();
-    }
-}
-
 void BookWriter::WritePalette() {
     const CSSPalette* palette = m_book.GetPalette();
     if (palette == nullptr)
@@ -467,7 +440,7 @@ void BookWriter::WriteSheet(CSSSheet& sheet) {
     WriteExternSheets(m_stream, m_file, sheet.ExternLinks());
     if (!m_native)
         WriteU16Record(kRecordDefColWidth, 8);
-    WriteDimensions(sheet);
+    WriteDimensionsRecord(m_stream, m_file, sheet);
     const SheetViewSettings& settings = SettingsOf(sheet);
     if (m_native) {
         WriteSheetOptionsRecord(m_stream, m_file, sheet, settings);
@@ -475,9 +448,10 @@ void BookWriter::WriteSheet(CSSSheet& sheet) {
         WriteHeadingFormatsRecord(m_stream, m_file, sheet);
         WriteHeadingTextRecords(m_stream, m_file, sheet);
     }
-    WriteColumnInfo(sheet);
-    WriteRows(sheet);
+    WriteColumnInfoRecords(m_stream, m_file, sheet);
+    WriteRowRecords(m_stream, m_file, sheet, m_native);
     WriteCells(sheet);
+    WriteObjects(sheet);
     WriteSelectionRecord(m_stream, m_file, settings);
     WriteWindow2Record(m_stream, m_file, settings, WindowInfo().IsSheetSelected(sheet.GetIndex()));
     WritePaneRecord(m_stream, m_file, settings);
@@ -485,6 +459,25 @@ void BookWriter::WriteSheet(CSSSheet& sheet) {
     if (!m_native)
         WriteGcwRecord(m_stream, m_file, sheet);
     WriteStandardWidthRecord(m_stream, m_file, sheet, m_native, nullptr);
+}
+
+void BookWriter::WriteObjects(CSSSheet& sheet) {
+    uint32_t number = 0;
+    for (GraphicObject* object = sheet.Objects().GetHead(); object; object = object->GetNext()) {
+        // Objects without a standard record go into native files only.
+        const bool standard = object->IsStandardObject() != FALSE;
+        if (!standard && !m_native)
+            continue;
+        Begin(standard ? kRecordObject : uint16_t(kRecordNativeObject));
+        m_stream.WriteU32(number + 1);
+        // An object without a record leaves the one begun unwritten.
+        if (!object->WriteRecord(m_file, m_native ? 5 : 4, m_stream))
+            continue;
+        End();
+        ++number;
+        if (m_native)
+            WriteObjectNameRecord(m_stream, m_file, object->GetName());
+    }
 }
 
 void BookWriter::WritePageSetup(const CSSSheet& sheet) {
@@ -530,88 +523,10 @@ void BookWriter::WriteCalculationSettings() {
     WriteU16Record(kRecordSaveRecalc, (flags & kBookRecalcBeforeSave) ? 1 : 0);
 }
 
-void BookWriter::WriteDimensions(const CSSSheet& sheet) {
-    const CSSRange used = sheet.GetUsedRange();
-    // A sheet without cells has an inverted used range: its dimensions are zeros.
-    const bool empty = used.IsInvalid();
-    Begin(kRecordDimensions);
-    m_stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.firstRow));
-    m_stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.lastRow + 1));
-    m_stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.firstCol));
-    m_stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.lastCol + 1));
-    m_stream.WriteU16(0);
-    End();
-}
-
 /// A segment that says nothing the list's default does not.
 bool IsPlainDefault(const SpanSegment& segment) {
     return segment.FollowsDefault() && segment.format == kDefaultCellFormat &&
            (segment.flags & (kSpanHidden | kSpanOutlineMask | kSpanCollapsed)) == 0;
-}
-
-void BookWriter::WriteColumnInfo(const CSSSheet& sheet) {
-    for (const SpanSegment* segment = sheet.ColumnSizes().Head(); segment; segment = segment->next) {
-        if (IsPlainDefault(*segment))
-            continue;
-        uint16_t options = segment->IsHidden() ? 0x0001 : 0;
-        options |= static_cast<uint16_t>(segment->OutlineLevel() << 8);
-        if (segment->flags & kSpanCollapsed)
-            options |= 0x1000;
-        Begin(kRecordColInfo);
-        m_stream.WriteU16(static_cast<uint16_t>(segment->first));
-        m_stream.WriteU16(static_cast<uint16_t>(segment->last));
-        m_stream.WriteU16(segment->size);
-        m_stream.WriteU16(segment->format);
-        m_stream.WriteU16(options);
-        m_stream.WriteU16(0);
-        End();
-    }
-}
-
-void BookWriter::WriteRows(const CSSSheet& sheet) {
-    const SpanList& sizes = sheet.RowSizes();
-    const int rowCount = sheet.GetSize();
-    for (int row = 0; row < rowCount; ++row) {
-        const SpanSegment* segment = sizes.Find(row);
-        if (segment == nullptr)
-            continue;
-        const CSSRow* cells = sheet.RowAt(row);
-        if (cells == nullptr && IsPlainDefault(*segment))
-            continue;
-        WriteRow(row, *segment, cells);
-    }
-    // Rows past the last row object have no cells, only what their segments say.
-    for (const SpanSegment* segment = sizes.Head(); segment; segment = segment->next) {
-        if (IsPlainDefault(*segment) || segment->last < rowCount)
-            continue;
-        for (int row = std::max<int>(segment->first, rowCount); row <= segment->last; ++row)
-            WriteRow(row, *segment, nullptr);
-    }
-}
-
-void BookWriter::WriteRow(int row, const SpanSegment& segment, const CSSRow* cells) {
-    uint16_t options = static_cast<uint16_t>(segment.OutlineLevel() | 0x0100);
-    if (segment.flags & kSpanCollapsed)
-        options |= 0x0010;
-    if (segment.IsHidden())
-        options |= 0x0020;
-    if (!segment.IsAutoSize())
-        options |= 0x0040;
-    if (segment.format != kDefaultCellFormat)
-        options |= 0x0080;
-    uint16_t height = segment.size;
-    if (m_native && segment.FollowsDefault())
-        height |= 0x8000;
-    const int first = cells ? std::max(cells->FirstUsedIndex(), 0) : 0;
-    Begin(kRecordRow);
-    m_stream.WriteU16(static_cast<uint16_t>(row));
-    m_stream.WriteU16(static_cast<uint16_t>(first));
-    m_stream.WriteU16(cells ? static_cast<uint16_t>(cells->GetSize()) : 0);
-    m_stream.WriteU16(height);
-    m_stream.WriteU32(0);
-    m_stream.WriteU16(options);
-    m_stream.WriteU16(segment.format);
-    End();
 }
 
 void BookWriter::WriteCells(const CSSSheet& sheet) {
@@ -754,6 +669,47 @@ void BookWriter::WriteFormulaCell(int row, int column, const FormulaCell& cell) 
 
 //===-- Links ------------------------------------------------------------------===//
 
+/// One ROW record; in a native file a row of the default height says so.
+void WriteRowRecord(RecordStream& stream, CSSFile& file, int row, const SpanSegment& segment,
+                    const CSSRow* cells, bool native) {
+    uint16_t options = static_cast<uint16_t>(segment.OutlineLevel() | 0x0100);
+    if (segment.flags & kSpanCollapsed)
+        options |= 0x0010;
+    if (segment.IsHidden())
+        options |= 0x0020;
+    if (!segment.IsAutoSize())
+        options |= 0x0040;
+    if (segment.format != kDefaultCellFormat)
+        options |= 0x0080;
+    uint16_t height = segment.size;
+    if (native && segment.FollowsDefault())
+        height |= 0x8000;
+    const int first = cells ? std::max(cells->FirstUsedIndex(), 0) : 0;
+    stream.BeginRecord(kRecordRow);
+    stream.WriteU16(static_cast<uint16_t>(row));
+    stream.WriteU16(static_cast<uint16_t>(first));
+    stream.WriteU16(cells ? static_cast<uint16_t>(cells->GetSize()) : 0);
+    stream.WriteU16(height);
+    stream.WriteU32(0);
+    stream.WriteU16(options);
+    stream.WriteU16(segment.format);
+    stream.WriteCurrentRecord(file);
+}
+
+} // namespace
+
+/// The bytes of `text` that fit `maxBytes`, cut after the last whole character.
+size_t FittingLength(const char* text, size_t maxBytes) {
+    const char* p = text;
+    while (*p) {
+        const char* next = CSSCharNext(p);
+        if (size_t(next - text) > maxBytes)
+            break;
+        p = next;
+    }
+    return size_t(p - text);
+}
+
 /// The text of a kind 1 link encoded for the file: a drive as code 1 and its letter,
 /// else a leading backslash as code 2; then "..\" as code 4, a backslash as code 3.
 std::string EncodeLinkPath(const char* text) {
@@ -784,8 +740,6 @@ std::string EncodeLinkPath(const char* text) {
     }
     return encoded;
 }
-
-} // namespace
 
 void WriteExternSheets(RecordStream& stream, CSSFile& file, const CSSObTable& links) {
     if (links.GetSize() == 0)
@@ -829,6 +783,73 @@ void WriteExternSheets(RecordStream& stream, CSSFile& file, const CSSObTable& li
             }
             stream.WriteCurrentRecord(file);
         }
+    }
+}
+
+void WriteStyleRecords(RecordStream& stream, CSSFile& file) {
+    struct Style {
+        uint16_t format;
+        uint8_t builtin;
+    } constexpr styles[] = {{0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5}};
+    for (const Style& style : styles) {
+        stream.BeginRecord(kRecordStyle);
+        stream.WriteU16(style.format);
+        stream.WriteU8(style.builtin);
+        stream.WriteU8(0xFF);
+        stream.WriteCurrentRecord(file);
+    }
+}
+
+void WriteDimensionsRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
+    const CSSRange used = sheet.GetUsedRange();
+    // A sheet without cells has an inverted used range: its dimensions are zeros.
+    const bool empty = used.IsInvalid();
+    stream.BeginRecord(kRecordDimensions);
+    stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.firstRow));
+    stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.lastRow + 1));
+    stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.firstCol));
+    stream.WriteU16(empty ? 0 : static_cast<uint16_t>(used.lastCol + 1));
+    stream.WriteU16(0);
+    stream.WriteCurrentRecord(file);
+}
+
+void WriteColumnInfoRecords(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
+    for (const SpanSegment* segment = sheet.ColumnSizes().Head(); segment; segment = segment->next) {
+        if (IsPlainDefault(*segment))
+            continue;
+        uint16_t options = segment->IsHidden() ? 0x0001 : 0;
+        options |= static_cast<uint16_t>(segment->OutlineLevel() << 8);
+        if (segment->flags & kSpanCollapsed)
+            options |= 0x1000;
+        stream.BeginRecord(kRecordColInfo);
+        stream.WriteU16(static_cast<uint16_t>(segment->first));
+        stream.WriteU16(static_cast<uint16_t>(segment->last));
+        stream.WriteU16(segment->size);
+        stream.WriteU16(segment->format);
+        stream.WriteU16(options);
+        stream.WriteU16(0);
+        stream.WriteCurrentRecord(file);
+    }
+}
+
+void WriteRowRecords(RecordStream& stream, CSSFile& file, const CSSSheet& sheet, bool native) {
+    const SpanList& sizes = sheet.RowSizes();
+    const int rowCount = sheet.GetSize();
+    for (int row = 0; row < rowCount; ++row) {
+        const SpanSegment* segment = sizes.Find(row);
+        if (segment == nullptr)
+            continue;
+        const CSSRow* cells = sheet.RowAt(row);
+        if (cells == nullptr && IsPlainDefault(*segment))
+            continue;
+        WriteRowRecord(stream, file, row, *segment, cells, native);
+    }
+    // Rows past the last row object have no cells, only what their segments say.
+    for (const SpanSegment* segment = sizes.Head(); segment; segment = segment->next) {
+        if (IsPlainDefault(*segment) || segment->last < rowCount)
+            continue;
+        for (int row = std::max<int>(segment->first, rowCount); row <= segment->last; ++row)
+            WriteRowRecord(stream, file, row, *segment, nullptr, native);
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include "fileio/file_types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CSSBook;
 class CSSFile;
@@ -27,6 +29,24 @@ class CSSObTable;
 /// exceptions of the record stream and the file (CSSFileException,
 /// CSSMemoryException); what was written stays written.
 void WriteExcel5Book(CSSBook& book, ModelView* view, CSSFile& file, int32_t fileType);
+
+/// The bytes of `text` that fit `maxBytes`, cut after the last whole character.
+size_t FittingLength(const char* text, size_t maxBytes);
+/// The text of a kind 1 link encoded for the file: a drive as code 1 and its letter,
+/// else a leading backslash as code 2; then "..\" as code 4, a backslash as code 3.
+std::string EncodeLinkPath(const char* text);
+
+// The sheet records whose layout the Excel 4 files share.
+
+/// The six STYLE records of the built-in styles.
+void WriteStyleRecords(RecordStream& stream, CSSFile& file);
+/// DIMENSIONS of the sheet's used range (zeros for a sheet without cells).
+void WriteDimensionsRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet);
+/// COLINFO for every column segment that says more than the default.
+void WriteColumnInfoRecords(RecordStream& stream, CSSFile& file, const CSSSheet& sheet);
+/// ROW for every row with cells or settings of its own; only a `native` file marks a
+/// row of the default height as such.
+void WriteRowRecords(RecordStream& stream, CSSFile& file, const CSSSheet& sheet, bool native);
 
 /// EXTERNCOUNT, EXTERNSHEET and EXTERNNAME records of one formula table (the book's
 /// or a sheet's); nothing for a table without links.

@@ -59,7 +59,7 @@ FormulaTranslator::JumpFixResult FormulaTranslator::FixAttrJumps(const uint8_t* 
         const uint8_t* const in = m_current;
         NextToken();
         size_t operand = 0;
-        if (!OperandLength(operand)) {
+        if (!InputOperandLength(operand)) {
             return JumpFixResult::Unreadable;
         }
         // The translator sees the whole token, from its code byte.

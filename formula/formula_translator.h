@@ -60,6 +60,10 @@ protected:
     /// wrote, which must not exceed OutputRoom(). Returns how many bytes longer (negative: shorter) the
     /// written token is than the input token, or kTokenUnreadable.
     virtual int TranslateToken() = 0;
+    /// The length of the operand of the input token whose code NextToken read: the
+    /// walker's (our tokens') length unless the input's token set differs; false when
+    /// the operand does not fit in what remains.
+    virtual bool InputOperandLength(size_t& length) { return OperandLength(length); }
 
     /// Bytes still free in the output buffer.
     size_t OutputRoom() const { return kMaxOutputBytes - OutputLength(); }

@@ -150,6 +150,9 @@ public:
     /// Shows `text` in the view's error box (a message box with the exclamation icon,
     /// owned by the view's window when it has one); the box's answer.
     virtual int ShowErrorBox(const char* text) = 0;
+    /// Whether the view has a window to own a message box: without one a box would
+    /// be task-modal and stop a host that shows nothing.
+    virtual bool HasWindow() const { return false; }
 
     //===-- What a sheet's ODBC connection asks of the view that made it ----===//
 

@@ -54,3 +54,8 @@
 #define IDS_UNSUPPORTED_SHEET 12018    /* 12018-12021: unsupported sheet, module, chart, macro sheet */
 #define IDS_ARRAY_FORMULA 12022        /* the text of a cell whose array formula is not kept */
 #define IDS_HIDDEN_NUMBER_FORMAT 12023 /* a missing number format: "%d" stands for its slot */
+
+/* Excel 4 files: a formula the other token set cannot carry; "%s" takes the cell or name. */
+#define IDS_UNSUPPORTED_FORMULA 12026
+#define IDS_UNSUPPORTED_FORMULA_AT_CELL 12027
+#define IDS_UNSUPPORTED_FORMULA_IN_NAME 12028

@@ -834,6 +834,9 @@ public:
     int ErrorBox(const char* text, CSSView* owner);
     /// ErrorBox owned by this view.
     int ShowErrorBox(const char* text) override { return ErrorBox(text, nullptr); }
+    bool HasWindow() const override {
+        return GetSafeHwnd() != nullptr;
+    }
     /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
     void ShowErrorMessage(int32_t code, CSSView* owner);
     /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,

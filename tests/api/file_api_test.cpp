@@ -828,8 +828,8 @@ TEST_F(FileApiTest, TextTypesWriteTheShownSheetOrTheRangeAndTheOtherTypesStillRe
         EXPECT_EQ(c.write(), 0) << c.what;
         EXPECT_EQ(written(), c.text) << c.what;
     }
-    for (const int32_t type : {1, 2})
-        EXPECT_EQ(SSWrite(view, path, type), SSErrorUnableToWriteFile) << type;
+    for (const int32_t type : {7, 8})
+        EXPECT_EQ(SSWrite(view, path, type), SSErrorBadArgument) << type;
     for (const int32_t type : {9, 10})
         EXPECT_EQ(SSWriteRange(view, 2, 1, 1, 2, 2, path, type, "anchor"), SSErrorNotFound) << type;
     EXPECT_EQ(written(), "1\r\n") << "a refused type and a page without the anchor leave the file as it was";

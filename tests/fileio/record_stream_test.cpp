@@ -350,7 +350,13 @@ TEST(RecordStreamColours, Excel4Numbering) {
     EXPECT_EQ(stream.ColorFromFile(23, 99), 23);
     EXPECT_EQ(stream.ColorFromFile(7, 99), 99);
     EXPECT_EQ(stream.ColorFromFile(24, 99), 99);
-    EXPECT_EQ(stream.ColorToFile(3, 64), 16);
+    // Fixed colours go as the automatic colour 0x18, white as palette entry 9; both
+    // read back as they were written.
+    EXPECT_EQ(stream.ColorToFile(3, 64), 0x18);
+    EXPECT_EQ(stream.ColorFromFile(0x18, 0), 0);
+    EXPECT_EQ(stream.ColorToFile(1, 0x7FFF), 9);
+    EXPECT_EQ(stream.ColorToFile(1, 64), 9);
+    EXPECT_EQ(stream.ColorToFile(0, 0x7FFF), 0x7FFF);
     EXPECT_EQ(stream.ColorToFile(3, 65), 65);
     const int nearest = stream.ColorToFile(40, 8);
     EXPECT_GE(nearest, 8);

@@ -319,11 +319,11 @@ TEST_F(TextFileTest, TypeThreeWritesTheDisplayedValuesAndTypeSixThePlainOnes) {
     }
 }
 
-TEST_F(TextFileTest, TypesWhoseWritersAreNotBuiltRefuseAndTouchNoFile) {
+TEST_F(TextFileTest, TypesThatNameNoFormatAreRefusedAndTouchNoFile) {
     Blank(0, 0);
     Put("old.file", "old");
-    for (const int32_t type : {1, 2})
-        EXPECT_EQ(SSErrorUnableToWriteFile,
+    for (const int32_t type : {0, 7, 8, 11})
+        EXPECT_EQ(SSErrorBadArgument,
                   WriteWorkbookFile(book, nullptr, sheet, PathOf("old.file").c_str(), type))
             << type;
     EXPECT_EQ("old", Read("old.file"));

@@ -3,6 +3,7 @@
 // committed fixtures of other programs read with everything xlrd reports of them.
 #include "fileio/workbook_files.h"
 
+#include "fileio/record_stream.h"
 #include "fileio/workbook_writer.h"
 #include "foundation/error_codes.h"
 #include "foundation/files.h"
@@ -267,9 +268,10 @@ TEST_F(WorkbookFilesTest, ACompoundFileCutShortIsRefused) {
 
 //===-- The fixtures of other programs -------------------------------------===//
 
-/// One fact of a fixture's .expected file (see tests/fixtures/excel5/xlrd_expected.py).
-std::vector<std::vector<std::string>> ExpectedFacts(const char* name) {
-    std::ifstream file(std::string(ZT_FIXTURE_DIR "/excel5/") + name, std::ios::binary);
+/// One fact of a fixture's .expected file (see tests/fixtures/excel5/xlrd_expected.py);
+/// `name` is the path in the fixtures' folder.
+std::vector<std::vector<std::string>> ExpectedFacts(const std::string& name) {
+    std::ifstream file(std::string(ZT_FIXTURE_DIR "/") + name, std::ios::binary);
     EXPECT_TRUE(file) << name;
     std::vector<std::vector<std::string>> facts;
     std::string line;
@@ -295,18 +297,27 @@ std::string ValueText(const ValueCell& cell, int kind) {
         return value.IsLogical() ? std::to_string(value.GetLogical() != 0 ? 1 : 0) : "<not logical>";
     case 5:
         return value.IsError() ? std::to_string(value.ErrorToCode()) : "<not an error>";
+    case 6:
+        return value.IsBlank() ? "" : "<not blank>";
     default:
         return "<blank>";
     }
 }
 
-void CheckFixture(const char* xls, const char* expected) {
+/// Reads the fixture `xls` of the folder `folder` and compares the book with what xlrd
+/// reported of it; the file must read as `fileType`. An Excel 4 file numbers its
+/// colours in its own way: xlrd's index is compared through that numbering.
+void CheckFixture(const char* xls, const char* expected, const char* folder = "excel5",
+                  int32_t fileType = 4) {
     FreshBook book;
     int32_t type = 0;
-    ASSERT_EQ(0, ReadWorkbookFile(book.Get(), (std::string(ZT_FIXTURE_DIR "/excel5/") + xls).c_str(), type));
-    EXPECT_EQ(4, type);
+    const std::string path = std::string(ZT_FIXTURE_DIR "/") + folder + "/" + xls;
+    ASSERT_EQ(0, ReadWorkbookFile(book.Get(), path.c_str(), type));
+    EXPECT_EQ(fileType, type);
+    const bool excel4 = fileType == 1 || fileType == 2;
+    Excel4RecordStream excel4Colours(book.Get());
     int facts = 0;
-    for (const std::vector<std::string>& fact : ExpectedFacts(expected)) {
+    for (const std::vector<std::string>& fact : ExpectedFacts(std::string(folder) + "/" + expected)) {
         SCOPED_TRACE(testing::Message() << xls << ":" << ::testing::PrintToString(fact));
         ++facts;
         const std::string& what = fact.at(0);
@@ -324,7 +335,9 @@ void CheckFixture(const char* xls, const char* expected) {
         CSSSheet* sheet = book->GetSheet(std::stoi(fact.at(1)));
         ASSERT_NE(nullptr, sheet);
         if (what == "sheet") {
-            EXPECT_STREQ(fact.at(2).c_str(), sheet->GetName().GetText());
+            // An Excel 4 sheet takes the name of its file.
+            const std::string name = excel4 ? std::string(xls).substr(0, std::strlen(xls) - 4) : fact.at(2);
+            EXPECT_STREQ(name.c_str(), sheet->GetName().GetText());
         } else if (what == "cell") {
             ASSERT_EQ(13u, fact.size());
             const int row = std::stoi(fact[2]);
@@ -355,7 +368,8 @@ void CheckFixture(const char* xls, const char* expected) {
             EXPECT_EQ(fact[9] == "1", font->IsItalic());
             EXPECT_EQ(fact[10] == "1", font->IsUnderline());
             EXPECT_EQ(std::stoi(fact[11]), font->GetHeight());
-            EXPECT_EQ(std::stoi(fact[12]), font->GetColor());
+            const int color = std::stoi(fact[12]);
+            EXPECT_EQ(excel4 ? excel4Colours.ColorFromFile(color, 0) : color, font->GetColor());
         } else if (what == "width") {
             EXPECT_EQ(std::stoi(fact.at(3)), sheet->ColumnSizes().GetSize(std::stoi(fact.at(2))));
         } else if (what == "height") {
@@ -377,6 +391,80 @@ void CheckFixture(const char* xls, const char* expected) {
 TEST_F(WorkbookFilesTest, GnumericsAndLibreOfficesBooksReadAsXlrdReportsThem) {
     CheckFixture("gnumeric_book.xls", "gnumeric_book.expected");
     CheckFixture("libreoffice_book.xls", "libreoffice_book.expected");
+}
+
+/// The fields of a line of Gnumeric's CSV export (fields with commas or quotes are
+/// quoted; the fixtures have none).
+std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, ','))
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST_F(WorkbookFilesTest, Excel4FixturesReadAsXlrdAndGnumericReadThem) {
+    struct Fixture {
+        const char* xls;
+        const char* expected;
+        const char* csv;
+        int32_t type;
+    } const fixtures[] = {{"excel4_sheet.xls", "excel4_sheet.expected", "excel4_sheet.csv", 2},
+                          {"native2_sheet.xls", "native2_sheet.expected", "native2_sheet.csv", 1}};
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.xls);
+        CheckFixture(f.xls, f.expected, "excel4", f.type);
+        FreshBook book;
+        int32_t type = 0;
+        ASSERT_EQ(
+            0, ReadWorkbookFile(book.Get(), (std::string(ZT_FIXTURE_DIR "/excel4/") + f.xls).c_str(), type));
+        CSSSheet& sheet = *book->GetSheet(0);
+        // Gnumeric's values: numbers by value (its dates in its own format), the rest as text.
+        const auto rows = CsvRows(std::string(ZT_FIXTURE_DIR "/excel4/") + f.csv);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c) {
+                const std::string& field = rows[r][c];
+                const ValueCell* cell = sheet.CellAt(static_cast<int>(r), static_cast<int>(c));
+                SCOPED_TRACE(testing::Message() << "row " << r << " column " << c << ": " << field);
+                if (field.empty()) {
+                    EXPECT_TRUE(cell == nullptr || cell->Value().IsBlank());
+                    continue;
+                }
+                ASSERT_NE(nullptr, cell);
+                char* end = nullptr;
+                const double number = std::strtod(field.c_str(), &end);
+                if (cell->Value().IsNumber() && *end == '\0') {
+                    EXPECT_EQ(number, cell->Value().GetNumber());
+                } else if (!cell->Value().IsNumber()) {
+                    EXPECT_STREQ(field.c_str(), sheet.GetCellText(CellRef(int16_t(r), int16_t(c)), false));
+                }
+            }
+        // The formulas in our tokens: arithmetic, SUM, the lookup of three arguments
+        // (a variable count in ours), IF over a name whose jumps moved, text.
+        const struct {
+            int row, column;
+            const char* text;
+        } formulas[] = {{0, 2, "A1*2"},
+                        {2, 0, "SUM(A1:B2)"},
+                        {2, 1, "VLOOKUP(7,B2:C2,2)"},
+                        {2, 2, "IF(A1>1,Rate,0)"},
+                        {2, 3, "\"ab\"&\"cd\""}};
+        for (const auto& formula : formulas)
+            EXPECT_STREQ(formula.text,
+                         sheet.GetFormulaText(CellRef(int16_t(formula.row), int16_t(formula.column)), false));
+        // Recalculated, they give what the file stored.
+        RecalcBook(*book.Get(), -1);
+        EXPECT_STREQ("0.25", sheet.GetCellText(CellRef(2, 2), false));
+        EXPECT_STREQ("12345", sheet.GetCellText(CellRef(2, 1), false));
+    }
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 /// What a test hears from a fake view; each report may delete views and books.
 struct ModelViewSink {
@@ -239,7 +241,16 @@ public:
     LRESULT SendNotification(UINT /*code*/, WPARAM /*wParam*/, LPARAM /*lParam*/) override { return 0; }
     void NotifyValidationFailed(char* /*entry*/, int32_t /*sheet*/, int32_t /*row*/, int32_t /*column*/,
                                 char* /*message*/, int16_t* /*action*/) override {}
-    int ShowErrorBox(const char* /*text*/) override { return IDOK; }
+    /// Records the text of the box a real view would show, and answers OK.
+    int ShowErrorBox(const char* text) override {
+        m_errorBoxes.emplace_back(text ? text : "");
+        return IDOK;
+    }
+    bool HasWindow() const override { return m_hasWindow; }
+    /// Makes the view answer as one with a window (a real view shows its boxes then).
+    void SetHasWindow(bool hasWindow) { m_hasWindow = hasWindow; }
+    /// The texts of the error boxes shown so far.
+    const std::vector<std::string>& ErrorBoxes() const { return m_errorBoxes; }
     void NotifyODBCExecuteError(int32_t row, int32_t column, int16_t* action) override {
         if (m_sink)
             m_sink->ODBCExecuteError(row, column, action);
@@ -290,6 +301,8 @@ private:
     bool m_modifiedSent = false;
     bool m_repaintOn = false;
     bool m_layoutPending = false;
+    bool m_hasWindow = false;
+    std::vector<std::string> m_errorBoxes;
 };
 
 /// A view of `book` showing sheet `sheet`, with the book's window info; a view that
