@@ -389,7 +389,8 @@ void AddPeerObjects(CSSSheet& sheet) {
         if (type == kObjPicture) {
             HDC dc = ::CreateMetaFileA(nullptr);
             ::Rectangle(dc, 0, 0, 100, 50);
-            ASSERT_EQ(object->SetMetafile(ObjectMetafile{::CloseMetaFile(dc), MM_ANISOTROPIC, 100, 50, true}), 0);
+            ASSERT_EQ(object->SetMetafile(ObjectMetafile{::CloseMetaFile(dc), MM_ANISOTROPIC, 100, 50, true}),
+                      0);
         }
     }
     InstallGraphicObjectMaker(previous);

@@ -100,7 +100,7 @@ protected:
         SetViewTickSource(FakeClock::Now);
         window = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 1000, 740);
         ASSERT_NE(window, nullptr);
-        view = NewViewOf(NewReadyBook(1));
+        view = NewViewOf(NewReadyBook(2));
         view->SetWindow(window);
         ::SendMessageA(window, WM_SETFOCUS, 0, 0);
         view->Update();
@@ -115,6 +115,12 @@ protected:
     }
 
     CSSSheet& Sheet() { return *view->GetSheet(); }
+    bool IsPlaced(const GraphicObject* object) {
+        for (const ObjectPlacement* p = view->GetPane().GetPlacements(); p; p = p->next)
+            if (p->GetObject() == object)
+                return true;
+        return false;
+    }
     std::vector<GraphicObject*> Objects() {
         std::vector<GraphicObject*> objects;
         for (GraphicObject* o = Sheet().Objects().GetHead(); o; o = o->GetNext())
@@ -374,6 +380,39 @@ HMETAFILE FixedModeMetafileWithEscape() {
     ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
     ::Rectangle(dc, 0, 0, 400, 200);
     return ::CloseMetaFile(dc);
+}
+
+TEST_F(DrawingObjectsTest, CopiesOwnTheirPointsAndPicturesAndARemovedObjectLeavesThePane) {
+    GraphicObject* polygon = AddObject(kObjPolygon, 1, 1, 3, 3);
+    const POINT points[3] = {{0, 0}, {16384, 0}, {0, 16384}};
+    ASSERT_EQ(polygon->SetPoints(points, 3, TRUE), 0);
+    GraphicObject* picture = AddObject(kObjPicture, 5, 1, 7, 3);
+    ASSERT_EQ(picture->SetMetafile(ObjectMetafile{FixedModeMetafileWithEscape(), MM_TEXT, 400, 200, true}),
+              0);
+    view->GetSelection().SelectObject(picture);
+    Placed();
+    ASSERT_TRUE(IsPlaced(picture));
+
+    CSSSheet& copy = *view->GetBook()->GetSheet(1);
+    copy.Objects().CopyFrom(Sheet().Objects());
+    ASSERT_EQ(copy.Objects().GetCount(), 2);
+    EXPECT_EQ(copy.Objects().GetNextId(), Sheet().Objects().GetNextId());
+    const auto& copiedPolygon = dynamic_cast<const PolygonObject&>(*copy.Objects().GetHead());
+    EXPECT_EQ(copiedPolygon.GetId(), polygon->GetId());
+    ASSERT_EQ(copiedPolygon.Points().size(), 3u);
+    EXPECT_TRUE(copiedPolygon.IsClosed());
+    ObjectMetafile original, copied;
+    ASSERT_EQ(picture->GetMetafile(original), 0);
+    ASSERT_EQ(copy.Objects().GetTail()->GetMetafile(copied), 0);
+    EXPECT_NE(copied.handle, original.handle) << "a metafile of its own";
+
+    // Gone from its sheet, the object is neither drawn nor hit through a stale placement.
+    ASSERT_EQ(Sheet().RemoveObject(picture), 0);
+    EXPECT_FALSE(IsPlaced(picture));
+    EXPECT_EQ(view->GetSelection().CountObjects(), 0);
+    EXPECT_NE(::GetMetaFileBitsEx(copied.handle, 0, nullptr), 0u) << "the copy keeps its picture";
+    MemoryBitmap bitmap(1000, 740);
+    PaintInto(bitmap);
 }
 
 TEST_F(DrawingObjectsTest, APictureOfAFixedModeMetafileScalesToTheObject) {
