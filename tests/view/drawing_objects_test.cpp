@@ -384,7 +384,7 @@ TEST_F(DrawingObjectsTest, InPolygonEditingAPointDraggedOutGrowsThePolygon) {
     // (A pixel inside its handle: the rectangle's right edge is not part of the hit area.)
     const POINT second{before.left + PolygonObject::ToPixels(16384, before.right - before.left) - 1,
                        before.top + 1};
-    const POINT to = Inside(7, 7);
+    const POINT to = Inside(7, 5);
     Drag(second, to);
     Placed();
     const CSSRect after = PlacedRect(polygon);
@@ -405,7 +405,7 @@ TEST_F(DrawingObjectsTest, ALineDrawsItsFilledArrowHeadAtItsEndAndAnArcOnlyItsQu
     auto* line = dynamic_cast<LineObject*>(AddObject(kObjLine, 1, 1, 4, 4));
     ASSERT_NE(line, nullptr);
     line->SetArrow(2, 2, 2);
-    auto* arc = dynamic_cast<ArcObject*>(AddObject(kObjArc, 6, 6, 10, 9));
+    auto* arc = dynamic_cast<ArcObject*>(AddObject(kObjArc, 6, 1, 10, 3));
     ASSERT_NE(arc, nullptr);
     ObjectFill black{0, 1, 1, 0};
     arc->SetFill(black);
