@@ -371,6 +371,20 @@ TEST_F(DrawingObjectsTest, ShapesDrawTheirFillAndLineAndAreHitAsTheyAreFilled) {
     EXPECT_FALSE(filled->HitHandle(*view, f.right - f.left, f.bottom - f.top, -4, -4, cursor));
 }
 
+TEST_F(DrawingObjectsTest, ASelectedObjectsHandlesJoinTheSelectionHighlight) {
+    GraphicObject* box = AddObject(kObjRectangle, 2, 2, 5, 5);
+    view->GetSelection().SelectObject(box);
+    Placed();
+    const CSSRect r = PlacedRect(box);
+    CSSRgn region;
+    view->BuildSelectionRegion(region);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    EXPECT_TRUE(::PtInRegion(region.GetHandle(), r.left - 2, r.top - 2)) << "top-left handle";
+    EXPECT_TRUE(::PtInRegion(region.GetHandle(), r.left + w / 2, r.top + h - 1)) << "bottom-middle handle";
+    EXPECT_FALSE(::PtInRegion(region.GetHandle(), r.left + w / 2, r.top + h / 2)) << "the body";
+    EXPECT_FALSE(::PtInRegion(region.GetHandle(), r.left - 3, r.top - 3));
+}
+
 TEST_F(DrawingObjectsTest, InPolygonEditingAPointDraggedOutGrowsThePolygon) {
     GraphicObject* polygon = AddObject(kObjPolygon, 2, 2, 5, 5);
     const POINT points[3] = {{0, 0}, {16384, 0}, {0, 16384}};
