@@ -12,6 +12,7 @@
 #include "foundation/cell_ranges.h"
 #include "foundation/device_context.h"
 #include "foundation/exceptions.h"
+#include "model/cell_lookup.h"
 #include "model/selection.h"
 #include "model/sheet.h"
 #include "view/object_placement.h"
@@ -175,9 +176,12 @@ void DrawingObject::SetRect(ModelView& view, int32_t left, int32_t top, int32_t 
         return;
     const CSSRect ordered(std::min(left, right), std::min(top, bottom), std::max(left, right),
                           std::max(top, bottom));
+    // Telling the views may reach the host, which may take the object or its sheet
+    // away meanwhile: both are found again before the object is touched.
+    SheetAnchor anchor(*sheet);
     sheet->ObjectChanged(this, true, false);
-    // The views may reach the host, which may take the object away meanwhile.
-    if (!sheet->HoldsObject(this))
+    sheet = anchor.Find();
+    if (!sheet || !sheet->HoldsObject(this))
         return;
     Anchor() = sheetView->GetPane().RectToAnchor(ordered);
     sheet->ObjectChanged(this, true, false);
