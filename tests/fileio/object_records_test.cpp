@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,29 @@ TEST_F(ObjectRecordsTest, ForeignDamagedAndStrayObjectRecordsAreSkippedOrRefused
         if (c.code == 0) {
             EXPECT_EQ(ReadObjects().size(), c.objects);
         }
+    }
+}
+
+TEST_F(ObjectRecordsTest, DamagedObjectRecordsAnswerACodeAndNeverACrash) {
+    Add<LineObject>(kObjLine, 1, 1).SetArrow(1, 2, 2);
+    Add<RectangleObject>(kObjRectangle, 4, 2).SetName("Box");
+    Add<ArcObject>(kObjArc, 8, 1);
+    const POINT points[3] = {{0, 0}, {16384, 8192}, {0, 16384}};
+    ASSERT_EQ(Add<PolygonObject>(kObjPolygon, 12, 1).SetPoints(points, 3, TRUE), 0);
+    const Bytes bits = RectangleMetafileBits();
+    Add<PictureObject>(kObjPicture, 16, 1)
+        .SetMetafile(ObjectMetafile{MetafileOf(bits), MM_ANISOTROPIC, 100, 50, true});
+    std::vector<Bytes> seeds;
+    for (int32_t type : {SSFileExcel5, SSFileZentab3}) {
+        ASSERT_EQ(RoundTrip(type), 0);
+        seeds.push_back(written);
+    }
+    std::mt19937 random(20261228);
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t code = ReadBack(MutateRecords(seeds[size_t(i) % seeds.size()], random));
+        ASSERT_TRUE(code == 0 || code == SSErrorNoMemory || code == SSErrorInvalidFile) << "case " << i;
+        for (GraphicObject* o = read->GetSheet(0)->Objects().GetHead(); o; o = o->GetNext())
+            ASSERT_NE(o->GetId(), 0) << "case " << i;
     }
 }
 
