@@ -215,6 +215,37 @@ TEST_F(FormControlsTest, EachKindIsAControlWindowInsideAContainerOfTheViewsWindo
     EXPECT_EQ(PlacementOf(button), nullptr);
 }
 
+TEST_F(FormControlsTest, TheControlsFollowTheViewIntoAnotherWindow) {
+    auto* box = Add<CheckBoxObject>(kObjCheckBox, 2, 1, 3, 2);
+    ASSERT_NE(box, nullptr);
+    HWND other = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 800, 600);
+    ASSERT_NE(other, nullptr);
+    view->SetWindow(other);
+    Place();
+    ASSERT_NE(ControlOf(box), nullptr);
+    EXPECT_EQ(::GetParent(::GetParent(ControlOf(box))), other);
+    view->SetWindow(nullptr);
+    Place();
+    EXPECT_EQ(ControlOf(box), nullptr) << "a view without a window draws the face";
+    EXPECT_NE(PlacementOf(box), nullptr);
+    view->SetWindow(window);
+    ::DestroyWindow(other);
+}
+
+TEST_F(FormControlsTest, ResizingADropDownWhileItsListIsOpenClosesTheListFirst) {
+    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 3, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->SetItems("a;b;c"), 0);
+    HWND box = ControlOf(list);
+    ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+    if (!::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0))
+        GTEST_SKIP() << "the system keeps no list open here";
+    list->Anchor().lastCol = 4;
+    Place();
+    EXPECT_EQ(::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_TRUE(::IsWindowVisible(PlacementOf(list)->GetSafeHwnd())) << "shown again after the move";
+}
+
 TEST_F(FormControlsTest, AButtonScrolledHalfOutOnTheLeftIsClippedAtTheHeadingsAtFullSize) {
     auto* button = Add<ButtonObject>(kObjButton, 2, 2, 3, 4, "Go");
     ASSERT_NE(button, nullptr);
