@@ -15,6 +15,7 @@
 #include "foundation/exceptions.h"
 #include "model/book.h"
 #include "model/sheet_objects.h"
+#include "support/emf_records.h"
 #include "support/gdi_test_support.h"
 #include "support/record_bytes.h"
 #include "view/object_placement.h"
@@ -382,6 +383,7 @@ TEST_F(FormControlsTest, FacesAreDrawnWithoutWindowsWhenTheViewIsDrawnForAHost) 
     auto* button = Add<ButtonObject>(kObjButton, 1, 1, 3, 3, "Go");
     auto* box = Add<CheckBoxObject>(kObjCheckBox, 5, 1, 7, 3);
     ASSERT_TRUE(button && box);
+    ASSERT_EQ(button->SetText("Go"), 0);
     ASSERT_EQ(box->SetValue(1), 0);
     int children = 0;
     auto countChildren = [&] {
@@ -414,6 +416,18 @@ TEST_F(FormControlsTest, FacesAreDrawnWithoutWindowsWhenTheViewIsDrawnForAHost) 
     EXPECT_GT(faceBox, 100);
     EXPECT_GT(dark, 10) << "the frame and the cross of a checked box";
     (void)windowColour;
+
+    // Into a metafile: the faces again, the button's caption among the texts.
+    EmfRecorder recorder(RECT{0, 0, 600, 400});
+    ASSERT_NE(recorder.dc(), nullptr);
+    ASSERT_EQ(view->DrawToMetafile(recorder.dc(), nullptr, CSSRect(0, 0, 600, 400)), 0);
+    const std::vector<EmfRecord>& records = recorder.Finish();
+    EXPECT_EQ(countChildren(), before) << "a metafile copy makes no windows";
+    bool caption = false;
+    for (const EmfText& text : EmfRecorder::Texts(records))
+        caption = caption || text.text == L"Go";
+    EXPECT_TRUE(caption) << "the button's face carries its text";
+    EXPECT_FALSE(EmfRecorder::OfType(records, EMR_RECTANGLE).empty());
 }
 
 //===-- Linked cells ----------------------------------------------------------------===//
