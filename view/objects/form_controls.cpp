@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -56,12 +57,10 @@ HWND MakeControl(ObjectPlacement& placement, Create&& create) {
     FormControlWindow* container = WindowOf(placement);
     if (!container)
         return nullptr;
-    auto* control = new FormControlChild<Control>(*container);
-    if (!create(*control, container)) {
-        delete control;
+    auto control = std::make_unique<FormControlChild<Control>>(*container);
+    if (!create(*control, container))
         return nullptr;
-    }
-    return control->GetSafeHwnd();
+    return control.release()->GetSafeHwnd();
 }
 
 /// Whether the object is still one of its sheet's (a host told of a change may have
