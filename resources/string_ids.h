@@ -59,3 +59,6 @@
 #define IDS_UNSUPPORTED_FORMULA 12026
 #define IDS_UNSUPPORTED_FORMULA_AT_CELL 12027
 #define IDS_UNSUPPORTED_FORMULA_IN_NAME 12028
+/* Form controls: the text a new one takes; "%u" stands for the object's id. */
+#define IDS_NEW_BUTTON_TEXT 12042
+#define IDS_NEW_CHECKBOX_TEXT 12043
