@@ -7,6 +7,7 @@
 #define IDS_APP_TITLE 12025          /* caption of every message box */
 #define IDS_MBCS_NOT_SUPPORTED 12029 /* start-up refused the code page */
 #define IDS_REGIONAL_SETTINGS_FAILED 12030 /* start-up could not read the locale */
+#define IDS_CHART_CONTROL_MISSING 12031    /* a chart drawn without the charting control */
 #define IDS_NO_ERROR 12056                 /* the text of error code 0 */
 #define IDS_ERA_NAMES 12127                /* era names, separated by ";" */
 #define IDS_ERA_ABBREVIATIONS 12128        /* era abbreviations, separated by ";" */

@@ -1,11 +1,14 @@
 //===- view/objects/object_kind_stubs.cpp - Stand-in until the kinds are written -===//
 //
-// Until the graphic object base with the drawing shape kinds, the form control kinds
-// and the chart object (shapes, pictures, form controls, charts) no type makes an
-// object.
+// Until the graphic object base with the drawing shape kinds and the form control
+// kinds, only charts make an object.
 
 #include "view/objects/object_kinds.h"
 
-GraphicObject* NewGraphicObject(int32_t, CSSSheet*) {
+#include "view/objects/chart_object.h"
+
+GraphicObject* NewGraphicObject(int32_t type, CSSSheet* sheet) {
+    if (type == kObjChart)
+        return new ChartObject(sheet);
     return nullptr;
 }

@@ -1,0 +1,236 @@
+//===- tests/view/chart_object_test.cpp - Charts on a sheet and their data ---------===//
+
+#include "view_test_support.h"
+
+#include "support/gdi_test_support.h"
+
+#include "foundation/error_codes.h"
+#include "foundation/resource_strings.h"
+#include "model/reference_adjusters.h"
+#include "model/sheet_group.h"
+#include "model/sheet_group_walk.h"
+#include "resources/string_ids.h"
+#include "values/compiled_formula.h"
+#include "view/objects/chart_data_text.h"
+#include "view/objects/chart_dll_adapter.h"
+#include "view/objects/chart_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+//===-- The data callback's answers --------------------------------------------===//
+
+struct DataCase {
+    const char* name;
+    const char* text;
+    int32_t row, column;
+    ChartDataValue::Type type;
+    double number;
+    const char* value;
+};
+
+// The raw text of a range: texts quoted, lines ended with CR LF.
+TEST(ChartDataText, AnswersEachFieldAsTheChartAsksForIt) {
+    const char* const table = "\"Name\"\t\"Q1\"\t\"Q2\"\r\n"
+                              "\"North\"\t12\t-3.5\r\n"
+                              "\"say \"hi\"\"\t\t1E3\r\n"
+                              "plain\t\"\"\t7 apples\r\n";
+    const DataCase cases[] = {
+        {"quoted text loses its quotation marks", table, 1, 2, ChartDataValue::kText, 0, "Q1"},
+        {"a number", table, 2, 2, ChartDataValue::kNumber, 12, nullptr},
+        {"the last field of a line ends before the CR", table, 2, 3, ChartDataValue::kNumber, -3.5, nullptr},
+        {"inner quotation marks stay", table, 3, 1, ChartDataValue::kText, 0, "say \"hi\""},
+        {"an empty field is no value", table, 3, 2, ChartDataValue::kNone, 0, nullptr},
+        {"an exponent", table, 3, 3, ChartDataValue::kNumber, 1000, nullptr},
+        {"unquoted text ends before the CR", table, 4, 1, ChartDataValue::kText, 0, "plain"},
+        {"an empty quoted text", table, 4, 2, ChartDataValue::kText, 0, ""},
+        {"a number at the start of a field", table, 4, 3, ChartDataValue::kNumber, 7, nullptr},
+        {"beyond the last field", table, 2, 4, ChartDataValue::kNone, 0, nullptr},
+        {"beyond the last line", table, 5, 1, ChartDataValue::kNone, 0, nullptr},
+        {"row 0", table, 0, 1, ChartDataValue::kNone, 0, nullptr},
+        {"column 0", table, 1, 0, ChartDataValue::kNone, 0, nullptr},
+        {"a line ended by LF alone", "a\tb\n\"c\"\n", 2, 1, ChartDataValue::kText, 0, "c"},
+        {"text without a line end", "x\tlast", 1, 2, ChartDataValue::kText, 0, "last"},
+        {"a lone CR ends the field", "abc\rdef\tg\n", 1, 1, ChartDataValue::kText, 0, "abc"},
+        {"one quotation mark alone", "\"\n", 1, 1, ChartDataValue::kText, 0, ""},
+    };
+    for (const DataCase& c : cases) {
+        ChartDataText data;
+        ASSERT_TRUE(data.Assign(c.text, std::strlen(c.text) + 1)) << c.name;
+        const ChartDataValue value = data.ValueAt(c.row, c.column);
+        EXPECT_EQ(value.type, c.type) << c.name;
+        if (c.type == ChartDataValue::kNumber) {
+            EXPECT_DOUBLE_EQ(value.number, c.number) << c.name;
+        } else if (c.type == ChartDataValue::kText) {
+            EXPECT_EQ(std::string(value.text), c.value) << c.name;
+        }
+    }
+}
+
+TEST(ChartDataText, CountsLinesAndTheWidestLine) {
+    struct {
+        const char* text;
+        int32_t rows, columns;
+    } const cases[] = {
+        {"", 0, 0},
+        {"1\t2\t3\r\n4\r\n", 2, 3},
+        {"1\r\n4\t5\t6\t7", 2, 4},
+        {"\r\n\r\n", 2, 1},
+    };
+    for (const auto& c : cases) {
+        ChartDataText data;
+        ASSERT_TRUE(data.Assign(c.text, std::strlen(c.text)));
+        EXPECT_EQ(data.Rows(), c.rows) << c.text;
+        EXPECT_EQ(data.Columns(), c.columns) << c.text;
+    }
+}
+
+// A range's text easily exceeds the string pool's largest block of 16 KB.
+TEST(ChartDataText, KeepsATextLargerThanTheStringPoolsBlocks) {
+    std::string text;
+    for (int row = 0; row < 8000; ++row)
+        text += "\"row\"\t" + std::to_string(row) + "\t2.5\r\n";
+    ASSERT_GT(text.size(), 64u * 1024);
+    ChartDataText data;
+    ASSERT_TRUE(data.Assign(text.data(), text.size()));
+    EXPECT_EQ(data.Rows(), 8000);
+    const ChartDataValue last = data.ValueAt(8000, 2);
+    EXPECT_EQ(last.type, ChartDataValue::kNumber);
+    EXPECT_EQ(last.number, 7999);
+}
+
+//===-- Charts without the charting control ------------------------------------===//
+
+/// Every test here chooses the form of the charting control the process sees.
+class ChartWithoutControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const char* const kNoLibrary[] = {"ZTNOSUCHCHART.DLL"};
+        ChartDllAdapter::SetLibraryNames(kNoLibrary, 1);
+        m_book = NewReadyBook(2);
+        m_view = NewViewOf(m_book);
+    }
+    void TearDown() override {
+        delete m_view;
+        ChartDllAdapter::SetLibraryNames(nullptr, 0);
+    }
+    CSSSheet& Sheet(int i = 0) { return *m_book->GetSheet(i); }
+    ChartObject* NewChart(int sheet = 0) {
+        GraphicObject* object = nullptr;
+        EXPECT_EQ(SSErrorNone, Sheet(sheet).CreateObject(kObjChart, object));
+        return static_cast<ChartObject*>(object);
+    }
+
+    CSSBook* m_book = nullptr;
+    CSSView* m_view = nullptr;
+};
+
+HGLOBAL BlockOf(const std::string& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+std::string BytesOf(HGLOBAL block) {
+    if (!block)
+        return {};
+    const auto* data = static_cast<const char*>(GlobalLock(block));
+    std::string bytes(data, GlobalSize(block));
+    GlobalUnlock(block);
+    return bytes;
+}
+
+TEST_F(ChartWithoutControl, KeepsItsRangeAsFormulaTextAndRefusesBadText) {
+    ChartObject* chart = NewChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->HasChart());
+    EXPECT_EQ(chart->GetType(), kObjChart);
+    EXPECT_EQ(chart->GetRangeText(), "");
+    EXPECT_EQ(chart->GetAllowUserChanges(), 1);
+
+    EXPECT_EQ(chart->SetRange("$A$1:$C$4"), SSErrorNone);
+    EXPECT_EQ(chart->GetRangeText(), "$A$1:$C$4");
+    EXPECT_EQ(chart->SetRange("(A1:"), SSErrorBadFormula);
+    EXPECT_EQ(chart->GetRangeText(), "$A$1:$C$4") << "a refused text keeps the range";
+    EXPECT_EQ(chart->SetRangeText(CSSRange(1, 1, 5, 2)), SSErrorNone);
+    EXPECT_EQ(chart->GetRangeText(), "$B$2:$C$6");
+    EXPECT_EQ(chart->SetRange(""), SSErrorNone);
+    EXPECT_EQ(chart->GetRangeText(), "");
+    EXPECT_EQ(chart->GetDataRange(), nullptr);
+}
+
+// The formula walks find a chart's range through GetFormula: inserting rows above it
+// moves it as it moves the cells.
+TEST_F(ChartWithoutControl, ItsRangeMovesWithInsertedRows) {
+    ChartObject* chart = NewChart();
+    ASSERT_EQ(chart->SetRange("A3:B5"), SSErrorNone);
+    SheetGroupIter iter(m_view);
+    ASSERT_EQ(0, SheetGroup::InsertRange(iter, CSSRange(0, 0, 1, kMaxCol), ZtShiftRows, kFixupNormal));
+    EXPECT_EQ(chart->GetRangeText(), "A5:B7");
+}
+
+TEST_F(ChartWithoutControl, DrawsAFramedMessageWhereTheChartWouldBe) {
+    const ResourceString message(IDS_CHART_CONTROL_MISSING);
+    EXPECT_NE(std::string(message.GetText()).find("Plotara"), std::string::npos);
+
+    ChartObject* chart = NewChart();
+    MemoryBitmap bitmap(220, 120);
+    ASSERT_TRUE(bitmap.valid());
+    chart->DrawChart(bitmap.dc(), GxChDrawScreen, 200, 100);
+    const COLORREF black = RGB(0, 0, 0);
+    for (int x : {0, 100, 199}) {
+        EXPECT_EQ(bitmap.Pixel(x, 0), black) << x;
+        EXPECT_EQ(bitmap.Pixel(x, 99), black) << x;
+    }
+    for (int y : {0, 50, 99}) {
+        EXPECT_EQ(bitmap.Pixel(0, y), black) << y;
+        EXPECT_EQ(bitmap.Pixel(199, y), black) << y;
+    }
+    EXPECT_TRUE(bitmap.HasInk(RECT{2, 2, 198, 98})) << "the message inside the frame";
+    EXPECT_FALSE(bitmap.HasInk(RECT{200, 0, 220, 120})) << "nothing outside the chart";
+    EXPECT_FALSE(bitmap.HasInk(RECT{0, 100, 220, 120}));
+}
+
+// Contents read from a file while there is no charting control go with every copy,
+// so that a copied chart writes them back as the original does.
+TEST_F(ChartWithoutControl, ACopyKeepsTheStoredContentsAndTheRange) {
+    ChartObject* chart = NewChart();
+    const std::string contents("PLT\x01 opaque \0 bytes", 19);
+    chart->ReadBlob(BlockOf(contents));
+    ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
+    chart->SetAllowUserChanges(FALSE);
+
+    GraphicObject* pasted = nullptr;
+    ASSERT_EQ(Sheet(1).PasteObjects(*chart, m_view, true, 0, 0, pasted), SSErrorNone);
+    auto* copy = static_cast<ChartObject*>(pasted);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(BytesOf(copy->GetStoredContents()), contents);
+    EXPECT_NE(copy->GetStoredContents(), chart->GetStoredContents());
+    EXPECT_EQ(copy->GetRangeText(), "A1:B2");
+    EXPECT_EQ(copy->GetAllowUserChanges(), FALSE);
+
+    const HGLOBAL written = copy->WriteBlob();
+    EXPECT_EQ(BytesOf(written), contents);
+    GlobalFree(written);
+}
+
+// A range of another sheet, copied into another workbook, names that workbook's
+// own sheet of the same name through its links.
+TEST_F(ChartWithoutControl, ACopyInAnotherWorkbookRemapsItsRange) {
+    ChartObject* chart = NewChart();
+    ASSERT_EQ(chart->SetRange("Sheet2!A1:B2"), SSErrorNone);
+    CSSBook* other = NewReadyBook(2);
+    std::unique_ptr<CSSView> otherView(NewViewOf(other));
+    GraphicObject* pasted = nullptr;
+    ASSERT_EQ(other->GetSheet(0)->PasteObjects(*chart, otherView.get(), true, 0, 0, pasted), SSErrorNone);
+    auto* copy = static_cast<ChartObject*>(pasted);
+    EXPECT_EQ(copy->GetRangeText(), chart->GetRangeText());
+}
+
+} // namespace
