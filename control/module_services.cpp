@@ -8,6 +8,7 @@
 #include "api/link_interface.h"
 #include "api/range_commands_api.h"
 #include "api/view_lifetime_api.h"
+#include "control/link_object.h"
 #include "control/module_entry.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/workbook_files.h"
@@ -15,6 +16,7 @@
 #include "model/model_services.h"
 #include "view/api_view_factory.h"
 #include "view/book_notify.h"
+#include "view/link_object.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ void InstallModuleServices() noexcept {
     help.helpFilePath = GetHelpFilePath;
     SetViewHelpServices(help);
     SetViewDialogLauncher(LaunchViewDialog);
+    // The chart adapter makes link objects in-module, registered or not.
+    SetLinkObjectMaker(NewInModuleLinkObject);
     // A host may call SSNewView before any other entry point.
     SetApiViewFactory(NewViewOfStartedModule);
 }

@@ -5,6 +5,7 @@
 #include "control/book_control.h"
 #include "control/book_view_object.h"
 #include "control/dual_objects.h"
+#include "control/link_object.h"
 
 #include "zentab_h.h"
 
@@ -29,7 +30,7 @@ constexpr DWORD kControlMiscStatus = 0x20191;
 /// The bitmap a container shows in its toolbox.
 constexpr WORD kToolboxBitmapId = 1;
 
-/// The property pages and the link object arrive with their own parts of
+/// The property pages arrive with their own parts of
 /// the module; until then their rows are registered (so that hosts find the classes)
 /// and their creation answers that the class is not available.
 HRESULT CreateNotYetAvailable(IUnknown* /*outer*/, IUnknown** object) {
@@ -70,7 +71,7 @@ const ObjectDescription kDescriptions[kControlObjectRowCount] = {
      kHelpFile, nullptr, nullptr},
     {"ZtReplaceResults", nullptr, nullptr, &IID_IZtReplaceResults, nullptr, kVersion, kHelpFile, nullptr,
      nullptr},
-    {"ZtLink", &CLSID_ZtLink, CreateNotYetAvailable, nullptr, nullptr, kVersion, nullptr, nullptr, nullptr},
+    {"ZtLink", &CLSID_ZtLink, CreateLinkObject, nullptr, nullptr, kVersion, nullptr, nullptr, nullptr},
     {"ZtBookView", &CLSID_ZtBookView, CreateBookViewObject, &DIID_IZtBookView, nullptr, kVersion, kHelpFile,
      nullptr, nullptr},
     {"ZtNumberFormat", nullptr, nullptr, &IID_IZtNumberFormat, nullptr, kVersion, kHelpFile, nullptr,

@@ -30,4 +30,7 @@ public:
     /// Saves the page's controls into its fields as the page is left; FALSE (the page
     /// stays) when a field was refused.
     BOOL LeavePage();
+
+    /// A page has nothing to undo when its dialog is cancelled.
+    void OnCancel() override {}
 };

@@ -113,8 +113,8 @@ TEST_F(DualObjectsTest, OnlyTheCreatableObjectsComeFromTheClassFactory) {
         {&CLSID_ZtODBCQuery, S_OK},
         {&CLSID_ZtBookView, S_OK},
         {&CLSID_ZtBook, S_OK},
+        {&CLSID_ZtLink, S_OK},
         // Their classes are registered; their objects arrive with their own parts.
-        {&CLSID_ZtLink, CLASS_E_CLASSNOTAVAILABLE},
         {&CLSID_ZtGeneralPropertyPage, CLASS_E_CLASSNOTAVAILABLE},
         // Interfaces, not classes: the objects only members make.
         {&IID_IZtRangeRef, CLASS_E_CLASSNOTAVAILABLE},

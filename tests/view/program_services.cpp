@@ -4,9 +4,12 @@
 #include "support/engine_start_up.h"
 #include "support/program_services.h"
 #include "view/api_view_factory.h"
+#include "view/link_object.h"
 
 void InstallProgramServices() {
     InstallModelAndEngineServices();
     InstallWorkbookApi();
     InstallSheetViewFactory();
+    // The view's program has no control and so no link objects.
+    SetLinkObjectMaker(nullptr);
 }
