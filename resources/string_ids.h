@@ -55,3 +55,10 @@
 #define IDS_UNSUPPORTED_SHEET 12018    /* 12018-12021: unsupported sheet, module, chart, macro sheet */
 #define IDS_ARRAY_FORMULA 12022        /* the text of a cell whose array formula is not kept */
 #define IDS_HIDDEN_NUMBER_FORMAT 12023 /* a missing number format: "%d" stands for its slot */
+
+/* The chart's Options page of the Format Object dialog: its template, tab text and
+ * controls. */
+#define IDD_OBJECT_CHART_PAGE 12436
+#define IDS_OBJECT_CHART_PAGE_TAB 12443 /* "Options" */
+#define IDC_CHART_FORMULA 10191
+#define IDC_CHART_ALLOW_CHANGES 10239

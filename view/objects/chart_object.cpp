@@ -2,6 +2,7 @@
 
 #include "view/objects/chart_object.h"
 
+#include "view/link_object.h"
 #include "view/objects/chart_dll_adapter.h"
 
 #include "ctlframe/com_object.h"
@@ -166,7 +167,9 @@ void ChartObject::CreateChart() {
     }
     if (!chart)
         return;
-    IZtLink* link = NewChartLink();
+    IZtLink* link = nullptr;
+    if (FAILED(NewLinkObject(&link)))
+        link = nullptr;
     IDataObject* data = nullptr;
     if (!link || FAILED(chart->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))) || !data) {
         ReleaseAndClear(link);
@@ -241,6 +244,23 @@ int32_t ChartObject::SetRange(const char* text) {
     m_lastWidth = m_lastHeight = 0;
     ConnectLink();
     return SSErrorNone;
+}
+
+int32_t ChartObject::CheckRange(const char* text) const {
+    CSSSheet* sheet = GetSheet();
+    if (!text || !*text)
+        return SSErrorNone;
+    if (!sheet || !sheet->GetBook())
+        return SSErrorBadFormula;
+    try {
+        CSSObTable ownLinks(kExternLinkHighestIndex, 1);
+        ExternLinkTable links(ownLinks);
+        FormulaParser parser(sheet->GetBook(), sheet, &links, 0, 0, 0, 0, false, false);
+        uint16_t length = 0;
+        return parser.Run(text, length, kRangeReferenceMode);
+    } catch (const CSSMemoryException&) {
+        return SSErrorNoMemory;
+    }
 }
 
 int32_t ChartObject::SetRangeText(const CSSRange& range) {

@@ -21,6 +21,7 @@
 #include <string>
 
 class ChartEventSink;
+struct IZtLink;
 class CSSRange;
 
 /// A chart on a worksheet (internal type 103).
@@ -50,6 +51,9 @@ public:
     /// Sets the data range from formula text in the user's form; empty text drops it.
     /// 0, or the formula parser's code (the range unchanged); 3 without memory.
     int32_t SetRange(const char* text);
+    /// Whether `text` compiles as a data range of the object's sheet, without a trace
+    /// in the sheet: 0 (also for empty text), or the formula parser's code.
+    int32_t CheckRange(const char* text) const;
     /// The range's two corners as absolute references joined by ":", as SetRange.
     int32_t SetRangeText(const CSSRange& range);
     /// The data range as formula text in the user's form, or empty.
