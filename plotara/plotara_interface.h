@@ -50,8 +50,7 @@ inline constexpr char kHarbrookTextFormat[] = "Harbrook Text Format";
 // ---------------------------------------------------------------------------------
 // Values shared by both forms
 
-/// How a chart draws: the device it draws on decides what it leaves out (no focus
-/// marks in print, no raster fills in a metafile).
+/// The device a chart draws on: the selected part is marked on the screen only.
 enum GxChDrawMode : long {
     GxChDrawScreen = 1,
     GxChDrawPrinter = 2,
@@ -176,6 +175,14 @@ inline constexpr const char* kGxChFunctionNames[17] = {
     "GxChGetHWND",          "GxChWriteToBlob",      "GxChReadFromBlob", "GxChNewLink",
     "GxChDeleteLink",       "GxChUpdateLink",       "GxChCopy",        "GxChSelectPart",
     "GxChUseWizard"};
+
+/// The wizard (GxChUseWizard, RunWizard): a modal dialog of this caption with the kind
+/// as three radio buttons, the title as an edit, and OK and Cancel (IDOK, IDCANCEL).
+inline constexpr char kGxChWizardTitle[] = "Chart Wizard";
+inline constexpr int kGxChWizardBar = 1001;
+inline constexpr int kGxChWizardLine = 1002;
+inline constexpr int kGxChWizardPie = 1003;
+inline constexpr int kGxChWizardChartTitle = 1004;
 
 /// The selectable parts of GxChSelectPart.
 enum GxChPart : long {
