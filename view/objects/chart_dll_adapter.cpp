@@ -43,7 +43,7 @@ bool Find(HMODULE library, int index, Function& function) {
 
 } // namespace
 
-CLIPFORMAT HarbrookTextFormat() {
+CLIPFORMAT HarbrookClipboardFormat() {
     static const auto format = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kHarbrookTextFormat));
     return format;
 }
@@ -58,7 +58,7 @@ void ChartDllAdapter::SetLibraryNames(const char* const* names, int count) {
     g_libraryNameCount = count;
 }
 
-ChartDllAdapter::ChartDllAdapter() : ComObject(nullptr), m_format(HarbrookTextFormat()) {
+ChartDllAdapter::ChartDllAdapter() : ComObject(nullptr), m_format(HarbrookClipboardFormat()) {
     if (!LoadLibraryForm())
         return;
     if (FindFunctions())

@@ -110,4 +110,4 @@ private:
 
 /// The clipboard format "Harbrook Text Format", registered on first use and kept for
 /// the process.
-CLIPFORMAT HarbrookTextFormat();
+CLIPFORMAT HarbrookClipboardFormat();

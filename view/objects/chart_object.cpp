@@ -129,7 +129,7 @@ HGLOBAL CopyGlobalBlock(HGLOBAL block) {
 //===----------------------------------------------------------------------===//
 
 ChartObject::ChartObject(CSSSheet* sheet) : HostedObject(sheet) {
-    HarbrookTextFormat();
+    HarbrookClipboardFormat();
     m_sink = new (std::nothrow) ChartEventSink(this);
     CreateChart();
 }
@@ -311,7 +311,7 @@ void ChartObject::ConnectLink() {
         m_link->Disconnect();
         return;
     }
-    m_link->ConnectToBook(m_chartData, HarbrookTextFormat(), sheet->GetBook(), reference.c_str());
+    m_link->ConnectToBook(m_chartData, HarbrookClipboardFormat(), sheet->GetBook(), reference.c_str());
 }
 
 void ChartObject::UpdateFromCells() {

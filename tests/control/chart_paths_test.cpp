@@ -1,0 +1,146 @@
+//===- tests/control/chart_paths_test.cpp - Charts through each form of the charting control -===//
+//
+// The program sits beside zentab.dll and both forms of the charting control, so each
+// test chooses what a chart finds: the COM class registered, the DLL form alone (the
+// class not registered, HBPLDL32.DLL on the path), or neither. The link objects are
+// the module's own, made without the registry.
+
+#include "control_test_support.h"
+
+#include "api/link_interface.h"
+#include "foundation/error_codes.h"
+#include "model/book.h"
+#include "model/sheet.h"
+#include "support/gdi_test_support.h"
+#include "support/test_books.h"
+#include "view/objects/chart_dll_adapter.h"
+#include "view/objects/chart_object.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+enum class ChartForm { Registered, DllOnly };
+
+/// A book with a small table, a chart object on it and the form of the charting
+/// control the test chose.
+class ChartPathTest : public ::testing::TestWithParam<ChartForm> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        if (GetParam() == ChartForm::Registered) {
+            m_ocx = LoadLibraryA(kPlotaraOcxName);
+            ASSERT_NE(m_ocx, nullptr);
+            ASSERT_EQ(Server("DllRegisterServer")(), S_OK);
+        } else {
+            static const char* const kDllOnly[] = {kPlotaraDllName};
+            ChartDllAdapter::SetLibraryNames(kDllOnly, 1);
+        }
+        m_book = NewReadyBook();
+        CSSSheet& sheet = *m_book->GetSheet(0);
+        sheet.SetCellText(CellRef(0, 0), "North");
+        sheet.SetCellNumber(CellRef(0, 1), 12);
+        sheet.SetCellText(CellRef(1, 0), "South");
+        sheet.SetCellNumber(CellRef(1, 2), 10);
+        ASSERT_EQ(sheet.EnterEntry(nullptr, CellRef(1, 1), "=C2*3"), SSErrorNone);
+    }
+    void TearDown() override {
+        delete m_book;
+        ChartDllAdapter::SetLibraryNames(nullptr, 0);
+        if (m_ocx) {
+            EXPECT_EQ(Server("DllUnregisterServer")(), S_OK);
+            FreeLibrary(m_ocx);
+        }
+        CoUninitialize();
+    }
+    using ServerFunction = HRESULT(WINAPI*)();
+    ServerFunction Server(const char* name) {
+        return reinterpret_cast<ServerFunction>(reinterpret_cast<void*>(GetProcAddress(m_ocx, name)));
+    }
+    CSSSheet& Sheet() { return *m_book->GetSheet(0); }
+    ChartObject* NewChart() {
+        GraphicObject* object = nullptr;
+        EXPECT_EQ(Sheet().CreateObject(kObjChart, object), SSErrorNone);
+        return static_cast<ChartObject*>(object);
+    }
+
+    CSSBook* m_book = nullptr;
+    HMODULE m_ocx = nullptr;
+};
+
+/// The value the chart holds at a 1-based row and column, as text ("" for none).
+std::string ValueText(ChartObject& chart, ChartForm form, long row, long column) {
+    char text[64] = {};
+    GxChValue value{GxChValueNone, 0, text, sizeof text};
+    if (form == ChartForm::Registered) {
+        IPlotaraInspect* inspect = nullptr;
+        if (FAILED(chart.GetChart()->QueryInterface(IID_IPlotaraInspect, reinterpret_cast<void**>(&inspect))))
+            return "no inspection";
+        inspect->GetValue(row, column, &value);
+        inspect->Release();
+    } else {
+        auto* adapter = static_cast<ChartDllAdapter*>(chart.GetChart());
+        auto getValue = reinterpret_cast<PlotaraGetValueFunction>(
+            reinterpret_cast<void*>(GetProcAddress(adapter->Library(), "PlotaraGetValue")));
+        if (!getValue)
+            return "no inspection";
+        getValue(adapter->ChartHandle(), row, column, &value);
+    }
+    if (value.type == GxChValueNumber)
+        return std::to_string(static_cast<long>(value.number));
+    return value.type == GxChValueText ? text : "";
+}
+
+// The link object is the module's own, made without the registry: the chart has its
+// data although the program registers no class of zentab.dll.
+TEST_P(ChartPathTest, TheChartShowsItsRangeAndFollowsItsCells) {
+    ChartObject* chart = NewChart();
+    ASSERT_TRUE(chart->HasChart());
+    ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
+    SSUpdate();
+    EXPECT_EQ(ValueText(*chart, GetParam(), 1, 1), "North");
+    EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "30");
+
+    // The idle pass recalculates, then the link sends the new results.
+    Sheet().SetCellNumber(CellRef(1, 2), 15);
+    SSUpdate();
+    EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "45");
+}
+
+TEST_P(ChartPathTest, ContentsGoWithACopyAndDrawingShowsTheChart) {
+    ChartObject* chart = NewChart();
+    ASSERT_TRUE(chart->HasChart());
+    ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
+    SSUpdate();
+    const HGLOBAL contents = chart->WriteBlob();
+    ASSERT_NE(contents, nullptr);
+
+    GraphicObject* copied = nullptr;
+    ASSERT_EQ(Sheet().CreateObject(kObjChart, copied), SSErrorNone);
+    auto* copy = static_cast<ChartObject*>(copied);
+    copy->CopyAttributes(*chart);
+    EXPECT_EQ(copy->GetRangeText(), "A1:B2");
+    const HGLOBAL copiedContents = copy->WriteBlob();
+    ASSERT_NE(copiedContents, nullptr);
+    ASSERT_EQ(GlobalSize(copiedContents), GlobalSize(contents));
+    EXPECT_EQ(0, memcmp(GlobalLock(copiedContents), GlobalLock(contents), GlobalSize(contents)));
+    GlobalUnlock(copiedContents);
+    GlobalUnlock(contents);
+    GlobalFree(copiedContents);
+    GlobalFree(contents);
+
+    MemoryBitmap bitmap(200, 120);
+    chart->DrawChart(bitmap.dc(), GxChDrawScreen, 200, 120);
+    EXPECT_TRUE(bitmap.HasInk(bitmap.Whole()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ChartPathTest, ::testing::Values(ChartForm::Registered, ChartForm::DllOnly),
+                         [](const auto& info) {
+                             return info.param == ChartForm::Registered ? std::string("Registered")
+                                                                        : std::string("DllOnly");
+                         });
+
+} // namespace
