@@ -140,7 +140,9 @@ bool Chart::ReadContents(HGLOBAL block) {
     return true;
 }
 
-HGLOBAL Chart::WriteContents() const { return ContentsToGlobal(m_look); }
+HGLOBAL Chart::WriteContents() const {
+    return ContentsToGlobal(m_look);
+}
 
 GxChResult Chart::SetBackdrop(COLORREF colour) {
     if ((colour & 0xFF000000) != 0) {

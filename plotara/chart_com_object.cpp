@@ -43,8 +43,9 @@ public:
                       long scaleDenominator) override {
         return Guarded([&] {
             const RECT rectangle{left, top, right, bottom};
-            return m_chart.Draw(dc, mode, rectangle, {scaleNumerator, scaleDenominator}) == GxChOk ? S_OK
-                                                                                                   : E_INVALIDARG;
+            return m_chart.Draw(dc, mode, rectangle, {scaleNumerator, scaleDenominator}) == GxChOk
+                       ? S_OK
+                       : E_INVALIDARG;
         });
     }
     STDMETHODIMP Unused4() override { return E_NOTIMPL; }
@@ -173,8 +174,15 @@ private:
     }
 
     HRESULT TakeText(HGLOBAL text) {
-        const SIZE_T size = text != nullptr ? GlobalSize(text) : 0;
-        const auto* bytes = static_cast<const char*>(text != nullptr ? GlobalLock(text) : nullptr);
+        if (text == nullptr) {
+            return E_INVALIDARG;
+        }
+        const SIZE_T size = GlobalSize(text);
+        if (size == 0) {
+            m_chart.SetData({}); // an empty range comes as an empty block, which cannot be locked
+            return S_OK;
+        }
+        const auto* bytes = static_cast<const char*>(GlobalLock(text));
         if (bytes == nullptr) {
             return E_INVALIDARG;
         }
@@ -204,14 +212,17 @@ private:
 };
 
 const ObjectDescription kChartDescription = {
-    "Plotara Chart", &CLSID_PlotaraChart, &ChartComObject::Create, nullptr, nullptr, 1, nullptr, nullptr, nullptr};
+    "Plotara Chart", &CLSID_PlotaraChart, &ChartComObject::Create, nullptr, nullptr, 1, nullptr, nullptr,
+    nullptr};
 const ObjectTableRow kRows[] = {
     {ObjectKind::Plain, &kChartDescription, 0},
     {ObjectKind::End, nullptr, 0},
 };
 const ServerDescription kServer = {"Plotara", nullptr, 0, 0, nullptr, kRows};
 
-void InstallChartServer() noexcept { InstallServer(kServer); }
+void InstallChartServer() noexcept {
+    InstallServer(kServer);
+}
 
 } // namespace
 

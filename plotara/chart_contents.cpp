@@ -49,7 +49,8 @@ std::optional<ChartLook> ReadContents(std::span<const uint8_t> bytes) {
     const uint32_t backdrop = U32At(bytes, 12);
     const uint16_t titleBytes = U16At(bytes, 16);
     if (size > bytes.size() || U16At(bytes, 8) != kContentsVersion || kind > GxChPie ||
-        (backdrop & 0xFF000000) != 0 || titleBytes > kMaxTitleBytes || size != kContentsHeaderBytes + titleBytes) {
+        (backdrop & 0xFF000000) != 0 || titleBytes > kMaxTitleBytes ||
+        size != kContentsHeaderBytes + titleBytes) {
         return std::nullopt;
     }
     ChartLook look;

@@ -30,7 +30,8 @@ using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDelet
 /// Selects an object into a device context for the guard's life.
 class SelectedObject {
 public:
-    SelectedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+    SelectedObject(HDC dc, HGDIOBJ object)
+        : m_dc(dc), m_old(object != nullptr ? SelectObject(dc, object) : nullptr) {}
     ~SelectedObject() {
         if (m_old != nullptr) {
             SelectObject(m_dc, m_old);
@@ -66,9 +67,15 @@ long Rounded(double value) {
     return static_cast<long>(std::lround(std::clamp(value, -kLimit, kLimit)));
 }
 
-long Width(const RECT& rect) { return rect.right - rect.left; }
-long Height(const RECT& rect) { return rect.bottom - rect.top; }
-bool IsEmpty(const RECT& rect) { return Width(rect) <= 0 || Height(rect) <= 0; }
+long Width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+long Height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
+bool IsEmpty(const RECT& rect) {
+    return Width(rect) <= 0 || Height(rect) <= 0;
+}
 
 bool HasCategoryLabels(const ChartSeriesSet& data) {
     return std::any_of(data.categories.begin(), data.categories.end(),
@@ -121,8 +128,8 @@ void LayOutBars(const ChartSeriesSet& data, ChartGeometry& geometry, ChartScale 
                 const long x = plot.left + Rounded(group * (static_cast<double>(p) + 0.5));
                 mark.bounds = {x - marker, y - marker, x + marker + 1, y + marker + 1};
             } else {
-                const double left = plot.left + group * static_cast<double>(p) + group * (1 - kBarGroupShare) / 2 +
-                                    barWidth * static_cast<double>(s);
+                const double left = plot.left + group * static_cast<double>(p) +
+                                    group * (1 - kBarGroupShare) / 2 + barWidth * static_cast<double>(s);
                 mark.bounds.left = Rounded(left);
                 mark.bounds.right = std::max(mark.bounds.left + 1, Rounded(left + barWidth));
                 mark.bounds.top = std::min(y, geometry.baseline);
@@ -180,9 +187,9 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
 }
 
 GdiObject LabelFont(ChartScale scale) {
-    return GdiObject(CreateFontA(-scale.Of(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                 "Arial"));
+    return GdiObject(CreateFontA(-scale.Of(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_SWISS, "Arial"));
 }
 
 void DrawLabel(HDC dc, const std::string& text, RECT box) {
@@ -227,7 +234,8 @@ void PaintLines(HDC dc, const ChartSeriesSet& data, const ChartGeometry& geometr
             if (mark.point != lastPoint + 1) {
                 endRun(); // an absent value breaks the line
             }
-            run.push_back({(mark.bounds.left + mark.bounds.right) / 2, (mark.bounds.top + mark.bounds.bottom) / 2});
+            run.push_back(
+                {(mark.bounds.left + mark.bounds.right) / 2, (mark.bounds.top + mark.bounds.bottom) / 2});
             lastPoint = mark.point;
         }
         endRun();
@@ -244,7 +252,8 @@ void PaintPie(HDC dc, const ChartLook& look, const ChartGeometry& geometry) {
         std::vector<POINT> corners{geometry.centre};
         const int steps = std::max(1, static_cast<int>(std::ceil(mark.sweep / kArcStep)));
         for (int i = 0; i <= steps; ++i) {
-            corners.push_back(OnCircle(geometry.centre, geometry.radius, mark.startAngle + mark.sweep * i / steps));
+            corners.push_back(
+                OnCircle(geometry.centre, geometry.radius, mark.startAngle + mark.sweep * i / steps));
         }
         GdiObject brush(CreateSolidBrush(ChartColour(static_cast<size_t>(mark.point - 1))));
         SelectedObject selectedBrush(dc, brush.get());
@@ -261,7 +270,8 @@ void PaintCategoryLabels(HDC dc, const ChartSeriesSet& data, const ChartGeometry
     const double group = static_cast<double>(Width(plot)) / static_cast<double>(points);
     for (size_t p = 0; p < points; ++p) {
         const RECT box{plot.left + Rounded(group * static_cast<double>(p)), plot.bottom,
-                       plot.left + Rounded(group * static_cast<double>(p + 1)), plot.bottom + geometry.labelHeight};
+                       plot.left + Rounded(group * static_cast<double>(p + 1)),
+                       plot.bottom + geometry.labelHeight};
         DrawLabel(dc, data.categories[p], box);
     }
 }
@@ -295,13 +305,14 @@ long ChartScale::Of(long length) const {
 }
 
 COLORREF ChartColour(size_t index) {
-    static constexpr COLORREF kColours[] = {RGB(0x33, 0x66, 0xCC), RGB(0xDC, 0x39, 0x12), RGB(0xFF, 0x99, 0x00),
-                                            RGB(0x10, 0x96, 0x18), RGB(0x99, 0x00, 0x99), RGB(0x00, 0x99, 0xC6),
-                                            RGB(0xDD, 0x44, 0x77), RGB(0x66, 0xAA, 0x00)};
+    static constexpr COLORREF kColours[] = {
+        RGB(0x33, 0x66, 0xCC), RGB(0xDC, 0x39, 0x12), RGB(0xFF, 0x99, 0x00), RGB(0x10, 0x96, 0x18),
+        RGB(0x99, 0x00, 0x99), RGB(0x00, 0x99, 0xC6), RGB(0xDD, 0x44, 0x77), RGB(0x66, 0xAA, 0x00)};
     return kColours[index % std::size(kColours)];
 }
 
-ChartGeometry LayOutChart(const ChartLook& look, const ChartSeriesSet& data, const RECT& area, ChartScale scale) {
+ChartGeometry LayOutChart(const ChartLook& look, const ChartSeriesSet& data, const RECT& area,
+                          ChartScale scale) {
     ChartGeometry geometry;
     geometry.area = area;
     if (IsEmpty(area)) {

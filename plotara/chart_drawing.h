@@ -37,18 +37,18 @@ struct ChartSelection {
 
 /// One bar, line point or pie sector as laid out.
 struct ChartMark {
-    long series = 0; ///< 1-based
-    long point = 0;  ///< 1-based
-    RECT bounds{};   ///< the bar, the point's marker, or the sector's bounding square
+    long series = 0;       ///< 1-based
+    long point = 0;        ///< 1-based
+    RECT bounds{};         ///< the bar, the point's marker, or the sector's bounding square
     double startAngle = 0; ///< pie sectors: degrees clockwise from twelve o'clock
     double sweep = 0;
 };
 
 /// Where everything of a chart lies.
 struct ChartGeometry {
-    RECT area{};  ///< the whole rectangle
-    RECT title{}; ///< empty without a title
-    RECT plot{};  ///< the bars, lines or pie
+    RECT area{};          ///< the whole rectangle
+    RECT title{};         ///< empty without a title
+    RECT plot{};          ///< the bars, lines or pie
     long labelHeight = 0; ///< the band under the plot for category labels (bar and line)
     long baseline = 0;    ///< bar and line: the height of the value 0
     POINT centre{};       ///< pie
@@ -66,7 +66,8 @@ struct ChartScale {
 /// The fill colour of a series (bar and line) or of a category (pie), 0-based.
 COLORREF ChartColour(size_t index);
 
-ChartGeometry LayOutChart(const ChartLook& look, const ChartSeriesSet& data, const RECT& area, ChartScale scale);
+ChartGeometry LayOutChart(const ChartLook& look, const ChartSeriesSet& data, const RECT& area,
+                          ChartScale scale);
 /// Paints the chart; a selection (screen only, else null) gets a focus frame.
 void PaintChart(HDC dc, const ChartLook& look, const ChartSeriesSet& data, const ChartGeometry& geometry,
                 ChartScale scale, const ChartSelection* selection);

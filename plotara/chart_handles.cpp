@@ -97,4 +97,6 @@ PinnedChart::~PinnedChart() {
     }
 }
 
-bool PinnedChart::Deleted() const { return m_chart != nullptr && Slots()[m_slot].deleted; }
+bool PinnedChart::Deleted() const {
+    return m_chart != nullptr && Slots()[m_slot].deleted;
+}

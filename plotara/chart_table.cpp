@@ -85,7 +85,8 @@ const ChartCell& ChartTable::At(long row, long column) const {
     if (row < 1 || row > m_rows || column < 1 || column > m_columns) {
         return kEmptyCell;
     }
-    return m_cells[static_cast<size_t>(row - 1) * static_cast<size_t>(m_columns) + static_cast<size_t>(column - 1)];
+    return m_cells[static_cast<size_t>(row - 1) * static_cast<size_t>(m_columns) +
+                   static_cast<size_t>(column - 1)];
 }
 
 void ChartTable::Set(long row, long column, ChartCell cell) {
@@ -110,7 +111,9 @@ ChartTable ChartTable::FromText(std::string_view text) {
         size_t start = 0;
         while (++column <= table.Columns()) {
             const size_t tab = line.find('\t', start);
-            table.Set(row, column, CellOfField(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start)));
+            table.Set(
+                row, column,
+                CellOfField(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start)));
             if (tab == std::string_view::npos) {
                 break;
             }
@@ -147,9 +150,10 @@ ChartSeriesSet SeriesOf(const ChartTable& table) {
                              return table.At(1, firstNamed + i);
                          });
     const long firstValueRow = nameRow ? 2 : 1;
-    const bool labelColumn = columns >= 2 && HoldsLabels(rows - firstValueRow + 1, [&](long i) -> const ChartCell& {
-                                 return table.At(firstValueRow + i, 1);
-                             });
+    const bool labelColumn =
+        columns >= 2 && HoldsLabels(rows - firstValueRow + 1, [&](long i) -> const ChartCell& {
+            return table.At(firstValueRow + i, 1);
+        });
     const long firstValueColumn = labelColumn ? 2 : 1;
 
     ChartSeriesSet set;
@@ -161,7 +165,8 @@ ChartSeriesSet SeriesOf(const ChartTable& table) {
         series.name = nameRow ? table.At(1, column).text : std::string();
         for (long row = firstValueRow; row <= rows; ++row) {
             const ChartCell& cell = table.At(row, column);
-            series.values.push_back(cell.type == GxChValueNumber ? std::optional<double>(cell.number) : std::nullopt);
+            series.values.push_back(cell.type == GxChValueNumber ? std::optional<double>(cell.number)
+                                                                 : std::nullopt);
         }
         set.series.push_back(std::move(series));
     }

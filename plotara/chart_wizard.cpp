@@ -33,7 +33,8 @@ public:
         PutText("MS Shell Dlg");
     }
 
-    void AddItem(WORD windowClass, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy) {
+    void AddItem(WORD windowClass, const char* text, WORD id, DWORD style, short x, short y, short cx,
+                 short cy) {
         if (m_words.size() % 2 != 0) {
             Put(0); // items start on a DWORD boundary
         }
@@ -75,11 +76,13 @@ constexpr int kKindButtons[] = {kGxChWizardBar, kGxChWizardLine, kGxChWizardPie}
 DialogTemplate WizardTemplate() {
     DialogTemplate dialog(kGxChWizardTitle, 180, 96);
     dialog.AddItem(kButtonClass, "Chart kind", 0xFFFF, BS_GROUPBOX, 7, 7, 80, 60);
-    dialog.AddItem(kButtonClass, "&Bar", kGxChWizardBar, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 20, 60, 10);
+    dialog.AddItem(kButtonClass, "&Bar", kGxChWizardBar, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 20,
+                   60, 10);
     dialog.AddItem(kButtonClass, "&Line", kGxChWizardLine, BS_AUTORADIOBUTTON, 14, 34, 60, 10);
     dialog.AddItem(kButtonClass, "&Pie", kGxChWizardPie, BS_AUTORADIOBUTTON, 14, 48, 60, 10);
     dialog.AddItem(kStaticClass, "&Title:", 0xFFFF, SS_LEFT | WS_GROUP, 94, 10, 80, 8);
-    dialog.AddItem(kEditClass, "", kGxChWizardChartTitle, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 94, 20, 79, 12);
+    dialog.AddItem(kEditClass, "", kGxChWizardChartTitle, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 94, 20, 79,
+                   12);
     dialog.AddItem(kButtonClass, "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 69, 74, 50, 14);
     dialog.AddItem(kButtonClass, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 74, 50, 14);
     return dialog;

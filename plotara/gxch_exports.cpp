@@ -55,7 +55,8 @@ ChartCell CellOfValue(const GxChValue& value) {
 }
 
 /// Asks the host's callback for every value of the description.
-ChartTable TableFromCallback(GxChartHandle handle, const HandleChart& entry, const GxChLinkDescription& description) {
+ChartTable TableFromCallback(GxChartHandle handle, const HandleChart& entry,
+                             const GxChLinkDescription& description) {
     ChartTable table;
     table.Reset(description.rows, description.columns);
     const GxChDataCallback callback = entry.linkCallback;
@@ -65,7 +66,8 @@ ChartTable TableFromCallback(GxChartHandle handle, const HandleChart& entry, con
         for (long column = 1; column <= table.Columns(); ++column) {
             text[0] = '\0';
             GxChValue value{GxChValueNone, 0, text, static_cast<long>(sizeof text)};
-            callback(handle, context, 0, description.firstRow + row - 1, description.firstColumn + column - 1, &value);
+            callback(handle, context, 0, description.firstRow + row - 1, description.firstColumn + column - 1,
+                     &value);
             text[sizeof text - 1] = '\0';
             table.Set(row, column, CellOfValue(value));
         }
@@ -111,13 +113,16 @@ long WINAPI GxChNew(GxChartHandle* chart, DWORD flags) {
     }
 }
 
-long WINAPI GxChDelete(GxChartHandle chart) { return RemoveHandleChart(chart) ? GxChOk : GxChBadHandle; }
+long WINAPI GxChDelete(GxChartHandle chart) {
+    return RemoveHandleChart(chart) ? GxChOk : GxChBadHandle;
+}
 
 long WINAPI GxChDraw(GxChartHandle chart, HDC dc, long mode, const RECT* rectangle, long scaleNumerator,
                      long scaleDenominator) {
     return WithChart(chart, [&](HandleChart& entry, PinnedChart&) {
-        return rectangle == nullptr ? GxChBadArgument
-                                    : entry.chart.Draw(dc, mode, *rectangle, {scaleNumerator, scaleDenominator});
+        return rectangle == nullptr
+                   ? GxChBadArgument
+                   : entry.chart.Draw(dc, mode, *rectangle, {scaleNumerator, scaleDenominator});
     });
 }
 
@@ -132,7 +137,8 @@ long WINAPI GxChGetChartBackdrop(GxChartHandle chart, COLORREF* colour) {
 }
 
 long WINAPI GxChSetChartBackdrop(GxChartHandle chart, COLORREF colour) {
-    return WithChart(chart, [&](HandleChart& entry, PinnedChart&) { return entry.chart.SetBackdrop(colour); });
+    return WithChart(chart,
+                     [&](HandleChart& entry, PinnedChart&) { return entry.chart.SetBackdrop(colour); });
 }
 
 long WINAPI GxChSetEventHandler(GxChartHandle chart, LPARAM context, GxChChangeCallback callback) {
@@ -191,7 +197,8 @@ long WINAPI GxChDeleteLink(GxChartHandle chart) {
 
 long WINAPI GxChUpdateLink(GxChartHandle chart, long link, const GxChLinkDescription* description) {
     return WithChart(chart, [&](HandleChart& entry, PinnedChart& pinned) {
-        if (link != 0 || entry.linkCallback == nullptr || description == nullptr || !DescribesTable(*description)) {
+        if (link != 0 || entry.linkCallback == nullptr || description == nullptr ||
+            !DescribesTable(*description)) {
             return GxChBadArgument;
         }
         ChartTable table = TableFromCallback(chart, entry, *description);

@@ -109,8 +109,8 @@ struct GxChValue {
 
 /// The chart asks its host for the value at a 1-based row and column of a link;
 /// context is what the host gave GxChNewLink.
-using GxChDataCallback = void(WINAPI*)(GxChartHandle chart, LPARAM context, long link, long row,
-                                       long column, GxChValue* value);
+using GxChDataCallback = void(WINAPI*)(GxChartHandle chart, LPARAM context, long link, long row, long column,
+                                       GxChValue* value);
 /// The chart reports that the user changed it; context is what the host gave
 /// GxChSetEventHandler.
 using GxChChangeCallback = void(WINAPI*)(GxChartHandle chart, LPARAM context);
@@ -169,12 +169,23 @@ using GxChSelectPartFunction = long(WINAPI*)(GxChartHandle chart, long part, lon
 using GxChUseWizardFunction = long(WINAPI*)(GxChartHandle chart);
 
 /// The export names, in the order above.
-inline constexpr const char* kGxChFunctionNames[17] = {
-    "GxChWinProc",          "GxChSetHWND",          "GxChNew",         "GxChDelete",
-    "GxChDraw",             "GxChGetChartBackdrop", "GxChSetChartBackdrop", "GxChSetEventHandler",
-    "GxChGetHWND",          "GxChWriteToBlob",      "GxChReadFromBlob", "GxChNewLink",
-    "GxChDeleteLink",       "GxChUpdateLink",       "GxChCopy",        "GxChSelectPart",
-    "GxChUseWizard"};
+inline constexpr const char* kGxChFunctionNames[17] = {"GxChWinProc",
+                                                       "GxChSetHWND",
+                                                       "GxChNew",
+                                                       "GxChDelete",
+                                                       "GxChDraw",
+                                                       "GxChGetChartBackdrop",
+                                                       "GxChSetChartBackdrop",
+                                                       "GxChSetEventHandler",
+                                                       "GxChGetHWND",
+                                                       "GxChWriteToBlob",
+                                                       "GxChReadFromBlob",
+                                                       "GxChNewLink",
+                                                       "GxChDeleteLink",
+                                                       "GxChUpdateLink",
+                                                       "GxChCopy",
+                                                       "GxChSelectPart",
+                                                       "GxChUseWizard"};
 
 /// The wizard (GxChUseWizard, RunWizard): a modal dialog of this caption with the kind
 /// as three radio buttons, the title as an edit, and OK and Cancel (IDOK, IDCANCEL).
@@ -233,8 +244,8 @@ struct IGxChart : public IUnknown {
 
 /// A chart's state as the tests of a host check it.
 struct PlotaraDescription {
-    long kind;         ///< a GxChKind
-    long rows;         ///< the size of the data last received
+    long kind; ///< a GxChKind
+    long rows; ///< the size of the data last received
     long columns;
     long changeReports; ///< change reports sent since the chart was made
     long draws;         ///< draws into any device context since the chart was made
