@@ -137,6 +137,57 @@ TEST_P(ChartPathTest, ContentsGoWithACopyAndDrawingShowsTheChart) {
     EXPECT_TRUE(bitmap.HasInk(bitmap.Whole()));
 }
 
+PlotaraDescription Describe(ChartObject& chart, ChartForm form) {
+    PlotaraDescription description{};
+    if (form == ChartForm::Registered) {
+        IPlotaraInspect* inspect = nullptr;
+        if (SUCCEEDED(
+                chart.GetChart()->QueryInterface(IID_IPlotaraInspect, reinterpret_cast<void**>(&inspect)))) {
+            inspect->Describe(&description);
+            inspect->Release();
+        }
+    } else {
+        auto* adapter = static_cast<ChartDllAdapter*>(chart.GetChart());
+        auto describe = reinterpret_cast<PlotaraDescribeFunction>(
+            reinterpret_cast<void*>(GetProcAddress(adapter->Library(), "PlotaraDescribe")));
+        if (describe)
+            describe(adapter->ChartHandle(), &description);
+    }
+    return description;
+}
+
+// The wizard's change counts as a change of the workbook; reading contents into the
+// chart (a copy) does not.
+TEST_P(ChartPathTest, TheWizardRunsOverTheSelectedRangeAndItsChangeMarksTheBook) {
+    ChartObject* chart = NewChart();
+    ASSERT_TRUE(chart->HasChart());
+    m_book->ClearModified();
+    {
+        DialogDriver wizard(kGxChWizardTitle, {[](HWND dialog) {
+                                                   PressButton(dialog, kGxChWizardPie);
+                                                   return true;
+                                               },
+                                               [](HWND dialog) {
+                                                   PressButton(dialog, IDOK);
+                                                   return true;
+                                               }});
+        ASSERT_EQ(chart->SetRangeFromSelection(CSSRange(0, 0, 1, 1)), SSErrorNone);
+        EXPECT_TRUE(wizard.Finished());
+    }
+    EXPECT_EQ(chart->GetRangeText(), "$A$1:$B$2");
+    const PlotaraDescription described = Describe(*chart, GetParam());
+    EXPECT_EQ(described.kind, GxChPie);
+    EXPECT_EQ(described.rows, 2) << "the wizard ran over the range's cells";
+    EXPECT_TRUE(m_book->IsModified());
+
+    GraphicObject* copied = nullptr;
+    ASSERT_EQ(Sheet().CreateObject(kObjChart, copied), SSErrorNone);
+    m_book->ClearModified();
+    copied->CopyAttributes(*chart);
+    EXPECT_EQ(Describe(*static_cast<ChartObject*>(copied), GetParam()).kind, GxChPie);
+    EXPECT_FALSE(m_book->IsModified());
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ChartPathTest, ::testing::Values(ChartForm::Registered, ChartForm::DllOnly),
                          [](const auto& info) {
                              return info.param == ChartForm::Registered ? std::string("Registered")

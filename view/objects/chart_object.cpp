@@ -15,11 +15,14 @@
 #include "foundation/object_base.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
+#include "model/cell_lookup.h"
 #include "model/extern_links.h"
 #include "model/reference_text.h"
 #include "model/sheet.h"
 #include "resources/string_ids.h"
 #include "values/compiled_formula.h"
+#include "view/sheet_view.h"
+#include "include/zentab.h"
 
 #include <cstring>
 #include <new>
@@ -183,6 +186,34 @@ void ChartObject::CreateChart() {
         m_chart->SetEventHandler(m_sink);
 }
 
+BOOL ChartObject::ActivatesOnClick(ModelView& view) {
+    return m_chart ? HostedObject::ActivatesOnClick(view) : FALSE;
+}
+
+BOOL ChartObject::EndCreate(ModelView& view, UINT keys, int32_t dx, int32_t dy) {
+    // A click or a release in the dead time creates nothing: no range, no wizard.
+    auto* sheetView = dynamic_cast<CSSView*>(&view);
+    if (sheetView && (dx != 0 || dy != 0)) {
+        const CSSSelection& selection = sheetView->GetSelection();
+        if (selection.GetRangeCount() == 1 && GetSheet()) {
+            const ViewPin pin(sheetView);
+            const SheetAnchor anchor(*GetSheet());
+            SetRangeFromSelection(selection.GetRanges()[0]);
+            // The idle pass and the wizard may reach the host, which may remove the
+            // chart: then there is nothing left to create.
+            CSSSheet* sheet = anchor.Find();
+            if (!sheet || !sheet->HoldsObject(this))
+                return TRUE;
+        }
+    }
+    return HostedObject::EndCreate(view, keys, dx, dy);
+}
+
+void ChartObject::AfterCreate(ModelView& view) {
+    HostedObject::AfterCreate(view);
+    SSUpdate();
+}
+
 GraphicObject* ChartObject::CloneEmpty(CSSSheet* sheet) const {
     return new ChartObject(sheet);
 }
@@ -243,6 +274,15 @@ int32_t ChartObject::SetRange(const char* text) {
     }
     m_lastWidth = m_lastHeight = 0;
     ConnectLink();
+    return SSErrorNone;
+}
+
+int32_t ChartObject::SetRangeFromSelection(const CSSRange& range) {
+    const int32_t code = SetRangeText(range);
+    if (code != SSErrorNone || !m_chart)
+        return code;
+    SSUpdate();
+    RunWizard();
     return SSErrorNone;
 }
 

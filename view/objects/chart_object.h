@@ -40,6 +40,13 @@ public:
     /// workbook. Throws CSSMemoryException.
     void CopyAttributes(const GraphicObject& source) override;
     int32_t GetType() const override { return kObjChart; }
+    /// Only a chart that the charting control draws acts on a click.
+    BOOL ActivatesOnClick(ModelView& view) override;
+    /// A chart dragged out over one selected range shows that range and runs its
+    /// wizard before the creation ends.
+    BOOL EndCreate(ModelView& view, UINT keys, int32_t dx, int32_t dy) override;
+    /// Back to the normal tool, and an idle pass so the new chart gets its data.
+    void AfterCreate(ModelView& view) override;
     /// The chart shows its range again: after a recalculation or a new range.
     void UpdateFromCells() override;
     /// The data range joins the formula walks (compaction, name deletion, reference
@@ -51,6 +58,9 @@ public:
     /// Sets the data range from formula text in the user's form; empty text drops it.
     /// 0, or the formula parser's code (the range unchanged); 3 without memory.
     int32_t SetRange(const char* text);
+    /// SetRangeText, then with a chart an idle pass (the link sends the cells) and the
+    /// chart's wizard. 0 or the parser's code.
+    int32_t SetRangeFromSelection(const CSSRange& range);
     /// Whether `text` compiles as a data range of the object's sheet, without a trace
     /// in the sheet: 0 (also for empty text), or the formula parser's code.
     int32_t CheckRange(const char* text) const;
