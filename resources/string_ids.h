@@ -62,3 +62,7 @@
 #define IDS_OBJECT_CHART_PAGE_TAB 12443 /* "Options" */
 #define IDC_CHART_FORMULA 10191
 #define IDC_CHART_ALLOW_CHANGES 10239
+
+/* Form controls: the text a new one takes; "%u" stands for the object's id. */
+#define IDS_NEW_BUTTON_TEXT 12042
+#define IDS_NEW_CHECKBOX_TEXT 12043

@@ -4,6 +4,7 @@
 
 #include "view/link_object.h"
 #include "view/objects/chart_dll_adapter.h"
+#include "view/objects/chart_window.h"
 
 #include "ctlframe/com_object.h"
 #include "formula/formula_indices.h"
@@ -424,6 +425,41 @@ void ChartObject::DrawChart(HDC dc, int32_t mode, int32_t width, int32_t height)
         // The frame alone still marks the place.
     }
     RestoreDC(dc, saved);
+}
+
+namespace {
+
+/// How the chart draws into `dc`: for a metafile, for a printer, or for the screen.
+long DrawModeFor(HDC dc) {
+    const DWORD type = GetObjectType(dc);
+    if (type == OBJ_METADC || type == OBJ_ENHMETADC)
+        return GxChDrawMetafile;
+    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    if (technology == DT_RASPRINTER || technology == DT_PLOTTER)
+        return GxChDrawPrinter;
+    return GxChDrawScreen;
+}
+
+} // namespace
+
+void ChartObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect&) {
+    CSSDC* context = state.GetDC();
+    if (!context || w <= 0 || h <= 0)
+        return;
+    HDC dc = context->GetSafeHdc();
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    DrawChart(dc, DrawModeFor(dc), w, h);
+    // The chart chose its own pens and brushes: the state's are no longer selected.
+    state.Forget();
+}
+
+CSSWindow* ChartObject::CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) {
+    auto* window = new ChartWindow(*this, placement);
+    if (!window->CreateIn(parent, GetId())) {
+        delete window;
+        return nullptr;
+    }
+    return window;
 }
 
 void ChartObject::BindWindow(HWND window) {

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "plotara/plotara_interface.h"
-#include "view/objects/chart_standins.h"
+#include "view/objects/hosted_object_standin.h"
 
 #include <objidl.h>
 #include <windows.h>
@@ -49,6 +49,13 @@ public:
     void AfterCreate(ModelView& view) override;
     /// The chart shows its range again: after a recalculation or a new range.
     void UpdateFromCells() override;
+    /// A white face and the chart drawn for the device: a metafile, a printer or the
+    /// screen.
+    void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
+    /// A "CCHARTVIEW" window with the object's id as its id.
+    CSSWindow* CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) override;
+    /// A chart's window sends no notification the object acts on.
+    BOOL OnChildNotify(FormControlWindow&, UINT) override { return FALSE; }
     /// The data range joins the formula walks (compaction, name deletion, reference
     /// adjustment), which keep it valid as the sheet changes.
     CompiledFormula** GetFormula() override { return &m_dataRange; }
