@@ -6,6 +6,7 @@
 
 #include "control_test_support.h"
 
+#include "control/module_entry.h"
 #include "foundation/error_codes.h"
 #include "view/objects/chart_dll_adapter.h"
 #include "view/objects/chart_object.h"
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         static const char* const kDllOnly[] = {kPlotaraDllName};
         ChartDllAdapter::SetLibraryNames(kDllOnly, 1);
+        // The module registers its window classes as it attaches, before the view's.
+        ASSERT_TRUE(EnsureModuleAttached());
         window = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 800, 600);
         ASSERT_NE(window, nullptr);
         view = NewViewOf(NewReadyBook(1));
