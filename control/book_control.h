@@ -137,6 +137,8 @@ public:
     HRESULT STDMETHODCALLTYPE Reserved() override { return 0; }
     HSS STDMETHODCALLTYPE GetView() override { return m_automation.View(); }
     void* STDMETHODCALLTYPE GetControl(REFCLSID classId) override;
+    /// After a property page applied its values: the mouse pointer again, and the cursor.
+    void RefreshAfterPageApply() { UpdateMousePointer(); }
 
     // IZtControlStream
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return LoadFromStream(stream); }

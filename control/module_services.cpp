@@ -10,6 +10,7 @@
 #include "api/view_lifetime_api.h"
 #include "control/link_object.h"
 #include "control/module_entry.h"
+#include "control/property_page_control.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/workbook_files.h"
 #include "formula/formula_engine.h"
@@ -45,6 +46,7 @@ void InstallModuleServices() noexcept {
     SetViewDialogLauncher(LaunchViewDialog);
     // The chart adapter makes link objects in-module, registered or not.
     SetLinkObjectMaker(NewInModuleLinkObject);
+    InstallPropertyPageControl();
     // A host may call SSNewView before any other entry point.
     SetApiViewFactory(NewViewOfStartedModule);
 }

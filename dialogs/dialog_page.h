@@ -33,4 +33,7 @@ public:
 
     /// A page has nothing to undo when its dialog is cancelled.
     void OnCancel() override {}
+    /// Saves the controls into the fields (the host has validated the page already);
+    /// pages that write their values to a target do so after this.
+    void OnOK() override { UpdateData(TRUE); }
 };

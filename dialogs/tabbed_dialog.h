@@ -52,7 +52,7 @@ public:
     /// Every page cancels, the current page is remembered, and the dialog ends with 2.
     void OnCancel() override;
     /// Creates the pages and lays the dialog out around the largest; FALSE (the focus
-    /// is on the tab control).
+    /// is on the tab control). A page that cannot be created ends the dialog with -1.
     BOOL OnInitDialog() override;
     /// Validates the current page (refused: it stays), lets every page write its
     /// values, remembers the current page and ends the dialog with 1.
