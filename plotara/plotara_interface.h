@@ -44,7 +44,9 @@ inline constexpr IID IID_IPlotaraInspect = {
 inline constexpr char kPlotaraOcxName[] = "HBPL32.OCX";
 inline constexpr char kPlotaraDllName[] = "HBPLDL32.DLL";
 /// The clipboard format in which the COM chart takes its data: lines of TAB-separated
-/// fields in ANSI text, each line ended by LF (a CR before it is ignored).
+/// fields in ANSI text, ended by CR LF, LF or CR; the text ends at the block's end or at
+/// a NUL. A field of a number alone is that number, a field in quotation marks the text
+/// between them, any other field its text, an empty field no value.
 inline constexpr char kHarbrookTextFormat[] = "Harbrook Text Format";
 
 // ---------------------------------------------------------------------------------

@@ -118,6 +118,11 @@ TEST_F(ComChartTest, RegistrationWritesTheInProcessApartmentClassThatCoCreateIns
     ASSERT_NE(unregisterServer, nullptr);
 
     ASSERT_EQ(registerServer(), S_OK);
+    // Whatever fails below, the class does not stay registered for the programs after this one.
+    struct Unregistered {
+        ServerFunction unregister;
+        ~Unregistered() { unregister(); }
+    } unregistered{unregisterServer};
     const std::string server =
         RegistryText(HKEY_CLASSES_ROOT, std::string(kClassKey) + "\\InprocServer32", nullptr);
     std::string expected = PlotaraPath(kPlotaraOcxName);
@@ -142,6 +147,26 @@ TEST_F(ComChartTest, RegistrationWritesTheInProcessApartmentClassThatCoCreateIns
     ComPointer<IGxChart> gone;
     EXPECT_EQ(CoCreateInstance(CLSID_PlotaraChart, nullptr, CLSCTX_INPROC_SERVER, IID_IGxChart, gone.out()),
               REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ComChartTest, TheOcxMayUnloadOnlyWhenNoChartOrFactoryLockLives) {
+    using CanUnload = HRESULT(WINAPI*)();
+    const auto canUnload =
+        reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(m_ocx.module, "DllCanUnloadNow")));
+    ASSERT_NE(canUnload, nullptr);
+    EXPECT_EQ(canUnload(), S_OK);
+    {
+        ComPointer<IGxChart> chart;
+        MakeChart(chart);
+        ASSERT_EQ(SendText(chart.p, "1", TextFormat()), S_OK);
+        HDC screen = GetDC(nullptr);
+        EXPECT_EQ(chart->Draw(screen, GxChDrawScreen, 0, 0, 10, 10, 1, 1), S_OK);
+        EXPECT_EQ(chart->Draw(screen, 9, 0, 0, 10, 10, 1, 1), E_INVALIDARG);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(chart->WindowProc(nullptr, WM_CHAR, 'p', 0), S_OK);
+        EXPECT_EQ(canUnload(), S_FALSE);
+    }
+    EXPECT_EQ(canUnload(), S_OK) << "every reference the chart took on itself is given back";
 }
 
 TEST_F(ComChartTest, TheTextFormatIsCountedByLinesAndTheLargestNumberOfFields) {
