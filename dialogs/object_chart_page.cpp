@@ -7,15 +7,35 @@
 #include "view/objects/chart_object.h"
 #include "view/sheet_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
-CObjectChartPage::CObjectChartPage(CSSView& view, ChartObject& chart) : m_view(view), m_chart(chart) {
-    m_allowUserChanges = chart.GetAllowUserChanges() ? 1 : 0;
-    const std::string text = chart.GetRangeText();
-    const size_t length = std::min(text.size(), sizeof m_formula - 1);
-    std::memcpy(m_formula, text.data(), length);
-    m_formula[length] = '\0';
+CObjectChartPage::CObjectChartPage(CSSView& view, ChartObject& chart)
+    : CSSPropertyPage(&view), m_view(view), m_chart(chart) {
+    LoadFromBook(0);
+}
+
+void CObjectChartPage::ResetDefaults() {
+    m_allowUserChanges = 1;
+    m_formula[0] = '\0';
+}
+
+BOOL CObjectChartPage::LoadFromBook(WPARAM) {
+    m_allowUserChanges = m_chart.GetAllowUserChanges() ? 1 : 0;
+    try {
+        const std::string text = m_chart.GetRangeText();
+        const size_t length = std::min(text.size(), sizeof m_formula - 1);
+        std::memcpy(m_formula, text.data(), length);
+        m_formula[length] = '\0';
+    } catch (const std::bad_alloc&) {
+        m_formula[0] = '\0';
+        return FALSE;
+    }
+    if (GetSafeHwnd())
+        UpdateData(FALSE);
+    return TRUE;
 }
 
 void CObjectChartPage::DoDataExchange(CSSDataExchange* exchange) {

@@ -7,7 +7,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "dialogs/dialog_page.h"
+#include "dialogs/property_page.h"
 #include "formula/formula_parser.h"
 #include "resources/string_ids.h"
 
@@ -15,10 +15,15 @@ class ChartObject;
 class CSSView;
 
 /// The Options page of a chart (template 12436, tab text "Options").
-class CObjectChartPage : public CSSDialogPage {
+class CObjectChartPage : public CSSPropertyPage {
 public:
     /// Loads the page's fields from `chart`, a chart of `view`'s sheet.
     CObjectChartPage(CSSView& view, ChartObject& chart);
+
+    /// Changes allowed, no formula.
+    void ResetDefaults() override;
+    /// The chart's flag and the text of its data range.
+    BOOL LoadFromBook(WPARAM flag) override;
 
     UINT PageTemplateId() const override { return IDD_OBJECT_CHART_PAGE; }
     UINT PageCaptionId() const override { return IDS_OBJECT_CHART_PAGE_TAB; }
