@@ -59,3 +59,9 @@ void CObjectChartPage::OnOK() {
     }
     m_chart.SetAllowUserChanges(m_allowUserChanges ? TRUE : FALSE);
 }
+
+void InstallChartOptionsPage() noexcept {
+    SetChartOptionsPageMaker([](CSSView& view, ChartObject& chart) -> CSSPropertyPage* {
+        return new CObjectChartPage(view, chart);
+    });
+}

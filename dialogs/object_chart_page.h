@@ -44,3 +44,6 @@ private:
     int m_allowUserChanges = 1;
     char m_formula[FormulaParser::kMaxTextBytes + 1] = {};
 };
+
+/// Lets charts make their Options page (start-up).
+void InstallChartOptionsPage() noexcept;

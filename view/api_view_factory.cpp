@@ -4,8 +4,6 @@
 
 #include "api/view_lifetime_api.h"
 #include "model/sheet_objects.h"
-#include "view/object_placement.h"
-#include "view/objects/hosted_object_standin.h"
 #include "view/objects/object_kinds.h"
 #include "view/sheet_view.h"
 #include "view/view_clock.h"
@@ -18,7 +16,6 @@ void InstallSheetViewFactory() {
     SetApiViewFactory(NewSheetView);
     // The sheets make their drawing objects through the view's kinds.
     InstallGraphicObjectMaker(NewGraphicObject);
-    SetObjectPlacementFactory(NewObjectPlacement);
     // The trackers' dead time counts in the system's milliseconds.
     SetViewTickSource(nullptr);
 }

@@ -88,7 +88,7 @@ protected:
         SetControlKey(false);
         m_previousMaker = InstalledGraphicObjectMaker();
         InstallGraphicObjectMaker([](int32_t type, CSSSheet* sheet) -> GraphicObject* {
-            if (GraphicObject* control = NewFormControl(type, sheet))
+            if (GraphicObject* control = NewFormControlKind(type, sheet))
                 return control;
             return new PlainShape(sheet, type);
         });
@@ -213,6 +213,37 @@ TEST_F(FormControlsTest, EachKindIsAControlWindowInsideAContainerOfTheViewsWindo
     EXPECT_FALSE(::IsWindow(buttonWindow));
     Place();
     EXPECT_EQ(PlacementOf(button), nullptr);
+}
+
+TEST_F(FormControlsTest, TheControlsFollowTheViewIntoAnotherWindow) {
+    auto* box = Add<CheckBoxObject>(kObjCheckBox, 2, 1, 3, 2);
+    ASSERT_NE(box, nullptr);
+    HWND other = NewLibraryWindow(WS_POPUP | WS_VISIBLE, 800, 600);
+    ASSERT_NE(other, nullptr);
+    view->SetWindow(other);
+    Place();
+    ASSERT_NE(ControlOf(box), nullptr);
+    EXPECT_EQ(::GetParent(::GetParent(ControlOf(box))), other);
+    view->SetWindow(nullptr);
+    Place();
+    EXPECT_EQ(ControlOf(box), nullptr) << "a view without a window draws the face";
+    EXPECT_NE(PlacementOf(box), nullptr);
+    view->SetWindow(window);
+    ::DestroyWindow(other);
+}
+
+TEST_F(FormControlsTest, ResizingADropDownWhileItsListIsOpenClosesTheListFirst) {
+    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 3, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->SetItems("a;b;c"), 0);
+    HWND box = ControlOf(list);
+    ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+    if (!::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0))
+        GTEST_SKIP() << "the system keeps no list open here";
+    list->Anchor().lastCol = 4;
+    Place();
+    EXPECT_EQ(::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_TRUE(::IsWindowVisible(PlacementOf(list)->GetSafeHwnd())) << "shown again after the move";
 }
 
 TEST_F(FormControlsTest, AButtonScrolledHalfOutOnTheLeftIsClippedAtTheHeadingsAtFullSize) {
@@ -504,27 +535,33 @@ TEST_F(FormControlsTest, ChoosingInTheWindowSetsTheValueAndTellsTheHost) {
     EXPECT_EQ(sink.heard, expected);
 }
 
-//===-- Object record bodies -----------------------------------------------------===//
+//===-- Object records -------------------------------------------------------------===//
 
-/// Writes a body into one record (and its CONTINUE records) and reads it back.
-template <class Write, class Read>
-void RoundTrip(CSSBook* book, bool excel5, Write&& write, Read&& read) {
+/// `object`'s record as a file of `fileType` writes it: its header and body, then any
+/// CONTINUE records.
+Bytes RecordOf(GraphicObject& object, int32_t fileType, size_t* records = nullptr) {
     ByteFile file;
-    {
-        RecordStream stream(book, FALSE);
-        stream.BeginRecord(0x005D);
-        write(file, stream);
-        stream.WriteCurrentRecord(file);
-    }
-    ByteFile in(file.GetBytes());
-    RecordStream stream(book, FALSE);
-    uint16_t length = 0;
-    ASSERT_EQ(stream.ReadNextRecord(in, length), 0x005Du);
-    (void)excel5;
-    read(in, stream);
+    RecordStream stream(object.GetSheet()->GetBook(), FALSE);
+    stream.BeginRecord(0x005D);
+    EXPECT_TRUE(object.WriteRecord(file, fileType, stream));
+    stream.WriteCurrentRecord(file);
+    if (records)
+        *records = file.WriteCount();
+    return file.GetBytes();
 }
 
-TEST_F(FormControlsTest, RecordBodiesReadBackAsTheyWereWritten) {
+/// Reads `bytes` (a record as RecordOf gives it) into `object` as a file of
+/// `fileType` would: the type first, then the object's own reading.
+void ReadInto(GraphicObject& object, const Bytes& bytes, int32_t fileType) {
+    ByteFile file(bytes);
+    RecordStream stream(object.GetSheet()->GetBook(), FALSE);
+    uint16_t length = 0;
+    ASSERT_EQ(stream.ReadNextRecord(file, length), 0x005Du);
+    EXPECT_EQ(stream.ReadU16(), object.GetType());
+    object.ReadRecord(file, fileType, stream);
+}
+
+TEST_F(FormControlsTest, RecordsReadBackAsTheyWereWritten) {
     auto* button = Add<ButtonObject>(kObjButton, 1, 1, 2, 2);
     auto* box = Add<CheckBoxObject>(kObjCheckBox, 4, 1, 5, 2);
     auto* list = Add<DropDownObject>(kObjDropDown, 7, 1, 8, 2);
@@ -538,117 +575,98 @@ TEST_F(FormControlsTest, RecordBodiesReadBackAsTheyWereWritten) {
     ASSERT_EQ(list->SetCellLink(kLinkText, 9u | (2u << 16)), 0);
     ASSERT_EQ(list->SetValue(1), 0);
 
-    ButtonObject buttonCopy(&Sheet());
-    size_t records = 0;
-    {
-        ByteFile file;
-        RecordStream out(view->GetBook(), FALSE);
-        out.BeginRecord(0x005D);
-        button->WriteBody(file, out);
-        out.WriteCurrentRecord(file);
-        ByteFile in(file.GetBytes());
-        RecordStream stream(view->GetBook(), FALSE);
-        uint16_t length = 0;
-        ASSERT_EQ(stream.ReadNextRecord(in, length), 0x005Du);
-        buttonCopy.ReadBody(in, stream);
-        records = file.WriteCount();
+    for (int32_t fileType : {SSFileExcel5, SSFileZentab3}) {
+        SCOPED_TRACE(fileType);
+        ButtonObject buttonCopy(&Sheet());
+        size_t records = 0;
+        ReadInto(buttonCopy, RecordOf(*button, fileType, &records), fileType);
+        EXPECT_EQ(std::string(buttonCopy.Text()), longText) << "split over CONTINUE records and read whole";
+        EXPECT_EQ(records, 2u);
+        EXPECT_EQ(buttonCopy.GetId(), button->GetId());
+        EXPECT_EQ(buttonCopy.Anchor().lastRow, 2);
+
+        CheckBoxObject boxCopy(&Sheet());
+        ReadInto(boxCopy, RecordOf(*box, fileType), fileType);
+        EXPECT_STREQ(boxCopy.Text(), "Tick");
+        EXPECT_EQ(boxCopy.Value(), 1);
+        EXPECT_EQ(boxCopy.LinkType(), 1);
+        EXPECT_EQ(boxCopy.LinkedRow(), 3);
+        EXPECT_EQ(boxCopy.LinkedColumn(), 5);
+
+        DropDownObject listCopy(&Sheet());
+        ReadInto(listCopy, RecordOf(*list, fileType), fileType);
+        EXPECT_STREQ(listCopy.Items().Text(), "one;two;three");
+        EXPECT_EQ(listCopy.Value(), 1);
+        EXPECT_EQ(listCopy.LinkType(), kLinkText);
+        EXPECT_EQ(listCopy.LinkedRow(), 9);
+        EXPECT_EQ(listCopy.LinkedColumn(), 2);
     }
-    EXPECT_EQ(std::string(buttonCopy.Text()), longText) << "split over CONTINUE records and read whole";
-    EXPECT_EQ(records, 2u);
-
-    CheckBoxObject boxCopy(&Sheet());
-    RoundTrip(
-        view->GetBook(), true, [&](CSSFile& f, RecordStream& s) { box->WriteBody(f, s); },
-        [&](CSSFile& f, RecordStream& s) { boxCopy.ReadBody(f, s); });
-    EXPECT_STREQ(boxCopy.Text(), "Tick");
-    EXPECT_EQ(boxCopy.Value(), 1);
-    EXPECT_EQ(boxCopy.LinkType(), 1);
-    EXPECT_EQ(boxCopy.LinkedRow(), 3);
-    EXPECT_EQ(boxCopy.LinkedColumn(), 5);
-
-    DropDownObject listCopy(&Sheet());
-    RoundTrip(
-        view->GetBook(), true, [&](CSSFile& f, RecordStream& s) { list->WriteBody(f, s, false); },
-        [&](CSSFile& f, RecordStream& s) { listCopy.ReadBody(f, s, false); });
-    EXPECT_STREQ(listCopy.Items().Text(), "one;two;three");
-    EXPECT_EQ(listCopy.Value(), 1);
-    EXPECT_EQ(listCopy.LinkType(), kLinkText);
-    EXPECT_EQ(listCopy.LinkedRow(), 9);
-    EXPECT_EQ(listCopy.LinkedColumn(), 2);
 }
 
-/// The selection word of a drop-down's body: after the 10 bytes of the fill, line and
-/// shape parts and the text length.
-uint16_t SelectionWord(const Bytes& record) {
-    const size_t at = 4 + 10 + 2;
-    return uint16_t(record[at] | record[at + 1] << 8);
+/// The u16 at `offset` of a record's body.
+uint16_t BodyWord(const Bytes& record, size_t offset) {
+    return uint16_t(record[4 + offset] | record[4 + offset + 1] << 8);
 }
+
+/// Where a form control's own part starts in its body: the type, the common part
+/// (30 bytes with Excel 5's reserved bytes), the fill and line part and the shape
+/// option word.
+constexpr size_t kOwnPart = 2 + 28 + 8 + 2;
 
 TEST_F(FormControlsTest, TheSelectionWordKeepsOnlyTheLinkInNativeTwoFiles) {
     const struct {
         int32_t linkType;
-        bool nativeTwo;
+        int32_t fileType;
         uint16_t word;
         int32_t readBack;
     } cases[] = {
-        {kLinkText, false, 0x8000, kLinkText}, {kLinkIndex, false, 0x4000, kLinkIndex},
-        {kLinkText, true, 0x8000, kLinkIndex}, {kLinkIndex, true, 0x8000, kLinkIndex},
-        {kLinkNone, true, 0x0000, kLinkNone},
+        {kLinkText, SSFileExcel5, 0x8000, kLinkText},  {kLinkIndex, SSFileExcel5, 0x4000, kLinkIndex},
+        {kLinkText, SSFileZentab, 0x8000, kLinkIndex}, {kLinkIndex, SSFileZentab, 0x8000, kLinkIndex},
+        {kLinkNone, SSFileZentab, 0x0000, kLinkNone},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.linkType) + " in " + std::to_string(c.fileType));
         DropDownObject list(&Sheet());
         ASSERT_EQ(list.SetCellLink(c.linkType, 0u), 0);
-        ByteFile file;
-        RecordStream out(view->GetBook(), FALSE);
-        out.BeginRecord(0x005D);
-        list.WriteBody(file, out, c.nativeTwo);
-        out.WriteCurrentRecord(file);
-        EXPECT_EQ(SelectionWord(file.GetBytes()), c.word) << c.linkType << " " << c.nativeTwo;
-        ByteFile in(file.GetBytes());
-        RecordStream stream(view->GetBook(), FALSE);
-        uint16_t length = 0;
-        stream.ReadNextRecord(in, length);
+        const Bytes record = RecordOf(list, c.fileType);
+        EXPECT_EQ(BodyWord(record, kOwnPart + 2), c.word);
         DropDownObject copy(&Sheet());
-        copy.ReadBody(in, stream, c.nativeTwo);
+        ReadInto(copy, record, c.fileType);
         EXPECT_EQ(copy.LinkType(), c.readBack);
         EXPECT_EQ(copy.Value(), -1);
     }
 }
 
-TEST_F(FormControlsTest, BodiesFromFilesAreCheckedAndLinksOffTheSheetDropped) {
-    const Bytes shape = BodyBytes().Fill(8).U16(0);
+TEST_F(FormControlsTest, RecordsFromFilesAreCheckedAndLinksOffTheSheetDropped) {
+    CheckBoxObject model(&Sheet());
+    const Bytes common = RecordOf(model, SSFileExcel5);
+    const Bytes head(common.begin() + 4, common.begin() + 4 + kOwnPart);
+    auto record = [&](const Bytes& own) {
+        return RecordBytes().Plain(0x005D, BodyBytes().Raw(head).Raw(own));
+    };
+
     // A check box linked to row 20000 and a drop-down to column 300: no such cells.
-    const Bytes boxBody = BodyBytes().Raw(shape).U16(2).U16(0x8001).U16(20000).U16(1).Text("ok");
-    const Bytes listBody = BodyBytes().Raw(shape).U16(3).U16(0x4002).U16(1).U16(300).Text("a;b");
-    {
-        ByteFile file(RecordBytes().Plain(0x005D, boxBody));
-        RecordStream stream(view->GetBook(), FALSE);
-        uint16_t length = 0;
-        stream.ReadNextRecord(file, length);
-        CheckBoxObject box(&Sheet());
-        box.ReadBody(file, stream);
-        EXPECT_FALSE(box.IsLinked());
-        EXPECT_EQ(box.Value(), 1);
-        EXPECT_STREQ(box.Text(), "ok");
-    }
-    {
-        ByteFile file(RecordBytes().Plain(0x005D, listBody));
-        RecordStream stream(view->GetBook(), FALSE);
-        uint16_t length = 0;
-        stream.ReadNextRecord(file, length);
-        DropDownObject list(&Sheet());
-        list.ReadBody(file, stream, false);
-        EXPECT_FALSE(list.IsLinked());
-        EXPECT_EQ(list.Value(), 1);
-    }
-    // A text longer than the record and no CONTINUE: the read fails, nothing more.
-    const Bytes shortBody = BodyBytes().Raw(shape).U16(50).U16(0).U16(0).U16(0).Text("abc");
-    ByteFile file(RecordBytes().Plain(0x005D, shortBody));
-    RecordStream stream(view->GetBook(), FALSE);
-    uint16_t length = 0;
-    stream.ReadNextRecord(file, length);
     CheckBoxObject box(&Sheet());
-    EXPECT_THROW(box.ReadBody(file, stream), CSSFileException);
+    ReadInto(box, record(BodyBytes().U16(2).U16(0x8001).U16(20000).U16(1).Text("ok")), SSFileExcel5);
+    EXPECT_FALSE(box.IsLinked());
+    EXPECT_EQ(box.Value(), 1);
+    EXPECT_STREQ(box.Text(), "ok");
+
+    Bytes listHead = head;
+    listHead[0] = uint8_t(kObjDropDown);
+    DropDownObject list(&Sheet());
+    ReadInto(
+        list,
+        RecordBytes().Plain(0x005D, BodyBytes().Raw(listHead).U16(3).U16(0x4002).U16(1).U16(300).Text("a;b")),
+        SSFileExcel5);
+    EXPECT_FALSE(list.IsLinked());
+    EXPECT_EQ(list.Value(), 1);
+
+    // A text longer than the record and no CONTINUE: the read fails, nothing more.
+    CheckBoxObject shortBox(&Sheet());
+    EXPECT_THROW(
+        ReadInto(shortBox, record(BodyBytes().U16(50).U16(0).U16(0).U16(0).Text("abc")), SSFileExcel5),
+        CSSFileException);
 }
 
 } // namespace

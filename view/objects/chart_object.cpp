@@ -4,7 +4,9 @@
 
 #include "view/link_object.h"
 #include "view/objects/chart_dll_adapter.h"
+#include "view/objects/chart_records.h"
 #include "view/objects/chart_window.h"
+#include "view/objects/form_control_window.h"
 
 #include "ctlframe/com_object.h"
 #include "formula/formula_indices.h"
@@ -13,6 +15,7 @@
 #include "formula/ref_adjuster.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
+#include "foundation/installed_service.h"
 #include "foundation/object_base.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
@@ -102,7 +105,13 @@ private:
     bool m_own = false;
 };
 
+constinit InstalledService<ChartOptionsPageMaker> g_optionsPageMaker{"the chart's Options page maker"};
+
 } // namespace
+
+void SetChartOptionsPageMaker(ChartOptionsPageMaker maker) noexcept {
+    g_optionsPageMaker.Install(maker);
+}
 
 HGLOBAL CopyGlobalBlock(HGLOBAL block) {
     if (!block)
@@ -453,13 +462,35 @@ void ChartObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect
     state.Forget();
 }
 
-CSSWindow* ChartObject::CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) {
-    auto* window = new ChartWindow(*this, placement);
-    if (!window->CreateIn(parent, GetId())) {
+HWND ChartObject::CreateChildWindow(HWND, ObjectPlacement& placement) {
+    // The window lives inside the placement's container, which owns it once made.
+    auto* container = dynamic_cast<FormControlWindow*>(&placement);
+    if (!container)
+        return nullptr;
+    auto* window = new ChartWindow(*this, *container);
+    if (!window->CreateIn(*container, GetId())) {
         delete window;
         return nullptr;
     }
-    return window;
+    return window->GetSafeHwnd();
+}
+
+CSSPropertyPage* ChartObject::CreateOptionsPage(ModelView& view) {
+    auto* sheetView = dynamic_cast<CSSView*>(&view);
+    const ChartOptionsPageMaker maker = g_optionsPageMaker.Get();
+    return sheetView && maker ? maker(*sheetView, *this) : nullptr;
+}
+
+void ChartObject::ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) {
+    HostedObject::ReadRecord(file, typeFound, stream);
+    ReadChartBody(*this, file, stream);
+    SkipMacro(stream);
+}
+
+BOOL ChartObject::WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) {
+    HostedObject::WriteRecord(file, fileType, stream);
+    WriteChartBody(*this, file, stream);
+    return TRUE;
 }
 
 void ChartObject::BindWindow(HWND window) {

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "plotara/plotara_interface.h"
-#include "view/objects/hosted_object_standin.h"
+#include "view/objects/hosted_object.h"
 
 #include <objidl.h>
 #include <windows.h>
@@ -21,6 +21,7 @@
 #include <string>
 
 class ChartEventSink;
+class CSSView;
 struct IZtLink;
 class CSSRange;
 
@@ -53,9 +54,14 @@ public:
     /// screen.
     void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
     /// A "CCHARTVIEW" window with the object's id as its id.
-    CSSWindow* CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) override;
+    HWND CreateChildWindow(HWND parent, ObjectPlacement& placement) override;
     /// A chart's window sends no notification the object acts on.
-    BOOL OnChildNotify(FormControlWindow&, UINT) override { return FALSE; }
+    BOOL OnChildNotify(ObjectPlacement&, UINT) override { return FALSE; }
+    /// The chart's Options page (through the maker the dialogs install), or null.
+    CSSPropertyPage* CreateOptionsPage(ModelView& view) override;
+    /// The shape's parts, then the flag, the data range and the contents.
+    void ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) override;
+    BOOL WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) override;
     /// The data range joins the formula walks (compaction, name deletion, reference
     /// adjustment), which keep it valid as the sheet changes.
     CompiledFormula** GetFormula() override { return &m_dataRange; }
@@ -150,6 +156,11 @@ private:
     int32_t m_lastHeight = 0;
     ChartEventSink* m_sink = nullptr;
 };
+
+/// Makes the Options page of a chart of `view`'s sheet (the dialogs are above the
+/// sheet view, and install it at start-up).
+using ChartOptionsPageMaker = CSSPropertyPage* (*)(CSSView& view, ChartObject& chart);
+void SetChartOptionsPageMaker(ChartOptionsPageMaker maker) noexcept;
 
 /// A copy of `block` (its whole size) in a new moveable block, or null when there is
 /// no memory or nothing to copy.

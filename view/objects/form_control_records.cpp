@@ -1,14 +1,15 @@
 //===- view/objects/form_control_records.cpp - The form controls in object records --===//
 //
-// Each kind's part of its object record, after the common part and the fill and
-// line part. Texts follow the fixed part in the same record and run on over
-// CONTINUE records; every length is read from the record and checked by the stream,
-// so a short record fails the read instead of reaching past it.
+// Each kind's part of its object record, after the common part, the fill and line
+// part and the shape option word (ShapeObject). Texts follow the fixed part in the same record and run on
+// over CONTINUE records; every length is read from the record and checked by the stream, so a short record
+// fails the read instead of reaching past it.
 //
 //===----------------------------------------------------------------------===//
 
 #include "view/objects/form_controls.h"
 
+#include "fileio/file_types.h"
 #include "fileio/record_stream.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
@@ -44,7 +45,6 @@ void Store(ControlText& target, const std::string& text) {
 //===-- Button ---------------------------------------------------------------===//
 
 void ButtonObject::WriteBody(CSSFile& file, RecordStream& stream) const {
-    WriteShapePart(stream);
     const uint16_t length = TextLength(m_text.Length());
     stream.WriteU16(length);
     stream.WriteU16(0);
@@ -63,7 +63,6 @@ void ButtonObject::WriteBody(CSSFile& file, RecordStream& stream) const {
 }
 
 void ButtonObject::ReadBody(CSSFile& file, RecordStream& stream) {
-    ReadShapePart(stream);
     const uint16_t length = stream.ReadU16();
     stream.ReadU16();
     const uint16_t run = stream.ReadU16();
@@ -86,7 +85,6 @@ void ButtonObject::ReadBody(CSSFile& file, RecordStream& stream) {
 //===-- Check box ------------------------------------------------------------===//
 
 void CheckBoxObject::WriteBody(CSSFile& file, RecordStream& stream) const {
-    WriteShapePart(stream);
     const uint16_t length = TextLength(m_text.Length());
     stream.WriteU16(length);
     stream.WriteU16(uint16_t((IsLinked() ? kLinkFlag : 0) | (m_value & 0x7FFF)));
@@ -97,7 +95,6 @@ void CheckBoxObject::WriteBody(CSSFile& file, RecordStream& stream) const {
 }
 
 void CheckBoxObject::ReadBody(CSSFile& file, RecordStream& stream) {
-    ReadShapePart(stream);
     const uint16_t length = stream.ReadU16();
     const uint16_t value = stream.ReadU16();
     const uint16_t row = stream.ReadU16();
@@ -110,7 +107,6 @@ void CheckBoxObject::ReadBody(CSSFile& file, RecordStream& stream) {
 //===-- Drop-down list -------------------------------------------------------===//
 
 void DropDownObject::WriteBody(CSSFile& file, RecordStream& stream, bool nativeTwo) const {
-    WriteShapePart(stream);
     const char* items = m_items.Text() ? m_items.Text() : "";
     const uint16_t length = TextLength(std::char_traits<char>::length(items));
     // Native 2.x files keep only whether there is a link, in bit 15.
@@ -124,7 +120,6 @@ void DropDownObject::WriteBody(CSSFile& file, RecordStream& stream, bool nativeT
 }
 
 void DropDownObject::ReadBody(CSSFile& file, RecordStream& stream, bool nativeTwo) {
-    ReadShapePart(stream);
     const uint16_t length = stream.ReadU16();
     const uint16_t selection = stream.ReadU16();
     const uint16_t row = stream.ReadU16();
@@ -136,4 +131,42 @@ void DropDownObject::ReadBody(CSSFile& file, RecordStream& stream, bool nativeTw
     // A selection past the items read is none.
     const int32_t chosen = int32_t(selection & kSelectionMask) - 1;
     m_value = chosen < m_items.GetItemCount() ? chosen : -1;
+}
+
+//===-- The records ------------------------------------------------------------===//
+
+void ButtonObject::ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) {
+    HostedObject::ReadRecord(file, typeFound, stream);
+    ReadBody(file, stream);
+    SkipMacro(stream);
+}
+
+BOOL ButtonObject::WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) {
+    HostedObject::WriteRecord(file, fileType, stream);
+    WriteBody(file, stream);
+    return TRUE;
+}
+
+void CheckBoxObject::ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) {
+    HostedObject::ReadRecord(file, typeFound, stream);
+    ReadBody(file, stream);
+    SkipMacro(stream);
+}
+
+BOOL CheckBoxObject::WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) {
+    HostedObject::WriteRecord(file, fileType, stream);
+    WriteBody(file, stream);
+    return TRUE;
+}
+
+void DropDownObject::ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) {
+    HostedObject::ReadRecord(file, typeFound, stream);
+    ReadBody(file, stream, typeFound == SSFileZentab);
+    SkipMacro(stream);
+}
+
+BOOL DropDownObject::WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) {
+    HostedObject::WriteRecord(file, fileType, stream);
+    WriteBody(file, stream, fileType == SSFileZentab);
+    return TRUE;
 }

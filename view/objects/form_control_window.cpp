@@ -3,7 +3,7 @@
 #include "view/objects/form_control_window.h"
 
 #include "foundation/system_controls.h"
-#include "view/objects/hosted_object_standin.h"
+#include "view/objects/hosted_object.h"
 #include "view/sheet_pane.h"
 #include "view/sheet_view.h"
 
@@ -25,38 +25,6 @@ bool IsMouseMessage(UINT message) {
     return message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK;
 }
 
-/// Holds the view's modal-dialog count up while a control has the focus; the
-/// placement lowers it when it goes with the focus still inside.
-struct FocusState {
-    const FormControlWindow* placement;
-    CSSView* view;
-};
-
-std::vector<FocusState>& RaisedCounts() {
-    static std::vector<FocusState> raised;
-    return raised;
-}
-
-void RaiseCount(const FormControlWindow* placement, CSSView* view) {
-    auto& raised = RaisedCounts();
-    for (const FocusState& state : raised)
-        if (state.placement == placement)
-            return;
-    raised.push_back({placement, view});
-    view->RaiseModalDialogCount();
-}
-
-void LowerCount(const FormControlWindow* placement) {
-    auto& raised = RaisedCounts();
-    auto it = std::find_if(raised.begin(), raised.end(),
-                           [&](const FocusState& state) { return state.placement == placement; });
-    if (it == raised.end())
-        return;
-    CSSView* view = it->view;
-    raised.erase(it);
-    view->LowerModalDialogCount();
-}
-
 } // namespace
 
 FormControlLayout LayOutFormControl(const CSSRect& rect, const CSSRect& area) {
@@ -72,7 +40,7 @@ FormControlLayout LayOutFormControl(const CSSRect& rect, const CSSRect& area) {
 }
 
 FormControlWindow::FormControlWindow(SheetPane& pane, HostedObject& object, const CSSRect& rect)
-    : ObjectPlacement(&object), m_pane(pane), m_hosted(&object) {
+    : ObjectPlacement(&object, &pane), m_pane(pane), m_hosted(&object) {
     ObjectPlacement::SetRect(rect);
     LivePlacements().push_back(this);
     if (!UsesWindows(pane))
@@ -81,7 +49,9 @@ FormControlWindow::FormControlWindow(SheetPane& pane, HostedObject& object, cons
     if (!CreateEx(0, kWindowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                   view->GetSafeHwnd(), nullptr, nullptr))
         return;
-    m_control = object.CreateChildWindow(*this, *this);
+    // The kind makes the control's window object; the placement owns it from here on.
+    if (HWND control = object.CreateChildWindow(m_hWnd, *this))
+        m_control = CSSWindow::FromHandlePermanent(control);
     Position(rect);
     if (m_control)
         object.AddPlacement(this);
@@ -98,7 +68,7 @@ FormControlWindow::~FormControlWindow() {
 void FormControlWindow::DestroyWindows() noexcept {
     // The focus inside the control took the view's modal-dialog count up; a control
     // that goes before it loses the focus must not leave it raised.
-    LowerCount(this);
+    LowerModalCount();
     if (m_control) {
         HWND control = m_control->GetSafeHwnd();
         if (control && ::GetFocus() == control)
@@ -114,9 +84,20 @@ void FormControlWindow::DestroyWindows() noexcept {
         DestroyWindow();
 }
 
-void FormControlWindow::ObjectGone() {
-    m_hosted = nullptr;
-    DestroyWindows();
+void FormControlWindow::RaiseModalCount() {
+    CSSView* view = GetView();
+    if (m_countRaised || !view)
+        return;
+    m_countRaised = true;
+    view->RaiseModalDialogCount();
+}
+
+void FormControlWindow::LowerModalCount() {
+    CSSView* view = GetView();
+    if (!m_countRaised || !view)
+        return;
+    m_countRaised = false;
+    view->LowerModalDialogCount();
 }
 
 CSSView* FormControlWindow::GetView() const {
@@ -180,12 +161,12 @@ void FormControlWindow::Position(const CSSRect& rect) {
         ::ShowWindow(m_hWnd, SW_SHOWNA);
 }
 
-bool FormControlWindow::GetVisibleRect(CSSRect& rect) const {
+BOOL FormControlWindow::GetVisibleRect(CSSRect& rect) const {
     const CSSRect& placed = GetRect();
     HWND control = GetControlWindow();
     if (!control) {
         rect = placed;
-        return true;
+        return TRUE;
     }
     RECT client{};
     ::GetClientRect(control, &client);
@@ -194,11 +175,6 @@ bool FormControlWindow::GetVisibleRect(CSSRect& rect) const {
                    std::min<int32_t>(placed.left + client.right, m_container.right),
                    std::min<int32_t>(placed.top + client.bottom, m_container.bottom));
     return rect.left < rect.right && rect.top < rect.bottom;
-}
-
-void FormControlWindow::Draw(DrawState& state, int32_t width, int32_t height, const CSSRect& clip) {
-    if (m_hosted)
-        m_hosted->Draw(state, *this, width, height, clip);
 }
 
 void FormControlWindow::ReturnFocus() {
@@ -242,7 +218,7 @@ bool FormControlWindow::HookControlMessage(FormControlWindow* placement, UINT me
     switch (message) {
     case WM_SETFOCUS:
         if (view) {
-            RaiseCount(placement, view);
+            placement->RaiseModalCount();
             view->Activate(TRUE);
             view->NotifyObjGotFocus(object);
         }
@@ -250,7 +226,7 @@ bool FormControlWindow::HookControlMessage(FormControlWindow* placement, UINT me
     case WM_KILLFOCUS:
         if (view) {
             view->Activate(FALSE);
-            LowerCount(placement);
+            placement->LowerModalCount();
             view->NotifyObjLostFocus(object);
         }
         break;
@@ -273,4 +249,8 @@ bool FormControlWindow::HookControlMessage(FormControlWindow* placement, UINT me
     // The notices above may have reached the host, which may have removed the object
     // or repainted the pane; the control then handles nothing more.
     return !IsLive(placement) || !placement->m_hWnd || !::IsWindow(placement->m_hWnd);
+}
+
+ObjectPlacement* NewFormControlWindow(HostedObject& object, SheetPane& pane, const CSSRect& rect) {
+    return new FormControlWindow(pane, object, rect);
 }

@@ -49,7 +49,7 @@ FormControlLayout LayOutFormControl(const CSSRect& rect, const CSSRect& area);
 /// the control's window when the pane uses windows.
 ///
 /// Invariants: the placement is in its object's placement list exactly while it has
-/// a control; once the object is gone (ObjectGone) it has neither windows nor object.
+/// a control; it owns the control's window object.
 class FormControlWindow : public CSSWindow, public ObjectPlacement {
 public:
     /// Makes the placement of `object` at `rect` in `pane`; in a pane that uses
@@ -61,10 +61,10 @@ public:
     /// control this placement has (the pane then makes a new placement) or the
     /// object is gone; otherwise moves the container and the control.
     bool SetRect(const CSSRect& rect) override;
-    void Draw(DrawState& state, int32_t width, int32_t height, const CSSRect& clip) override;
     /// Without a control the whole placement; with one, the control's client area
-    /// in pane pixels clipped to the container. False when that is empty.
-    bool GetVisibleRect(CSSRect& rect) const;
+    /// in pane pixels clipped to the container. FALSE when that is empty.
+    BOOL GetVisibleRect(CSSRect& rect) const override;
+    HWND GetChildWindow() const override { return GetControlWindow(); }
 
     /// Whether a pane shows hosted objects as windows: a screen pane (neither a
     /// printing nor a metafile-copy pane) whose view has a window.
@@ -78,10 +78,6 @@ public:
     /// Whether `placement` is a live placement (its address was not freed since).
     static bool IsLive(const FormControlWindow* placement);
 
-    /// The object's placement list has gone with the object: the windows go, and the
-    /// placement shows nothing until the pane drops it.
-    void ObjectGone();
-
     SheetPane& GetPane() const { return m_pane; }
     CSSView* GetView() const;
     HostedObject* GetHostedObject() const { return m_hosted; }
@@ -90,9 +86,6 @@ public:
     const CSSRect& GetContainerRect() const { return m_container; }
     int32_t GetOffsetX() const { return m_offsetX; }
     int32_t GetOffsetY() const { return m_offsetY; }
-
-    /// The next placement of the same object.
-    FormControlWindow* nextOfObject = nullptr;
 
 protected:
     /// The container's procedure: transparent to hit tests, the control's mouse
@@ -109,6 +102,9 @@ private:
     /// coordinates, sent on to the view's window in pane coordinates.
     LRESULT ForwardMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void DestroyWindows() noexcept;
+    /// The view's modal-dialog count goes up once while the control has the focus.
+    void RaiseModalCount();
+    void LowerModalCount();
 
     SheetPane& m_pane;
     HostedObject* m_hosted;
@@ -117,4 +113,6 @@ private:
     int32_t m_offsetY = 0;
     CSSRect m_container;
     bool m_layoutKnown = false;
+    /// The control's window holds the focus and so the view's modal-dialog count.
+    bool m_countRaised = false;
 };

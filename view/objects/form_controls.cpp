@@ -44,8 +44,24 @@ private:
     FormControlWindow* m_placement;
 };
 
-CSSView* ViewOf(FormControlWindow& placement) {
-    return placement.GetView();
+/// The form-control window of a hosted object's placement (every one it is given).
+FormControlWindow* WindowOf(ObjectPlacement& placement) {
+    return dynamic_cast<FormControlWindow*>(&placement);
+}
+
+/// Makes the control window object of `placement`, the container's child; the
+/// placement owns it once made. Null when the window cannot be made.
+template <class Control, class Create>
+HWND MakeControl(ObjectPlacement& placement, Create&& create) {
+    FormControlWindow* container = WindowOf(placement);
+    if (!container)
+        return nullptr;
+    auto* control = new FormControlChild<Control>(*container);
+    if (!create(*control, container)) {
+        delete control;
+        return nullptr;
+    }
+    return control->GetSafeHwnd();
 }
 
 /// Whether the object is still one of its sheet's (a host told of a change may have
@@ -167,8 +183,8 @@ size_t ControlText::Length() const {
 
 /// Sets the window text of every child window of `object`.
 static void ShowTextInWindows(const HostedObject& object, const char* text) {
-    for (FormControlWindow* p = object.GetFirstPlacement(); p; p = p->nextOfObject)
-        if (HWND window = p->GetControlWindow())
+    for (ObjectPlacement* p = object.GetPlacements(); p; p = p->nextOfObject)
+        if (HWND window = p->GetChildWindow())
             ::SetWindowTextA(window, text);
 }
 
@@ -208,26 +224,24 @@ void ButtonObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRec
     DrawFaceText(state, GetSheet(), 1, m_text.Get(), CSSRect(0, 0, w, h), DT_CENTER);
 }
 
-CSSWindow* ButtonObject::CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) {
-    auto* button = new FormControlChild<CSSButton>(placement);
-    if (!button->Create(m_text.Get(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CSSRect(0, 0, 0, 0), &parent,
-                        GetId())) {
-        delete button;
-        return nullptr;
-    }
-    return button;
+HWND ButtonObject::CreateChildWindow(HWND, ObjectPlacement& placement) {
+    return MakeControl<CSSButton>(placement, [&](CSSButton& button, CSSWindow* parent) {
+        return button.Create(m_text.Get(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CSSRect(0, 0, 0, 0), parent,
+                             GetId());
+    });
 }
 
-BOOL ButtonObject::OnChildNotify(FormControlWindow& placement, UINT code) {
-    if (code != BN_CLICKED)
+BOOL ButtonObject::OnChildNotify(ObjectPlacement& placement, UINT code) {
+    FormControlWindow* window = WindowOf(placement);
+    if (code != BN_CLICKED || !window)
         return FALSE;
-    CSSView* view = ViewOf(placement);
+    CSSView* view = window->GetView();
     if (view && view->EndCellEdit(TRUE)) {
         ViewPin pin(view);
         view->NotifyObjClick(this);
         // The host may have removed the button or repainted the pane meanwhile.
-        if (FormControlWindow::IsLive(&placement) && placement.GetControlWindow())
-            placement.ReturnFocus();
+        if (FormControlWindow::IsLive(window) && window->GetControlWindow())
+            window->ReturnFocus();
     }
     return TRUE;
 }
@@ -235,7 +249,9 @@ BOOL ButtonObject::OnChildNotify(FormControlWindow& placement, UINT code) {
 //===-- The linked kinds ----------------------------------------------------------===//
 
 BOOL LinkedControl::ActivatesOnClick(ModelView& view) {
-    return !IsSelectedIn(view) && ::GetKeyState(VK_CONTROL) >= 0;
+    CSSView* sheetView = SheetViewOf(view);
+    const bool selected = sheetView && sheetView->GetSelection().ContainsObject(this);
+    return !selected && ::GetKeyState(VK_CONTROL) >= 0;
 }
 
 int32_t LinkedControl::GetValue(int32_t& value) const {
@@ -369,8 +385,8 @@ int32_t CheckBoxObject::GetText(char* buffer, uint32_t size) const {
 }
 
 void CheckBoxObject::ShowValue() {
-    for (FormControlWindow* p = GetFirstPlacement(); p; p = p->nextOfObject)
-        if (HWND window = p->GetControlWindow())
+    for (ObjectPlacement* p = GetPlacements(); p; p = p->nextOfObject)
+        if (HWND window = p->GetChildWindow())
             ::SendMessageA(window, BM_SETCHECK, m_value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
@@ -410,28 +426,28 @@ void CheckBoxObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSR
         DrawFaceText(state, GetSheet(), 1, m_text.Get(), CSSRect(textLeft, 0, w, h), DT_LEFT);
 }
 
-CSSWindow* CheckBoxObject::CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) {
-    auto* box = new FormControlChild<CSSButton>(placement);
-    if (!box->Create(m_text.Get(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CSSRect(0, 0, 0, 0), &parent,
-                     GetId())) {
-        delete box;
-        return nullptr;
-    }
-    ::SendMessageA(box->GetSafeHwnd(), BM_SETCHECK, m_value ? BST_CHECKED : BST_UNCHECKED, 0);
+HWND CheckBoxObject::CreateChildWindow(HWND, ObjectPlacement& placement) {
+    const HWND box = MakeControl<CSSButton>(placement, [&](CSSButton& button, CSSWindow* parent) {
+        return button.Create(m_text.Get(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CSSRect(0, 0, 0, 0),
+                             parent, GetId());
+    });
+    if (box)
+        ::SendMessageA(box, BM_SETCHECK, m_value ? BST_CHECKED : BST_UNCHECKED, 0);
     return box;
 }
 
-BOOL CheckBoxObject::OnChildNotify(FormControlWindow& placement, UINT code) {
-    if (code != BN_CLICKED)
+BOOL CheckBoxObject::OnChildNotify(ObjectPlacement& placement, UINT code) {
+    FormControlWindow* container = WindowOf(placement);
+    if (code != BN_CLICKED || !container)
         return FALSE;
-    CSSView* view = ViewOf(placement);
-    HWND window = placement.GetControlWindow();
+    CSSView* view = container->GetView();
+    HWND window = container->GetControlWindow();
     if (view && window && view->EndCellEdit(TRUE)) {
         ViewPin pin(view);
         const bool checked = ::SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
         SetValue(checked ? 1 : 0);
-        if (FormControlWindow::IsLive(&placement) && placement.GetControlWindow())
-            placement.ReturnFocus();
+        if (FormControlWindow::IsLive(container) && container->GetControlWindow())
+            container->ReturnFocus();
     }
     return TRUE;
 }
@@ -458,11 +474,11 @@ void DropDownObject::CopyAttributes(const GraphicObject& source) {
 BOOL DropDownObject::HitTest(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
                              int32_t& cursor) {
     // Only the box is hit, not the room its list drops into.
-    if (auto* cssView = dynamic_cast<CSSView*>(&view))
-        for (FormControlWindow* p = GetFirstPlacement(); p; p = p->nextOfObject)
-            if (p->GetView() == cssView && p->GetControlWindow()) {
+    if (CSSView* sheetView = SheetViewOf(view))
+        for (ObjectPlacement* p = GetPlacements(); p; p = p->nextOfObject)
+            if (p->GetPane() && p->GetPane()->GetView() == sheetView && p->GetChildWindow()) {
                 RECT client{};
-                ::GetClientRect(p->GetControlWindow(), &client);
+                ::GetClientRect(p->GetChildWindow(), &client);
                 w = client.right, h = client.bottom;
                 break;
             }
@@ -543,8 +559,8 @@ void DropDownObject::FillBox(HWND box) const {
 }
 
 void DropDownObject::Refill() {
-    for (FormControlWindow* p = GetFirstPlacement(); p; p = p->nextOfObject)
-        if (HWND box = p->GetControlWindow())
+    for (ObjectPlacement* p = GetPlacements(); p; p = p->nextOfObject)
+        if (HWND box = p->GetChildWindow())
             FillBox(box);
     // Items deleted under the selection leave it past the end: then there is none.
     if (m_value >= m_items.GetItemCount() || m_value < -1)
@@ -553,8 +569,8 @@ void DropDownObject::Refill() {
 }
 
 void DropDownObject::ShowValue() {
-    for (FormControlWindow* p = GetFirstPlacement(); p; p = p->nextOfObject)
-        if (HWND box = p->GetControlWindow())
+    for (ObjectPlacement* p = GetPlacements(); p; p = p->nextOfObject)
+        if (HWND box = p->GetChildWindow())
             ::SendMessageA(box, CB_SETCURSEL, WPARAM(m_value), 0);
 }
 
@@ -627,21 +643,22 @@ void DropDownObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSR
     DrawFaceText(state, GetSheet(), 0, text.c_str(), CSSRect(4, 0, squareLeft, faceHeight), DT_LEFT);
 }
 
-CSSWindow* DropDownObject::CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) {
-    auto* box = new FormControlChild<CSSComboBox>(placement);
-    if (!box->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CSSRect(0, 0, 0, 0), &parent,
-                     GetId())) {
-        delete box;
-        return nullptr;
+HWND DropDownObject::CreateChildWindow(HWND, ObjectPlacement& placement) {
+    const HWND box = MakeControl<CSSComboBox>(placement, [&](CSSComboBox& list, CSSWindow* parent) {
+        return list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CSSRect(0, 0, 0, 0), parent,
+                           GetId());
+    });
+    if (box) {
+        FillBox(box);
+        ::SendMessageA(box, CB_SETCURSEL, WPARAM(m_value), 0);
     }
-    FillBox(box->GetSafeHwnd());
-    ::SendMessageA(box->GetSafeHwnd(), CB_SETCURSEL, WPARAM(m_value), 0);
     return box;
 }
 
-BOOL DropDownObject::OnChildNotify(FormControlWindow& placement, UINT code) {
-    CSSView* view = ViewOf(placement);
-    HWND box = placement.GetControlWindow();
+BOOL DropDownObject::OnChildNotify(ObjectPlacement& placement, UINT code) {
+    FormControlWindow* container = WindowOf(placement);
+    CSSView* view = container ? container->GetView() : nullptr;
+    HWND box = container ? container->GetControlWindow() : nullptr;
     if (!view || !box)
         return FALSE;
     switch (code) {
@@ -656,7 +673,7 @@ BOOL DropDownObject::OnChildNotify(FormControlWindow& placement, UINT code) {
             ::SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
         return FALSE;
     case CBN_CLOSEUP:
-        placement.ReturnFocus();
+        container->ReturnFocus();
         return TRUE;
     default:
         return FALSE;
@@ -665,7 +682,7 @@ BOOL DropDownObject::OnChildNotify(FormControlWindow& placement, UINT code) {
 
 //===-- Making them --------------------------------------------------------------===//
 
-GraphicObject* NewFormControl(int32_t type, CSSSheet* sheet) {
+GraphicObject* NewFormControlKind(int32_t type, CSSSheet* sheet) {
     switch (type) {
     case kObjButton:
         return new ButtonObject(sheet);

@@ -11,11 +11,13 @@
 #pragma once
 
 #include "model/book_records.h"
-#include "view/objects/hosted_object_standin.h"
+#include "view/objects/hosted_object.h"
+#include "view/objects/object_kinds.h"
 
 #include <cstdint>
 
 class CSSFile;
+class FormControlWindow;
 class RecordStream;
 
 /// Link types of a drop-down list.
@@ -60,11 +62,13 @@ public:
     int32_t GetText(char* buffer, uint32_t size) const override;
 
     void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
-    CSSWindow* CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) override;
-    BOOL OnChildNotify(FormControlWindow& placement, UINT code) override;
+    HWND CreateChildWindow(HWND parent, ObjectPlacement& placement) override;
+    BOOL OnChildNotify(ObjectPlacement& placement, UINT code) override;
+    void ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) override;
+    BOOL WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) override;
 
-    /// The object record body after the common part: the fill and line part, the
-    /// shape option word and the button's own part, its text over CONTINUE records.
+    /// The button's own part of its object record (after the shape option word), its
+    /// text over CONTINUE records.
     void WriteBody(CSSFile& file, RecordStream& stream) const;
     void ReadBody(CSSFile& file, RecordStream& stream);
 
@@ -136,8 +140,10 @@ public:
     int32_t GetText(char* buffer, uint32_t size) const override;
 
     void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
-    CSSWindow* CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) override;
-    BOOL OnChildNotify(FormControlWindow& placement, UINT code) override;
+    HWND CreateChildWindow(HWND parent, ObjectPlacement& placement) override;
+    BOOL OnChildNotify(ObjectPlacement& placement, UINT code) override;
+    void ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) override;
+    BOOL WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) override;
 
     void WriteBody(CSSFile& file, RecordStream& stream) const;
     void ReadBody(CSSFile& file, RecordStream& stream);
@@ -176,8 +182,10 @@ public:
     int32_t GetItems(char* buffer, uint32_t size) const override;
 
     void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
-    CSSWindow* CreateChildWindow(CSSWindow& parent, FormControlWindow& placement) override;
-    BOOL OnChildNotify(FormControlWindow& placement, UINT code) override;
+    HWND CreateChildWindow(HWND parent, ObjectPlacement& placement) override;
+    BOOL OnChildNotify(ObjectPlacement& placement, UINT code) override;
+    void ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream) override;
+    BOOL WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream) override;
 
     /// `nativeTwo`: a native 2.x file, whose selection word keeps only whether there
     /// is a link.
@@ -202,6 +210,3 @@ private:
 
     ItemList m_items;
 };
-
-/// Makes the form control of internal type `type` (7, 101, 102) for `sheet`, or null.
-GraphicObject* NewFormControl(int32_t type, CSSSheet* sheet);
