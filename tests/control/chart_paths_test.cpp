@@ -8,7 +8,10 @@
 #include "control_test_support.h"
 
 #include "api/link_interface.h"
+#include "fileio/file_types.h"
+#include "fileio/record_stream.h"
 #include "foundation/error_codes.h"
+#include "support/record_bytes.h"
 #include "model/book.h"
 #include "model/sheet.h"
 #include "support/gdi_test_support.h"
@@ -186,6 +189,26 @@ TEST_P(ChartPathTest, TheWizardRunsOverTheSelectedRangeAndItsChangeMarksTheBook)
     copied->CopyAttributes(*chart);
     EXPECT_EQ(Describe(*static_cast<ChartObject*>(copied), GetParam()).kind, GxChPie);
     EXPECT_FALSE(m_book->IsModified());
+
+    // The chart's contents go through its object record into another chart.
+    ByteFile file;
+    {
+        RecordStream stream(m_book, FALSE);
+        stream.BeginRecord(0x005D);
+        ASSERT_TRUE(chart->WriteRecord(file, SSFileZentab3, stream));
+        stream.WriteCurrentRecord(file);
+    }
+    GraphicObject* read = nullptr;
+    ASSERT_EQ(Sheet().CreateObject(kObjChart, read), SSErrorNone);
+    ByteFile written(file.GetBytes());
+    RecordStream stream(m_book, FALSE);
+    uint16_t length = 0;
+    ASSERT_EQ(stream.ReadNextRecord(written, length), 0x005Du);
+    ASSERT_EQ(stream.ReadU16(), kObjChart);
+    read->ReadRecord(written, SSFileZentab3, stream);
+    auto* readChart = static_cast<ChartObject*>(read);
+    EXPECT_EQ(Describe(*readChart, GetParam()).kind, GxChPie);
+    EXPECT_EQ(readChart->GetRangeText(), "$A$1:$B$2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ChartPathTest, ::testing::Values(ChartForm::Registered, ChartForm::DllOnly),

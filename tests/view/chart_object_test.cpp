@@ -4,7 +4,11 @@
 
 #include "support/gdi_test_support.h"
 
+#include "fileio/file_types.h"
+#include "fileio/record_stream.h"
 #include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
+#include "support/record_bytes.h"
 #include "foundation/resource_strings.h"
 #include "model/reference_adjusters.h"
 #include "model/sheet_group.h"
@@ -231,6 +235,87 @@ TEST_F(ChartWithoutControl, ACopyInAnotherWorkbookRemapsItsRange) {
     ASSERT_EQ(other->GetSheet(0)->PasteObjects(*chart, otherView.get(), true, 0, 0, pasted), SSErrorNone);
     auto* copy = static_cast<ChartObject*>(pasted);
     EXPECT_EQ(copy->GetRangeText(), chart->GetRangeText());
+}
+
+//===-- The chart's object record ------------------------------------------------===//
+
+/// `chart`'s object record as a file of `fileType` writes it, CONTINUE records
+/// included.
+Bytes RecordOf(ChartObject& chart, int32_t fileType) {
+    ByteFile file;
+    RecordStream stream(chart.GetSheet()->GetBook(), FALSE);
+    stream.BeginRecord(0x005D);
+    EXPECT_TRUE(chart.WriteRecord(file, fileType, stream));
+    stream.WriteCurrentRecord(file);
+    return file.GetBytes();
+}
+
+/// Reads `bytes` into `chart` as the file readers do: the type, then the chart's own.
+void ReadInto(ChartObject& chart, const Bytes& bytes, int32_t fileType) {
+    ByteFile file(bytes);
+    RecordStream stream(chart.GetSheet()->GetBook(), FALSE);
+    uint16_t length = 0;
+    ASSERT_EQ(stream.ReadNextRecord(file, length), 0x005Du);
+    ASSERT_EQ(stream.ReadU16(), kObjChart);
+    chart.ReadRecord(file, fileType, stream);
+}
+
+// Without the charting control the contents read from a file are written back as
+// they came, however long, over CONTINUE records.
+TEST_F(ChartWithoutControl, ItsRecordKeepsFlagRangeAndContents) {
+    ChartObject* chart = NewChart();
+    std::string contents;
+    for (int i = 0; i < 20000; ++i)
+        contents += static_cast<char>(i * 7);
+    chart->ReadBlob(BlockOf(contents));
+    ASSERT_EQ(chart->SetRange("Sheet2!$B$2:$D$9"), SSErrorNone);
+    chart->SetAllowUserChanges(FALSE);
+    for (int32_t fileType : {SSFileExcel5, SSFileZentab3}) {
+        SCOPED_TRACE(fileType);
+        const Bytes record = RecordOf(*chart, fileType);
+        ChartObject* copy = NewChart();
+        ReadInto(*copy, record, fileType);
+        EXPECT_EQ(copy->GetAllowUserChanges(), FALSE);
+        EXPECT_EQ(copy->GetRangeText(), "Sheet2!$B$2:$D$9");
+        EXPECT_EQ(BytesOf(copy->GetStoredContents()), contents);
+        EXPECT_EQ(RecordOf(*copy, fileType), record) << "read and written again, the same bytes";
+    }
+}
+
+// The chart's part after the shape's: u16 flag, u16 m, m token bytes, u32 count,
+// the contents.
+TEST_F(ChartWithoutControl, RecordsFromFilesAreCheckedBeforeAnythingIsKept) {
+    ChartObject* model = NewChart();
+    const Bytes plain = RecordOf(*model, SSFileExcel5);
+    ASSERT_GE(plain.size(), 8u);
+    // The header and the body up to the chart's own part: it ends with flag 1, m 0.
+    const Bytes shape(plain.begin() + 4, plain.end() - 4);
+    ASSERT_EQ(Bytes(plain.end() - 4, plain.end()), (Bytes{1, 0, 0, 0}));
+    const auto record = [&](const Bytes& own) {
+        return RecordBytes().Plain(0x005D, BodyBytes().Raw(shape).Raw(own)).Get();
+    };
+
+    ChartObject* chart = NewChart();
+    // Tokens the verifier refuses (0x18 is no token) leave the chart without a range.
+    ReadInto(*chart, record(BodyBytes().U16(1).U16(3).U8(0x18).U8(0).U8(0)), SSFileExcel5);
+    EXPECT_EQ(chart->GetDataRange(), nullptr);
+    // A formula longer than the record fails the read.
+    EXPECT_THROW(ReadInto(*chart, record(BodyBytes().U16(1).U16(40).U8(0x25)), SSFileExcel5),
+                 CSSFileException);
+    // So does a contents count beyond what the record holds.
+    EXPECT_THROW(ReadInto(*chart, record(BodyBytes().U16(1).U16(0).U32(5000).Text("abc")), SSFileExcel5),
+                 CSSFileException);
+    // Nor may the contents run on into a record that is no CONTINUE record.
+    const Bytes followed = RecordBytes()
+                               .Plain(0x005D, BodyBytes().Raw(shape).U16(1).U16(0).U32(5000).Text("abc"))
+                               .Plain(0x0200, BodyBytes().Fill(6000))
+                               .Get();
+    EXPECT_THROW(ReadInto(*chart, followed, SSFileExcel5), CSSFileException);
+    EXPECT_EQ(chart->GetStoredContents(), nullptr);
+    // A record that ends after the range has no contents.
+    ReadInto(*chart, record(BodyBytes().U16(0).U16(0)), SSFileExcel5);
+    EXPECT_EQ(chart->GetStoredContents(), nullptr);
+    EXPECT_EQ(chart->GetAllowUserChanges(), FALSE);
 }
 
 } // namespace
