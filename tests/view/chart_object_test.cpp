@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -199,6 +200,48 @@ TEST_F(ChartWithoutControl, DrawsAFramedMessageWhereTheChartWouldBe) {
     EXPECT_TRUE(bitmap.HasInk(RECT{2, 2, 198, 98})) << "the message inside the frame";
     EXPECT_FALSE(bitmap.HasInk(RECT{200, 0, 220, 120})) << "nothing outside the chart";
     EXPECT_FALSE(bitmap.HasInk(RECT{0, 100, 220, 120}));
+}
+
+// A painted sheet shows the chart's place as a framed message, through the face the
+// chart draws wherever it is placed without a window of its own.
+TEST_F(ChartWithoutControl, APaintedSheetShowsTheFramedMessageInTheChartsPlace) {
+    const auto paint = [&](MemoryBitmap& bitmap) {
+        int32_t rows = 0, columns = 0;
+        ASSERT_EQ(m_view->Draw(bitmap.dc(), 0, 0, 400, 300, 0, 0, rows, columns, 0, 0, 0, 0), 0);
+    };
+    MemoryBitmap without(400, 300);
+    paint(without);
+    ChartObject* chart = NewChart();
+    CSSObjectAnchor& anchor = chart->Anchor();
+    anchor.firstRow = 2, anchor.firstCol = 1, anchor.lastRow = 9, anchor.lastCol = 3;
+    MemoryBitmap with(400, 300);
+    paint(with);
+
+    RECT changed{400, 300, 0, 0};
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (with.Pixel(x, y) != without.Pixel(x, y)) {
+                changed.left = std::min<LONG>(changed.left, x), changed.top = std::min<LONG>(changed.top, y);
+                changed.right = std::max<LONG>(changed.right, x + 1);
+                changed.bottom = std::max<LONG>(changed.bottom, y + 1);
+            }
+    ASSERT_GT(changed.right - changed.left, 40);
+    ASSERT_GT(changed.bottom - changed.top, 40);
+    const COLORREF black = RGB(0, 0, 0);
+    for (int x = changed.left; x < changed.right; ++x) {
+        EXPECT_EQ(with.Pixel(x, changed.top), black) << x;
+        EXPECT_EQ(with.Pixel(x, changed.bottom - 1), black) << x;
+    }
+    for (int y = changed.top; y < changed.bottom; ++y) {
+        EXPECT_EQ(with.Pixel(changed.left, y), black) << y;
+        EXPECT_EQ(with.Pixel(changed.right - 1, y), black) << y;
+    }
+    int text = 0, white = 0;
+    for (int y = changed.top + 2; y < changed.bottom - 2; ++y)
+        for (int x = changed.left + 2; x < changed.right - 2; ++x)
+            (with.Pixel(x, y) == RGB(255, 255, 255) ? white : text) += 1;
+    EXPECT_GT(text, 50) << "the message inside the frame";
+    EXPECT_GT(white, text) << "on the white face, no grid lines";
 }
 
 // Contents read from a file while there is no charting control go with every copy,
