@@ -14,13 +14,18 @@
 #include "support/record_bytes.h"
 #include "model/book.h"
 #include "model/sheet.h"
+#include "model/reference_adjusters.h"
+#include "model/sheet_group.h"
+#include "model/sheet_group_walk.h"
 #include "support/gdi_test_support.h"
 #include "support/test_books.h"
 #include "view/objects/chart_dll_adapter.h"
 #include "view/objects/chart_object.h"
+#include "view/view_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -45,7 +50,7 @@ protected:
         m_book = NewReadyBook();
         CSSSheet& sheet = *m_book->GetSheet(0);
         sheet.SetCellText(CellRef(0, 0), "North");
-        sheet.SetCellNumber(CellRef(0, 1), 12);
+        sheet.SetCellNumber(CellRef(0, 1), 12.5);
         sheet.SetCellText(CellRef(1, 0), "South");
         sheet.SetCellNumber(CellRef(1, 2), 10);
         ASSERT_EQ(sheet.EnterEntry(nullptr, CellRef(1, 1), "=C2*3"), SSErrorNone);
@@ -92,8 +97,11 @@ std::string ValueText(ChartObject& chart, ChartForm form, long row, long column)
             return "no inspection";
         getValue(adapter->ChartHandle(), row, column, &value);
     }
-    if (value.type == GxChValueNumber)
-        return std::to_string(static_cast<long>(value.number));
+    if (value.type == GxChValueNumber) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", value.number);
+        return number;
+    }
     return value.type == GxChValueText ? text : "";
 }
 
@@ -105,12 +113,36 @@ TEST_P(ChartPathTest, TheChartShowsItsRangeAndFollowsItsCells) {
     ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
     SSUpdate();
     EXPECT_EQ(ValueText(*chart, GetParam(), 1, 1), "North");
+    // The cells' text holds numbers in the user's symbols; the data callback reads
+    // them so.
+    if (GetParam() == ChartForm::DllOnly) {
+        EXPECT_EQ(ValueText(*chart, GetParam(), 1, 2), "12.5") << "the same number under every locale";
+    }
     EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "30");
 
     // The idle pass recalculates, then the link sends the new results.
     Sheet().SetCellNumber(CellRef(1, 2), 15);
     SSUpdate();
     EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "45");
+}
+
+// Inserting rows above the range rewrites its tokens; the link follows the cells to
+// where they went.
+TEST_P(ChartPathTest, ARangeMovedByInsertedRowsStaysLinkedToItsCells) {
+    ChartObject* chart = NewChart();
+    ASSERT_TRUE(chart->HasChart());
+    ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
+    SSUpdate();
+    CSSView* view = NewViewOf(m_book);
+    m_book = nullptr; // the view owns it now
+    SheetGroupIter rows(view);
+    ASSERT_EQ(SheetGroup::InsertRange(rows, CSSRange(0, 0, 1, kMaxCol), ZtShiftRows, kFixupNormal), 0);
+    EXPECT_EQ(chart->GetRangeText(), "A3:B4");
+    view->GetSheet()->SetCellNumber(CellRef(3, 2), 20);
+    SSUpdate();
+    EXPECT_EQ(ValueText(*chart, GetParam(), 1, 1), "North");
+    EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "60");
+    CSSView::Delete(view);
 }
 
 TEST_P(ChartPathTest, ContentsGoWithACopyAndDrawingShowsTheChart) {

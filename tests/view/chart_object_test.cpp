@@ -10,6 +10,7 @@
 #include "foundation/exceptions.h"
 #include "support/record_bytes.h"
 #include "foundation/resource_strings.h"
+#include "model/intl_settings.h"
 #include "model/reference_adjusters.h"
 #include "model/sheet_group.h"
 #include "model/sheet_group_walk.h"
@@ -41,10 +42,15 @@ struct DataCase {
 
 // The raw text of a range: texts quoted, lines ended with CR LF.
 TEST(ChartDataText, AnswersEachFieldAsTheChartAsksForIt) {
-    const char* const table = "\"Name\"\t\"Q1\"\t\"Q2\"\r\n"
-                              "\"North\"\t12\t-3.5\r\n"
-                              "\"say \"hi\"\"\t\t1E3\r\n"
-                              "plain\t\"\"\t7 apples\r\n";
+    // Numbers come in the user's symbols, as the cells' text holds them.
+    const std::string decimal(1, static_cast<char>(g_intlSettings.decimalSeparator));
+    const std::string text = "\"Name\"\t\"Q1\"\t\"Q2\"\r\n"
+                             "\"North\"\t12\t-3" +
+                             decimal +
+                             "5\r\n"
+                             "\"say \"hi\"\"\t\t1E3\r\n"
+                             "plain\t\"\"\t7 apples\r\n";
+    const char* const table = text.c_str();
     const DataCase cases[] = {
         {"quoted text loses its quotation marks", table, 1, 2, ChartDataValue::kText, 0, "Q1"},
         {"a number", table, 2, 2, ChartDataValue::kNumber, 12, nullptr},
@@ -207,19 +213,21 @@ TEST_F(ChartWithoutControl, DrawsAFramedMessageWhereTheChartWouldBe) {
 TEST_F(ChartWithoutControl, APaintedSheetShowsTheFramedMessageInTheChartsPlace) {
     const auto paint = [&](MemoryBitmap& bitmap) {
         int32_t rows = 0, columns = 0;
-        ASSERT_EQ(m_view->Draw(bitmap.dc(), 0, 0, 400, 300, 0, 0, rows, columns, 0, 0, 0, 0), 0);
+        ASSERT_EQ(m_view->Draw(bitmap.dc(), 0, 0, 640, 480, 0, 0, rows, columns, 0, 0, 0, 0), 0);
     };
-    MemoryBitmap without(400, 300);
+    MemoryBitmap without(640, 480);
+    paint(without); // the first picture also sets up what the view keeps for drawing
+    without.Clear();
     paint(without);
     ChartObject* chart = NewChart();
     CSSObjectAnchor& anchor = chart->Anchor();
-    anchor.firstRow = 2, anchor.firstCol = 1, anchor.lastRow = 9, anchor.lastCol = 3;
-    MemoryBitmap with(400, 300);
+    anchor.firstRow = 2, anchor.firstCol = 1, anchor.lastRow = 8, anchor.lastCol = 2;
+    MemoryBitmap with(640, 480);
     paint(with);
 
-    RECT changed{400, 300, 0, 0};
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x)
+    RECT changed{640, 480, 0, 0};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
             if (with.Pixel(x, y) != without.Pixel(x, y)) {
                 changed.left = std::min<LONG>(changed.left, x), changed.top = std::min<LONG>(changed.top, y);
                 changed.right = std::max<LONG>(changed.right, x + 1);

@@ -350,22 +350,34 @@ void ChartObject::ConnectLink() {
     if (!m_link)
         return;
     CSSSheet* sheet = GetSheet();
+    m_linkedReference.clear();
     if (!m_dataRange || !sheet || !sheet->GetBook()) {
         m_link->Disconnect();
         return;
     }
-    std::string reference;
     try {
-        reference = LinkReferenceText();
+        m_linkedReference = LinkReferenceText();
     } catch (const std::bad_alloc&) {
         m_link->Disconnect();
         return;
     }
-    m_link->ConnectToBook(m_chartData, HarbrookClipboardFormat(), sheet->GetBook(), reference.c_str());
+    if (FAILED(m_link->ConnectToBook(m_chartData, HarbrookClipboardFormat(), sheet->GetBook(),
+                                     m_linkedReference.c_str())))
+        m_linkedReference.clear();
 }
 
 void ChartObject::UpdateFromCells() {
     m_lastWidth = m_lastHeight = 0;
+    // Reference adjustment rewrites the range's tokens in place; the link still
+    // names the cells where the range was.
+    if (m_link && m_dataRange && GetSheet()) {
+        try {
+            if (LinkReferenceText() != m_linkedReference)
+                ConnectLink();
+        } catch (const std::bad_alloc&) {
+            // The link keeps the cells it had.
+        }
+    }
     if (CSSSheet* sheet = GetSheet())
         sheet->ObjectChanged(this, false, false);
 }

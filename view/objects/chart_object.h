@@ -48,7 +48,8 @@ public:
     BOOL EndCreate(ModelView& view, UINT keys, int32_t dx, int32_t dy) override;
     /// Back to the normal tool, and an idle pass so the new chart gets its data.
     void AfterCreate(ModelView& view) override;
-    /// The chart shows its range again: after a recalculation or a new range.
+    /// The chart shows its range again: after a recalculation or a new range. A range
+    /// that inserted or deleted cells moved is linked again where it lies now.
     void UpdateFromCells() override;
     /// A white face and the chart drawn for the device: a metafile, a printer or the
     /// screen.
@@ -148,6 +149,8 @@ private:
     IDataObject* m_chartData = nullptr;
     HGLOBAL m_storedContents = nullptr;
     CompiledFormula* m_dataRange = nullptr;
+    /// The reference the link was last connected to.
+    std::string m_linkedReference;
     HWND m_boundWindow = nullptr;
     BOOL m_allowUserChanges = 1;
     int32_t m_copyCounter = 0;
