@@ -478,6 +478,8 @@ void SheetPane::PlaceObjects() noexcept {
             if (!placement)
                 continue;
             placement->visible = cut;
+            // The first drag of a new object shows only its outline.
+            placement->beingCreated = (object->GetFlags() & kObjFlagBeingCreated) != 0;
             placement->next = m_placements;
             m_placements = placement;
         } catch (...) {

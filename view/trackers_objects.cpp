@@ -276,6 +276,18 @@ void NewObjectTracker::LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t 
     }
     m_lastPoint = POINT{x, y};
     object->BeginCreate(view, keys, x, y);
+    // A press can finish a creation (a polygon closed at its first point): the tool
+    // is back to normal then.
+    if (!CSSView::IsCreateMode(view.GetMode()))
+        Finish(view);
+}
+
+void NewObjectTracker::LButtonDblClk(CSSView& view, UINT, int32_t, int32_t) {
+    // A double click ends a creation that goes on press by press (an open polygon).
+    if (GraphicObject* object = CreatedObject(view)) {
+        object->AfterCreate(view);
+        Finish(view);
+    }
 }
 
 void NewObjectTracker::MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) {

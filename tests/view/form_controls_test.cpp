@@ -11,12 +11,15 @@
 
 #include "fileio/file_types.h"
 #include "fileio/record_stream.h"
+#include "fileio/workbook_files.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
 #include "model/sheet_objects.h"
+#include "support/emf_records.h"
 #include "support/gdi_test_support.h"
 #include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 #include "view/object_placement.h"
 #include "view/objects/form_control_window.h"
 #include "view/objects/form_controls.h"
@@ -26,6 +29,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -382,6 +386,7 @@ TEST_F(FormControlsTest, FacesAreDrawnWithoutWindowsWhenTheViewIsDrawnForAHost) 
     auto* button = Add<ButtonObject>(kObjButton, 1, 1, 3, 3, "Go");
     auto* box = Add<CheckBoxObject>(kObjCheckBox, 5, 1, 7, 3);
     ASSERT_TRUE(button && box);
+    ASSERT_EQ(button->SetText("Go"), 0);
     ASSERT_EQ(box->SetValue(1), 0);
     int children = 0;
     auto countChildren = [&] {
@@ -414,6 +419,18 @@ TEST_F(FormControlsTest, FacesAreDrawnWithoutWindowsWhenTheViewIsDrawnForAHost) 
     EXPECT_GT(faceBox, 100);
     EXPECT_GT(dark, 10) << "the frame and the cross of a checked box";
     (void)windowColour;
+
+    // Into a metafile: the faces again, the button's caption among the texts.
+    EmfRecorder recorder(RECT{0, 0, 600, 400});
+    ASSERT_NE(recorder.dc(), nullptr);
+    ASSERT_EQ(view->DrawToMetafile(recorder.dc(), nullptr, CSSRect(0, 0, 600, 400)), 0);
+    const std::vector<EmfRecord>& records = recorder.Finish();
+    EXPECT_EQ(countChildren(), before) << "a metafile copy makes no windows";
+    bool caption = false;
+    for (const EmfText& text : EmfRecorder::Texts(records))
+        caption = caption || text.text == L"Go";
+    EXPECT_TRUE(caption) << "the button's face carries its text";
+    EXPECT_FALSE(EmfRecorder::OfType(records, EMR_RECTANGLE).empty());
 }
 
 //===-- Linked cells ----------------------------------------------------------------===//
@@ -667,6 +684,84 @@ TEST_F(FormControlsTest, RecordsFromFilesAreCheckedAndLinksOffTheSheetDropped) {
     EXPECT_THROW(
         ReadInto(shortBox, record(BodyBytes().U16(50).U16(0).U16(0).U16(0).Text("abc")), SSFileExcel5),
         CSSFileException);
+}
+
+//===-- Workbook files ---------------------------------------------------------------===//
+
+/// A button, a linked check box and a linked drop-down on the view's first sheet,
+/// with the cells they are linked to.
+void AddEveryKind(CSSSheet& sheet, std::vector<GraphicObject*>& made) {
+    for (int32_t type : {kObjButton, kObjCheckBox, kObjDropDown}) {
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(sheet.CreateObject(type, object), 0);
+        object->Anchor().firstRow = int16_t(2 + 3 * int(made.size()));
+        object->Anchor().lastRow = int16_t(object->Anchor().firstRow + 1);
+        object->Anchor().firstCol = 1;
+        object->Anchor().lastCol = 2;
+        made.push_back(object);
+    }
+    ASSERT_EQ(made[0]->SetText("Run"), 0);
+    made[0]->SetName("Runner");
+    ASSERT_EQ(made[1]->SetText("Tick me"), 0);
+    ASSERT_EQ(made[1]->SetCellLink(1, 0u | (4u << 16)), 0); // E1
+    ASSERT_EQ(made[1]->SetValue(1), 0);
+    ASSERT_EQ(made[2]->SetItems("north;south;east"), 0);
+    ASSERT_EQ(made[2]->SetCellLink(kLinkText, 1u | (4u << 16)), 0); // E2
+    ASSERT_EQ(made[2]->SetValue(2), 0);
+}
+
+TEST_F(FormControlsTest, NativeFilesKeepTheControlsAndExcelFilesLeaveThemOut) {
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    ASSERT_EQ(made.size(), 3u);
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztf")};
+    for (int32_t fileType : {SSFileZentab3, SSFileExcel5}) {
+        SCOPED_TRACE(fileType);
+        const std::string path = scratch.PathOf("controls.dat");
+        ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), path.c_str(), fileType), 0);
+        CSSView* reader = NewViewOf(NewReadyBook(1));
+        int32_t typeRead = 0;
+        ASSERT_EQ(ReadWorkbookFile(reader->GetBook(), path.c_str(), typeRead), 0);
+        CSSSheet& sheet = *reader->GetBook()->GetSheet(0);
+        EXPECT_EQ(sheet.GetCellText(CellRef(0, 4), false), std::string("TRUE"));
+        EXPECT_EQ(sheet.GetCellText(CellRef(1, 4), false), std::string("east"));
+        if (fileType == SSFileExcel5) {
+            EXPECT_EQ(sheet.Objects().GetCount(), 0u) << "Excel files have no such controls";
+            CSSView::Delete(reader);
+            continue;
+        }
+        ASSERT_EQ(sheet.Objects().GetCount(), 3u);
+        auto* button = dynamic_cast<ButtonObject*>(sheet.Objects().GetHead());
+        ASSERT_NE(button, nullptr);
+        auto* box = dynamic_cast<CheckBoxObject*>(button->GetNext());
+        ASSERT_NE(box, nullptr);
+        auto* list = dynamic_cast<DropDownObject*>(box->GetNext());
+        ASSERT_NE(list, nullptr);
+        EXPECT_STREQ(button->Text(), "Run");
+        EXPECT_STREQ(button->GetName(), "Runner");
+        EXPECT_EQ(button->GetId(), made[0]->GetId());
+        EXPECT_EQ(button->Anchor().firstRow, 2);
+        EXPECT_STREQ(box->Text(), "Tick me");
+        EXPECT_EQ(box->Value(), 1);
+        EXPECT_EQ(box->LinkType(), 1);
+        EXPECT_EQ(box->LinkedColumn(), 4);
+        EXPECT_STREQ(list->Items().Text(), "north;south;east");
+        EXPECT_EQ(list->Value(), 2);
+        EXPECT_EQ(list->LinkType(), kLinkText);
+        EXPECT_EQ(list->LinkedRow(), 1);
+        CSSView::Delete(reader);
+    }
+}
+
+// The program's first run leaves an Excel 5 workbook with form controls for the peers'
+// check (a ctest of its own): they read it without error and see the linked cells.
+TEST_F(FormControlsTest, WritesTheBookThatThePeersRead) {
+    const char* out = std::getenv("ZT_FORM_CONTROLS_BOOK_OUT");
+    if (out == nullptr || *out == '\0')
+        GTEST_SKIP() << "ZT_FORM_CONTROLS_BOOK_OUT names no file";
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), out, SSFileExcel5), 0);
 }
 
 } // namespace

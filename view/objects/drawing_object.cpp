@@ -360,10 +360,15 @@ BOOL DrawingObject::HitHandle(ModelView& view, int32_t w, int32_t h, int32_t x, 
     return FALSE;
 }
 
+BOOL DrawingObject::HitsHandleFirst(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y,
+                                    BOOL selected, int32_t& cursor) {
+    CurrentObjectTracking().handleCode = kMoveWhole;
+    return selected && HitHandle(view, w, h, x, y, cursor);
+}
+
 BOOL DrawingObject::HitTest(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
                             int32_t& cursor) {
-    CurrentObjectTracking().handleCode = kMoveWhole;
-    if (selected && HitHandle(view, w, h, x, y, cursor))
+    if (HitsHandleFirst(view, w, h, x, y, selected, cursor))
         return TRUE;
     return x >= 0 && x < w && y >= 0 && y < h;
 }

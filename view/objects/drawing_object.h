@@ -81,6 +81,10 @@ public:
                                 int32_t endFlag);
 
 protected:
+    /// The first step of every kind's hit test: the move code, then the handles when
+    /// the object is selected. TRUE when a handle is hit (its cursor in `cursor`).
+    BOOL HitsHandleFirst(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
+                         int32_t& cursor);
     /// The sheet view the gesture runs in, or null when `view` is none.
     static CSSView* SheetViewOf(ModelView& view);
     /// Reads the macro bytes the common part announced (at the end of the kind's part).

@@ -45,24 +45,34 @@ FormControlWindow::FormControlWindow(SheetPane& pane, HostedObject& object, cons
     LivePlacements().push_back(this);
     if (!UsesWindows(pane))
         return;
-    CSSView* view = GetView();
-    if (!CreateEx(0, kWindowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                  view->GetSafeHwnd(), nullptr, nullptr))
-        return;
-    // The kind makes the control's window object; the placement owns it from here on.
-    if (HWND control = object.CreateChildWindow(m_hWnd, *this))
-        m_control = CSSWindow::FromHandlePermanent(control);
-    Position(rect);
+    try {
+        if (!CreateEx(0, kWindowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                      GetView()->GetSafeHwnd(), nullptr, nullptr))
+            return;
+        // The kind makes the control's window object; the placement owns it from here on.
+        if (HWND control = object.CreateChildWindow(m_hWnd, *this))
+            m_control = CSSWindow::FromHandlePermanent(control);
+        Position(rect);
+    } catch (...) {
+        // No destructor runs for a placement that is not made: undo here.
+        Unregister();
+        DestroyWindows();
+        throw;
+    }
     if (m_control)
         object.AddPlacement(this);
 }
 
 FormControlWindow::~FormControlWindow() {
-    auto& live = LivePlacements();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (m_control && m_hosted)
+    Unregister();
+    if (m_control)
         m_hosted->RemovePlacement(this);
     DestroyWindows();
+}
+
+void FormControlWindow::Unregister() noexcept {
+    auto& live = LivePlacements();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void FormControlWindow::DestroyWindows() noexcept {
@@ -127,7 +137,7 @@ CSSRect FormControlWindow::CellArea() const {
 }
 
 bool FormControlWindow::SetRect(const CSSRect& rect) {
-    if (!m_hosted || (m_control != nullptr) != UsesWindows(m_pane))
+    if ((m_control != nullptr) != UsesWindows(m_pane))
         return false;
     ObjectPlacement::SetRect(rect);
     Position(rect);
@@ -147,7 +157,7 @@ void FormControlWindow::Position(const CSSRect& rect) {
         return;
     HWND control = GetControlWindow();
     // An open list would stay where the box was: close it and hide the box while it moves.
-    const bool dropDown = control && m_hosted && m_hosted->GetType() == kObjDropDown;
+    const bool dropDown = control && m_hosted->GetType() == kObjDropDown;
     if (dropDown) {
         ::SendMessageA(control, CB_SHOWDROPDOWN, FALSE, 0);
         ::ShowWindow(m_hWnd, SW_HIDE);
@@ -201,18 +211,19 @@ LRESULT FormControlWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return HTTRANSPARENT;
     if (IsMouseMessage(message))
         return ForwardMouse(message, wParam, lParam);
-    if (message == WM_COMMAND && m_hosted && m_control && HWND(lParam) == GetControlWindow()) {
-        m_hosted->OnChildNotify(*this, HIWORD(wParam));
+    if (message == WM_COMMAND && m_control && HWND(lParam) == GetControlWindow() &&
+        m_hosted->OnChildNotify(*this, HIWORD(wParam)))
         return 0;
-    }
     return DefWindowProc(message, wParam, lParam);
 }
 
 bool FormControlWindow::HookControlMessage(FormControlWindow* placement, UINT message, WPARAM wParam,
                                            LPARAM lParam, LRESULT& result) {
     result = 0;
-    if (!IsLive(placement) || !placement->m_hosted || !placement->m_hWnd)
-        return true;
+    // A control whose placement is going (it is being closed) gets its class's own
+    // handling, so that the system frees what it keeps for the window.
+    if (!IsLive(placement) || !placement->m_hWnd)
+        return false;
     CSSView* view = placement->GetView();
     HostedObject* object = placement->m_hosted;
     switch (message) {

@@ -58,8 +58,8 @@ public:
     ~FormControlWindow() override;
 
     /// False, changing nothing, when the pane's use of windows no longer matches the
-    /// control this placement has (the pane then makes a new placement) or the
-    /// object is gone; otherwise moves the container and the control.
+    /// control this placement has (the pane then makes a new placement); otherwise
+    /// moves the container and the control.
     bool SetRect(const CSSRect& rect) override;
     /// Without a control the whole placement; with one, the control's client area
     /// in pane pixels clipped to the container. FALSE when that is empty.
@@ -102,6 +102,9 @@ private:
     /// coordinates, sent on to the view's window in pane coordinates.
     LRESULT ForwardMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void DestroyWindows() noexcept;
+    /// The placement no longer counts as live: its control's messages go to the
+    /// control class alone.
+    void Unregister() noexcept;
     /// The view's modal-dialog count goes up once while the control has the focus.
     void RaiseModalCount();
     void LowerModalCount();

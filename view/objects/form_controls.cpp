@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -56,12 +57,10 @@ HWND MakeControl(ObjectPlacement& placement, Create&& create) {
     FormControlWindow* container = WindowOf(placement);
     if (!container)
         return nullptr;
-    auto* control = new FormControlChild<Control>(*container);
-    if (!create(*control, container)) {
-        delete control;
+    auto control = std::make_unique<FormControlChild<Control>>(*container);
+    if (!create(*control, container))
         return nullptr;
-    }
-    return control->GetSafeHwnd();
+    return control.release()->GetSafeHwnd();
 }
 
 /// Whether the object is still one of its sheet's (a host told of a change may have
@@ -109,8 +108,8 @@ void SelectFrameLine(DrawState& state) {
     state.SelectLineStyle(PackLineStyle(0, 0, 1, false));
 }
 
-/// One line of `text` in `box`, in `font` and palette colour 0 on a transparent
-/// background.
+/// One line of `text` in `box`, in the workbook's font `fontIndex` and palette colour
+/// 0 on a transparent background.
 void DrawFaceText(DrawState& state, const CSSSheet* sheet, int fontIndex, const char* text, CSSRect box,
                   UINT format) {
     if (!text || !*text || box.right <= box.left)
@@ -126,13 +125,15 @@ void DrawFaceText(DrawState& state, const CSSSheet* sheet, int fontIndex, const 
     dc->DrawText(text, int(std::strlen(text)), box, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
-void FillRect(DrawState& state, const CSSRect& rect, int sysColor) {
+/// `rect` (inclusive edges) in a system colour, without a frame.
+void FillFace(DrawState& state, const CSSRect& rect, int sysColor) {
     state.SelectLineStyle(PackLineStyle(0, 255, 0, false));
     state.SelectSolidFill(::GetSysColor(sysColor), FALSE);
     ::Rectangle(state.GetDC()->GetSafeHdc(), rect.left, rect.top, rect.right + 1, rect.bottom + 1);
 }
 
-void FramedRect(DrawState& state, const CSSRect& rect, int sysColor) {
+/// `rect` (right and bottom exclusive) in a system colour inside the frame line.
+void FrameFace(DrawState& state, const CSSRect& rect, int sysColor) {
     SelectFrameLine(state);
     state.SelectSolidFill(::GetSysColor(sysColor), FALSE);
     ::Rectangle(state.GetDC()->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
@@ -220,7 +221,7 @@ int32_t ButtonObject::GetText(char* buffer, uint32_t size) const {
 }
 
 void ButtonObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect&) {
-    FramedRect(state, CSSRect(0, 0, w, h), COLOR_BTNFACE);
+    FrameFace(state, CSSRect(0, 0, w, h), COLOR_BTNFACE);
     DrawFaceText(state, GetSheet(), 1, m_text.Get(), CSSRect(0, 0, w, h), DT_CENTER);
 }
 
@@ -407,12 +408,12 @@ bool CheckBoxObject::ValueFromCell(CSSSheet& sheet, int32_t& value) {
 
 void CheckBoxObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect&) {
     const POINT unit = PointUnit();
-    FillRect(state, CSSRect(0, 0, w - 1, h - 1), COLOR_BTNFACE);
+    FillFace(state, CSSRect(0, 0, w - 1, h - 1), COLOR_BTNFACE);
     // An 11-point box one point in, vertically centred and kept inside the object.
     CSSRect box(unit.x, std::max<int32_t>(0, h / 2 - (11 * unit.y) / 2), std::min<int32_t>(12 * unit.x, w),
                 0);
     box.bottom = std::min<int32_t>(box.top + 11 * unit.y, h);
-    FramedRect(state, box, COLOR_WINDOW);
+    FrameFace(state, box, COLOR_WINDOW);
     HDC dc = state.GetDC()->GetSafeHdc();
     if (m_value == 1) {
         state.SelectLineStyle(PackLineStyle(0, 0, 0, false));
@@ -631,9 +632,9 @@ void DropDownObject::DrawFace(DrawState& state, int32_t w, int32_t h, const CSSR
         state.GetDC()->GetAttribDC() ? state.GetDC()->GetAttribDC() : state.GetDC()->GetSafeHdc(), &metrics);
     const int32_t textHeight = std::max<int32_t>(1, metrics.tmHeight);
     const int32_t faceHeight = std::min<int32_t>(textHeight + 4 * unit.y, h);
-    FramedRect(state, CSSRect(0, 0, w, faceHeight), COLOR_BTNFACE);
+    FrameFace(state, CSSRect(0, 0, w, faceHeight), COLOR_BTNFACE);
     const int32_t squareLeft = std::max<int32_t>(0, w - textHeight);
-    FramedRect(state, CSSRect(0, 0, squareLeft + 1, faceHeight), COLOR_WINDOW);
+    FrameFace(state, CSSRect(0, 0, squareLeft + 1, faceHeight), COLOR_WINDOW);
     // The mark: 3 pixels wide and 2 high in the middle of the square.
     const int32_t markX = squareLeft + (w - squareLeft) / 2 - 1;
     const int32_t markY = faceHeight / 2 - 1;

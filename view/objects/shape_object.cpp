@@ -40,7 +40,7 @@ void ShapeObject::CopyAttributes(const GraphicObject& source) {
 
 BOOL ShapeObject::HitTest(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, BOOL selected,
                           int32_t& cursor) {
-    if (DrawingObject::HitTest(view, w, h, x, y, selected, cursor) && cursor >= 0)
+    if (HitsHandleFirst(view, w, h, x, y, selected, cursor))
         return TRUE;
     return HitsRectangle(x, y, w, h, !IsFilled());
 }
