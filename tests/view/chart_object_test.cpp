@@ -6,9 +6,11 @@
 
 #include "fileio/file_types.h"
 #include "fileio/record_stream.h"
+#include "fileio/workbook_files.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 #include "foundation/resource_strings.h"
 #include "model/intl_settings.h"
 #include "model/reference_adjusters.h"
@@ -367,6 +369,45 @@ TEST_F(ChartWithoutControl, RecordsFromFilesAreCheckedBeforeAnythingIsKept) {
     ReadInto(*chart, record(BodyBytes().U16(0).U16(0)), SSFileExcel5);
     EXPECT_EQ(chart->GetStoredContents(), nullptr);
     EXPECT_EQ(chart->GetAllowUserChanges(), FALSE);
+}
+
+//===-- Workbook files -----------------------------------------------------------===//
+
+// Native files keep charts with their contents, whether or not a charting control
+// read them; Excel files have no record for them and leave them out.
+TEST_F(ChartWithoutControl, NativeFilesKeepTheChartAndExcelFilesLeaveItOut) {
+    ChartObject* chart = NewChart();
+    const std::string contents("PLTA kept as it came", 20);
+    chart->ReadBlob(BlockOf(contents));
+    ASSERT_EQ(chart->SetRange("$A$1:$B$3"), SSErrorNone);
+    chart->SetAllowUserChanges(FALSE);
+    chart->SetName("Takings");
+    chart->Anchor().firstRow = 4, chart->Anchor().lastRow = 12, chart->Anchor().lastCol = 3;
+    Sheet().SetCellNumber(CellRef(0, 0), 7);
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztc")};
+    for (int32_t fileType : {SSFileZentab3, SSFileExcel5}) {
+        SCOPED_TRACE(fileType);
+        const std::string path = scratch.PathOf("chart.dat");
+        ASSERT_EQ(WriteWorkbookFile(m_book, m_view, &Sheet(), path.c_str(), fileType), 0);
+        std::unique_ptr<CSSView> reader(NewViewOf(NewReadyBook(1)));
+        int32_t typeRead = 0;
+        ASSERT_EQ(ReadWorkbookFile(reader->GetBook(), path.c_str(), typeRead), 0);
+        CSSSheet& sheet = *reader->GetBook()->GetSheet(0);
+        EXPECT_EQ(sheet.GetCellText(CellRef(0, 0), false), std::string("7"));
+        if (fileType == SSFileExcel5) {
+            EXPECT_EQ(sheet.Objects().GetCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(sheet.Objects().GetCount(), 1u);
+        auto* read = dynamic_cast<ChartObject*>(sheet.Objects().GetHead());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(BytesOf(read->GetStoredContents()), contents);
+        EXPECT_EQ(read->GetRangeText(), "$A$1:$B$3");
+        EXPECT_EQ(read->GetAllowUserChanges(), FALSE);
+        EXPECT_STREQ(read->GetName(), "Takings");
+        EXPECT_EQ(read->GetId(), chart->GetId());
+        EXPECT_EQ(read->Anchor().lastRow, 12);
+    }
 }
 
 } // namespace
