@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class ChartOptionsPageTest : public ::testing::Test {
@@ -39,6 +41,9 @@ protected:
 
 TEST_F(ChartOptionsPageTest, ShowsTheChartsSettingsOnItsTemplate) {
     EXPECT_STREQ(ResourceString(IDS_OBJECT_CHART_PAGE_TAB).GetText(), "Options");
+    // The Format Object dialog asks the object for its page.
+    std::unique_ptr<CSSPropertyPage> asked(chart->CreateOptionsPage(*view));
+    EXPECT_NE(dynamic_cast<CObjectChartPage*>(asked.get()), nullptr);
     CObjectChartPage page(*view, *chart);
     EXPECT_EQ(page.PageTemplateId(), 12436u);
     EXPECT_EQ(page.PageCaptionId(), 12443u);

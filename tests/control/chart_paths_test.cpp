@@ -243,6 +243,35 @@ TEST_P(ChartPathTest, TheWizardRunsOverTheSelectedRangeAndItsChangeMarksTheBook)
     EXPECT_EQ(readChart->GetRangeText(), "$A$1:$B$2");
 }
 
+// The DLL form takes its data only as "Harbrook Text Format" in global memory, and
+// takes the medium over only when asked to.
+TEST(ChartDllAdapter, TakesOnlyItsTextFormatInGlobalMemory) {
+    static const char* const kDllOnly[] = {kPlotaraDllName};
+    ChartDllAdapter::SetLibraryNames(kDllOnly, 1);
+    auto* adapter = new ChartDllAdapter();
+    ChartDllAdapter::SetLibraryNames(nullptr, 0);
+    ASSERT_TRUE(adapter->HasChart());
+    const char text[] = "\"a\"\t1\r\n\"b\"\t2\t3\r\n";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    memcpy(GlobalLock(block), text, sizeof text);
+    GlobalUnlock(block);
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = block;
+    FORMATETC plainText{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(adapter->SetData(&plainText, &medium, FALSE), DV_E_FORMATETC);
+    FORMATETC harbrook{HarbrookClipboardFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    EXPECT_EQ(adapter->SetData(&harbrook, &medium, FALSE), DV_E_FORMATETC);
+    harbrook.tymed = TYMED_HGLOBAL;
+    ASSERT_EQ(adapter->SetData(&harbrook, &medium, FALSE), S_OK);
+    EXPECT_EQ(adapter->DataText().Rows(), 2);
+    EXPECT_EQ(adapter->DataText().Columns(), 3);
+    EXPECT_NE(GlobalSize(block), 0u) << "the caller's block is left alone";
+    ASSERT_EQ(adapter->SetData(&harbrook, &medium, TRUE), S_OK);
+    EXPECT_EQ(adapter->GetData(&harbrook, &medium), E_NOTIMPL);
+    adapter->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ChartPathTest, ::testing::Values(ChartForm::Registered, ChartForm::DllOnly),
                          [](const auto& info) {
                              return info.param == ChartForm::Registered ? std::string("Registered")

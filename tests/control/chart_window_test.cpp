@@ -126,4 +126,29 @@ TEST_F(ChartWindowTest, ADoubleClickEditsOnlyWhereUserChangesAreAllowed) {
     }
 }
 
+// A chart dragged out over one selected range shows it and runs its wizard; over
+// several ranges it starts without data.
+TEST_F(ChartWindowTest, ADraggedOutChartShowsTheOneSelectedRangeAndRunsItsWizard) {
+    const CSSRange twoRanges[] = {CSSRange(0, 0, 1, 1), CSSRange(5, 5, 6, 6)};
+    for (uint32_t count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(view->GetSelection().SetRanges(count, twoRanges), 0);
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(view->GetSheet()->CreateObject(kObjChart, object), SSErrorNone);
+        auto* made = static_cast<ChartObject*>(object);
+        int wizards = 0;
+        {
+            DialogDriver wizard(kGxChWizardTitle, {[&](HWND dialog) {
+                                    ++wizards;
+                                    PressButton(dialog, IDOK);
+                                    return true;
+                                }});
+            made->BeginCreate(*view, 0, 200, 120);
+            EXPECT_TRUE(made->EndCreate(*view, 0, 60, 40));
+        }
+        EXPECT_EQ(wizards, count == 1 ? 1 : 0);
+        EXPECT_EQ(made->GetRangeText(), count == 1 ? "$A$1:$B$2" : "");
+    }
+}
+
 } // namespace
