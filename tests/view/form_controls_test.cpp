@@ -503,7 +503,7 @@ TEST_F(FormControlsTest, ADropDownWritesAndFollowsItsCellByIndexOrByText) {
 }
 
 TEST_F(FormControlsTest, ItemChangesRefillTheWindowsAndEndASelectionPastThem) {
-    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 3, 2);
+    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 6, 2);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->SetItems("a;b;c;d"), 0);
     ASSERT_EQ(list->SetValue(2), 0);
@@ -516,6 +516,15 @@ TEST_F(FormControlsTest, ItemChangesRefillTheWindowsAndEndASelectionPastThem) {
     EXPECT_STREQ(item, "d");
     HWND box = ControlOf(list);
     EXPECT_EQ(::SendMessageA(box, CB_GETCOUNT, 0, 0), 3);
+    // Only the box is hit, not the room below it that its list drops into.
+    const CSSRect& rect = PlacementOf(list)->GetRect();
+    const int32_t w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1;
+    RECT client{};
+    ::GetClientRect(box, &client);
+    ASSERT_LT(client.bottom, h);
+    int32_t cursor = -1;
+    EXPECT_TRUE(list->HitTest(*view, w, h, 2, client.bottom - 1, FALSE, cursor));
+    EXPECT_FALSE(list->HitTest(*view, w, h, 2, h - 1, FALSE, cursor));
     ASSERT_EQ(list->DeleteItem(2), 0);
     EXPECT_EQ(list->GetValue(value), 0);
     EXPECT_EQ(value, -1);
