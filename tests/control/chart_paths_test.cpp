@@ -126,6 +126,21 @@ TEST_P(ChartPathTest, TheChartShowsItsRangeAndFollowsItsCells) {
     EXPECT_EQ(ValueText(*chart, GetParam(), 2, 2), "45");
 }
 
+// The link reads its reference as a formula of the workbook's first sheet: a chart on
+// another sheet still shows the cells of its own.
+TEST_P(ChartPathTest, AChartOnAnotherSheetShowsThatSheetsCells) {
+    m_book->CreateSheet(true);
+    CSSSheet& second = *m_book->GetSheet(1);
+    second.SetCellText(CellRef(0, 0), "West");
+    GraphicObject* object = nullptr;
+    ASSERT_EQ(second.CreateObject(kObjChart, object), SSErrorNone);
+    auto* chart = static_cast<ChartObject*>(object);
+    ASSERT_TRUE(chart->HasChart());
+    ASSERT_EQ(chart->SetRange("A1:B2"), SSErrorNone);
+    SSUpdate();
+    EXPECT_EQ(ValueText(*chart, GetParam(), 1, 1), "West");
+}
+
 // Inserting rows above the range rewrites its tokens; the link follows the cells to
 // where they went.
 TEST_P(ChartPathTest, ARangeMovedByInsertedRowsStaysLinkedToItsCells) {
