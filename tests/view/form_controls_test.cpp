@@ -30,6 +30,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -771,6 +772,45 @@ TEST_F(FormControlsTest, WritesTheBookThatThePeersRead) {
     std::vector<GraphicObject*> made;
     AddEveryKind(Sheet(), made);
     ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), out, SSFileExcel5), 0);
+}
+
+TEST_F(FormControlsTest, AFileReadOrASheetDeletedUnderShownControlsTakesTheirWindows) {
+    auto childWindows = [&] {
+        int count = 0;
+        ::EnumChildWindows(
+            window, [](HWND, LPARAM n) { return ++*reinterpret_cast<int*>(n), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    const int none = childWindows();
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    Place();
+    ASSERT_NE(ControlOf(made[1]), nullptr);
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztp")};
+    const std::string path = scratch.PathOf("book.dat");
+    ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), path.c_str(), SSFileZentab3), 0);
+    // As a host's read does it: into a workbook of its own, whose contents then
+    // replace the shown one's.
+    auto loaded = std::make_unique<CSSBook>();
+    loaded->SetDefaults();
+    int32_t type = 0;
+    ASSERT_EQ(ReadWorkbookFile(loaded.get(), path.c_str(), type), 0);
+    view->GetBook()->TakeContentsOf(*loaded);
+    view->LoadSheetSettings(TRUE);
+    Place();
+    ASSERT_EQ(Sheet().Objects().GetCount(), 3u);
+    ASSERT_NE(ControlOf(Sheet().Objects().GetHead()), nullptr) << "the controls read are shown again";
+
+    // The focused control goes with its sheet and gives the modal-dialog count back.
+    ASSERT_NE(view->GetBook()->CreateSheet(true), nullptr);
+    ::SetFocus(ControlOf(Sheet().Objects().GetHead()->GetNext()));
+    ASSERT_TRUE(view->IsMessageBoxOpen());
+    ASSERT_EQ(view->GetBook()->DeleteSheets(0, 1), 0);
+    view->Update();
+    Place();
+    EXPECT_FALSE(view->IsMessageBoxOpen());
+    EXPECT_EQ(childWindows(), none);
 }
 
 } // namespace

@@ -158,7 +158,9 @@ BOOL DrawingObject::ActivatesOnClick(ModelView& view) {
 
 void DrawingObject::BeginDrag(ModelView&, UINT, const CSSRect& rect, int32_t x, int32_t y) {
     ObjectTracking& tracking = CurrentObjectTracking();
-    tracking.startRect = CSSRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    // The pane's rectangles hold the anchor's closing pixels (RectToAnchor takes them
+    // back as they are), so the drag starts from the placement's rectangle itself.
+    tracking.startRect = rect;
     tracking.trackRect = tracking.startRect;
     tracking.pressPoint = POINT{x, y};
     tracking.lastPoint = tracking.pressPoint;
