@@ -18,7 +18,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -369,6 +369,78 @@ TEST_F(DrawingObjectsTest, ShapesDrawTheirFillAndLineAndAreHitAsTheyAreFilled) {
     EXPECT_EQ(cursor, 4);
     cursor = -1;
     EXPECT_FALSE(filled->HitHandle(*view, f.right - f.left, f.bottom - f.top, -4, -4, cursor));
+}
+
+TEST_F(DrawingObjectsTest, ASelectedObjectsHandlesJoinTheSelectionHighlight) {
+    GraphicObject* box = AddObject(kObjRectangle, 2, 2, 5, 5);
+    view->GetSelection().SelectObject(box);
+    Placed();
+    const CSSRect r = PlacedRect(box);
+    CSSRgn region;
+    view->BuildSelectionRegion(region);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    EXPECT_TRUE(::PtInRegion(region.GetHandle(), r.left - 2, r.top - 2)) << "top-left handle";
+    EXPECT_TRUE(::PtInRegion(region.GetHandle(), r.left + w / 2, r.top + h - 1)) << "bottom-middle handle";
+    EXPECT_FALSE(::PtInRegion(region.GetHandle(), r.left + w / 2, r.top + h / 2)) << "the body";
+    EXPECT_FALSE(::PtInRegion(region.GetHandle(), r.left - 3, r.top - 3));
+}
+
+TEST_F(DrawingObjectsTest, InPolygonEditingAPointDraggedOutGrowsThePolygon) {
+    GraphicObject* polygon = AddObject(kObjPolygon, 2, 2, 5, 5);
+    const POINT points[3] = {{0, 0}, {16384, 0}, {0, 16384}};
+    ASSERT_EQ(polygon->SetPoints(points, 3, TRUE), 0);
+    view->SetPolyEditMode(TRUE);
+    view->GetSelection().SelectObject(polygon);
+    Placed();
+    const CSSRect before = PlacedRect(polygon);
+    EXPECT_EQ(polygon->GetHandleCount(*view), 3);
+    // The second point, top-right, dragged further right and down.
+    // (A pixel inside its handle: the rectangle's right edge is not part of the hit area.)
+    const POINT second{before.left + PolygonObject::ToPixels(16384, before.right - before.left) - 1,
+                       before.top + 1};
+    const POINT to = Inside(7, 5);
+    Drag(second, to);
+    Placed();
+    const CSSRect after = PlacedRect(polygon);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_NEAR(after.right, to.x, 1);
+    EXPECT_NEAR(after.bottom, to.y, 1);
+    const auto& edited = dynamic_cast<const PolygonObject&>(*polygon);
+    ASSERT_EQ(edited.Points().size(), 3u);
+    EXPECT_EQ(edited.Points()[1].x, 16384);
+    EXPECT_EQ(edited.Points()[1].y, 16384);
+    EXPECT_EQ(edited.Points()[0].x, 0);
+    EXPECT_EQ(edited.Points()[0].y, 0);
+    view->SetPolyEditMode(FALSE);
+}
+
+TEST_F(DrawingObjectsTest, ALineDrawsItsFilledArrowHeadAtItsEndAndAnArcOnlyItsQuarter) {
+    auto* line = dynamic_cast<LineObject*>(AddObject(kObjLine, 1, 1, 4, 4));
+    ASSERT_NE(line, nullptr);
+    line->SetArrow(2, 2, 2);
+    auto* arc = dynamic_cast<ArcObject*>(AddObject(kObjArc, 6, 1, 10, 3));
+    ASSERT_NE(arc, nullptr);
+    ObjectFill black{0, 1, 1, 0};
+    arc->SetFill(black);
+    arc->SetQuadrant(1); // centred on the bottom-right corner: the top-left quarter shows
+    Placed();
+    MemoryBitmap bitmap(1000, 740);
+    PaintInto(bitmap);
+    const CSSRect l = PlacedRect(line), a = PlacedRect(arc);
+    // Inside the head, just off the line near its end, the head is filled; at the same
+    // place beyond the start it is not.
+    const double sx = l.left, sy = l.top, ex = l.right - 1, ey = l.bottom - 1;
+    const double length = std::hypot(sx - ex, sy - ey);
+    const double ux = (sx - ex) / length, uy = (sy - ey) / length;
+    const double along = 0.6 * view->GetPane().PointsToPixelsX(18),
+                 aside = 0.25 * view->GetPane().PointsToPixelsX(9);
+    auto pixelAt = [&](double x, double y) { return bitmap.Pixel(int(std::lround(x)), int(std::lround(y))); };
+    EXPECT_EQ(pixelAt(ex + ux * along - uy * aside, ey + uy * along + ux * aside), RGB(0, 0, 0))
+        << "the head";
+    EXPECT_EQ(pixelAt(sx - ux * along - uy * aside, sy - uy * along + ux * aside), RGB(255, 255, 255));
+    EXPECT_EQ(bitmap.Pixel(a.right - 3, a.bottom - 3), RGB(0, 0, 0)) << "near the centre corner";
+    EXPECT_EQ(bitmap.Pixel(a.left + 2, a.top + 2), RGB(255, 255, 255)) << "outside the quarter";
 }
 
 /// A metafile of one black rectangle 0..400 x 0..200 in MM_TEXT, with an escape
