@@ -11,6 +11,7 @@
 #include "control/link_object.h"
 #include "control/module_entry.h"
 #include "control/property_page_control.h"
+#include "dialogs/object_chart_page.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/odbc_driver.h"
 #include "fileio/workbook_files.h"
@@ -47,6 +48,7 @@ void InstallModuleServices() noexcept {
     help.helpFilePath = GetHelpFilePath;
     SetViewHelpServices(help);
     SetViewDialogLauncher(LaunchViewDialog);
+    InstallChartOptionsPage();
     // The chart adapter makes link objects in-module, registered or not.
     SetLinkObjectMaker(NewInModuleLinkObject);
     InstallPropertyPageControl();

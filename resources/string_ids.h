@@ -7,6 +7,7 @@
 #define IDS_APP_TITLE 12025          /* caption of every message box */
 #define IDS_MBCS_NOT_SUPPORTED 12029 /* start-up refused the code page */
 #define IDS_REGIONAL_SETTINGS_FAILED 12030 /* start-up could not read the locale */
+#define IDS_CHART_CONTROL_MISSING 12031    /* a chart drawn without the charting control */
 #define IDS_NO_ERROR 12056                 /* the text of error code 0 */
 #define IDS_ERA_NAMES 12127                /* era names, separated by ";" */
 #define IDS_ERA_ABBREVIATIONS 12128        /* era abbreviations, separated by ";" */
@@ -59,6 +60,13 @@
 #define IDS_UNSUPPORTED_FORMULA 12026
 #define IDS_UNSUPPORTED_FORMULA_AT_CELL 12027
 #define IDS_UNSUPPORTED_FORMULA_IN_NAME 12028
+/* The chart's Options page of the Format Object dialog: its template, tab text and
+ * controls. */
+#define IDD_OBJECT_CHART_PAGE 12436
+#define IDS_OBJECT_CHART_PAGE_TAB 12443 /* "Options" */
+#define IDC_CHART_FORMULA 10191
+#define IDC_CHART_ALLOW_CHANGES 10239
+
 /* Form controls: the text a new one takes; "%u" stands for the object's id. */
 #define IDS_NEW_BUTTON_TEXT 12042
 #define IDS_NEW_CHECKBOX_TEXT 12043
