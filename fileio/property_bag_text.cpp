@@ -110,8 +110,9 @@ size_t EncodeChunk(const uint8_t* bytes, size_t count, ChunkText& text) {
         if (used < count) {
             next = ClassifyByte(bytes[used] ^ key);
             afterNext = next;
-            const bool differInBoth = Contains(kind, ByteClass::AdjustU) != Contains(next, ByteClass::AdjustU) &&
-                                      Contains(kind, ByteClass::AdjustV) != Contains(next, ByteClass::AdjustV);
+            const bool differInBoth =
+                Contains(kind, ByteClass::AdjustU) != Contains(next, ByteClass::AdjustU) &&
+                Contains(kind, ByteClass::AdjustV) != Contains(next, ByteClass::AdjustV);
             if (used + 1 < count && !differInBoth) {
                 afterNext = ClassifyByte(bytes[used + 1] ^ key);
             }

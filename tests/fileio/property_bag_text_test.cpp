@@ -154,9 +154,14 @@ TEST(PropertyBagSave, EveryKindOfByteLoadsBackExactly) {
         const char* name;
         Bytes bytes;
     } cases[] = {
-        {"NUL", Repeated(0, 2500)},     {"255", Repeated(255, 2500)},      {"punctuation", markerCodes},
-        {"every value", everyValue},    {"scrambled", Scrambled(10000)},   {"one byte", {0x80}},
-        {"alternating", [] {
+        {"NUL", Repeated(0, 2500)},
+        {"255", Repeated(255, 2500)},
+        {"punctuation", markerCodes},
+        {"every value", everyValue},
+        {"scrambled", Scrambled(10000)},
+        {"one byte", {0x80}},
+        {"alternating",
+         [] {
              Bytes bytes;
              for (int index = 0; index < 600; ++index) {
                  bytes.push_back(index % 2 == 0 ? 0x00 : 0xC3);
