@@ -54,3 +54,7 @@
 #define IDS_UNSUPPORTED_SHEET 12018    /* 12018-12021: unsupported sheet, module, chart, macro sheet */
 #define IDS_ARRAY_FORMULA 12022        /* the text of a cell whose array formula is not kept */
 #define IDS_HIDDEN_NUMBER_FORMAT 12023 /* a missing number format: "%d" stands for its slot */
+
+#define IDS_FILE_EXISTS_READ_IN 23426 /* FileName names an existing file in design mode */
+#define IDS_FILE_EXISTS_CAPTION 23427 /* its caption */
+#define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
