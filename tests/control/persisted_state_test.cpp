@@ -572,6 +572,35 @@ TEST_F(PersistedStateTest, ADesignTimeSaveKeepsTheWorkbookInItsFileWhichControls
     EXPECT_EQ(NumberAt(page->GetView(), 1, 1), 18) << "the only other control with that name is shared";
 }
 
+TEST_F(PersistedStateTest, InDesignModeAnExistingFileIsReadOnYesKeptOnNoAndRefusedOnCancel) {
+    const char* const kExists =
+        "File already exists. Read in the file?\n\nAnswering Yes will discard the current table without "
+        "saving.\nAnswering No will cause the existing file to be overwritten.";
+    ScratchFolder folder(ScratchFolder::UniqueName("zfe"));
+    ASSERT_TRUE(folder.IsMade());
+    const Bytes book = WorkbookFile(61);
+    const struct {
+        int button;
+        HRESULT expected;
+        double a1;
+    } cases[] = {{IDCANCEL, CTL_E_FILEALREADYEXISTS, 0}, {IDNO, S_OK, 0}, {IDYES, S_OK, 61}};
+    for (const auto& test : cases) {
+        // A file of its own each, or the later controls would share the earlier's workbook.
+        const std::string path = folder.PathOf("existing" + std::to_string(test.button) + ".gxs");
+        {
+            std::ofstream file(path, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(book.data()), static_cast<std::streamsize>(book.size()));
+        }
+        ZtBook* control = NewControl(true);
+        MessageBoxAnswerer answerer({kExists}, test.button);
+        EXPECT_EQ(PutText(control, kDispidFileName, Widened(path).c_str()), test.expected) << test.button;
+        EXPECT_EQ(GetText(control, kDispidFileName), test.expected == S_OK ? Widened(path) : L"")
+            << test.button;
+        EXPECT_EQ(NumberAt(control->GetView(), 1, 1), test.a1) << test.button;
+        EXPECT_EQ(FileBytes(path), book) << "the file is not touched before a save";
+    }
+}
+
 //===-- URL ------------------------------------------------------------------------------===//
 
 TEST_F(PersistedStateTest, UrlLoadsAWorkbookServedWith200AndFailsOn404AndARefusedPort) {
