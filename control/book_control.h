@@ -17,6 +17,7 @@
 #include "control/object_safety.h"
 #include "control/persisted_state.h"
 #include "control/safe_automation_object.h"
+#include "ctlframe/com_boundary.h"
 #include "ctlframe/control_base.h"
 #include "view/book_notify.h"
 
@@ -140,8 +141,12 @@ public:
     void* STDMETHODCALLTYPE GetControl(REFCLSID classId) override;
 
     // IZtControlStream
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return LoadFromStream(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override { return SaveToStream(stream); }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+        return Guarded([&] { return LoadFromStream(stream); });
+    }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override {
+        return Guarded([&] { return SaveToStream(stream); });
+    }
     using ControlBase::Load;
     using ControlBase::Save;
 
