@@ -663,7 +663,7 @@ public:
     }
 };
 
-TEST_F(PersistedStateTest, InSafeModeOnlyWebAddressesAreDownloaded) {
+TEST_F(PersistedStateTest, ADownloadForgetsTheLastBindingAndInSafeModeFetchesOnlyWebAddresses) {
     const Bytes book = WorkbookFile(41);
     const std::string path = ScratchFolder::UniqueName("zsf");
     {
@@ -675,8 +675,14 @@ TEST_F(PersistedStateTest, InSafeModeOnlyWebAddressesAreDownloaded) {
     {
         UrlDownloadCallback download(*owner);
         wchar_t local[UrlDownloadCallback::kLocalPathSize] = {};
+        // What an earlier binding left (an error status, a failed end) says nothing of
+        // the next download.
+        download.OnResponse(404, nullptr, nullptr, nullptr);
+        download.OnStopBinding(INET_E_DOWNLOAD_FAILURE, nullptr);
         const HRESULT outside =
             download.Download(fileAddress.c_str(), local, UrlDownloadCallback::kLocalPathSize);
+        EXPECT_EQ(outside, S_OK);
+        EXPECT_EQ(FileBytes(std::string(local, local + wcslen(local))), book);
         SetModuleSafetyBits(kSafetySafeForScripting);
         EXPECT_EQ(download.Download(fileAddress.c_str(), local, UrlDownloadCallback::kLocalPathSize),
                   E_ACCESSDENIED)
