@@ -186,10 +186,11 @@ public:
         m_thread = std::thread([this] { Serve(); });
     }
     ~LocalHttpServer() {
-        closesocket(m_listener);
+        m_stopping = true;
         if (m_thread.joinable()) {
             m_thread.join();
         }
+        closesocket(m_listener);
         WSACleanup();
     }
 
@@ -214,12 +215,27 @@ public:
     }
 
 private:
+    // The thread never blocks for long: it waits for a connection a short while at a
+    // time, so that it sees the end of the test, and a client that goes silent
+    // mid-request times out instead of holding it.
     void Serve() {
-        for (;;) {
+        while (!m_stopping) {
+            fd_set waiting;
+            FD_ZERO(&waiting);
+            FD_SET(m_listener, &waiting);
+            timeval tick{0, 20000};
+            if (select(0, &waiting, nullptr, nullptr, &tick) <= 0) {
+                continue;
+            }
             SOCKET client = accept(m_listener, nullptr, nullptr);
             if (client == INVALID_SOCKET) {
-                return;
+                continue;
             }
+            const DWORD timeoutMs = 5000;
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+                       sizeof timeoutMs);
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+                       sizeof timeoutMs);
             Answer(client);
             closesocket(client);
         }
@@ -249,6 +265,7 @@ private:
     }
 
     std::map<std::string, Bytes> m_pages;
+    std::atomic<bool> m_stopping{false};
     SOCKET m_listener = INVALID_SOCKET;
     int m_port = 0;
     std::thread m_thread;
