@@ -32,6 +32,8 @@ ZtBook* g_controls = nullptr;
 
 constexpr DISPID kDispidAllowDesigner = 1;
 constexpr DISPID kDispidLaunchDesigner = 271;
+constexpr DISPID kDispidFileName = 33;
+constexpr DISPID kDispidUrl = 1441;
 constexpr int kPaletteEntries = 64;
 
 /// The notifications the control has the view send: selection, edits, recalculation,
@@ -367,6 +369,34 @@ HRESULT ZtBookAutomation::InvokeKeptMember(DISPID member, WORD flags, DISPPARAMS
             return DISP_E_TYPEMISMATCH;
         }
     }
+    if ((member == kDispidFileName || member == kDispidUrl) && (get || put)) {
+        HRESULT refusal = S_OK;
+        if (member == kDispidFileName && CheckSafeMode(&refusal)) {
+            return refusal;
+        }
+        if (get) {
+            if (result == nullptr) {
+                return S_OK;
+            }
+            VariantInit(result);
+            V_VT(result) = VT_BSTR;
+            return member == kDispidFileName ? m_control.GetFileName(&V_BSTR(result))
+                                             : m_control.GetUrl(&V_BSTR(result));
+        }
+        VARIANT text;
+        VariantInit(&text);
+        if (const HRESULT converted = VariantChangeType(&text, &parameters.rgvarg[0], 0, VT_BSTR);
+            FAILED(converted)) {
+            return converted;
+        }
+        const HRESULT set = member == kDispidFileName ? m_control.PutFileName(V_BSTR(&text))
+                                                      : m_control.PutUrl(V_BSTR(&text));
+        VariantClear(&text);
+        if (SUCCEEDED(set)) {
+            OnPropertyChanged(member);
+        }
+        return set;
+    }
     if (member == kDispidLaunchDesigner && method) {
         if (result != nullptr) {
             VariantInit(result);
@@ -518,6 +548,7 @@ void ZtBook::SetDefaults() {
     m_automation.ResetMouseIcon();
     SSSetNotifyEnabled(view, kNotifyDblClick, 1);
     SetControlSize(kDefaultExtent.cx, kDefaultExtent.cy);
+    m_binding.Clear();
 }
 
 void ZtBook::EnableViewNotifications() {
@@ -1065,22 +1096,6 @@ HRESULT ZtBook::OnCustomVerb(LONG verb, HWND) {
     return result;
 }
 
-// --- Persisted state -------------------------------------------------------------------
-// The control's stream and property-bag formats arrive with the persisted state; until
-// then a control saves nothing and a load leaves the defaults.
-
-HRESULT ZtBook::LoadFromStream(IStream* stream) {
-    return ControlBase::LoadFromStream(stream);
-}
-
-HRESULT ZtBook::SaveToStream(IStream* stream) {
-    return ControlBase::SaveToStream(stream);
-}
-
-HRESULT ZtBook::LoadFromPropertyBag(IPropertyBag* bag, IErrorLog* log) {
-    return ControlBase::LoadFromPropertyBag(bag, log);
-}
-
-HRESULT ZtBook::SaveToPropertyBag(IPropertyBag* bag, BOOL saveAll) {
-    return ControlBase::SaveToPropertyBag(bag, saveAll);
+ZtBook* ZtBook::FirstControl() {
+    return g_controls;
 }

@@ -17,7 +17,9 @@
 #include "control/automation_dispatch.h"
 #include "control/book_events.h"
 #include "control/object_safety.h"
+#include "control/persisted_state.h"
 #include "control/safe_automation_object.h"
+#include "ctlframe/com_boundary.h"
 #include "ctlframe/control_base.h"
 
 #include <string>
@@ -143,8 +145,12 @@ public:
     void RefreshAfterPageApply() { UpdateMousePointer(); }
 
     // IZtControlStream
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return LoadFromStream(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override { return SaveToStream(stream); }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+        return Guarded([&] { return LoadFromStream(stream); });
+    }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override {
+        return Guarded([&] { return SaveToStream(stream); });
+    }
     using ControlBase::Load;
     using ControlBase::Save;
 
@@ -176,6 +182,15 @@ public:
     /// The custom pointer of MousePointer 99: the cursor made from MouseIcon's picture,
     /// made once per picture; null without a picture.
     HCURSOR CustomCursor();
+
+    // FileName and URL bind the workbook to a file or an address (persisted_state.cpp).
+    /// A copy of the full path; null when none.
+    HRESULT GetFileName(BSTR* text) const;
+    /// S_OK, CTL_E_BADFILENAME, CTL_E_FILEALREADYEXISTS (the user cancelled).
+    HRESULT PutFileName(const wchar_t* text);
+    HRESULT GetUrl(BSTR* text) const;
+    /// S_OK, or the automation error of the failed download or read.
+    HRESULT PutUrl(const wchar_t* text);
 
     static constexpr LONG kDesignerVerb = 2;
     static constexpr SIZE kDefaultExtent{400, 200};
@@ -216,6 +231,23 @@ private:
     void UpdateMousePointer();
     bool UserTitleMatchesDisplayName() const;
 
+    // The persisted state (persisted_state.cpp).
+    static ZtBook* FirstControl();
+    HRESULT ReadStateRecord(IStream* stream, StateTag tag, bool& ended);
+    HRESULT ReadFlagsRecord(IStream* stream);
+    HRESULT ReadFileNameRecord(IStream* stream);
+    HRESULT ReadUrlRecord(IStream* stream);
+    HRESULT ReadMouseIconRecord(IStream* stream);
+    HRESULT ReadExtentRecord(IStream* stream);
+    HRESULT WriteWorkbookRecord(IStream* stream);
+    HRESULT WriteMouseIconRecord(IStream* stream);
+    /// The other control whose FileName (or URL) equals `key`, or null.
+    ZtBook* FindBoundControl(const std::wstring BookBinding::*key, const std::wstring& value) const;
+    /// Downloads the address and reads the file: 0, the engine's code of the read, or -1
+    /// when the download failed (its HRESULT in *failure).
+    int LoadAddress(const std::wstring& address, HRESULT* failure);
+    int AskUser(UINT textId, UINT captionId, UINT style);
+
     ZtBookAutomation m_automation;
     ObjectSafetyPart m_safety;
     BookEventSource m_events{*this};
@@ -227,4 +259,5 @@ private:
     OLE_HANDLE m_customCursorIcon = 0;
     ZtBook* m_next = nullptr;
     ZtBook* m_previous = nullptr;
+    BookBinding m_binding{*ControllingUnknown()};
 };

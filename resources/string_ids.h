@@ -70,3 +70,6 @@
 /* Form controls: the text a new one takes; "%u" stands for the object's id. */
 #define IDS_NEW_BUTTON_TEXT 12042
 #define IDS_NEW_CHECKBOX_TEXT 12043
+#define IDS_FILE_EXISTS_READ_IN 23426 /* FileName names an existing file in design mode */
+#define IDS_FILE_EXISTS_CAPTION 23427 /* its caption */
+#define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
