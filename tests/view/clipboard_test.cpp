@@ -51,7 +51,7 @@ std::string UpToNul(const std::string& bytes) {
 }
 
 /// A block of exactly the text's bytes and no NUL, cut down from a larger block of
-/// "x" bytes so that what lies behind it is not a NUL either.
+/// "x" bytes so that what the heap keeps behind it is not a NUL either.
 HGLOBAL BlockWithoutNul(const std::string& text) {
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, 512);
     std::memset(::GlobalLock(block), 'x', 512);
@@ -67,6 +67,8 @@ HGLOBAL BlockWithoutNul(const std::string& text) {
 class ForeignData final : public CSSDataObject {
 public:
     HGLOBAL text = nullptr;
+    /// Text handed out in a block of its exact size, without a NUL.
+    std::string rawText;
     METAFILEPICT picture{};
     bool hasPicture = false;
 
@@ -74,13 +76,20 @@ public:
         if (text)
             ::GlobalFree(text);
     }
-    int FormatCount() override { return int(text != nullptr) + int(hasPicture); }
-    CLIPFORMAT FormatAt(int index) override { return text && index == 0 ? CF_TEXT : CF_METAFILEPICT; }
+    int FormatCount() override { return int(HasText()) + int(hasPicture); }
+    CLIPFORMAT FormatAt(int index) override { return HasText() && index == 0 ? CF_TEXT : CF_METAFILEPICT; }
+    bool HasText() const { return text != nullptr || !rawText.empty(); }
     HRESULT RenderFormat(CLIPFORMAT format, HGLOBAL* block) override {
         *block = format == CF_TEXT && text ? CopyHGlobal(text) : nullptr;
         return S_OK;
     }
     STDMETHODIMP GetData(FORMATETC* request, STGMEDIUM* medium) override {
+        if (request->cfFormat == CF_TEXT && !rawText.empty()) {
+            medium->tymed = TYMED_HGLOBAL;
+            medium->hGlobal = BlockWithoutNul(rawText);
+            medium->pUnkForRelease = nullptr;
+            return S_OK;
+        }
         if (request->cfFormat != CF_METAFILEPICT || !hasPicture)
             return CSSDataObject::GetData(request, medium);
         // ReleaseStgMedium deletes the medium's metafile: each medium gets a copy.
@@ -380,8 +389,7 @@ TEST_F(ClipboardTest, ForeignTextPastesAtTheActiveCellWhenOneRangeIsSelected) {
 
 TEST_F(ClipboardTest, ForeignTextWithoutANulIsReadOnlyToTheEndOfItsBlock) {
     auto* data = new ForeignData();
-    data->text = BlockWithoutNul("ab\tcd");
-    ASSERT_EQ(::GlobalSize(data->text), 5u);
+    data->rawText = "ab\tcd";
     EXPECT_EQ(PasteFromDataObject(*view, data, 0, 0, TRUE), 0);
     EXPECT_EQ(Text(0, 0), "ab");
     EXPECT_EQ(Text(0, 1), "cd");
