@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -482,6 +483,73 @@ TEST_F(PictureTest, MetafileThatCannotBeCopiedMakesNothing) {
     EXPECT_EQ(PasteFromDataObject(*view, data, 0, 0, FALSE), SSErrorNoMemory);
     EXPECT_EQ(Sheet().Objects().GetCount(), 0);
     data->Release();
+}
+
+//===-- Another process -----------------------------------------------------------===//
+
+/// The peer program's output and exit code; it runs while this process pumps its
+/// messages, as an owner of delayed clipboard data must.
+std::string RunPeer(DWORD& exitCode) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return "<no pipe>";
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    char command[MAX_PATH] = ZT_CLIPBOARD_PEER;
+    const BOOL started =
+        ::CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    ::CloseHandle(writeEnd);
+    if (!started) {
+        ::CloseHandle(readEnd);
+        return "<not started>";
+    }
+    const DWORD deadline = ::GetTickCount() + 30000;
+    while (::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 200, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+           ::GetTickCount() < deadline) {
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&message);
+    }
+    std::string output;
+    char buffer[512];
+    DWORD read = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        output.append(buffer, read);
+    exitCode = ~0u;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(readEnd);
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+    return output;
+}
+
+TEST_F(ClipboardTest, AnotherProcessReadsTheCopyAndLeavesItsText) {
+    Enter(1, 1, "7");
+    Enter(1, 2, "=B2*6");
+    ASSERT_EQ(view->GetBook()->SetTableName("Book1", false), 0);
+    Select(view, 1, 1, 1, 2);
+    ASSERT_EQ(view->EditCopy(), 0);
+    DWORD exitCode = 0;
+    const std::string output = RunPeer(exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(output, "text:7\\t42|\nlink:Book1!$B$2:$C$2\n");
+
+    // What it left is another program's: text first, pasted at the active cell.
+    EXPECT_EQ(ZtDataObject::FromClipboard(), nullptr);
+    Select(other, 3, 0, 3, 0);
+    ASSERT_TRUE(other->CanEditPaste());
+    EXPECT_FALSE(other->CanEditPasteSpecial());
+    ASSERT_EQ(other->EditPaste(FALSE), 0);
+    EXPECT_EQ(Text(3, 0, other) + "|" + Text(3, 1, other), "peer|42");
 }
 
 //===-- Drops -------------------------------------------------------------------===//
