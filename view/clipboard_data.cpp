@@ -494,6 +494,57 @@ int32_t PasteFromDataObject(CSSView& view, IDataObject* data, int row, int colum
     return SSErrorGeneral;
 }
 
+//===-- ViewDataObject ----------------------------------------------------------===//
+
+ViewDataObject::ViewDataObject(CSSView& view, IUnknown* outer) : CSSDataObject(outer), m_view(&view) {
+    m_extendedTextFormat = uint16_t(::RegisterClipboardFormatA("Pellmark Extended Text Format"));
+}
+
+HRESULT ViewDataObject::RenderFormat(CLIPFORMAT format, HGLOBAL* block) {
+    if (block == nullptr)
+        return E_POINTER;
+    *block = nullptr;
+    ZtDataObject* copy = nullptr;
+    if (m_view == nullptr || ZtDataObject::CreateForCopy(*m_view, copy) != SSErrorNone)
+        return E_NOTIMPL;
+    const HRESULT result = copy->RenderFormat(format, block);
+    copy->NonDelegatingUnknown()->Release();
+    return result;
+}
+
+STDMETHODIMP ViewDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) {
+    return E_FAIL;
+}
+
+STDMETHODIMP ViewDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) {
+    if (format == nullptr || medium == nullptr)
+        return E_INVALIDARG;
+    HRESULT result = E_FAIL;
+    try {
+        const bool headings = m_view && (m_view->GetWindowInfo().windowFlags & kDataTransferHeadings) != 0;
+        const bool text = format->cfFormat == CF_TEXT;
+        const bool extended = headings && format->cfFormat == m_extendedTextFormat;
+        CSSBook* book = m_view ? m_view->GetBook() : nullptr;
+        CSSSheet* sheet = book ? book->GetSheet(0) : nullptr;
+        if ((text || extended) && (medium->tymed & TYMED_HGLOBAL) && sheet) {
+            const CSSRange range(0, 0, kMaxRow, kMaxCol);
+            const int firstRow =
+                text && headings && range.lastRow > range.firstRow ? range.firstRow + 1 : range.firstRow;
+            int32_t rows = 0;
+            int32_t columns = 0;
+            ViewPin pin(m_view);
+            if (ReadTabbedTextFromBlock(sheet, medium->hGlobal, CellRef{int16_t(firstRow), range.firstCol},
+                                        range.LastCorner(), rows, columns, FALSE) == SSErrorNone)
+                result = S_OK;
+        }
+    } catch (const CSSMemoryException&) {
+        result = E_FAIL;
+    }
+    if (release)
+        ::ReleaseStgMedium(medium);
+    return result;
+}
+
 //===-- ViewDropTarget ----------------------------------------------------------===//
 
 bool ViewDropTarget::AcceptsDrop(DataObjectRef& data, POINT point, int& row, int& column) const {

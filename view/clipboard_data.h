@@ -116,6 +116,33 @@ SIZE MetafilePictureSize(int32_t mapMode, int32_t extentX, int32_t extentY, int3
 /// object offers neither text nor a metafile picture; 3 when memory ran out.
 int32_t PasteFromDataObject(CSSView& view, IDataObject* data, int row, int column, BOOL valuesOnly);
 
+/// The data object a view owns for its host: the selection as text, and host text
+/// taken into the view's data-transfer range.
+///
+/// Invariants: m_view is null once the view is gone; every call then refuses.
+class ViewDataObject final : public CSSDataObject {
+public:
+    explicit ViewDataObject(CSSView& view, IUnknown* outer = nullptr);
+    /// The view is going.
+    void ForgetView() noexcept { m_view = nullptr; }
+
+    int FormatCount() override { return 1; }
+    CLIPFORMAT FormatAt(int) override { return CF_TEXT; }
+    /// The format as a copy of the current selection renders it; E_NOTIMPL when no
+    /// copy can be made (several ranges selected).
+    HRESULT RenderFormat(CLIPFORMAT format, HGLOBAL* block) override;
+    /// E_FAIL: the control's persisted state is not exchanged through this object yet.
+    STDMETHODIMP GetDataHere(FORMATETC* request, STGMEDIUM* medium) override;
+    /// CF_TEXT, or "Pellmark Extended Text Format" while DataTransferHeadings is on, in
+    /// global memory: read into the first sheet (the data-transfer range's default),
+    /// one row lower for CF_TEXT with headings on. S_OK, or E_FAIL.
+    STDMETHODIMP SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+
+private:
+    CSSView* m_view;
+    uint16_t m_extendedTextFormat = 0;
+};
+
 /// The drop target of a view's window: text and metafile pictures dropped on a cell
 /// are pasted there, values only.
 class ViewDropTarget final : public CSSDropTarget {

@@ -20,6 +20,7 @@
 #include "view/cell_editor.h"
 #include "view/clipboard_data.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -291,6 +292,23 @@ int32_t CSSView::EditCopyDown() {
 
 int32_t CSSView::EditCopyRight() {
     return FillFromFirst(true);
+}
+
+//===-- The host's data object -------------------------------------------------===//
+
+ViewDataObject* CSSView::GetHostDataObject() {
+    if (m_hostData == nullptr)
+        m_hostData = new (std::nothrow) ViewDataObject(*this);
+    return m_hostData;
+}
+
+void CSSView::ReleaseHostDataObject() noexcept {
+    ViewDataObject* data = m_hostData;
+    m_hostData = nullptr;
+    if (data) {
+        data->ForgetView();
+        data->NonDelegatingUnknown()->Release();
+    }
 }
 
 //===-- Drop target ------------------------------------------------------------===//

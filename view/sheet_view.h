@@ -51,6 +51,7 @@ class CSSBook;
 class CSSDC;
 class CSSSheet;
 class GraphicObject;
+class ViewDataObject;
 class ViewDropTarget;
 class ZtDataObject;
 
@@ -514,6 +515,9 @@ public:
     ViewDropTarget* GetDropTarget() const {
         return m_dropTarget;
     }
+    /// The data object the view owns for its host (made on first use; not
+    /// referenced for the caller), or null when memory ran out.
+    ViewDataObject* GetHostDataObject();
 
     //===-- Edit commands (edit_commands.cpp) -------------------------------===//
 
@@ -1311,6 +1315,9 @@ private:
     CellEditState* m_currentEdit = nullptr;
     /// The drop target registered for the window while it exists.
     ViewDropTarget* m_dropTarget = nullptr;
+    /// The host's data object: it forgets the view and is released with it.
+    ViewDataObject* m_hostData = nullptr;
+    void ReleaseHostDataObject() noexcept;
     std::unique_ptr<EditBar> m_editBar;
     bool m_committing = false;
     bool m_reportCancel = false;

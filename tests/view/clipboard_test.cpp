@@ -588,6 +588,48 @@ TEST_F(ClipboardTest, DropNearTheEdgeScrollsOneLine) {
     EXPECT_EQ(view->GetPane().Rows().GetFirst(), top + 1);
 }
 
+//===-- The host's data object ----------------------------------------------------===//
+
+TEST_F(ClipboardTest, HostDataObjectRendersTheSelectionAndTakesTextAsHeadingsSay) {
+    ViewDataObject* data = view->GetHostDataObject();
+    ASSERT_NE(data, nullptr);
+    data->AddRef(); // held past the view, as a host may hold it
+    Enter(0, 0, "h");
+    Enter(1, 0, "v");
+    Select(view, 0, 0, 1, 0);
+    HGLOBAL block = nullptr;
+    ASSERT_EQ(data->RenderFormat(CF_TEXT, &block), S_OK);
+    EXPECT_EQ(UpToNul(BlockText(block)), "h\r\nv\r\n");
+    ::GlobalFree(block);
+    SelectTwo(view);
+    EXPECT_EQ(data->RenderFormat(CF_TEXT, &block), E_NOTIMPL);
+
+    const CLIPFORMAT extended = CLIPFORMAT(::RegisterClipboardFormatA("Pellmark Extended Text Format"));
+    auto give = [&](CLIPFORMAT format, const char* text) {
+        FORMATETC request;
+        FillFormatEtc(format, request);
+        STGMEDIUM medium{};
+        medium.tymed = TYMED_HGLOBAL;
+        medium.hGlobal = ::GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+        std::strcpy(static_cast<char*>(::GlobalLock(medium.hGlobal)), text);
+        ::GlobalUnlock(medium.hGlobal);
+        return data->SetData(&request, &medium, TRUE);
+    };
+    EXPECT_EQ(give(CF_TEXT, "1"), S_OK);
+    EXPECT_EQ(Text(0, 0), "1");
+    EXPECT_EQ(give(extended, "2"), E_FAIL);
+    view->GetWindowInfo().windowFlags |= kDataTransferHeadings;
+    EXPECT_EQ(give(CF_TEXT, "3"), S_OK);
+    EXPECT_EQ(Text(0, 0) + Text(1, 0), "13");
+    EXPECT_EQ(give(extended, "title"), S_OK);
+    EXPECT_EQ(Text(0, 0), "title");
+
+    CSSView::Delete(view);
+    view = nullptr;
+    EXPECT_EQ(give(CF_TEXT, "4"), E_FAIL);
+    data->Release();
+}
+
 //===-- Clear, delete and fill --------------------------------------------------===//
 
 TEST_F(ClipboardTest, ClearRemovesWhatItsTypeSaysOnEverySelectedRange) {
