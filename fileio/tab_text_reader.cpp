@@ -271,6 +271,13 @@ void TextCharSource::SetEndBlock() {
 MemoryTextSource::MemoryTextSource(const char* text)
     : m_text(reinterpret_cast<const uint8_t*>(text)), m_length(std::strlen(text) + 1) {}
 
+MemoryTextSource::MemoryTextSource(const char* text, size_t size)
+    : m_text(reinterpret_cast<const uint8_t*>(text)), m_length(size) {
+    // Without a NUL in the block the source's end block stands for it.
+    if (const void* nul = std::memchr(text, 0, size))
+        m_length = size_t(static_cast<const char*>(nul) - text) + 1;
+}
+
 void MemoryTextSource::Rewind() {
     m_offset = 0;
     m_count = 0;
@@ -356,6 +363,25 @@ int32_t ReadTabbedTextFromMemory(CSSSheet* sheet, const char* text, CellRef star
     if (sheet == nullptr || text == nullptr)
         return SSErrorBadArgument;
     MemoryTextSource source(text);
+    return ReadTabbedText(*sheet, start.GetRow(), start.GetCol(), rows, columns, source, valuesOnly != FALSE,
+                          limit.GetRow(), limit.GetCol());
+}
+
+int32_t ReadTabbedTextFromBlock(CSSSheet* sheet, HGLOBAL block, CellRef start, CellRef limit, int32_t& rows,
+                                int32_t& columns, BOOL valuesOnly) {
+    rows = 0;
+    columns = 0;
+    if (sheet == nullptr || block == nullptr)
+        return SSErrorBadArgument;
+    const size_t size = ::GlobalSize(block);
+    const char* text = static_cast<const char*>(::GlobalLock(block));
+    if (text == nullptr)
+        return SSErrorBadArgument;
+    struct Unlock {
+        HGLOBAL block;
+        ~Unlock() { ::GlobalUnlock(block); }
+    } unlock{block};
+    MemoryTextSource source(text, size);
     return ReadTabbedText(*sheet, start.GetRow(), start.GetCol(), rows, columns, source, valuesOnly != FALSE,
                           limit.GetRow(), limit.GetCol());
 }

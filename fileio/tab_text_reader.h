@@ -54,6 +54,9 @@ public:
     static constexpr size_t kBlockSize = 16384;
 
     explicit MemoryTextSource(const char* text);
+    /// The text up to its first NUL or its first `size` bytes, whichever comes first:
+    /// a block from another program need not hold a NUL.
+    MemoryTextSource(const char* text, size_t size);
     void Rewind() override;
 
 protected:

@@ -49,6 +49,11 @@ HGLOBAL GetRangeTabbedText(CSSSheet* sheet, const CSSRange& range, BOOL valuesOn
 /// `rows` and `columns` get what was filled. 0 or an error code.
 int32_t ReadTabbedTextFromMemory(CSSSheet* sheet, const char* text, CellRef start, CellRef limit,
                                  int32_t& rows, int32_t& columns, BOOL valuesOnly);
+/// ReadTabbedTextFromMemory of the text in a global block (another program's, say),
+/// read no further than the block's size when it holds no NUL. 2 for a null sheet or
+/// a block that cannot be locked.
+int32_t ReadTabbedTextFromBlock(CSSSheet* sheet, HGLOBAL block, CellRef start, CellRef limit, int32_t& rows,
+                                int32_t& columns, BOOL valuesOnly);
 /// Writes `range` as tab-separated text (3 displayed, 6 plain values) or an HTML
 /// table (9 a page, 10 data only), or with `anchor` (null or empty: none) merges the
 /// table into the existing page `path` in place of that anchor's content; a pending

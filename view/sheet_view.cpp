@@ -34,6 +34,7 @@ CSSView::~CSSView() {
     ReleaseIdlePump();
     Silence();
     StopDragTimer();
+    ReleaseHostDataObject();
     // Silenced, the view ends its edit unstored and without showing the edited
     // sheet again; views pointing into it let go.
     DropCellEdit();

@@ -51,6 +51,9 @@ class CSSBook;
 class CSSDC;
 class CSSSheet;
 class GraphicObject;
+class ViewDataObject;
+class ViewDropTarget;
+class ZtDataObject;
 
 /// Bits of CSSView's state flags.
 enum : uint16_t {
@@ -509,6 +512,31 @@ public:
     /// Registers the view's drop target for its window; revokes it.
     void RegisterDropTarget();
     void RevokeDropTarget();
+    ViewDropTarget* GetDropTarget() const {
+        return m_dropTarget;
+    }
+    /// The data object the view owns for its host (made on first use; not
+    /// referenced for the caller), or null when memory ran out.
+    ViewDataObject* GetHostDataObject();
+
+    //===-- Edit commands (edit_commands.cpp) -------------------------------===//
+
+    /// 0 during an edit, or for one range and no object, or for objects and no range;
+    /// else 14.
+    int32_t CheckCopySelection() const;
+    /// Sends `message` (WM_CUT, WM_COPY, WM_PASTE) to the focused editor during an
+    /// edit and brings the other editor in step; false when no edit is under way.
+    bool SendToCellEditor(UINT message);
+    /// Pastes this process's copied cells at the one selected range (tiling) with the
+    /// parts `what` and the cut source, which it clears. 14 unless one range is
+    /// selected, else the copy's code.
+    int32_t PasteCopiedCells(ZtDataObject& copy, int32_t what, int32_t operation);
+    /// Pastes this process's copied objects at the selection's top-left pixel and
+    /// selects them. 0, or the first code of a copy (36 for a full sheet).
+    int32_t PasteCopiedObjects(ZtDataObject& copy);
+    /// Fill down (right with `byColumns`) in each selected range from its first row
+    /// (column). The first code.
+    int32_t FillFromFirst(bool byColumns);
 
     //===-- Settings, selection, flags -------------------------------------===//
 
@@ -1302,6 +1330,11 @@ private:
     void InsertPointedReference(CellEditState& edit);
     CellEditState m_editState;
     CellEditState* m_currentEdit = nullptr;
+    /// The drop target registered for the window while it exists.
+    ViewDropTarget* m_dropTarget = nullptr;
+    /// The host's data object: it forgets the view and is released with it.
+    ViewDataObject* m_hostData = nullptr;
+    void ReleaseHostDataObject() noexcept;
     std::unique_ptr<EditBar> m_editBar;
     bool m_committing = false;
     bool m_reportCancel = false;

@@ -361,6 +361,12 @@ TEST_F(RangeCommandsTest, TabbedTextComesInANewBlockAndARefusalLeavesNone) {
 }
 
 TEST_F(RangeCommandsTest, EditCommandsAnswerTheViewsCodes) {
+    // Another program of the run may have left text on the clipboard, which the view
+    // would paste.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     const HSS handle = NewBookView();
     int flag = -1;
     EXPECT_EQ(SSGetCanEditPaste(handle, &flag), 0);
