@@ -225,3 +225,39 @@ TEST_F(SizeDialogsTest, DefaultRowHeightStoresTheSheetsDefaultAndTheUnit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SizeDialogsTest, AModalDialogGivesTheFocusBackOnlyToAWindowStillAlive) {
+    HWND host = CreateWindowA("STATIC", "host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND first =
+        CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, host, nullptr, nullptr, nullptr);
+    HWND second =
+        CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 30, 80, 20, host, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, second);
+    SetFocus(second);
+    ASSERT_EQ(second, GetFocus());
+    {
+        CRowHeightDlg dialog(View());
+        DialogDriver driver("Row Height", {Press(IDCANCEL)});
+        View()->DoModalDialog(dialog);
+    }
+    EXPECT_EQ(second, GetFocus()) << "the focus goes back to the window that had it";
+
+    SetFocus(first);
+    {
+        CRowHeightDlg dialog(View());
+        DialogDriver driver("Row Height", {[first](HWND) {
+                                               DestroyWindow(first);
+                                               return true;
+                                           },
+                                           Press(IDCANCEL)});
+        View()->DoModalDialog(dialog);
+    }
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_NE(first, GetFocus());
+    DestroyWindow(host);
+}
+
+} // namespace
