@@ -29,6 +29,8 @@
 #include "model/defined_names.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 #include "model/palette.h"
 #include "model/reference_text.h"
 #include "model/rows.h"
@@ -293,6 +295,13 @@ private:
     void ReadBoolErr();
     void ReadFormula();
     void ReadString();
+    void ReadObject(uint16_t recordType);
+    void ReadImageData();
+    void ReadCoordList();
+    void ReadObjectName();
+    /// `object` of the current sheet when it is still there, else null.
+    GraphicObject* LiveObject(GraphicObject* object);
+    void ForgetObjects();
     void PlaceFormula(uint16_t row, uint16_t column, uint16_t format, const uint8_t* tokens, uint16_t length,
                       uint16_t options, const uint8_t* result);
 
@@ -317,6 +326,14 @@ private:
     bool m_hasPending = false;
     CellPosition m_pending;
     std::vector<CellPosition> m_sharedChain;
+    /// The objects the records after an object record go to (0x7EF1, IMDATA,
+    /// COORDLIST): the last object made, and that object when it is a picture or a
+    /// polygon. `m_objectSkipped` says that the last object record made nothing, so
+    /// that the records belonging to it are passed over too.
+    GraphicObject* m_lastObject = nullptr;
+    GraphicObject* m_currentPicture = nullptr;
+    GraphicObject* m_currentPolygon = nullptr;
+    bool m_objectSkipped = false;
     /// The highest cell-format index that a cell, row or column named.
     uint16_t m_highestFormatUsed = 0;
     bool m_done = false;
@@ -384,6 +401,7 @@ bool Excel5Reader::StartNextSheet() {
         if ((version == kBiff5Version || version == kBiff8Version) && substream == kSubstreamWorksheet) {
             m_sheetIndex = m_sheetWalk;
             m_settings.sheet = &sheet;
+            ForgetObjects();
             m_currentLink = 0;
             m_hasPending = false;
             return true;
@@ -517,10 +535,16 @@ void Excel5Reader::Dispatch(uint16_t type) {
         return;
     case kRecordObject:
     case kRecordNativeObject:
+        ReadObject(type);
+        return;
     case kRecordObjectName:
+        ReadObjectName();
+        return;
     case kRecordImageData:
+        ReadImageData();
+        return;
     case kRecordCoordList:
-        // Drawing objects are not read yet: their records are passed over whole.
+        ReadCoordList();
         return;
     default:
         break;
@@ -996,10 +1020,114 @@ void Excel5Reader::ReadString() {
 }
 
 void Excel5Reader::FinishSheet() {
+    ForgetObjects();
     FinishSheetSettings(CurrentSheet());
     m_sheetIndex = -1;
     m_settings.sheet = nullptr;
     m_hasPending = false;
+}
+
+//===-- Drawing objects ------------------------------------------------------------===//
+
+void Excel5Reader::ForgetObjects() {
+    m_lastObject = m_currentPicture = m_currentPolygon = nullptr;
+    m_objectSkipped = false;
+}
+
+GraphicObject* Excel5Reader::LiveObject(GraphicObject* object) {
+    return object && m_sheetIndex >= 0 && CurrentSheet().HoldsObject(object) ? object : nullptr;
+}
+
+/// Whether an object record of `type` makes an object: the kinds' own types only. In
+/// Excel files 5 is Excel's chart and 11 its check box, neither of them ours.
+static bool IsFileObjectType(uint16_t type) {
+    switch (type) {
+    case kObjLine:
+    case kObjRectangle:
+    case kObjOval:
+    case kObjArc:
+    case kObjButton:
+    case kObjPicture:
+    case kObjPolygon:
+    case kObjDropDown:
+    case kObjCheckBox:
+    case kObjChart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Excel5Reader::ReadObject(uint16_t recordType) {
+    ForgetObjects();
+    m_objectSkipped = true;
+    if (m_sheetIndex < 0)
+        return;
+    m_stream.ReadU32(); // the object number is the writer's count
+    const uint16_t type = m_stream.ReadU16();
+    CSSSheet& sheet = CurrentSheet();
+    GraphicObject* object = nullptr;
+    // A type without a kind, and a sheet that is full, make nothing: the record goes.
+    if (!IsFileObjectType(type) || sheet.CreateObject(type, object) != 0 || !object)
+        return;
+    const bool native = m_settings.nativeSeen || recordType == kRecordNativeObject;
+    try {
+        object->ReadRecord(m_file, native ? 5 : 4, m_stream);
+    } catch (...) {
+        sheet.RemoveObject(object);
+        throw;
+    }
+    // Ids are unique within the sheet: one that is missing or taken gets the next free id.
+    const uint16_t id = object->GetId();
+    bool taken = id == 0;
+    for (const GraphicObject* other = sheet.Objects().GetHead(); other && !taken; other = other->GetNext())
+        taken = other != object && other->GetId() == id;
+    if (taken) {
+        object->SetId(0);
+        object->SetId(sheet.Objects().NextFreeId());
+    }
+    m_objectSkipped = false;
+    m_lastObject = object;
+    if (type == kObjPicture)
+        m_currentPicture = object;
+    else if (type == kObjPolygon)
+        m_currentPolygon = object;
+}
+
+void Excel5Reader::ReadImageData() {
+    GraphicObject* picture = LiveObject(m_currentPicture);
+    if (!picture) {
+        // The picture data of an object that was not made goes with it.
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    if (!picture->ReadImageData(m_file, m_stream)) {
+        // Only Windows metafiles are kept: the picture leaves the sheet.
+        CurrentSheet().RemoveObject(picture);
+        ForgetObjects();
+        m_objectSkipped = true;
+    }
+}
+
+void Excel5Reader::ReadCoordList() {
+    GraphicObject* polygon = LiveObject(m_currentPolygon);
+    if (!polygon) {
+        if (m_objectSkipped)
+            return;
+        ThrowInvalidFile();
+    }
+    polygon->ReadPoints(m_file, m_stream);
+}
+
+void Excel5Reader::ReadObjectName() {
+    // A name with no object before it, or after a record that made none, is passed over.
+    GraphicObject* object = LiveObject(m_lastObject);
+    if (!object)
+        return;
+    const uint8_t length = m_stream.ReadU8();
+    const uint8_t* bytes = m_stream.SkipBytes(length);
+    object->SetNameFromBytes(reinterpret_cast<const char*>(bytes), length);
 }
 
 void Excel5Reader::OffsetSharedFormulas() {

@@ -279,6 +279,10 @@ void RecordStream::ReadBytesContinued(CSSFile& file, void* dest, size_t n) {
     }
 }
 
+uint64_t RecordStream::AvailableBytes(CSSFile& file) const {
+    return Remaining() + BytesLeftInFile(file);
+}
+
 HGLOBAL RecordStream::ReadGlobalBlock(CSSFile& file) {
     const uint64_t count = ReadU32();
     // The count is the file's word: before anything is allocated it must fit in

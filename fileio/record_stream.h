@@ -106,6 +106,10 @@ public:
     const uint8_t* SkipBytes(size_t n);
     /// Copies \p n bytes that may run on into following CONTINUE records.
     void ReadBytesContinued(CSSFile& file, void* dest, size_t n);
+    /// At most how many bytes ReadBytesContinued can still deliver: the rest of the
+    /// body and of the file (kMaxUnmeasuredBlock for a file of unknown length), so that
+    /// a count from the file is checked before anything is allocated for it.
+    uint64_t AvailableBytes(CSSFile& file) const;
     /// A u32 count n and n bytes (over CONTINUE records) as a new moveable block of
     /// n + 4 bytes whose first four hold n; the caller owns it. A count beyond what
     /// the file still holds is refused before anything is allocated.

@@ -24,6 +24,8 @@
 #include "model/view_settings.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/object_list.h"
 #include "model/number_format.h"
 #include "model/palette.h"
 #include "model/rows.h"
@@ -41,6 +43,7 @@
 namespace {
 
 // Record types the writer writes itself (the settings records have theirs).
+constexpr uint16_t kRecordObject = 0x005D;
 constexpr uint16_t kRecordDimensions = 0x0200;
 constexpr uint16_t kRecordCalcCount = 0x000C;
 constexpr uint16_t kRecordCalcMode = 0x000D;
@@ -162,6 +165,7 @@ private:
     int WriteBlankRun(int row, const CSSRow& cells, int column);
     int WriteNumberRun(int row, const CSSRow& cells, int column);
     void WriteFormulaCell(int row, int column, const FormulaCell& cell);
+    void WriteObjects(CSSSheet& sheet);
 
     CSSBook& m_book;
     ModelView* m_view;
@@ -478,6 +482,7 @@ void BookWriter::WriteSheet(CSSSheet& sheet) {
     WriteColumnInfo(sheet);
     WriteRows(sheet);
     WriteCells(sheet);
+    WriteObjects(sheet);
     WriteSelectionRecord(m_stream, m_file, settings);
     WriteWindow2Record(m_stream, m_file, settings, WindowInfo().IsSheetSelected(sheet.GetIndex()));
     WritePaneRecord(m_stream, m_file, settings);
@@ -485,6 +490,25 @@ void BookWriter::WriteSheet(CSSSheet& sheet) {
     if (!m_native)
         WriteGcwRecord(m_stream, m_file, sheet);
     WriteStandardWidthRecord(m_stream, m_file, sheet, m_native, nullptr);
+}
+
+void BookWriter::WriteObjects(CSSSheet& sheet) {
+    uint32_t number = 0;
+    for (GraphicObject* object = sheet.Objects().GetHead(); object; object = object->GetNext()) {
+        // Objects without a standard record go into native files only.
+        const bool standard = object->IsStandardObject() != FALSE;
+        if (!standard && !m_native)
+            continue;
+        Begin(standard ? kRecordObject : uint16_t(kRecordNativeObject));
+        m_stream.WriteU32(number + 1);
+        // An object without a record leaves the one begun unwritten.
+        if (!object->WriteRecord(m_file, m_native ? 5 : 4, m_stream))
+            continue;
+        End();
+        ++number;
+        if (m_native)
+            WriteObjectNameRecord(m_stream, m_file, object->GetName());
+    }
 }
 
 void BookWriter::WritePageSetup(const CSSSheet& sheet) {

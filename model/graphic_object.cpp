@@ -60,6 +60,65 @@ BOOL GraphicObject::TrackRect(ModelView&, BOOL, CSSRect&, int32_t, int32_t) {
 void GraphicObject::DrawOutline(ModelView&, HDC, int32_t, int32_t) {}
 void GraphicObject::OffsetTrackRect(int32_t, int32_t) {}
 
+//===-- What an object that is only data answers to the view and the files ------===//
+
+void GraphicObject::SetRect(ModelView&, int32_t, int32_t, int32_t, int32_t) {}
+
+BOOL GraphicObject::HitHandle(ModelView&, int32_t, int32_t, int32_t, int32_t, int32_t&) {
+    return FALSE;
+}
+
+void GraphicObject::Draw(DrawState&, ObjectPlacement&, int32_t, int32_t, const CSSRect&) {}
+
+int32_t GraphicObject::GetHandleCount(ModelView&) {
+    return 0;
+}
+
+void GraphicObject::GetHandleRect(ModelView&, int32_t, int32_t, int32_t, CSSRect& rect) {
+    rect = CSSRect();
+}
+
+int32_t GraphicObject::GetHandleCursor(ModelView&, int32_t) {
+    return 0;
+}
+
+int32_t GraphicObject::GetHandleCode(ModelView&, int32_t) {
+    return 8;
+}
+
+void GraphicObject::GetSelectionRegion(ModelView&, HRGN region, int32_t, int32_t) {
+    if (region)
+        ::SetRectRgn(region, 0, 0, 0, 0);
+}
+
+BOOL GraphicObject::IsStandardObject() const {
+    return TRUE;
+}
+
+ObjectPlacement* GraphicObject::CreatePlacement(SheetPane&, const CSSRect&) {
+    return nullptr;
+}
+
+void GraphicObject::GetInvalidRect(const SheetPane&, const CSSRect& rect, CSSRect& out) const {
+    out = rect;
+}
+
+CSSPropertyPage* GraphicObject::CreateOptionsPage(ModelView&) {
+    return nullptr;
+}
+
+void GraphicObject::ReadRecord(CSSFile&, int32_t, RecordStream&) {}
+
+BOOL GraphicObject::WriteRecord(CSSFile&, int32_t, RecordStream&) {
+    return FALSE;
+}
+
+BOOL GraphicObject::ReadImageData(CSSFile&, RecordStream&) {
+    return FALSE;
+}
+
+void GraphicObject::ReadPoints(CSSFile&, RecordStream&) {}
+
 void GraphicObject::SetName(const char* text) {
     if (!text || !*text) {
         FreePooledString(m_name);

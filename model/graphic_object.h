@@ -7,23 +7,34 @@
 // it: its data, the copy protocol the sheet's list uses, the fill and line records
 // and the control properties, whose base answer is 37 "Invalid object type.".
 //
-// The sheet view's mouse trackers drive the objects through the click, drag and
-// creation operations declared here; the base answers as an object that is never
-// clicked, hit anywhere inside its rectangle, and neither moves nor is created by
-// dragging. Each kind supplies CloneEmpty, GetType and what it has of the rest.
+// The sheet view's panes, its mouse trackers and the file code drive the objects
+// through the operations declared here: placing, drawing, hit testing, the click,
+// drag and creation protocol and the object records. Their types live above the
+// model and are only named here. Every kind is made by the sheet view, over its
+// DrawingObject (view/objects/drawing_object.h), which gives these operations the
+// behaviour all kinds share; the answers of this class are those of an object that
+// is only data: never placed, drawn or clicked, hit anywhere inside its rectangle,
+// never moved, and without an object record. Each kind supplies CloneEmpty, GetType
+// and what it has of the rest.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include "foundation/object_anchor.h"
 #include "foundation/rect.h"
+#include "model/draw_state.h" // DrawState is also a USER macro, which the header takes away
 
 #include <cstddef>
 #include <cstdint>
 
 class CompiledFormula;
+class CSSFile;
+class CSSPropertyPage;
 class CSSSheet;
 class ModelView;
+class ObjectPlacement;
+class RecordStream;
+class SheetPane;
 
 /// Internal object types, also the type stored in files.
 enum GraphicObjectType : int32_t {
@@ -114,6 +125,10 @@ public:
     /// A press starts moving or sizing the object, whose rectangle in the pane is
     /// `rect`; x and y are the press in pane pixels. The base does not move.
     virtual void BeginDrag(ModelView& view, UINT keys, const CSSRect& rect, int32_t x, int32_t y);
+    /// Moves and resizes the object to the pixel rectangle (any corner order) of
+    /// `view`'s pane; the views hear of the change before and after. The base keeps
+    /// its anchor.
+    virtual void SetRect(ModelView& view, int32_t left, int32_t top, int32_t right, int32_t bottom);
     /// The pointer is (dx, dy) away from the press.
     virtual void Drag(ModelView& view, UINT keys, int32_t dx, int32_t dy);
     /// The release (dx, dy) away from the press; (0, 0) for a release in the dead time.
@@ -127,6 +142,9 @@ public:
     virtual BOOL EndCreate(ModelView& view, UINT keys, int32_t dx, int32_t dy);
     /// Creation is over (finished or given up); the base has nothing to settle.
     virtual void AfterCreate(ModelView& view);
+    /// Nonzero when (x, y) lies on one of the object's sizing handles (w x h is its
+    /// size); the handle's cursor kind goes into `cursor`. The base has no handles.
+    virtual BOOL HitHandle(ModelView& view, int32_t w, int32_t h, int32_t x, int32_t y, int32_t& cursor);
     /// Nonzero when (x, y) hits the object of size w x h; `selected` says whether its
     /// handles count. An object that wants a cursor of its own there (a handle's
     /// sizing cursor) stores it in `cursor`, which the caller leaves negative
@@ -137,20 +155,68 @@ public:
     /// nonzero when there is one to show (`snap`: onto cell corners). The base shows
     /// none.
     virtual BOOL TrackRect(ModelView& view, BOOL snap, CSSRect& rect, int32_t dx, int32_t dy);
+    /// Draws the object as `placement` shows it, w x h pixels, through `state`, whose
+    /// window origin is the object's top-left corner; `clip` is the part to draw in
+    /// the same coordinates. The base draws nothing.
+    virtual void Draw(DrawState& state, ObjectPlacement& placement, int32_t w, int32_t h,
+                      const CSSRect& clip);
     /// Draws the outline of size w x h with the device origin at its top-left
     /// corner (negative sizes: a flipped rectangle). The base draws nothing.
     virtual void DrawOutline(ModelView& view, HDC dc, int32_t w, int32_t h);
     /// The view scrolled during the drag: the outline moves with the cells.
     virtual void OffsetTrackRect(int32_t dx, int32_t dy);
+    /// The number of sizing handles the object shows in `view`; the base has none.
+    virtual int32_t GetHandleCount(ModelView& view);
+    /// The rectangle of handle `index` of an object of size w x h, relative to its
+    /// top-left corner.
+    virtual void GetHandleRect(ModelView& view, int32_t w, int32_t h, int32_t index, CSSRect& rect);
+    /// The cursor kind of handle `index` (2 west-east, 3 north-south, 4 and 5 the
+    /// diagonals, 6 the crosshair; the view maps it to its cursor).
+    virtual int32_t GetHandleCursor(ModelView& view, int32_t index);
+    /// What dragging handle `index` does: 0 to 7 move that corner or edge, 8 moves the
+    /// whole object, 9 grows the rectangle to include the point.
+    virtual int32_t GetHandleCode(ModelView& view, int32_t index);
+    /// Sets `region` to the union of the handle rectangles of an object of size w x h
+    /// (relative to its top-left corner); the base leaves it empty.
+    virtual void GetSelectionRegion(ModelView& view, HRGN region, int32_t w, int32_t h);
+    /// Nonzero when the object has a standard Excel object record (OBJ); the others go
+    /// into native files as the private object record only.
+    virtual BOOL IsStandardObject() const;
 
     /// The internal type (GraphicObjectType).
     virtual int32_t GetType() const = 0;
+    /// How `pane` shows the object at pixel rectangle `rect`: a new placement, which
+    /// the pane owns, or null when none can be made (the pane leaves the object out
+    /// until it places its objects again). The base is never placed.
+    virtual ObjectPlacement* CreatePlacement(SheetPane& pane, const CSSRect& rect);
+    /// The pixels that drawing the object at `rect` in `pane` may touch, into `out`.
+    /// The base: the rectangle itself.
+    virtual void GetInvalidRect(const SheetPane& pane, const CSSRect& rect, CSSRect& out) const;
+    /// The Options page the Format Object dialog shows for the object, or null (the
+    /// base, and every drawing shape).
+    virtual CSSPropertyPage* CreateOptionsPage(ModelView& view);
     /// Stores the fill; 1 when the object has one, 0 (the base) when not.
     virtual int32_t SetFill(const ObjectFill& fill);
     /// Gives the fill; 1 when the object has one, 0 (the base) when not.
     virtual int32_t GetFill(ObjectFill& fill) const;
     virtual int32_t SetLine(const ObjectLine& line);
     virtual int32_t GetLine(ObjectLine& line) const;
+    /// Reads the rest of the object's record body (after the object number and type)
+    /// from `stream`'s current record. `typeFound` is the file type read so far (1 or 5
+    /// for a native file). Throws CSSFileException when a field runs past the record,
+    /// CSSMemoryException when memory runs out. The base reads nothing.
+    virtual void ReadRecord(CSSFile& file, int32_t typeFound, RecordStream& stream);
+    /// Appends the object's record body (its type first) to `stream`'s record for a
+    /// file of `fileType`, continuing long data over CONTINUE records through `file`.
+    /// FALSE when the object has no record (the base), and nothing was written.
+    virtual BOOL WriteRecord(CSSFile& file, int32_t fileType, RecordStream& stream);
+    /// A picture reads the IMDATA record that follows its object record; FALSE when
+    /// what it holds is no Windows metafile and the picture must leave its sheet (the
+    /// base: nothing to read it into). Throws as ReadRecord does.
+    virtual BOOL ReadImageData(CSSFile& file, RecordStream& stream);
+    /// A polygon reads the COORDLIST record that follows its object record. Throws as
+    /// ReadRecord does; the base reads nothing.
+    virtual void ReadPoints(CSSFile& file, RecordStream& stream);
     /// Sets the anchor from fractional coordinates through `view`'s pane
     /// (CSSObjectAnchor::SetFromCoords); its code.
     virtual int32_t SetPos(ObjectAnchorView* view, float x1, float y1, float x2, float y2);

@@ -54,3 +54,7 @@
 #define IDS_UNSUPPORTED_SHEET 12018    /* 12018-12021: unsupported sheet, module, chart, macro sheet */
 #define IDS_ARRAY_FORMULA 12022        /* the text of a cell whose array formula is not kept */
 #define IDS_HIDDEN_NUMBER_FORMAT 12023 /* a missing number format: "%d" stands for its slot */
+
+/* Form controls: the text a new one takes; "%u" stands for the object's id. */
+#define IDS_NEW_BUTTON_TEXT 12042
+#define IDS_NEW_CHECKBOX_TEXT 12043

@@ -2,21 +2,34 @@
 
 #include "view/object_placement.h"
 
+#include "model/graphic_object.h"
+#include "view/sheet_pane.h"
+
 namespace {
 
-ObjectPlacement* NewBasePlacement(GraphicObject& object, SheetPane&, const CSSRect& rect) {
-    auto* placement = new ObjectPlacement(&object);
-    placement->SetRect(rect);
-    return placement;
+ObjectPlacement* AskTheObject(GraphicObject& object, SheetPane& pane, const CSSRect& rect) {
+    return object.CreatePlacement(pane, rect);
 }
 
-ObjectPlacementFactory g_factory = NewBasePlacement;
+ObjectPlacementFactory g_factory = AskTheObject;
 
 } // namespace
 
+void ObjectPlacement::Draw(DrawState& state, int32_t width, int32_t height, const CSSRect& clip) {
+    m_object->Draw(state, *this, width, height, clip);
+}
+
+CSSRect ObjectPlacement::GetInvalidRect() const {
+    if (!m_pane)
+        return m_rect;
+    CSSRect invalid;
+    m_object->GetInvalidRect(*m_pane, m_rect, invalid);
+    return invalid;
+}
+
 ObjectPlacementFactory SetObjectPlacementFactory(ObjectPlacementFactory factory) {
     const ObjectPlacementFactory previous = g_factory;
-    g_factory = factory ? factory : NewBasePlacement;
+    g_factory = factory ? factory : AskTheObject;
     return previous;
 }
 

@@ -426,6 +426,18 @@ void SheetPane::DeletePlacements() noexcept {
     }
 }
 
+void SheetPane::DeletePlacementOf(const GraphicObject* object) noexcept {
+    for (ObjectPlacement** link = &m_placements; *link;) {
+        ObjectPlacement* placement = *link;
+        if (placement->GetObject() == object) {
+            *link = placement->next;
+            delete placement;
+        } else {
+            link = &placement->next;
+        }
+    }
+}
+
 void SheetPane::PlaceObjects() noexcept {
     ObjectPlacement* old = m_placements;
     m_placements = nullptr;
@@ -466,6 +478,8 @@ void SheetPane::PlaceObjects() noexcept {
             if (!placement)
                 continue;
             placement->visible = cut;
+            // The first drag of a new object shows only its outline.
+            placement->beingCreated = (object->GetFlags() & kObjFlagBeingCreated) != 0;
             placement->next = m_placements;
             m_placements = placement;
         } catch (...) {

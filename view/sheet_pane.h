@@ -32,6 +32,7 @@ class CSSBook;
 class CSSPalette;
 class CSSSheet;
 class CSSView;
+class GraphicObject;
 class ObjectPlacement;
 
 /// Bits of SheetPane's flags.
@@ -224,6 +225,9 @@ public:
     ObjectPlacement* GetPlacements() const { return m_placements; }
     /// Deletes every placement.
     void DeletePlacements() noexcept;
+    /// Deletes the placement of `object`, which is leaving its sheet, so that nothing
+    /// drawn or hit afterwards reaches it.
+    void DeletePlacementOf(const GraphicObject* object) noexcept;
     DrawState& GetDrawState() { return m_drawState; }
     /// The pattern brushes this pane draws with: the screen's, or a print pane's own at
     /// its resolution.

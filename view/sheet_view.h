@@ -695,6 +695,14 @@ public:
     bool IsMessageBoxOpen() const {
         return m_messageBoxNesting > 0;
     }
+    /// A focused form control counts as a modal dialog of the view while it has the
+    /// focus: the selection stays shown as for a message box.
+    void RaiseModalDialogCount() {
+        ++m_messageBoxNesting;
+    }
+    void LowerModalDialogCount() {
+        --m_messageBoxNesting;
+    }
 
     /// Names every selected drawing object, the views of the sheet marked for
     /// repaint. 0, or 3 when memory ran out (the objects named before keep the name).

@@ -216,6 +216,7 @@ public:
     void LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t y) override;
     void MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) override;
     void LButtonUp(CSSView& view, UINT keys, int32_t x, int32_t y) override;
+    void LButtonDblClk(CSSView& view, UINT keys, int32_t x, int32_t y) override;
     bool HitTest(CSSView& view, int32_t x, int32_t y) override;
     bool KeepsTracking() override;
     void ViewScrolled(int32_t dx, int32_t dy) override;

@@ -15,19 +15,11 @@
 #include "model/graphic_object.h"
 #include "model/sheet.h"
 #include "view/object_placement.h"
+#include "view/objects/object_tracking.h"
 
 using namespace TrackerSupport;
 
 namespace {
-
-/// The cells that scroll, where objects are drawn: right of the row headings and
-/// frozen columns, below the column headings and frozen rows, to the used ends.
-RECT ScrollingCellArea(const CSSView& view) {
-    const SheetAxis& columns = view.GetPane().Columns();
-    const SheetAxis& rows = view.GetPane().Rows();
-    return RECT{columns.GetFrozenEnd() + 1, rows.GetFrozenEnd() + 1, columns.GetUsedEnd() + 1,
-                rows.GetUsedEnd() + 1};
-}
 
 /// The press point's offset, or none when the release comes within the dead time: a
 /// click with a tremor moves nothing.
@@ -47,19 +39,8 @@ bool SnapsToGrid() {
 /// same call takes it away again), clipped to the scrolling cells.
 void DrawDragOutline(CSSView& view, HDC dc, GraphicObject& object, POINT offset) {
     CSSRect outline;
-    if (!dc || !object.TrackRect(view, SnapsToGrid(), outline, offset.x, offset.y))
-        return;
-    const int saved = ::SaveDC(dc);
-    const RECT clip = ScrollingCellArea(view);
-    ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-    ::SetROP2(dc, R2_NOT);
-    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-    ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-    ::SetViewportOrgEx(dc, outline.left, outline.top, nullptr);
-    const int32_t w = outline.right - outline.left;
-    const int32_t h = outline.bottom - outline.top;
-    object.DrawOutline(view, dc, w < 0 ? w - 1 : w + 1, h < 0 ? h - 1 : h + 1);
-    ::RestoreDC(dc, saved);
+    if (dc && object.TrackRect(view, SnapsToGrid(), outline, offset.x, offset.y))
+        InvertObjectOutline(view, dc, object, outline);
 }
 
 } // namespace
@@ -295,6 +276,18 @@ void NewObjectTracker::LButtonDown(CSSView& view, UINT keys, int32_t x, int32_t 
     }
     m_lastPoint = POINT{x, y};
     object->BeginCreate(view, keys, x, y);
+    // A press can finish a creation (a polygon closed at its first point): the tool
+    // is back to normal then.
+    if (!CSSView::IsCreateMode(view.GetMode()))
+        Finish(view);
+}
+
+void NewObjectTracker::LButtonDblClk(CSSView& view, UINT, int32_t, int32_t) {
+    // A double click ends a creation that goes on press by press (an open polygon).
+    if (GraphicObject* object = CreatedObject(view)) {
+        object->AfterCreate(view);
+        Finish(view);
+    }
 }
 
 void NewObjectTracker::MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y) {

@@ -140,6 +140,8 @@ void CSSView::ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remov
     if (remove) {
         AddStateFlags(kViewSelectionRepaint);
         m_selection.RemoveObject(object);
+        // Its placement would draw and hit test an object that is gone.
+        m_pane.DeletePlacementOf(object);
         // The trackers are shared: the one that hit or is creating the object must
         // not reach it once it is gone.
         ForgetObjectInTrackers(object);

@@ -148,6 +148,10 @@ void CSSView::ForgetWindow() {
     HWND window = m_hWnd;
     if (window)
         RevokeDropTarget();
+    // The form controls' windows are children of this window: they go with it, and
+    // the objects are placed again in the next window, if any.
+    m_pane.DeletePlacements();
+    m_pane.MarkObjectsForPlacing();
     if (m_inputContext) {
         ::ImmReleaseContext(window, m_inputContext);
         m_inputContext = nullptr;

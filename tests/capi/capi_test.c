@@ -886,8 +886,8 @@ static void SettingsRefuseHandle(const char* what, HSS hss) {
     CheckText(what, text, "");
 }
 
-/* ---- Drawing objects: the module has no object kinds, so creation answers 37 (2
-   for a picture without one) and every id 38; the rest works on the empty sheet. ---- */
+/* ---- Drawing objects: a rectangle (id 1) and a polygon (id 2) are made; the
+   rectangle has no control properties (37), and id 99 names no object (38). ---- */
 
 static void DrawingObjects(void) {
     HSS hss = 0;
@@ -902,49 +902,56 @@ static void DrawingObjects(void) {
     CheckCode("objects view", SSNewView(0, &hss), ZT_ERROR_NONE);
     CheckCode("obj new without workbook", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NO_TABLE);
     CheckCode("obj selection count", SSObjGetSelectionCount(hss, &count), ZT_ERROR_NONE);
-    CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_INVALID_OBJECT_TYPE);
-    CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1),
+    CheckCode("obj new", SSObjNew(hss, 2, 1, 1, 2, 2, &id), ZT_ERROR_NONE);
+    CheckCode("obj new id", id, 1);
+    CheckCode("obj new polygon", SSObjNewPolygon(hss, 1, 1, 2, 2, &id, triangle, 3, 1), ZT_ERROR_NONE);
+    CheckCode("obj new polygon id", id, 2);
+    CheckCode("obj new polygon through obj new", SSObjNew(hss, 8, 1, 1, 2, 2, &id),
               ZT_ERROR_INVALID_OBJECT_TYPE);
     CheckCode("obj new picture", SSObjNewPicture(hss, 1, 1, 2, 2, &id, 0, 8, 100, 100),
               ZT_ERROR_BAD_ARGUMENT);
-    CheckCode("obj first id", SSObjFirstID(hss, &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj first id", SSObjFirstID(hss, &id), ZT_ERROR_NONE);
+    CheckCode("obj first id is the rectangle", id, 1);
     CheckCode("obj first id no pointer", SSObjFirstID(hss, 0), ZT_ERROR_BAD_ARGUMENT);
-    CheckCode("obj next id", SSObjNextID(hss, 1, &id), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj next id", SSObjNextID(hss, 1, &id), ZT_ERROR_NONE);
+    CheckCode("obj next id is the polygon", id, 2);
+    CheckCode("obj next id after the last", SSObjNextID(hss, 2, &id), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj name to id", SSObjNameToID(hss, "Logo", &id), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj name to id no name", SSObjNameToID(hss, 0, &id), ZT_ERROR_BAD_ARGUMENT);
-    CheckCode("obj type", SSObjGetType(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj type", SSObjGetType(hss, 1, &out), ZT_ERROR_NONE);
+    CheckCode("obj type is rectangle", out, 2);
     CheckCode("obj type id beyond 16 bits", SSObjGetType(hss, 65537, &out), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj set selection", SSObjSetSelection(hss, 1), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj add selection", SSObjAddSelection(hss, 1), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set selection", SSObjSetSelection(hss, 99), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj add selection", SSObjAddSelection(hss, 99), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj selection", SSObjGetSelection(hss, 0, &id), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj selection count no pointer", SSObjGetSelectionCount(hss, 0), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("obj bring to front", SSObjBringToFront(hss), ZT_ERROR_NONE);
     CheckCode("obj send to back", SSObjSendToBack(hss), ZT_ERROR_NONE);
-    CheckCode("obj set pos", SSObjSetPos(hss, 1, 1, 1, 2, 2), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj get pos", SSObjGetPos(hss, 1, &x, &x, &x, &x), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj set pos", SSObjSetPos(hss, 99, 1, 1, 2, 2), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("obj get pos", SSObjGetPos(hss, 99, &x, &x, &x, &x), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj pos to twips", SSObjPosToTwips(hss, 1, 1, 2, 2, &out, &out, &out, &out, &out),
               ZT_ERROR_NONE);
-    CheckCode("set obj value", SSSetObjValue(hss, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj value", SSGetObjValue(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj set cell", SSObjSetCell(hss, 1, 1, 1, 1), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj get cell", SSObjGetCell(hss, 1, &out, &out, &out), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj item count", SSObjGetItemCount(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("set obj item", SSSetObjItem(hss, 1, 0, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj item", SSGetObjItem(hss, 1, 0, buffer, 0), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj add item", SSObjAddItem(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj insert item", SSObjInsertItem(hss, 1, 0, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj delete item", SSObjDeleteItem(hss, 1, 0), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("set obj items", SSSetObjItems(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj items", SSGetObjItems(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("set obj text", SSSetObjText(hss, 1, "a"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj text", SSGetObjText(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("set obj name", SSSetObjName(hss, 1, "Logo"), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj name", SSGetObjName(hss, 1, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("set obj visible", SSSetObjVisible(hss, 1, 0), ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("get obj visible", SSGetObjVisible(hss, 1, &out), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj value", SSSetObjValue(hss, 1, 1), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("get obj value", SSGetObjValue(hss, 1, &out), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj set cell", SSObjSetCell(hss, 1, 1, 1, 1), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj get cell", SSObjGetCell(hss, 1, &out, &out, &out), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj item count", SSObjGetItemCount(hss, 1, &out), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("set obj item", SSSetObjItem(hss, 1, 0, "a"), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("get obj item", SSGetObjItem(hss, 1, 0, buffer, sizeof buffer), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj add item", SSObjAddItem(hss, 1, "a"), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj insert item", SSObjInsertItem(hss, 1, 0, "a"), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj delete item", SSObjDeleteItem(hss, 1, 0), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("set obj items", SSSetObjItems(hss, 1, "a"), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("get obj items", SSGetObjItems(hss, 1, buffer, sizeof buffer), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("set obj text", SSSetObjText(hss, 1, "a"), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("get obj text", SSGetObjText(hss, 1, buffer, sizeof buffer), ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("set obj name", SSSetObjName(hss, 99, "Logo"), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj name", SSGetObjName(hss, 99, buffer, sizeof buffer), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("set obj visible", SSSetObjVisible(hss, 99, 0), ZT_ERROR_OBJECT_NOT_FOUND);
+    CheckCode("get obj visible", SSGetObjVisible(hss, 99, &out), ZT_ERROR_OBJECT_NOT_FOUND);
     CheckCode("obj set polygon points", SSObjSetPolygonPoints(hss, 1, triangle, 3, 1),
-              ZT_ERROR_OBJECT_NOT_FOUND);
-    CheckCode("obj set picture", SSObjSetPicture(hss, 1, 0, 8, 100, 100), ZT_ERROR_OBJECT_NOT_FOUND);
+              ZT_ERROR_INVALID_OBJECT_TYPE);
+    CheckCode("obj set picture", SSObjSetPicture(hss, 1, 0, 8, 100, 100), ZT_ERROR_INVALID_OBJECT_TYPE);
     CheckCode("set mode check box", SSSetMode(hss, 9), ZT_ERROR_NONE);
     CheckCode("get mode", SSGetMode(hss, &mode), ZT_ERROR_NONE);
     CheckCode("set mode field", SSSetMode(hss, 6), ZT_ERROR_BAD_ARGUMENT);
@@ -954,7 +961,6 @@ static void DrawingObjects(void) {
     CheckCode("set poly edit 2", SSSetPolyEditMode(hss, 2), ZT_ERROR_BAD_ARGUMENT);
     CheckCode("get poly edit", SSGetPolyEditMode(hss, &edit), ZT_ERROR_NONE);
     CheckCode("no objects selected", count, 0);
-    CheckCode("no id written", id, -1);
     CheckCode("mode read back", mode, 9);
     CheckCode("mode kept", SSGetMode(hss, &mode), ZT_ERROR_NONE);
     CheckCode("mode kept", mode, 9);

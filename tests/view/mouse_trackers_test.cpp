@@ -18,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/thread_dialogs.h"
 #include "view/object_placement.h"
+#include "view/objects/drawing_object.h"
 #include "view/view_clock.h"
 
 #include <gtest/gtest.h>
@@ -564,9 +565,9 @@ void Record(const char* call, int32_t a, int32_t b) {
 /// A drawing object that records the gesture calls. A button acts on a click; a
 /// selected probe has a handle at its bottom-right corner (cursor 4). Like a shape,
 /// it removes itself when a creating drag ends where it began.
-class ProbeObject : public GraphicObject {
+class ProbeObject : public DrawingObject {
 public:
-    ProbeObject(CSSSheet* sheet, int32_t type) : GraphicObject(sheet), m_type(type) {}
+    ProbeObject(CSSSheet* sheet, int32_t type) : DrawingObject(sheet), m_type(type) {}
     GraphicObject* CloneEmpty(CSSSheet* sheet) const override { return new ProbeObject(sheet, m_type); }
     int32_t GetType() const override { return m_type; }
     BOOL ActivatesOnClick(ModelView&) override { return m_type == kObjButton; }
