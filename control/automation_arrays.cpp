@@ -2,12 +2,18 @@
 
 #include "control/automation_arrays.h"
 
+#include <cstring>
+
 SAFEARRAY* ArrayOfArgument(const VARIANT& argument, VARTYPE element) noexcept {
     if (V_VT(&argument) == (VT_ARRAY | element)) {
         return V_ARRAY(&argument);
     }
     if (V_VT(&argument) == (VT_ARRAY | VT_BYREF | element) && V_ARRAYREF(&argument) != nullptr) {
-        return *V_ARRAYREF(&argument);
+        // Read by bytes: a script engine's place for the array is not always aligned
+        // as a pointer needs.
+        SAFEARRAY* array = nullptr;
+        std::memcpy(&array, static_cast<const void*>(V_ARRAYREF(&argument)), sizeof(array));
+        return array;
     }
     return nullptr;
 }
