@@ -9,6 +9,7 @@
 #include "api/api_format_view.h"
 #include "control/automation_arrays.h"
 #include "control/automation_text.h"
+#include "control/book_view_object.h"
 #include "control/dual_objects.h"
 #include "control/memory_blocks.h"
 #include "control/cell_format_object.h"
@@ -1509,6 +1510,131 @@ HRESULT ShownMember(MemberCall& call) {
     return S_OK;
 }
 
+//===-- Method bodies: texts and objects as results ------------------------------------===//
+
+/// FormatRCNr (row, column, absolute): the cell's reference as text.
+HRESULT FormatRCNrMember(MemberCall& call) {
+    const auto numbers = IndexArguments<3>(call);
+    std::string text;
+    call.engineCode = ReadEngineText(text, [&](char* buffer, int size) {
+        return SSFormatRCNr(call.View(), numbers[0], numbers[1], numbers[2], buffer, size);
+    });
+    return call.engineCode == 0 ? BstrFromAnsi(text.c_str(), &V_BSTR(call.result)) : S_OK;
+}
+
+/// GetValidationRule (rule out, message out): both texts replace the caller's only when
+/// the call succeeded.
+HRESULT GetValidationRuleMember(MemberCall& call) {
+    TextOutput rule;
+    TextOutput message;
+    call.engineCode =
+        SSGetValidationRule(call.View(), rule.Buffer(), rule.Size(), message.Buffer(), message.Size());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    const HRESULT stored = rule.StoreBack(call.arguments[0]);
+    return FAILED(stored) ? stored : message.StoreBack(call.arguments[1]);
+}
+
+/// Puts a new object in the result, or answers "Insufficient memory." when it could
+/// not be made.
+void StoreObjectResult(MemberCall& call, HRESULT made, IDispatch* object) noexcept {
+    if (FAILED(made)) {
+        call.engineCode = ZT_ERROR_NO_MEMORY;
+        return;
+    }
+    V_DISPATCH(call.result) = object;
+}
+
+/// SelectionEx[index]: a selected range as a ZtRangeRef.
+HRESULT SelectionExMember(MemberCall& call) {
+    int corners[4] = {};
+    call.engineCode = SSGetSelection(call.View(), IntegerOf(call.arguments[0]), &corners[0], &corners[1],
+                                     &corners[2], &corners[3]);
+    if (call.engineCode == 0) {
+        IDispatch* range = nullptr;
+        const HRESULT made = NewRangeRefObject(corners[0], corners[1], corners[2], corners[3], &range);
+        StoreObjectResult(call, made, range);
+    }
+    return S_OK;
+}
+
+/// ObjGetPosEx (id): the object's anchor as a ZtObjPos.
+HRESULT ObjGetPosExMember(MemberCall& call) {
+    float anchor[4] = {};
+    call.engineCode = SSObjGetPos(call.View(), IntegerOf(call.arguments[0]), &anchor[0], &anchor[1],
+                                  &anchor[2], &anchor[3]);
+    if (call.engineCode == 0) {
+        IDispatch* position = nullptr;
+        const HRESULT made = NewObjPosObject(anchor[0], anchor[1], anchor[2], anchor[3], &position);
+        StoreObjectResult(call, made, position);
+    }
+    return S_OK;
+}
+
+/// ObjPosToTwipsEx (anchor) and RangeToTwipsEx (range): the rectangle in twips as a
+/// ZtRect (the shown flag is dropped).
+template <bool Range>
+HRESULT TwipsRectMember(MemberCall& call) {
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    if constexpr (Range) {
+        const auto range = IndexArguments<4>(call);
+        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &x, &y, &width,
+                                         &height, &shown);
+    } else {
+        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
+        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &x, &y,
+                                          &width, &height, &shown);
+    }
+    if (call.engineCode == 0) {
+        IDispatch* rect = nullptr;
+        const HRESULT made = NewRectObject(x, y, width, height, &rect);
+        StoreObjectResult(call, made, rect);
+    }
+    return S_OK;
+}
+
+/// The DISPID of AttachToSS, through which a new memory workbook is made to share a
+/// workbook: the new object's view is its own.
+constexpr DISPID kAttachToSSMember = 127;
+
+/// CreateBookView: a new memory workbook over this view's workbook.
+HRESULT CreateBookViewMember(MemberCall& call) {
+    IUnknown* unknown = nullptr;
+    if (FAILED(CreateBookViewObject(nullptr, &unknown))) {
+        call.engineCode = ZT_ERROR_NO_MEMORY;
+        return S_OK;
+    }
+    IDispatch* book = nullptr;
+    const HRESULT queried = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&book));
+    unknown->Release();
+    if (FAILED(queried)) {
+        return queried;
+    }
+    VARIANT source;
+    VariantInit(&source);
+    V_VT(&source) = VT_I4;
+    V_I4(&source) = static_cast<LONG>(call.View());
+    DISPPARAMS parameters = {&source, nullptr, 1, 0};
+    EXCEPINFO exception = {};
+    const HRESULT attached = book->Invoke(kAttachToSSMember, IID_NULL, 0, DISPATCH_METHOD, &parameters,
+                                          nullptr, &exception, nullptr);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    if (FAILED(attached)) {
+        book->Release();
+        const SCODE code = exception.scode;
+        const long number = HRESULT_CODE(code);
+        call.engineCode = attached == DISP_E_EXCEPTION && number > kAutomationErrorBase
+                              ? static_cast<int>(number - kAutomationErrorBase)
+                              : ZT_ERROR_GENERAL;
+        return S_OK;
+    }
+    V_DISPATCH(call.result) = book;
+    return S_OK;
+}
+
 } // namespace
 
 /// The routes that reach the object's own state.
@@ -1967,6 +2093,7 @@ constexpr BookMember kMembers[] = {
     Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
     Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(137, L"DefinedNameDlg", None, &PlainMethod<SSDefinedNameDlg>, 0),
+    Method(138, L"DeleteDefinedName", None, &Forward<SSDeleteDefinedName>, 0, S),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
     Method(140, L"Draw", None, &Forward<SSDraw>, Safe, I4, I4, I4, I4, I4, I4, I4, I4Ref, I4Ref, I4, I4, I4,
            I4),
@@ -2010,12 +2137,14 @@ constexpr BookMember kMembers[] = {
     Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
     Method(179, L"LineStyleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::LineStyleDlg>, 0),
     Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
+    Method(181, L"ObjAddItem", None, &Forward<SSObjAddItem>, 0, I4, S),
     Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
     Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
     Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
     Method(185, L"ObjGetCell", None, &Forward<SSObjGetCell>, 0, I4, I2Ref, I4Ref, I4Ref),
     Method(186, L"ObjGetPos", None, &Forward<SSObjGetPos>, 0, I4, R4Ref, R4Ref, R4Ref, R4Ref),
     Method(187, L"ObjGetSelection", None, &Forward<SSObjGetSelection>, 0, I4, I4Ref),
+    Method(188, L"ObjInsertItem", None, &Forward<SSObjInsertItem>, 0, I4, I2, S),
     Method(189, L"ObjNameDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjNameDlg>, 0),
     Method(190, L"ObjNew", None, &Forward<SSObjNew>, 0, I4, R4, R4, R4, R4, I4Ref),
     Method(191, L"ObjNewPicture", None, &Forward<SSObjNewPicture>, Safe, R4, R4, R4, R4, I4Ref, I4, I4, I4,
@@ -2084,10 +2213,14 @@ constexpr BookMember kMembers[] = {
     Method(253, L"ObjGetItemCount", I4, &ForwardWithResult<SSObjGetItemCount>, 0, I4),
     Method(254, L"ObjGetType", I4, &ForwardWithResult<SSObjGetType>, 0, I4),
     Method(255, L"ObjGetSelectionCount", I4, &ForwardWithResult<SSObjGetSelectionCount>, 0),
+    Method(256, L"FormatRCNr", S, &FormatRCNrMember, 0, I4, I4, B),
     Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
     Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
+    Method(259, L"ObjNameToID", I4, &ForwardWithResult<SSObjNameToID>, 0, S),
     Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
     Method(261, L"ValidationRuleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ValidationRuleDlg>, 0),
+    Method(262, L"SetValidationRule", None, &Forward<SSSetValidationRule>, 0, S, S),
+    Method(263, L"GetValidationRule", None, &GetValidationRuleMember, 0, SRef, SRef),
     Method(264, L"AutoFillItemsCount", I4, &ForwardWithResult<SSAutoFillItemsCount>, 0),
     Method(265, L"CopyRangeEx", None, &Forward<SSCopyRangeEx>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(266, L"Sort", None, &SortMember, 0, I4, I4, I4, I4, B, V),
@@ -2105,12 +2238,18 @@ constexpr BookMember kMembers[] = {
     Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
     Indexed(283, L"ColWidth", I4, &OneOfRangeMember<VT_I4, SSGetColWidth, SSSetColWidth, true>, R, I4),
     Indexed(284, L"RowHeight", I4, &OneOfRangeMember<VT_I4, SSGetRowHeight, SSSetRowHeight, true>, R, I4),
+    Indexed(285, L"DefinedNameByIndex", S, &TextMember<1, SSGetDefinedNameByIndex, nullptr>, R, I2),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
     Indexed(287, L"PaletteEntry", I4, &PaletteEntryMember, R, I4),
     Indexed(288, L"ColWidthTwips", I4, &OneOfRangeMember<VT_I4, SSGetColWidthTwips, SSSetColWidthTwips, true>,
             R, I4),
+    Indexed(289, L"ObjItem", S, &TextMember<2, SSGetObjItem, SSSetObjItem>, R, I4, I2),
+    Indexed(290, L"ObjItems", S, &TextMember<1, SSGetObjItems, SSSetObjItems>, R, I4),
+    Indexed(291, L"ObjName", S, &TextMember<1, SSGetObjName, SSSetObjName>, R, I4),
+    Indexed(292, L"ObjText", S, &TextMember<1, SSGetObjText, SSSetObjText>, R, I4),
     Indexed(293, L"ObjValue", I4, &ValueMember<VT_I4, 1, SSGetObjValue, SSSetObjValue>, R, I4),
     Indexed(294, L"ObjVisible", B, &ValueMember<VT_BOOL, 1, SSGetObjVisible, SSSetObjVisible>, R, I4),
+    Indexed(295, L"AutoFillItems", S, &TextMember<1, SSGetAutoFillItems, SSSetAutoFillItems>, R, I2),
     Indexed(296, L"ColHidden", B, &OneOfRangeMember<VT_BOOL, SSGetColHidden, SSSetColHidden, false>, R, I4),
     Indexed(297, L"RowHidden", B, &OneOfRangeMember<VT_BOOL, SSGetRowHidden, SSSetRowHidden, false>, R, I4),
     Indexed(298, L"SheetSelected", B, &SheetSelectedMember, R, I4),
@@ -2181,7 +2320,11 @@ constexpr BookMember kMembers[] = {
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
     Method(1376, L"WriteToBlobEx", I4, &WriteToBlobExMember, Safe, I4),
     Method(1377, L"ObjCreatePolygon", I4, &NewPolygonMember<true>, 0, R4, R4, R4, R4, V, V, B),
+    Method(1378, L"ObjGetPosEx", D, &ObjGetPosExMember, 0, I4),
     Method(1379, L"ObjPosShown", I2, &ShownMember<false>, 0, R4, R4, R4, R4),
+    Indexed(1380, L"SelectionEx", D, &SelectionExMember, R | kGetOnly, I2),
+    Method(1381, L"ObjPosToTwipsEx", D, &TwipsRectMember<false>, 0, R4, R4, R4, R4),
+    Method(1382, L"RangeToTwipsEx", D, &TwipsRectMember<true>, 0, I4, I4, I4, I4),
     Method(1383, L"RangeShown", I2, &ShownMember<true>, 0, I4, I4, I4, I4),
     Method(1384, L"TwipsToRow", I4, &TwipsToIndex<true>, 0, I4),
     Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
@@ -2197,6 +2340,7 @@ constexpr BookMember kMembers[] = {
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Property(1413, L"DataTransferHeadings", B, &DataTransferHeadingsMember),
+    Method(1416, L"CreateBookView", D, &CreateBookViewMember, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Property(1420, L"FormatPaintMode", B, Bool<SSGetFormatPaintMode, SSSetFormatPaintMode>),
     Property(1421, L"CanEditPasteSpecial", B, Bool<SSGetCanEditPasteSpecial>),

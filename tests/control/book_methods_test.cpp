@@ -5,9 +5,12 @@
 #include "control/automation_dispatch.h"
 #include "control/book_view_object.h"
 #include "control/memory_blocks.h"
+#include "control/object_table.h"
 
 #include "foundation/memory_pools.h"
 #include "include/zentab.h"
+
+#include "zentab_h.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -188,7 +191,10 @@ public:
 
 class BookMethodsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        InstallControlServer();
+    }
     void TearDown() override {
         VariantClear(&m_result);
         ClearException();
@@ -569,14 +575,121 @@ TEST_F(BookMethodsTest, SetCellFormatRefusesAFormatMadeOverAnotherWorkbook) {
 //===-- The memory workbook -------------------------------------------------------===//
 
 TEST(MemoryWorkbookTest, AWorkbookWhoseViewCannotBeMadeIsNotCreated) {
-    IUnknown* object = reinterpret_cast<IUnknown*>(1);
-    {
-        ScopedPoolFailure failure(0);
-        EXPECT_EQ(CreateBookViewObject(nullptr, &object), E_OUTOFMEMORY);
+    // However few allocations the pools grant, the creation either fails with
+    // E_OUTOFMEMORY and hands out nothing, or hands out a workbook with a view.
+    for (long allowed = 0; allowed <= 200; ++allowed) {
+        SCOPED_TRACE(::testing::Message() << "allocations granted: " << allowed);
+        IUnknown* object = reinterpret_cast<IUnknown*>(1);
+        HRESULT created = E_FAIL;
+        {
+            ScopedPoolFailure failure(allowed);
+            created = CreateBookViewObject(nullptr, &object);
+        }
+        if (FAILED(created)) {
+            EXPECT_EQ(created, E_OUTOFMEMORY);
+            EXPECT_EQ(object, nullptr);
+            continue;
+        }
+        IDispatch* book = nullptr;
+        ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&book)), S_OK);
+        object->Release();
+        constexpr DISPID kSS = 257;
+        DISPPARAMS none = {nullptr, nullptr, 0, 0};
+        VARIANT view;
+        VariantInit(&view);
+        ASSERT_EQ(book->Invoke(kSS, IID_NULL, 0, DISPATCH_METHOD, &none, &view, nullptr, nullptr), S_OK);
+        EXPECT_NE(V_I4(&view), 0) << "a memory workbook has its view";
+        book->Release();
+        return;
     }
-    EXPECT_EQ(object, nullptr);
-    ASSERT_EQ(CreateBookViewObject(nullptr, &object), S_OK);
-    object->Release();
+}
+
+} // namespace
+
+namespace {
+
+constexpr DISPID kFormatRCNr = 256;
+constexpr DISPID kSetValidationRule = 262;
+constexpr DISPID kGetValidationRule = 263;
+constexpr DISPID kDefinedNameByIndex = 285;
+constexpr DISPID kSelectionEx = 1380;
+constexpr DISPID kRangeToTwipsEx = 1382;
+constexpr DISPID kCreateBookView = 1416;
+
+/// The dual interface of an object a member returned.
+template <class Interface>
+Interface* DualOf(IDispatch* object, REFIID id) {
+    Interface* dual = nullptr;
+    EXPECT_EQ(object->QueryInterface(id, reinterpret_cast<void**>(&dual)), S_OK);
+    return dual;
+}
+
+TEST_F(BookMethodsTest, TextResultsOfMethodsAndTwoTextOutputs) {
+    ASSERT_EQ(Call(kFormatRCNr, kMethod, {Long(3), Long(2), Bool(true)}), S_OK);
+    EXPECT_EQ(ResultText(), L"$B$3");
+
+    ASSERT_EQ(SSSetDefinedName(View(), "Rate", "$A$1"), 0);
+    ASSERT_EQ(Call(kDefinedNameByIndex, kGet, {Short(1)}), S_OK);
+    EXPECT_EQ(ResultText(), L"Rate");
+
+    ASSERT_EQ(Call(kSetValidationRule, kMethod, {Text(L"A1>0"), Text(L"Positive only")}), S_OK);
+    BSTR rule = SysAllocString(L"before");
+    BSTR message = nullptr;
+    ASSERT_EQ(Call(kGetValidationRule, kMethod, {Reference(VT_BSTR, &rule), Reference(VT_BSTR, &message)}),
+              S_OK);
+    EXPECT_EQ(std::wstring(rule), L"A1>0");
+    EXPECT_EQ(std::wstring(message), L"Positive only");
+    SysFreeString(rule);
+    SysFreeString(message);
+}
+
+TEST_F(BookMethodsTest, ObjectResultsCarryWhatTheEngineReported) {
+    ASSERT_EQ(SSSetSelection(View(), 2, 3, 4, 5), 0);
+    ASSERT_EQ(Call(kSelectionEx, kGet, {Short(0)}), S_OK);
+    ASSERT_EQ(V_VT(&m_result), VT_DISPATCH);
+    IZtRangeRef* range = DualOf<IZtRangeRef>(V_DISPATCH(&m_result), IID_IZtRangeRef);
+    ASSERT_NE(range, nullptr);
+    long value = 0;
+    EXPECT_EQ(range->get_StartRow(&value), S_OK);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(range->get_EndCol(&value), S_OK);
+    EXPECT_EQ(value, 5);
+    range->Release();
+    EXPECT_EQ(Raised(Call(kSelectionEx, kGet, {Short(3)})), ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    ASSERT_EQ(SSRangeToTwips(View(), 1, 1, 2, 2, &x, &y, &width, &height, &shown), 0);
+    ASSERT_EQ(Call(kRangeToTwipsEx, kMethod, {Long(1), Long(1), Long(2), Long(2)}), S_OK);
+    IZtRect* rect = DualOf<IZtRect>(V_DISPATCH(&m_result), IID_IZtRect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->get_Width(&value), S_OK);
+    EXPECT_EQ(value, width);
+    EXPECT_EQ(rect->get_Height(&value), S_OK);
+    EXPECT_EQ(value, height);
+    rect->Release();
+}
+
+TEST_F(BookMethodsTest, CreateBookViewSharesThisWorkbook) {
+    ASSERT_EQ(Call(kCreateBookView, kMethod, {}), S_OK);
+    IDispatch* book = V_DISPATCH(&m_result);
+    ASSERT_NE(book, nullptr);
+    book->AddRef();
+    ASSERT_EQ(SSSetTextRC(View(), 2, 2, "shared"), 0);
+    constexpr DISPID textRC = 281;
+    VARIANT indexes[2];
+    for (VARIANT& index : indexes) {
+        VariantInit(&index);
+        V_VT(&index) = VT_I4;
+        V_I4(&index) = 2;
+    }
+    DISPPARAMS parameters = {indexes, nullptr, 2, 0};
+    VARIANT text;
+    VariantInit(&text);
+    ASSERT_EQ(book->Invoke(textRC, IID_NULL, 0, DISPATCH_PROPERTYGET, &parameters, &text, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(std::wstring(V_BSTR(&text)), L"shared");
+    VariantClear(&text);
+    book->Release();
 }
 
 } // namespace
