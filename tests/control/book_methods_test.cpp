@@ -557,6 +557,47 @@ TEST_F(BookMethodsTest, OutParameterMembersWriteTheCallersPlaces) {
     EXPECT_EQ(orientation, 0);
 }
 
+TEST_F(BookMethodsTest, OutParametersOfEveryWidthTakeTheEnginesValues) {
+    ASSERT_EQ(SSSetIteration(View(), 1, 77, 0.25), 0);
+    ASSERT_EQ(SSSetSelection(View(), 2, 3, 6, 4), 0);
+    ASSERT_EQ(SSSetProtection(View(), 0, 1), 0);
+    VARIANT_BOOL enabled = 0, locked = -1, hidden = 0;
+    SHORT iterations = 0;
+    double change = 0;
+    LONG corners[4] = {};
+    struct Case {
+        const char* what;
+        DISPID member;
+        std::vector<Arg> arguments;
+    } const cases[] = {
+        {"GetIteration",
+         172,
+         {Reference(VT_BOOL, &enabled), Reference(VT_I2, &iterations), Reference(VT_R8, &change)}},
+        {"GetProtection", 119, {Reference(VT_BOOL, &locked), Reference(VT_BOOL, &hidden)}},
+        {"GetSelection",
+         174,
+         {Short(0), Reference(VT_I4, &corners[0]), Reference(VT_I4, &corners[1]),
+          Reference(VT_I4, &corners[2]), Reference(VT_I4, &corners[3])}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call(c.member, kMethod, c.arguments), S_OK) << c.what;
+    }
+    EXPECT_EQ(enabled, VARIANT_TRUE);
+    EXPECT_EQ(iterations, 77);
+    EXPECT_EQ(change, 0.25);
+    EXPECT_EQ(locked, VARIANT_FALSE);
+    EXPECT_EQ(hidden, VARIANT_TRUE);
+    EXPECT_EQ(std::vector<LONG>(corners, corners + 4), (std::vector<LONG>{2, 3, 6, 4}));
+
+    // A refused call leaves the caller's places as they were.
+    corners[0] = -5;
+    EXPECT_EQ(Raised(Call(174, kMethod,
+                          {Short(4), Reference(VT_I4, &corners[0]), Reference(VT_I4, &corners[1]),
+                           Reference(VT_I4, &corners[2]), Reference(VT_I4, &corners[3])})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    EXPECT_EQ(corners[0], -5);
+}
+
 TEST_F(BookMethodsTest, SetCellFormatRefusesAFormatMadeOverAnotherWorkbook) {
     ASSERT_EQ(Call(kGetCellFormat, kMethod, {}), S_OK);
     IDispatch* own = V_DISPATCH(&m_result);
