@@ -22,6 +22,7 @@
 
 #include "zentab_h.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -1064,7 +1065,8 @@ int SortKeysOf(const VARIANT& argument, std::vector<int>& keys) {
         return ZT_ERROR_BAD_ARGUMENT;
     }
     keys.reserve(static_cast<size_t>(extent.Count()));
-    for (LONG index = extent.lower; extent.Count() > 0 && index <= extent.upper; ++index) {
+    for (int64_t offset = 0; offset < extent.Count(); ++offset) {
+        LONG index = static_cast<LONG>(extent.lower + offset);
         VARIANT key;
         if (FAILED(ArrayElementAs(array, &index, VT_I2, key))) {
             return ZT_ERROR_BAD_ARGUMENT;
@@ -1128,12 +1130,15 @@ int StartArrayCopy(MemberCall& call, ArrayCopy& copy) {
 /// answers nonzero; that code, or 0.
 template <class Visit>
 int WalkArrayCopy(const ArrayCopy& copy, Visit&& visit) {
-    LONG indexes[2] = {copy.rows.lower, copy.cols.lower};
-    for (int row = copy.firstRow; row <= copy.lastRow && indexes[0] <= copy.rows.upper; ++row, ++indexes[0]) {
-        indexes[1] = copy.cols.lower;
-        for (int col = copy.firstCol; col <= copy.lastCol && indexes[1] <= copy.cols.upper;
-             ++col, ++indexes[1]) {
-            if (const int code = visit(row, col, indexes)) {
+    // Offsets, not indexes, count the steps: an array may end at the largest index.
+    const int64_t rows = std::min<int64_t>(copy.lastRow - copy.firstRow + 1, copy.rows.Count());
+    const int64_t cols = std::min<int64_t>(copy.lastCol - copy.firstCol + 1, copy.cols.Count());
+    for (int64_t row = 0; row < rows; ++row) {
+        for (int64_t col = 0; col < cols; ++col) {
+            LONG indexes[2] = {static_cast<LONG>(copy.rows.lower + row),
+                               static_cast<LONG>(copy.cols.lower + col)};
+            if (const int code = visit(copy.firstRow + static_cast<int>(row),
+                                       copy.firstCol + static_cast<int>(col), indexes)) {
                 return code;
             }
         }
