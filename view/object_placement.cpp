@@ -5,16 +5,6 @@
 #include "model/graphic_object.h"
 #include "view/sheet_pane.h"
 
-namespace {
-
-ObjectPlacement* AskTheObject(GraphicObject& object, SheetPane& pane, const CSSRect& rect) {
-    return object.CreatePlacement(pane, rect);
-}
-
-ObjectPlacementFactory g_factory = AskTheObject;
-
-} // namespace
-
 void ObjectPlacement::Draw(DrawState& state, int32_t width, int32_t height, const CSSRect& clip) {
     m_object->Draw(state, *this, width, height, clip);
 }
@@ -27,12 +17,6 @@ CSSRect ObjectPlacement::GetInvalidRect() const {
     return invalid;
 }
 
-ObjectPlacementFactory SetObjectPlacementFactory(ObjectPlacementFactory factory) {
-    const ObjectPlacementFactory previous = g_factory;
-    g_factory = factory ? factory : AskTheObject;
-    return previous;
-}
-
 ObjectPlacement* CreateObjectPlacement(GraphicObject& object, SheetPane& pane, const CSSRect& rect) {
-    return g_factory(object, pane, rect);
+    return object.CreatePlacement(pane, rect);
 }

@@ -69,13 +69,6 @@ private:
     CSSRect m_rect;
 };
 
-/// Makes the placement of `object` in `pane` at `rect`; may throw. Null: the object
-/// gets no placement.
-using ObjectPlacementFactory = ObjectPlacement* (*)(GraphicObject& object, SheetPane& pane,
-                                                    const CSSRect& rect);
-
-/// The factory panes place objects through (the default asks the object,
-/// GraphicObject::CreatePlacement); null restores the default. Answers the previous one.
-ObjectPlacementFactory SetObjectPlacementFactory(ObjectPlacementFactory factory);
-/// The placement through the installed factory.
+/// The placement of `object` in `pane` at `rect` (the object's CreatePlacement); may
+/// throw. Null: the object gets no placement.
 ObjectPlacement* CreateObjectPlacement(GraphicObject& object, SheetPane& pane, const CSSRect& rect);

@@ -13,6 +13,7 @@
 #include "model/graphic_object.h"
 #include "model/reference_text.h"
 #include "model/sheet.h"
+#include "view/object_placement.h"
 #include "view/sheet_view.h"
 
 #include <algorithm>
@@ -431,6 +432,23 @@ void CSSView::BuildSelectionRegion(CSSRgn& region) const {
             Combine(target, RectRegion(area.left, rect.top, columns.GetFrozenEnd() + 1, rect.bottom + 1),
                     RGN_OR);
     }
+    // Each selected object shows its handles where its placement lies; objects with
+    // windows of their own paint over the highlight, so it leaves them out.
+    for (const ObjectPlacement* placement = m_pane.GetPlacements(); placement; placement = placement->next) {
+        GraphicObject* object = placement->GetObject();
+        const CSSRect& rect = placement->GetRect();
+        if (m_selection.ContainsObject(object)) {
+            RectRegion handles(0, 0, 0, 0);
+            // The object's handles do not change the view; the operation is the objects' own.
+            object->GetSelectionRegion(const_cast<CSSView&>(*this), handles.Get(), rect.right - rect.left,
+                                       rect.bottom - rect.top);
+            ::OffsetRgn(handles.Get(), rect.left, rect.top);
+            Combine(target, handles, RGN_OR);
+        }
+    }
+    for (const ObjectPlacement* placement = m_pane.GetPlacements(); placement; placement = placement->next)
+        if (placement->GetChildWindow())
+            Combine(target, RectRegion(placement->GetRect()), RGN_DIFF);
     CSSRect heading;
     if (m_selection.GetSelHdrTopLeft() && GetCornerRect(heading))
         Combine(target, RectRegion(heading), RGN_OR);

@@ -134,7 +134,10 @@ void CSSView::ObjectChanged(GraphicObject* object, BOOL needsPlacing, BOOL remov
         if (shown.visibility != kRangeHidden) {
             // The anchor's right and bottom are the closing pixels: repaint them too.
             const CSSRect area(shown.rect.left, shown.rect.top, shown.rect.right + 1, shown.rect.bottom + 1);
-            Invalidate(&area);
+            // What drawing the object touches beyond it, its handles and arrow heads too.
+            CSSRect touched;
+            object->GetInvalidRect(m_pane, area, touched);
+            Invalidate(&touched);
         }
     }
     if (remove) {

@@ -60,8 +60,16 @@ def plain(field):
 
 
 def rows_of(csv_path):
+    """The rows of a peer's CSV without the empty rows and columns at their ends: a
+    peer writes out as far as the sheet's drawing objects reach."""
     with open(csv_path, newline="", encoding="cp1252") as f:
-        return [[plain(field) for field in row] for row in csv.reader(f)]
+        rows = [[plain(field) for field in row] for row in csv.reader(f)]
+    for row in rows:
+        while row and row[-1] == "":
+            row.pop()
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
 
 
 FIRST_SHEET = [[1.5, "text", 3.0], [1.0, 0.1, 12345.0]]
@@ -71,9 +79,13 @@ def check_gnumeric(path):
     work = tempfile.mkdtemp()
     try:
         out = os.path.join(work, "first.csv")
-        subprocess.run(["ssconvert", "-O", "sheet=First", path, out], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run = subprocess.run(["ssconvert", "-O", "sheet=First", path, out], check=True,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         check("Gnumeric's first sheet", rows_of(out), FIRST_SHEET)
+        # The drawing objects of the first sheet are read without an error (Gnumeric
+        # warns that each lacks two bytes after its body, which the format does not have).
+        complaints = [line for line in run.stderr.splitlines() if "CRITICAL" in line or "ERROR" in line]
+        check("Gnumeric's complaints", complaints, [])
     finally:
         shutil.rmtree(work)
 

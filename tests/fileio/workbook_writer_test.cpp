@@ -14,9 +14,12 @@
 #include "model/cells.h"
 #include "model/extern_links.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
+#include "model/sheet_objects.h"
 #include "model/sheet.h"
 #include "support/record_bytes.h"
 #include "support/scratch_folder.h"
+#include "view/objects/object_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -367,11 +370,38 @@ void FillPeerBook(CSSBook& book) {
 }
 
 // The program's first run leaves the book for the peers' checks (a ctest of its own).
+/// One object of every shape kind on `sheet`, below the cells, for the peers to read
+/// past: the sheet view's kinds are installed while they are made.
+void AddPeerObjects(CSSSheet& sheet) {
+    const GraphicObjectMaker previous = InstalledGraphicObjectMaker();
+    InstallGraphicObjectMaker(NewGraphicObject);
+    int16_t row = 4;
+    for (int32_t type : {kObjLine, kObjRectangle, kObjOval, kObjArc, kObjPolygon, kObjPicture}) {
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(sheet.CreateObject(type, object), 0);
+        CSSObjectAnchor& anchor = object->Anchor();
+        anchor.firstRow = row, anchor.firstCol = 1, anchor.lastRow = int16_t(row + 2), anchor.lastCol = 3;
+        row = int16_t(row + 4);
+        if (type == kObjPolygon) {
+            const POINT points[3] = {{0, 0}, {16384, 8192}, {0, 16384}};
+            ASSERT_EQ(object->SetPoints(points, 3, TRUE), 0);
+        }
+        if (type == kObjPicture) {
+            HDC dc = ::CreateMetaFileA(nullptr);
+            ::Rectangle(dc, 0, 0, 100, 50);
+            ASSERT_EQ(object->SetMetafile(ObjectMetafile{::CloseMetaFile(dc), MM_ANISOTROPIC, 100, 50, true}),
+                      0);
+        }
+    }
+    InstallGraphicObjectMaker(previous);
+}
+
 TEST_F(WorkbookWriterTest, WritesTheBookThatThePeersRead) {
     const char* out = std::getenv("ZT_WRITTEN_BOOK_OUT");
     if (out == nullptr || *out == '\0')
         GTEST_SKIP() << "ZT_WRITTEN_BOOK_OUT names no file";
     FillPeerBook(*book);
+    AddPeerObjects(*book->GetSheet(0));
     ASSERT_EQ(0, WriteWorkbookFile(book, nullptr, book->GetSheet(0), out, SSFileExcel5));
 }
 

@@ -49,7 +49,6 @@ protected:
         view->UpdatePane();
     }
     void TearDown() override {
-        SetObjectPlacementFactory(nullptr);
         view->SetWindow(nullptr);
         CSSView::Delete(view);
         DestroyWindow(window);
@@ -514,25 +513,24 @@ TEST_F(PanePaintingTest, APrintPanePaintsNoWhiteBackgroundAndNoRaisedHeadings) {
 
 //===-- Objects ------------------------------------------------------------------------===//
 
-/// A placement that blackens its whole rectangle.
-class InkPlacement : public ObjectPlacement {
+/// An object that blackens its whole rectangle; one whose extra is 1 cannot be placed.
+class InkObject : public TestObject {
 public:
-    using ObjectPlacement::ObjectPlacement;
-    void Draw(DrawState& state, int32_t width, int32_t height, const CSSRect&) override {
+    using TestObject::TestObject;
+    ObjectPlacement* CreatePlacement(SheetPane& pane, const CSSRect& rect) override {
+        if (extra == 1)
+            throw std::runtime_error("no placement for this one");
+        auto* placement = new ObjectPlacement(this, &pane);
+        placement->SetRect(rect);
+        return placement;
+    }
+    void Draw(DrawState& state, ObjectPlacement&, int32_t width, int32_t height, const CSSRect&) override {
         ::PatBlt(state.GetDC()->GetSafeHdc(), 0, 0, width, height, BLACKNESS);
     }
 };
 
-ObjectPlacement* NewInkPlacement(GraphicObject& object, SheetPane&, const CSSRect& rect) {
-    if (static_cast<TestObject&>(object).extra == 1)
-        throw std::runtime_error("no placement for this one");
-    auto* placement = new InkPlacement(&object);
-    placement->SetRect(rect);
-    return placement;
-}
-
 GraphicObject* AddObject(CSSSheet* sheet, int extra, int16_t lastRow, int16_t lastCol) {
-    auto* object = new TestObject(sheet);
+    auto* object = new InkObject(sheet);
     object->extra = extra;
     object->SetFlags(uint16_t(object->GetFlags() | kObjFlagVisible));
     object->Anchor().firstRow = 0;
@@ -547,7 +545,6 @@ TEST_F(PanePaintingTest, ObjectsNeverPaintOverHeadingsOrFrozenPanes) {
     ViewsSetFixedRows(view, 0, 1);
     ViewsSetFixedCols(view, 0, 1);
     view->UpdatePane();
-    SetObjectPlacementFactory(NewInkPlacement);
     AddObject(sheet, 0, 5, 3);
     Pane().PlaceObjects();
     ASSERT_NE(Pane().GetPlacements(), nullptr);
@@ -564,7 +561,6 @@ TEST_F(PanePaintingTest, ObjectsNeverPaintOverHeadingsOrFrozenPanes) {
 }
 
 TEST_F(PanePaintingTest, AnObjectWhosePlacementFailsStaysUndrawnAndTheOthersArePlaced) {
-    SetObjectPlacementFactory(NewInkPlacement);
     AddObject(sheet, 1, 2, 2);
     GraphicObject* placed = AddObject(sheet, 2, 3, 3);
     Pane().PlaceObjects();

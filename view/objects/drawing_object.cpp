@@ -12,6 +12,7 @@
 #include "foundation/cell_ranges.h"
 #include "foundation/device_context.h"
 #include "foundation/exceptions.h"
+#include "model/cell_lookup.h"
 #include "model/selection.h"
 #include "model/sheet.h"
 #include "view/object_placement.h"
@@ -158,7 +159,9 @@ BOOL DrawingObject::ActivatesOnClick(ModelView& view) {
 
 void DrawingObject::BeginDrag(ModelView&, UINT, const CSSRect& rect, int32_t x, int32_t y) {
     ObjectTracking& tracking = CurrentObjectTracking();
-    tracking.startRect = CSSRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    // The pane's rectangles hold the anchor's closing pixels (RectToAnchor takes them
+    // back as they are), so the drag starts from the placement's rectangle itself.
+    tracking.startRect = rect;
     tracking.trackRect = tracking.startRect;
     tracking.pressPoint = POINT{x, y};
     tracking.lastPoint = tracking.pressPoint;
@@ -173,9 +176,12 @@ void DrawingObject::SetRect(ModelView& view, int32_t left, int32_t top, int32_t 
         return;
     const CSSRect ordered(std::min(left, right), std::min(top, bottom), std::max(left, right),
                           std::max(top, bottom));
+    // Telling the views may reach the host, which may take the object or its sheet
+    // away meanwhile: both are found again before the object is touched.
+    SheetAnchor anchor(*sheet);
     sheet->ObjectChanged(this, true, false);
-    // The views may reach the host, which may take the object away meanwhile.
-    if (!sheet->HoldsObject(this))
+    sheet = anchor.Find();
+    if (!sheet || !sheet->HoldsObject(this))
         return;
     Anchor() = sheetView->GetPane().RectToAnchor(ordered);
     sheet->ObjectChanged(this, true, false);

@@ -26,8 +26,7 @@ struct ObjectTracking {
     int32_t handleIndex = 0;
     /// The press in pane pixels.
     POINT pressPoint{};
-    /// The object's rectangle at the press, right and bottom one less than the
-    /// placement's (so that both ends are inside).
+    /// The object's rectangle at the press (the placement's, both ends inside).
     CSSRect startRect;
     /// The outline the last move computed.
     CSSRect trackRect;

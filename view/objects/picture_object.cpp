@@ -14,6 +14,7 @@
 #include "model/draw_state.h"
 #include "view/object_placement.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -47,7 +48,10 @@ uint32_t DoubleWord(const uint8_t* at) {
 
 /// Plays every record but the escapes.
 int CALLBACK PlayAllButEscapes(HDC dc, HANDLETABLE* handles, METARECORD* record, int objects, LPARAM) {
-    if (record->rdFunction != META_ESCAPE)
+    // Metafile records are only word-aligned: the function is read as bytes.
+    const uint16_t function =
+        Word(reinterpret_cast<const uint8_t*>(record) + offsetof(METARECORD, rdFunction));
+    if (function != META_ESCAPE)
         ::PlayMetaFileRecord(dc, handles, record, UINT(objects));
     return 1;
 }

@@ -13,6 +13,7 @@
 
 #include "fileio/record_stream.h"
 #include "foundation/exceptions.h"
+#include "model/cell_lookup.h"
 #include "model/draw_state.h"
 #include "model/selection.h"
 #include "model/sheet.h"
@@ -153,8 +154,10 @@ void PolygonObject::ConvertTrackedPoints(ModelView& view) {
     for (POINT p : tracking.points)
         normalised.push_back(POINT{Normalise(p.x, bounds.left, w), Normalise(p.y, bounds.top, h)});
     m_points = std::move(normalised);
+    SheetAnchor anchor(*sheet);
     sheet->ObjectChanged(this, true, false);
-    if (!sheet->HoldsObject(this))
+    sheet = anchor.Find();
+    if (!sheet || !sheet->HoldsObject(this))
         return;
     Anchor() = sheetView->GetPane().RectToAnchor(bounds);
     sheet->ObjectChanged(this, true, false);
