@@ -11,6 +11,7 @@
 
 #include "fileio/file_types.h"
 #include "fileio/record_stream.h"
+#include "fileio/workbook_files.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
 #include "model/book.h"
@@ -18,6 +19,7 @@
 #include "support/emf_records.h"
 #include "support/gdi_test_support.h"
 #include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 #include "view/object_placement.h"
 #include "view/objects/form_control_window.h"
 #include "view/objects/form_controls.h"
@@ -27,6 +29,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -500,7 +504,7 @@ TEST_F(FormControlsTest, ADropDownWritesAndFollowsItsCellByIndexOrByText) {
 }
 
 TEST_F(FormControlsTest, ItemChangesRefillTheWindowsAndEndASelectionPastThem) {
-    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 3, 2);
+    auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 6, 2);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->SetItems("a;b;c;d"), 0);
     ASSERT_EQ(list->SetValue(2), 0);
@@ -513,6 +517,15 @@ TEST_F(FormControlsTest, ItemChangesRefillTheWindowsAndEndASelectionPastThem) {
     EXPECT_STREQ(item, "d");
     HWND box = ControlOf(list);
     EXPECT_EQ(::SendMessageA(box, CB_GETCOUNT, 0, 0), 3);
+    // Only the box is hit, not the room below it that its list drops into.
+    const CSSRect& rect = PlacementOf(list)->GetRect();
+    const int32_t w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1;
+    RECT client{};
+    ::GetClientRect(box, &client);
+    ASSERT_LT(client.bottom, h);
+    int32_t cursor = -1;
+    EXPECT_TRUE(list->HitTest(*view, w, h, 2, client.bottom - 1, FALSE, cursor));
+    EXPECT_FALSE(list->HitTest(*view, w, h, 2, h - 1, FALSE, cursor));
     ASSERT_EQ(list->DeleteItem(2), 0);
     EXPECT_EQ(list->GetValue(value), 0);
     EXPECT_EQ(value, -1);
@@ -681,6 +694,123 @@ TEST_F(FormControlsTest, RecordsFromFilesAreCheckedAndLinksOffTheSheetDropped) {
     EXPECT_THROW(
         ReadInto(shortBox, record(BodyBytes().U16(50).U16(0).U16(0).U16(0).Text("abc")), SSFileExcel5),
         CSSFileException);
+}
+
+//===-- Workbook files ---------------------------------------------------------------===//
+
+/// A button, a linked check box and a linked drop-down on the view's first sheet,
+/// with the cells they are linked to.
+void AddEveryKind(CSSSheet& sheet, std::vector<GraphicObject*>& made) {
+    for (int32_t type : {kObjButton, kObjCheckBox, kObjDropDown}) {
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(sheet.CreateObject(type, object), 0);
+        object->Anchor().firstRow = int16_t(2 + 3 * int(made.size()));
+        object->Anchor().lastRow = int16_t(object->Anchor().firstRow + 1);
+        object->Anchor().firstCol = 1;
+        object->Anchor().lastCol = 2;
+        made.push_back(object);
+    }
+    ASSERT_EQ(made[0]->SetText("Run"), 0);
+    made[0]->SetName("Runner");
+    ASSERT_EQ(made[1]->SetText("Tick me"), 0);
+    ASSERT_EQ(made[1]->SetCellLink(1, 0u | (4u << 16)), 0); // E1
+    ASSERT_EQ(made[1]->SetValue(1), 0);
+    ASSERT_EQ(made[2]->SetItems("north;south;east"), 0);
+    ASSERT_EQ(made[2]->SetCellLink(kLinkText, 1u | (4u << 16)), 0); // E2
+    ASSERT_EQ(made[2]->SetValue(2), 0);
+}
+
+TEST_F(FormControlsTest, NativeFilesKeepTheControlsAndExcelFilesLeaveThemOut) {
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    ASSERT_EQ(made.size(), 3u);
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztf")};
+    for (int32_t fileType : {SSFileZentab3, SSFileExcel5}) {
+        SCOPED_TRACE(fileType);
+        const std::string path = scratch.PathOf("controls.dat");
+        ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), path.c_str(), fileType), 0);
+        CSSView* reader = NewViewOf(NewReadyBook(1));
+        int32_t typeRead = 0;
+        ASSERT_EQ(ReadWorkbookFile(reader->GetBook(), path.c_str(), typeRead), 0);
+        CSSSheet& sheet = *reader->GetBook()->GetSheet(0);
+        EXPECT_EQ(sheet.GetCellText(CellRef(0, 4), false), std::string("TRUE"));
+        EXPECT_EQ(sheet.GetCellText(CellRef(1, 4), false), std::string("east"));
+        if (fileType == SSFileExcel5) {
+            EXPECT_EQ(sheet.Objects().GetCount(), 0u) << "Excel files have no such controls";
+            CSSView::Delete(reader);
+            continue;
+        }
+        ASSERT_EQ(sheet.Objects().GetCount(), 3u);
+        auto* button = dynamic_cast<ButtonObject*>(sheet.Objects().GetHead());
+        ASSERT_NE(button, nullptr);
+        auto* box = dynamic_cast<CheckBoxObject*>(button->GetNext());
+        ASSERT_NE(box, nullptr);
+        auto* list = dynamic_cast<DropDownObject*>(box->GetNext());
+        ASSERT_NE(list, nullptr);
+        EXPECT_STREQ(button->Text(), "Run");
+        EXPECT_STREQ(button->GetName(), "Runner");
+        EXPECT_EQ(button->GetId(), made[0]->GetId());
+        EXPECT_EQ(button->Anchor().firstRow, 2);
+        EXPECT_STREQ(box->Text(), "Tick me");
+        EXPECT_EQ(box->Value(), 1);
+        EXPECT_EQ(box->LinkType(), 1);
+        EXPECT_EQ(box->LinkedColumn(), 4);
+        EXPECT_STREQ(list->Items().Text(), "north;south;east");
+        EXPECT_EQ(list->Value(), 2);
+        EXPECT_EQ(list->LinkType(), kLinkText);
+        EXPECT_EQ(list->LinkedRow(), 1);
+        CSSView::Delete(reader);
+    }
+}
+
+// The program's first run leaves an Excel 5 workbook with form controls for the peers'
+// check (a ctest of its own): they read it without error and see the linked cells.
+TEST_F(FormControlsTest, WritesTheBookThatThePeersRead) {
+    const char* out = std::getenv("ZT_FORM_CONTROLS_BOOK_OUT");
+    if (out == nullptr || *out == '\0')
+        GTEST_SKIP() << "ZT_FORM_CONTROLS_BOOK_OUT names no file";
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), out, SSFileExcel5), 0);
+}
+
+TEST_F(FormControlsTest, AFileReadOrASheetDeletedUnderShownControlsTakesTheirWindows) {
+    auto childWindows = [&] {
+        int count = 0;
+        ::EnumChildWindows(
+            window, [](HWND, LPARAM n) { return ++*reinterpret_cast<int*>(n), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    const int none = childWindows();
+    std::vector<GraphicObject*> made;
+    AddEveryKind(Sheet(), made);
+    Place();
+    ASSERT_NE(ControlOf(made[1]), nullptr);
+    ScratchFolder scratch{ScratchFolder::UniqueName("ztp")};
+    const std::string path = scratch.PathOf("book.dat");
+    ASSERT_EQ(WriteWorkbookFile(view->GetBook(), view, &Sheet(), path.c_str(), SSFileZentab3), 0);
+    // As a host's read does it: into a workbook of its own, whose contents then
+    // replace the shown one's.
+    auto loaded = std::make_unique<CSSBook>();
+    loaded->SetDefaults();
+    int32_t type = 0;
+    ASSERT_EQ(ReadWorkbookFile(loaded.get(), path.c_str(), type), 0);
+    view->GetBook()->TakeContentsOf(*loaded);
+    view->LoadSheetSettings(TRUE);
+    Place();
+    ASSERT_EQ(Sheet().Objects().GetCount(), 3u);
+    ASSERT_NE(ControlOf(Sheet().Objects().GetHead()), nullptr) << "the controls read are shown again";
+
+    // The focused control goes with its sheet and gives the modal-dialog count back.
+    ASSERT_NE(view->GetBook()->CreateSheet(true), nullptr);
+    ::SetFocus(ControlOf(Sheet().Objects().GetHead()->GetNext()));
+    ASSERT_TRUE(view->IsMessageBoxOpen());
+    ASSERT_EQ(view->GetBook()->DeleteSheets(0, 1), 0);
+    view->Update();
+    Place();
+    EXPECT_FALSE(view->IsMessageBoxOpen());
+    EXPECT_EQ(childWindows(), none);
 }
 
 } // namespace

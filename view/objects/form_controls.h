@@ -17,7 +17,6 @@
 #include <cstdint>
 
 class CSSFile;
-class FormControlWindow;
 class RecordStream;
 
 /// Link types of a drop-down list.
