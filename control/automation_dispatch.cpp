@@ -1640,6 +1640,45 @@ HRESULT CreateBookViewMember(MemberCall& call) {
     return S_OK;
 }
 
+//===-- Method bodies: the fill of the selected drawing objects -------------------------===//
+
+/// The most fill patterns a drawing object takes.
+constexpr int kMaxObjectPattern = 18;
+
+/// ObjPatternStyle, ObjPatternFG and ObjPatternBG: a get reads the fill of the first
+/// selected object that has one; a put changes the one part in every selected object
+/// that has a fill. Both need a selected drawing object.
+template <CSSView::FillPart Part>
+HRESULT ObjectPatternMember(MemberCall& call) {
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        if (view.CountSelectedObjects() == 0) {
+            return ZT_ERROR_SELECTION;
+        }
+        if (call.isGet) {
+            ApiFormatView* commands = FormatCommandsOf(view);
+            int32_t style = 0;
+            COLORREF foreground = 0;
+            COLORREF background = 0;
+            if (commands == nullptr) {
+                return ZT_ERROR_GENERAL;
+            }
+            if (const int32_t code = commands->GetPatternColors(style, foreground, background)) {
+                return code;
+            }
+            V_I4(call.result) = Part == CSSView::FillPart::Pattern      ? style
+                                : Part == CSSView::FillPart::Foreground ? static_cast<LONG>(foreground)
+                                                                        : static_cast<LONG>(background);
+            return 0;
+        }
+        const LONG value = V_I4(&call.arguments[0]);
+        if (Part == CSSView::FillPart::Pattern && (value < 1 || value > kMaxObjectPattern)) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        return static_cast<CSSView&>(view).SetObjectsFillPart(Part, static_cast<uint32_t>(value));
+    });
+    return S_OK;
+}
+
 } // namespace
 
 /// The routes that reach the object's own state.
@@ -2306,6 +2345,9 @@ constexpr BookMember kMembers[] = {
     Method(1351, L"FormatObjectDlg", None, &PagesDialog<SSFormatObjectDlg>, 0, U4),
     Method(1352, L"FormatSheetDlg", None, &Forward<SSFormatSheetDlg>, 0, U4, B),
     Method(1353, L"OptionsDlg", None, &PagesDialog<SSOptionsDlg>, 0, U4),
+    Property(1354, L"ObjPatternStyle", I4, &ObjectPatternMember<CSSView::FillPart::Pattern>),
+    Property(1355, L"ObjPatternFG", I4, &ObjectPatternMember<CSSView::FillPart::Foreground>),
+    Property(1356, L"ObjPatternBG", I4, &ObjectPatternMember<CSSView::FillPart::Background>),
     Method(1359, L"GetTabbedTextEx", S, &GetTabbedTextExMember, 0, I4, I4, I4, I4, B),
     Method(1360, L"SetTabbedTextEx", D, &SetTabbedTextExMember, 0, I4, I4, B, S),
     Property(1361, L"DefaultFontName", S, &DefaultFontMember<DefaultFontPart::Name>, R),

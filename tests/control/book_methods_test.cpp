@@ -598,6 +598,22 @@ TEST_F(BookMethodsTest, OutParametersOfEveryWidthTakeTheEnginesValues) {
     EXPECT_EQ(corners[0], -5);
 }
 
+TEST_F(BookMethodsTest, ObjectPatternsChangeOnePartOfTheSelectedObjectsFill) {
+    constexpr DISPID kObjPatternStyle = 1354;
+    constexpr DISPID kObjPatternFG = 1355;
+    EXPECT_EQ(Raised(Call(kObjPatternStyle, kGet, {})), ErrorOf(ZT_ERROR_SELECTION)) << "nothing selected";
+    int id = 0;
+    ASSERT_EQ(SSObjNew(View(), 2, 1.0f, 1.0f, 3.0f, 3.0f, &id), 0); // a rectangle
+    ASSERT_EQ(SSObjSetSelection(View(), id), 0);
+    ASSERT_EQ(Call(kObjPatternFG, kPut, {Long(0x0000FF)}), S_OK);
+    ASSERT_EQ(Call(kObjPatternStyle, kPut, {Long(5)}), S_OK);
+    ASSERT_EQ(Call(kObjPatternStyle, kGet, {}), S_OK);
+    EXPECT_EQ(V_I4(&m_result), 5);
+    ASSERT_EQ(Call(kObjPatternFG, kGet, {}), S_OK);
+    EXPECT_EQ(V_I4(&m_result), 0x0000FF) << "the style's put kept the colour";
+    EXPECT_EQ(Raised(Call(kObjPatternStyle, kPut, {Long(19)})), ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+}
+
 TEST_F(BookMethodsTest, SetCellFormatRefusesAFormatMadeOverAnotherWorkbook) {
     ASSERT_EQ(Call(kGetCellFormat, kMethod, {}), S_OK);
     IDispatch* own = V_DISPATCH(&m_result);
