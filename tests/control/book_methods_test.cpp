@@ -368,14 +368,18 @@ TEST_F(BookMethodsTest, ClipReadsTheSelectionAndPastesAtTheActiveCell) {
 }
 
 TEST_F(BookMethodsTest, GetTabbedTextExWidensTextsLongerThanAnyFixedBuffer) {
-    const std::string longText(3000, 'x');
-    for (int row = 1; row <= 3; ++row) {
-        ASSERT_EQ(SSSetTextRC(View(), row, 1, longText.substr(0, 250).c_str()), 0);
+    // Six rows of 250 characters: more than a 1024-unit buffer holds.
+    const std::string cell(250, 'x');
+    for (int row = 1; row <= 6; ++row) {
+        ASSERT_EQ(SSSetTextRC(View(), row, 1, cell.c_str()), 0);
     }
     const size_t heldBefore = HeldMemoryBlockCount();
-    ASSERT_EQ(Call(kGetTabbedTextEx, kMethod, {Long(1), Long(1), Long(3), Long(1), Bool(true)}), S_OK);
-    const std::wstring row(250, L'x');
-    EXPECT_EQ(ResultText(), row + L"\r\n" + row + L"\r\n" + row + L"\r\n");
+    ASSERT_EQ(Call(kGetTabbedTextEx, kMethod, {Long(1), Long(1), Long(6), Long(1), Bool(true)}), S_OK);
+    std::wstring expected;
+    for (int row = 1; row <= 6; ++row) {
+        expected += std::wstring(250, L'x') + L"\r\n";
+    }
+    EXPECT_EQ(ResultText(), expected);
     EXPECT_EQ(HeldMemoryBlockCount(), heldBefore);
     EXPECT_EQ(Raised(Call(kGetTabbedTextEx, kMethod, {Long(0), Long(1), Long(3), Long(1), Bool(true)})),
               ErrorOf(ZT_ERROR_BAD_RC));
