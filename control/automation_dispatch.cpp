@@ -6,7 +6,12 @@
 
 #include "api/api_conventions.h"
 #include "api/api_view.h"
+#include "api/api_format_view.h"
+#include "control/automation_arrays.h"
 #include "control/automation_text.h"
+#include "control/book_view_object.h"
+#include "control/dual_objects.h"
+#include "control/memory_blocks.h"
 #include "control/cell_format_object.h"
 #include "ctlframe/error_report.h"
 #include "foundation/module_state.h"
@@ -17,12 +22,15 @@
 
 #include "zentab_h.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 //===-- Argument fetch ---------------------------------------------------------===//
 
@@ -539,6 +547,9 @@ struct EngineArgument<Target*> {
         case VT_BYREF | VT_R4:
             m_value = static_cast<Target>(*V_R4REF(&reference));
             break;
+        case VT_BYREF | VT_R8:
+            m_value = static_cast<Target>(*V_R8REF(&reference));
+            break;
         case VT_BYREF | VT_BOOL:
             m_value = static_cast<Target>(*V_BOOLREF(&reference) != 0 ? 1 : 0);
             break;
@@ -561,6 +572,9 @@ struct EngineArgument<Target*> {
             break;
         case VT_BYREF | VT_R4:
             *V_R4REF(&reference) = static_cast<float>(m_value);
+            break;
+        case VT_BYREF | VT_R8:
+            *V_R8REF(&reference) = static_cast<double>(m_value);
             break;
         case VT_BYREF | VT_BOOL:
             *V_BOOLREF(&reference) = m_value != 0 ? VARIANT_TRUE : VARIANT_FALSE;
@@ -796,6 +810,875 @@ HRESULT TwipsToIndex(MemberCall& call) {
     return S_OK;
 }
 
+//===-- Method bodies: memory blocks ----------------------------------------------===//
+
+/// Hands a new block to the host as an id the table holds; a block the table cannot
+/// hold is freed and answers "Insufficient memory.". A null block is the id 0.
+int HandOutBlock(HGLOBAL block, LONG* id) noexcept {
+    *id = 0;
+    if (block == nullptr) {
+        return 0;
+    }
+    const MemoryBlockId held = HoldMemoryBlock(block);
+    if (held == 0) {
+        GlobalFree(block);
+        return ZT_ERROR_NO_MEMORY;
+    }
+    *id = static_cast<LONG>(held);
+    return 0;
+}
+
+/// The place of a 32-bit output the caller passed by reference; null without one.
+LONG* LongOutput(VARIANT& reference) noexcept {
+    return V_VT(&reference) == (VT_BYREF | VT_I4) ? V_I4REF(&reference) : nullptr;
+}
+
+/// GetTabbedText (range, values only, id out): the text's block, held for the host.
+HRESULT GetTabbedTextMember(MemberCall& call) {
+    const auto range = IndexArguments<5>(call);
+    LONG* output = LongOutput(call.arguments[5]);
+    if (output == nullptr) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+        return S_OK;
+    }
+    void* block = nullptr;
+    call.engineCode = SSGetTabbedText(call.View(), range[0], range[1], range[2], range[3], range[4], &block);
+    if (call.engineCode == 0) {
+        LONG id = 0;
+        call.engineCode = HandOutBlock(static_cast<HGLOBAL>(block), &id);
+        *output = id;
+    }
+    return S_OK;
+}
+
+/// The workbook as a block for the host; reserved: zero bytes before it.
+int WriteWorkbookBlock(MemberCall& call, LONG reserved, LONG* id) {
+    void* block = nullptr;
+    const int code = SSWriteToBlob(call.View(), &block, static_cast<unsigned int>(reserved));
+    return code != 0 ? code : HandOutBlock(static_cast<HGLOBAL>(block), id);
+}
+
+/// WriteToBlob (id out, reserved bytes).
+HRESULT WriteToBlobMember(MemberCall& call) {
+    LONG* output = LongOutput(call.arguments[0]);
+    if (output == nullptr) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+        return S_OK;
+    }
+    LONG id = 0;
+    call.engineCode = WriteWorkbookBlock(call, V_I4(&call.arguments[1]), &id);
+    if (call.engineCode == 0) {
+        *output = id;
+    }
+    return S_OK;
+}
+
+/// WriteToBlobEx (reserved bytes): the block's id as the result.
+HRESULT WriteToBlobExMember(MemberCall& call) {
+    LONG id = 0;
+    call.engineCode = WriteWorkbookBlock(call, V_I4(&call.arguments[0]), &id);
+    V_I4(call.result) = id;
+    return S_OK;
+}
+
+/// PrintDevMode: a get hands out a copy of the sheet's device mode (the sheet may free
+/// its own at any time), 0 when it keeps none; a put hands a held block to the sheet,
+/// which keeps it, so it leaves the table; 0 frees the sheet's.
+HRESULT PrintDevModeMember(MemberCall& call) {
+    if (call.isGet) {
+        void* kept = nullptr;
+        V_I4(call.result) = 0;
+        call.engineCode = SSGetPrintDevMode(call.View(), &kept);
+        if (call.engineCode != 0 || kept == nullptr) {
+            return S_OK;
+        }
+        HGLOBAL source = static_cast<HGLOBAL>(kept);
+        const SIZE_T size = GlobalSize(source);
+        HGLOBAL copy = size != 0 ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
+        const void* from = copy != nullptr ? GlobalLock(source) : nullptr;
+        void* to = from != nullptr ? GlobalLock(copy) : nullptr;
+        if (to == nullptr) {
+            if (from != nullptr) {
+                GlobalUnlock(source);
+            }
+            if (copy != nullptr) {
+                GlobalFree(copy);
+            }
+            call.engineCode = ZT_ERROR_NO_MEMORY;
+            return S_OK;
+        }
+        std::memcpy(to, from, size);
+        GlobalUnlock(copy);
+        GlobalUnlock(source);
+        call.engineCode = HandOutBlock(copy, &V_I4(call.result));
+        return S_OK;
+    }
+    const auto id = static_cast<MemoryBlockId>(V_I4(&call.arguments[0]));
+    if (id == 0) {
+        call.engineCode = SSSetPrintDevMode(call.View(), nullptr);
+        return S_OK;
+    }
+    HGLOBAL block = MemoryBlockHandle(id);
+    if (block == nullptr) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+        return S_OK;
+    }
+    call.engineCode = SSSetPrintDevMode(call.View(), block);
+    if (call.engineCode == 0) {
+        ReleaseMemoryBlock(id);
+    }
+    return S_OK;
+}
+
+/// FreeMemoryBlock (id): frees a block the host was given.
+HRESULT FreeMemoryBlockMember(MemberCall& call) {
+    if (!FreeMemoryBlock(static_cast<MemoryBlockId>(V_I4(&call.arguments[0])))) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+    }
+    return S_OK;
+}
+
+//===-- Method bodies: tab-separated text --------------------------------------------===//
+
+/// The text of a global memory block widened into a new BSTR of the size the
+/// conversion reports (null for an empty text); the block is freed on every path.
+/// 0, 1 when it cannot be locked, 3 when no BSTR can be had.
+int BstrFromTextBlock(HGLOBAL block, BSTR* out) noexcept {
+    *out = nullptr;
+    if (block == nullptr) {
+        return 0;
+    }
+    struct Freed {
+        HGLOBAL block;
+        ~Freed() { GlobalFree(block); }
+    } freed{block};
+    const SIZE_T size = GlobalSize(block);
+    const char* text = static_cast<const char*>(GlobalLock(block));
+    if (text == nullptr) {
+        return ZT_ERROR_GENERAL;
+    }
+    const size_t length = strnlen(text, size);
+    int code = 0;
+    if (length > static_cast<size_t>(INT_MAX)) {
+        code = ZT_ERROR_NO_MEMORY;
+    } else if (length > 0) {
+        const int bytes = static_cast<int>(length);
+        const int wide = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+        BSTR made = wide > 0 ? SysAllocStringLen(nullptr, static_cast<UINT>(wide)) : nullptr;
+        if (made == nullptr) {
+            code = ZT_ERROR_NO_MEMORY;
+        } else {
+            MultiByteToWideChar(CP_ACP, 0, text, bytes, made, wide);
+            *out = made;
+        }
+    }
+    GlobalUnlock(block);
+    return code;
+}
+
+/// The tab-separated text of a range widened into a BSTR.
+int RangeText(MemberCall& call, int row1, int col1, int row2, int col2, int valuesOnly, BSTR* text) {
+    void* block = nullptr;
+    const int code = SSGetTabbedText(call.View(), row1, col1, row2, col2, valuesOnly, &block);
+    return code != 0 ? code : BstrFromTextBlock(static_cast<HGLOBAL>(block), text);
+}
+
+/// Clip and ClipValues: a get gives the first selected range as text; a put pastes
+/// the text at the active cell and selects what it filled (an empty text fills
+/// nothing and leaves the selection).
+template <int ValuesOnly>
+HRESULT ClipMember(MemberCall& call) {
+    if (call.isGet) {
+        int corners[4] = {};
+        call.engineCode = SSGetSelection(call.View(), 0, &corners[0], &corners[1], &corners[2], &corners[3]);
+        if (call.engineCode == 0) {
+            call.engineCode = RangeText(call, corners[0], corners[1], corners[2], corners[3], ValuesOnly,
+                                        &V_BSTR(call.result));
+        }
+        return S_OK;
+    }
+    const std::string text = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    int row = 0;
+    int col = 0;
+    call.engineCode = SSGetActiveCell(call.View(), &row, &col);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    int rows = 0;
+    int cols = 0;
+    call.engineCode = SSSetTabbedText(call.View(), row, col, &rows, &cols, ValuesOnly, text.c_str());
+    if (call.engineCode == 0 && rows > 0 && cols > 0) {
+        call.engineCode = SSSetSelection(call.View(), row, col, row + rows - 1, col + cols - 1);
+    }
+    return S_OK;
+}
+
+/// GetTabbedTextEx (range, values only): the text as the result.
+HRESULT GetTabbedTextExMember(MemberCall& call) {
+    const auto range = IndexArguments<5>(call);
+    call.engineCode = RangeText(call, range[0], range[1], range[2], range[3], range[4], &V_BSTR(call.result));
+    return S_OK;
+}
+
+/// SetTabbedTextEx (start row, start column, values only, text): the range filled as
+/// a ZtRangeRef.
+HRESULT SetTabbedTextExMember(MemberCall& call) {
+    const auto start = IndexArguments<3>(call);
+    const std::string text = AnsiFromBstr(V_BSTR(&call.arguments[3]));
+    int rows = 0;
+    int cols = 0;
+    call.engineCode = SSSetTabbedText(call.View(), start[0], start[1], &rows, &cols, start[2], text.c_str());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    IDispatch* range = nullptr;
+    if (FAILED(NewRangeRefObject(start[0], start[1], start[0] + rows - 1, start[1] + cols - 1, &range))) {
+        return E_OUTOFMEMORY;
+    }
+    V_DISPATCH(call.result) = range;
+    return S_OK;
+}
+
+//===-- Method bodies: arrays ----------------------------------------------------------===//
+
+/// Most sort keys an array may hold.
+constexpr int64_t kMaxSortKeys = 256;
+/// Most points a polygon takes.
+constexpr int64_t kMaxPolygonPoints = 8191;
+
+/// The sort keys of an argument: one integer, or a one-dimensional array of at most
+/// kMaxSortKeys integers (16-bit, 32-bit or VARIANTs holding them, as VBScript and
+/// JScript build arrays). 0 or "Invalid argument.".
+int SortKeysOf(const VARIANT& argument, std::vector<int>& keys) {
+    if (V_VT(&argument) == VT_I2 || V_VT(&argument) == VT_I4) {
+        keys.push_back(IntegerOf(argument));
+        return 0;
+    }
+    SAFEARRAY* array = nullptr;
+    for (const VARTYPE element : {VT_I2, VT_I4, VT_VARIANT}) {
+        if (array == nullptr) {
+            array = ArrayOfArgument(argument, element);
+        }
+    }
+    ArrayExtent extent;
+    if (!ArrayExtents(array, 1, &extent) || extent.Count() > kMaxSortKeys) {
+        return ZT_ERROR_BAD_ARGUMENT;
+    }
+    keys.reserve(static_cast<size_t>(extent.Count()));
+    for (int64_t offset = 0; offset < extent.Count(); ++offset) {
+        LONG index = static_cast<LONG>(extent.lower + offset);
+        VARIANT key;
+        if (FAILED(ArrayElementAs(array, &index, VT_I2, key))) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        keys.push_back(V_I2(&key));
+    }
+    return 0;
+}
+
+/// Sort (range, by rows, keys).
+HRESULT SortMember(MemberCall& call) {
+    const auto range = IndexArguments<5>(call);
+    std::vector<int> keys;
+    call.engineCode = SortKeysOf(call.arguments[5], keys);
+    if (call.engineCode == 0) {
+        call.engineCode = SSSort(call.View(), range[0], range[1], range[2], range[3], range[4], keys.data(),
+                                 static_cast<int>(keys.size()));
+    }
+    return S_OK;
+}
+
+/// The cells of a range and the elements of a two-dimensional array, walked together
+/// from their first corners until either ends.
+struct ArrayCopy {
+    int sheet = 0;
+    int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0; // 1-based, checked
+    SAFEARRAY* array = nullptr;
+    ArrayExtent rows, cols;
+};
+
+/// Checks the array, then the view, the range and the sheet of CopyDataFromArray and
+/// CopyDataToArray: 0, or the code that refuses them.
+int StartArrayCopy(MemberCall& call, ArrayCopy& copy) {
+    const auto numbers = IndexArguments<5>(call);
+    copy.array = ArrayOfArgument(call.arguments[6], VT_VARIANT);
+    ArrayExtent extents[2];
+    if (!ArrayExtents(copy.array, 2, extents)) {
+        return ZT_ERROR_BAD_ARRAY;
+    }
+    copy.rows = extents[0];
+    copy.cols = extents[1];
+    return SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        int32_t row1 = numbers[1], col1 = numbers[2], row2 = numbers[3], col2 = numbers[4];
+        if (const int32_t code = SSCheckRange(row1, col1, row2, col2)) {
+            return code;
+        }
+        int32_t sheet = numbers[0];
+        if (SSCheckSheet(view, sheet) != 0) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        copy.sheet = numbers[0];
+        copy.firstRow = row1 + 1;
+        copy.firstCol = col1 + 1;
+        copy.lastRow = row2 + 1;
+        copy.lastCol = col2 + 1;
+        return 0;
+    });
+}
+
+/// Calls visit(row, col, indexes) for each cell and element the copy pairs, until it
+/// answers nonzero; that code, or 0.
+template <class Visit>
+int WalkArrayCopy(const ArrayCopy& copy, Visit&& visit) {
+    // Offsets, not indexes, count the steps: an array may end at the largest index.
+    const int64_t rows = std::min<int64_t>(copy.lastRow - copy.firstRow + 1, copy.rows.Count());
+    const int64_t cols = std::min<int64_t>(copy.lastCol - copy.firstCol + 1, copy.cols.Count());
+    for (int64_t row = 0; row < rows; ++row) {
+        for (int64_t col = 0; col < cols; ++col) {
+            LONG indexes[2] = {static_cast<LONG>(copy.rows.lower + row),
+                               static_cast<LONG>(copy.cols.lower + col)};
+            if (const int code = visit(copy.firstRow + static_cast<int>(row),
+                                       copy.firstCol + static_cast<int>(col), indexes)) {
+                return code;
+            }
+        }
+    }
+    return 0;
+}
+
+/// CopyDataFromArray (sheet, range, values only, array): each element as text, stored
+/// as a value or entered as typed.
+HRESULT CopyDataFromArrayMember(MemberCall& call) {
+    ArrayCopy copy;
+    call.engineCode = StartArrayCopy(call, copy);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    const bool valuesOnly = IntegerOf(call.arguments[5]) != 0;
+    call.engineCode = WalkArrayCopy(copy, [&](int row, int col, LONG* indexes) -> int {
+        VARIANT element;
+        if (FAILED(ArrayElementAs(copy.array, indexes, VT_BSTR, element))) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        const std::string text = AnsiFromBstr(V_BSTR(&element));
+        VariantClear(&element);
+        return valuesOnly ? SSSetTextSRC(call.View(), copy.sheet, row, col, text.c_str())
+                          : SSSetEntrySRC(call.View(), copy.sheet, row, col, text.c_str());
+    });
+    return S_OK;
+}
+
+/// Room for a cell's text in CopyDataToArray: 255 bytes and the terminator.
+constexpr int kArrayTextSize = 256;
+
+/// CopyDataToArray (sheet, range, values only, array): each cell's value as text, or
+/// its formatted text, stored as a text element.
+HRESULT CopyDataToArrayMember(MemberCall& call) {
+    ArrayCopy copy;
+    call.engineCode = StartArrayCopy(call, copy);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    const bool valuesOnly = IntegerOf(call.arguments[5]) != 0;
+    call.engineCode = WalkArrayCopy(copy, [&](int row, int col, LONG* indexes) -> int {
+        char text[kArrayTextSize] = {};
+        const int code = valuesOnly
+                             ? SSGetTextSRC(call.View(), copy.sheet, row, col, text, kArrayTextSize)
+                             : SSGetFormattedTextSRC(call.View(), copy.sheet, row, col, text, kArrayTextSize);
+        if (code != 0) {
+            return code;
+        }
+        VARIANT element;
+        VariantInit(&element);
+        V_VT(&element) = VT_BSTR;
+        if (FAILED(BstrFromAnsi(text, &V_BSTR(&element)))) {
+            return ZT_ERROR_GENERAL;
+        }
+        const HRESULT stored = SafeArrayPutElement(copy.array, indexes, &element);
+        VariantClear(&element);
+        return FAILED(stored) ? ZT_ERROR_GENERAL : 0;
+    });
+    return S_OK;
+}
+
+/// The points of a polygon from an X and a Y array (one-dimensional arrays of
+/// VARIANTs of the same length) as (x, y) pairs. 0, 46 for another shape, 2 for
+/// lengths that differ or pass the most a polygon takes, or an element that is no
+/// number.
+int PolygonPointsOf(const VARIANT& xs, const VARIANT& ys, std::vector<int>& points) {
+    SAFEARRAY* xArray = ArrayOfArgument(xs, VT_VARIANT);
+    SAFEARRAY* yArray = ArrayOfArgument(ys, VT_VARIANT);
+    ArrayExtent xExtent, yExtent;
+    if (!ArrayExtents(xArray, 1, &xExtent) || !ArrayExtents(yArray, 1, &yExtent)) {
+        return ZT_ERROR_BAD_ARRAY;
+    }
+    const int64_t count = xExtent.Count();
+    if (count != yExtent.Count() || count > kMaxPolygonPoints) {
+        return ZT_ERROR_BAD_ARGUMENT;
+    }
+    points.reserve(static_cast<size_t>(count) * 2);
+    for (int64_t i = 0; i < count; ++i) {
+        LONG xIndex = static_cast<LONG>(xExtent.lower + i);
+        LONG yIndex = static_cast<LONG>(yExtent.lower + i);
+        VARIANT x, y;
+        if (FAILED(ArrayElementAs(xArray, &xIndex, VT_I4, x)) ||
+            FAILED(ArrayElementAs(yArray, &yIndex, VT_I4, y))) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        points.push_back(V_I4(&x));
+        points.push_back(V_I4(&y));
+    }
+    return 0;
+}
+
+int PointCount(const std::vector<int>& points) noexcept {
+    return static_cast<int>(points.size() / 2);
+}
+
+/// ObjNewPolygon (anchor, id out, X, Y, closed) and ObjCreatePolygon (anchor, X, Y,
+/// closed), whose result is the id.
+template <bool IdAsResult>
+HRESULT NewPolygonMember(MemberCall& call) {
+    constexpr UINT kPoints = IdAsResult ? 4 : 5;
+    std::vector<int> points;
+    call.engineCode = PolygonPointsOf(call.arguments[kPoints], call.arguments[kPoints + 1], points);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    int id = 0;
+    const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
+    call.engineCode =
+        SSObjNewPolygon(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &id, points.data(),
+                        PointCount(points), IntegerOf(call.arguments[kPoints + 2]));
+    if constexpr (IdAsResult) {
+        V_I4(call.result) = id;
+    } else if (LONG* output = LongOutput(call.arguments[4]); call.engineCode == 0 && output != nullptr) {
+        *output = id;
+    }
+    return S_OK;
+}
+
+/// ObjSetPolygonPoints (id, X, Y, closed).
+HRESULT SetPolygonPointsMember(MemberCall& call) {
+    std::vector<int> points;
+    call.engineCode = PolygonPointsOf(call.arguments[1], call.arguments[2], points);
+    if (call.engineCode == 0) {
+        call.engineCode = SSObjSetPolygonPoints(call.View(), IntegerOf(call.arguments[0]), points.data(),
+                                                PointCount(points), IntegerOf(call.arguments[3]));
+    }
+    return S_OK;
+}
+
+//===-- Method bodies: fonts -------------------------------------------------------------===//
+
+/// A text output through the caller's BSTR reference: the engine writes into a
+/// buffer of kTextResultSize bytes, and the caller's text is replaced only when the
+/// call succeeded.
+class TextOutput {
+public:
+    char* Buffer() noexcept { return m_text.data(); }
+    static constexpr int Size() noexcept { return kTextResultSize; }
+    const char* Text() const noexcept { return m_text.c_str(); }
+    /// Replaces the caller's BSTR with the text.
+    HRESULT StoreBack(VARIANT& reference) const noexcept {
+        if (V_VT(&reference) != (VT_BYREF | VT_BSTR) || V_BSTRREF(&reference) == nullptr) {
+            return S_OK;
+        }
+        BSTR made = nullptr;
+        const HRESULT result = BstrFromAnsi(m_text.c_str(), &made);
+        if (SUCCEEDED(result)) {
+            SysFreeString(*V_BSTRREF(&reference));
+            *V_BSTRREF(&reference) = made;
+        }
+        return result;
+    }
+
+private:
+    std::string m_text = std::string(static_cast<size_t>(kTextResultSize), '\0');
+};
+
+/// GetFont (name, size, bold, italic, underline, strikeout, colour, outline, shadow)
+/// and GetFontEx, which has the character set after the name.
+template <bool WithCharSet>
+HRESULT GetFontMember(MemberCall& call) {
+    constexpr UINT kFirst = WithCharSet ? 2 : 1;
+    TextOutput name;
+    EngineArgument<int*> charSet(WithCharSet ? call.arguments[1] : call.arguments[0]);
+    EngineArgument<int*> size(call.arguments[kFirst]);
+    EngineArgument<int*> bold(call.arguments[kFirst + 1]);
+    EngineArgument<int*> italic(call.arguments[kFirst + 2]);
+    EngineArgument<int*> underline(call.arguments[kFirst + 3]);
+    EngineArgument<int*> strikeout(call.arguments[kFirst + 4]);
+    EngineArgument<unsigned long*> color(call.arguments[kFirst + 5]);
+    EngineArgument<int*> outline(call.arguments[kFirst + 6]);
+    EngineArgument<int*> shadow(call.arguments[kFirst + 7]);
+    call.engineCode = SSGetFont(call.View(), name.Buffer(), name.Size(), charSet.Pass(), size.Pass(),
+                                bold.Pass(), italic.Pass(), underline.Pass(), strikeout.Pass(), color.Pass(),
+                                outline.Pass(), shadow.Pass());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    if constexpr (WithCharSet) {
+        charSet.StoreBack(call.arguments[1]);
+    }
+    size.StoreBack(call.arguments[kFirst]);
+    bold.StoreBack(call.arguments[kFirst + 1]);
+    italic.StoreBack(call.arguments[kFirst + 2]);
+    underline.StoreBack(call.arguments[kFirst + 3]);
+    strikeout.StoreBack(call.arguments[kFirst + 4]);
+    color.StoreBack(call.arguments[kFirst + 5]);
+    outline.StoreBack(call.arguments[kFirst + 6]);
+    shadow.StoreBack(call.arguments[kFirst + 7]);
+    return name.StoreBack(call.arguments[0]);
+}
+
+/// SetFont (name, size, bold, italic, underline, strikeout, colour, outline, shadow):
+/// the engine's font has no outline or shadow.
+HRESULT SetFontMember(MemberCall& call) {
+    const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    const auto value = [&](UINT index) { return IntegerOf(call.arguments[index]); };
+    call.engineCode = SSSetFont(call.View(), name.c_str(), value(1), value(2), value(3), value(4), value(5),
+                                static_cast<unsigned long>(static_cast<uint32_t>(value(6))));
+    return S_OK;
+}
+
+/// Every attribute SetFontEx sets: name, character set, size, the four styles, colour.
+constexpr int kSetFontExMask = 0x27F;
+
+/// SetFontEx (name, character set, size, bold, italic, underline, strikeout, colour,
+/// outline, shadow).
+HRESULT SetFontExMember(MemberCall& call) {
+    const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    const auto value = [&](UINT index) { return IntegerOf(call.arguments[index]); };
+    call.engineCode =
+        SSSetFontProperty(call.View(), kSetFontExMask, name.c_str(), value(1), value(2), value(3), value(4),
+                          value(5), value(6), static_cast<unsigned long>(static_cast<uint32_t>(value(7))));
+    return S_OK;
+}
+
+/// FontName: the selection's font name; a put sets the name alone.
+HRESULT FontNameMember(MemberCall& call) {
+    if (call.isGet) {
+        TextOutput name;
+        int charSet = 0, size = 0, bold = 0, italic = 0, underline = 0, strikeout = 0, outline = 0,
+            shadow = 0;
+        unsigned long color = 0;
+        call.engineCode = SSGetFont(call.View(), name.Buffer(), name.Size(), &charSet, &size, &bold, &italic,
+                                    &underline, &strikeout, &color, &outline, &shadow);
+        return call.engineCode == 0 ? BstrFromAnsi(name.Text(), &V_BSTR(call.result)) : S_OK;
+    }
+    const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    call.engineCode = SSSetFontProperty(call.View(), 1, name.c_str(), 0, 0, 0, 0, 0, 0, 0);
+    return S_OK;
+}
+
+/// The workbook's default font as the engine reports it (size in twips).
+struct DefaultFont {
+    TextOutput name;
+    int charSet = 0;
+    int size = 0;
+    int Read(HSS view) { return SSGetDefaultFont(view, name.Buffer(), name.Size(), &charSet, &size); }
+};
+
+/// Twips per point: SSSetDefaultFont takes a positive size in points.
+constexpr int kTwipsPerPoint = 20;
+
+/// GetDefaultFont (name, size) and GetDefaultFontEx (name, character set, size).
+template <bool WithCharSet>
+HRESULT GetDefaultFontMember(MemberCall& call) {
+    DefaultFont font;
+    call.engineCode = font.Read(call.View());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    EngineArgument<int*> size(call.arguments[WithCharSet ? 2 : 1]);
+    *size.Pass() = font.size;
+    size.StoreBack(call.arguments[WithCharSet ? 2 : 1]);
+    if constexpr (WithCharSet) {
+        EngineArgument<int*> charSet(call.arguments[1]);
+        *charSet.Pass() = font.charSet;
+        charSet.StoreBack(call.arguments[1]);
+    }
+    return font.name.StoreBack(call.arguments[0]);
+}
+
+/// SetDefaultFont (name, size): the character set stays.
+HRESULT SetDefaultFontMember(MemberCall& call) {
+    DefaultFont font;
+    call.engineCode = font.Read(call.View());
+    if (call.engineCode == 0) {
+        const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+        call.engineCode =
+            SSSetDefaultFont(call.View(), name.c_str(), font.charSet, IntegerOf(call.arguments[1]));
+    }
+    return S_OK;
+}
+
+/// SetDefaultFontEx (name, character set, size).
+HRESULT SetDefaultFontExMember(MemberCall& call) {
+    const std::string name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    call.engineCode = SSSetDefaultFont(call.View(), name.c_str(), IntegerOf(call.arguments[1]),
+                                       IntegerOf(call.arguments[2]));
+    return S_OK;
+}
+
+/// DefaultFontName, DefaultFontSize and DefaultFontCharSet: a put reads the font and
+/// sets it again with its one part replaced (the size, read in twips, set in points).
+enum class DefaultFontPart { Name, Size, CharSet };
+
+template <DefaultFontPart Part>
+HRESULT DefaultFontMember(MemberCall& call) {
+    DefaultFont font;
+    call.engineCode = font.Read(call.View());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    if (call.isGet) {
+        if constexpr (Part == DefaultFontPart::Name) {
+            return BstrFromAnsi(font.name.Text(), &V_BSTR(call.result));
+        } else {
+            V_I4(call.result) = Part == DefaultFontPart::Size ? font.size : font.charSet;
+            return S_OK;
+        }
+    }
+    std::string name = font.name.Text();
+    int charSet = font.charSet;
+    int size = font.size / kTwipsPerPoint;
+    if constexpr (Part == DefaultFontPart::Name) {
+        name = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    } else if constexpr (Part == DefaultFontPart::Size) {
+        size = V_I4(&call.arguments[0]);
+    } else {
+        charSet = V_I4(&call.arguments[0]);
+    }
+    call.engineCode = SSSetDefaultFont(call.View(), name.c_str(), charSet, size);
+    return S_OK;
+}
+
+//===-- Method bodies: cell formats and shown flags ------------------------------------===//
+
+/// SetCellFormat (format): the defined attributes of one of this module's cell
+/// formats made over this view's workbook, applied to the selection. A format of
+/// another workbook indexes other tables, so it is refused as any foreign object is.
+HRESULT SetCellFormatMember(MemberCall& call) {
+    IUnknown* format = V_DISPATCH(&call.arguments[0]);
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        CellFormatDesc* desc = FindOwnCellFormatDesc(format, view.GetBook());
+        if (desc == nullptr) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        ApiFormatView* commands = FormatCommandsOf(view);
+        return commands != nullptr ? commands->ApplyFormatToSelection(*desc) : ZT_ERROR_GENERAL;
+    });
+    return S_OK;
+}
+
+/// GetCellFormat: a new cell format holding the attributes the whole selection shares.
+HRESULT GetCellFormatMember(MemberCall& call) {
+    IZtCellFormat* made = nullptr;
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        ApiFormatView* commands = FormatCommandsOf(view);
+        if (commands == nullptr || view.GetBook() == nullptr) {
+            return ZT_ERROR_GENERAL;
+        }
+        if (FAILED(NewCellFormatObject(view.GetBook(), &made))) {
+            return ZT_ERROR_NO_MEMORY;
+        }
+        CellFormatDesc* desc = FindOwnCellFormatDesc(made, view.GetBook());
+        return desc != nullptr ? commands->GetSelectionCellFormat(*desc) : ZT_ERROR_GENERAL;
+    });
+    if (call.engineCode != 0) {
+        if (made != nullptr) {
+            made->Release();
+        }
+        return S_OK;
+    }
+    V_DISPATCH(call.result) = made;
+    return S_OK;
+}
+
+/// ObjPosShown (anchor) and RangeShown (range): whether the anchor or range shows in
+/// the view, as a 16-bit result.
+template <bool Range>
+HRESULT ShownMember(MemberCall& call) {
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    if constexpr (Range) {
+        const auto range = IndexArguments<4>(call);
+        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &x, &y, &width,
+                                         &height, &shown);
+    } else {
+        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
+        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &x, &y,
+                                          &width, &height, &shown);
+    }
+    V_I2(call.result) = static_cast<SHORT>(shown);
+    return S_OK;
+}
+
+//===-- Method bodies: texts and objects as results ------------------------------------===//
+
+/// FormatRCNr (row, column, absolute): the cell's reference as text.
+HRESULT FormatRCNrMember(MemberCall& call) {
+    const auto numbers = IndexArguments<3>(call);
+    std::string text;
+    call.engineCode = ReadEngineText(text, [&](char* buffer, int size) {
+        return SSFormatRCNr(call.View(), numbers[0], numbers[1], numbers[2], buffer, size);
+    });
+    return call.engineCode == 0 ? BstrFromAnsi(text.c_str(), &V_BSTR(call.result)) : S_OK;
+}
+
+/// GetValidationRule (rule out, message out): both texts replace the caller's only when
+/// the call succeeded.
+HRESULT GetValidationRuleMember(MemberCall& call) {
+    TextOutput rule;
+    TextOutput message;
+    call.engineCode =
+        SSGetValidationRule(call.View(), rule.Buffer(), rule.Size(), message.Buffer(), message.Size());
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    const HRESULT stored = rule.StoreBack(call.arguments[0]);
+    return FAILED(stored) ? stored : message.StoreBack(call.arguments[1]);
+}
+
+/// Puts a new object in the result, or answers "Insufficient memory." when it could
+/// not be made.
+void StoreObjectResult(MemberCall& call, HRESULT made, IDispatch* object) noexcept {
+    if (FAILED(made)) {
+        call.engineCode = ZT_ERROR_NO_MEMORY;
+        return;
+    }
+    V_DISPATCH(call.result) = object;
+}
+
+/// SelectionEx[index]: a selected range as a ZtRangeRef.
+HRESULT SelectionExMember(MemberCall& call) {
+    int corners[4] = {};
+    call.engineCode = SSGetSelection(call.View(), IntegerOf(call.arguments[0]), &corners[0], &corners[1],
+                                     &corners[2], &corners[3]);
+    if (call.engineCode == 0) {
+        IDispatch* range = nullptr;
+        const HRESULT made = NewRangeRefObject(corners[0], corners[1], corners[2], corners[3], &range);
+        StoreObjectResult(call, made, range);
+    }
+    return S_OK;
+}
+
+/// ObjGetPosEx (id): the object's anchor as a ZtObjPos.
+HRESULT ObjGetPosExMember(MemberCall& call) {
+    float anchor[4] = {};
+    call.engineCode = SSObjGetPos(call.View(), IntegerOf(call.arguments[0]), &anchor[0], &anchor[1],
+                                  &anchor[2], &anchor[3]);
+    if (call.engineCode == 0) {
+        IDispatch* position = nullptr;
+        const HRESULT made = NewObjPosObject(anchor[0], anchor[1], anchor[2], anchor[3], &position);
+        StoreObjectResult(call, made, position);
+    }
+    return S_OK;
+}
+
+/// ObjPosToTwipsEx (anchor) and RangeToTwipsEx (range): the rectangle in twips as a
+/// ZtRect (the shown flag is dropped).
+template <bool Range>
+HRESULT TwipsRectMember(MemberCall& call) {
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    if constexpr (Range) {
+        const auto range = IndexArguments<4>(call);
+        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &x, &y, &width,
+                                         &height, &shown);
+    } else {
+        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
+        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &x, &y,
+                                          &width, &height, &shown);
+    }
+    if (call.engineCode == 0) {
+        IDispatch* rect = nullptr;
+        const HRESULT made = NewRectObject(x, y, width, height, &rect);
+        StoreObjectResult(call, made, rect);
+    }
+    return S_OK;
+}
+
+/// The DISPID of AttachToSS, through which a new memory workbook is made to share a
+/// workbook: the new object's view is its own.
+constexpr DISPID kAttachToSSMember = 127;
+
+/// CreateBookView: a new memory workbook over this view's workbook.
+HRESULT CreateBookViewMember(MemberCall& call) {
+    IUnknown* unknown = nullptr;
+    if (FAILED(CreateBookViewObject(nullptr, &unknown))) {
+        call.engineCode = ZT_ERROR_NO_MEMORY;
+        return S_OK;
+    }
+    IDispatch* book = nullptr;
+    const HRESULT queried = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&book));
+    unknown->Release();
+    if (FAILED(queried)) {
+        return queried;
+    }
+    VARIANT source;
+    VariantInit(&source);
+    V_VT(&source) = VT_I4;
+    V_I4(&source) = static_cast<LONG>(call.View());
+    DISPPARAMS parameters = {&source, nullptr, 1, 0};
+    EXCEPINFO exception = {};
+    const HRESULT attached = book->Invoke(kAttachToSSMember, IID_NULL, 0, DISPATCH_METHOD, &parameters,
+                                          nullptr, &exception, nullptr);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    if (FAILED(attached)) {
+        book->Release();
+        const SCODE code = exception.scode;
+        const long number = HRESULT_CODE(code);
+        call.engineCode = attached == DISP_E_EXCEPTION && number > kAutomationErrorBase
+                              ? static_cast<int>(number - kAutomationErrorBase)
+                              : ZT_ERROR_GENERAL;
+        return S_OK;
+    }
+    V_DISPATCH(call.result) = book;
+    return S_OK;
+}
+
+//===-- Method bodies: the fill of the selected drawing objects -------------------------===//
+
+/// The most fill patterns a drawing object takes.
+constexpr int kMaxObjectPattern = 18;
+
+/// ObjPatternStyle, ObjPatternFG and ObjPatternBG: a get reads the fill of the first
+/// selected object that has one; a put changes the one part in every selected object
+/// that has a fill. Both need a selected drawing object.
+template <CSSView::FillPart Part>
+HRESULT ObjectPatternMember(MemberCall& call) {
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        if (view.CountSelectedObjects() == 0) {
+            return ZT_ERROR_SELECTION;
+        }
+        if (call.isGet) {
+            ApiFormatView* commands = FormatCommandsOf(view);
+            int32_t style = 0;
+            COLORREF foreground = 0;
+            COLORREF background = 0;
+            if (commands == nullptr) {
+                return ZT_ERROR_GENERAL;
+            }
+            if (const int32_t code = commands->GetPatternColors(style, foreground, background)) {
+                return code;
+            }
+            V_I4(call.result) = Part == CSSView::FillPart::Pattern      ? style
+                                : Part == CSSView::FillPart::Foreground ? static_cast<LONG>(foreground)
+                                                                        : static_cast<LONG>(background);
+            return 0;
+        }
+        const LONG value = V_I4(&call.arguments[0]);
+        if (Part == CSSView::FillPart::Pattern && (value < 1 || value > kMaxObjectPattern)) {
+            return ZT_ERROR_BAD_ARGUMENT;
+        }
+        return static_cast<CSSView&>(view).SetObjectsFillPart(Part, static_cast<uint32_t>(value));
+    });
+    return S_OK;
+}
+
 } // namespace
 
 /// The routes that reach the object's own state.
@@ -938,6 +1821,19 @@ struct BookRoutes {
         return S_OK;
     }
 
+    /// ReadFromBlob (id, reserved bytes): the workbook of a block the host holds; the
+    /// block stays held, so that the host may read it again or free it.
+    static HRESULT ReadFromBlob(MemberCall& call) {
+        HGLOBAL block = MemoryBlockHandle(static_cast<MemoryBlockId>(V_I4(&call.arguments[0])));
+        if (block == nullptr) {
+            call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+            return S_OK;
+        }
+        call.engineCode =
+            call.book.Api().ReadFromBlob(block, static_cast<unsigned int>(V_I4(&call.arguments[1])));
+        return S_OK;
+    }
+
     static HRESULT Write(MemberCall& call) {
         const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[0]));
         call.engineCode = call.book.Api().Call(SSWrite, path.c_str(), IntegerOf(call.arguments[1]));
@@ -1048,6 +1944,11 @@ constexpr VARTYPE B = VT_BOOL;
 constexpr VARTYPE None = VT_EMPTY;
 constexpr VARTYPE I2Ref = VT_BYREF | VT_I2;
 constexpr VARTYPE I4Ref = VT_BYREF | VT_I4;
+constexpr VARTYPE BRef = VT_BYREF | VT_BOOL;
+constexpr VARTYPE R8Ref = VT_BYREF | VT_R8;
+constexpr VARTYPE SRef = VT_BYREF | VT_BSTR;
+constexpr VARTYPE V = VT_VARIANT;
+constexpr VARTYPE D = VT_DISPATCH;
 
 constexpr uint8_t R = kRunTimeOnly;
 constexpr uint8_t Safe = kSafeModeRefused;
@@ -1175,6 +2076,8 @@ constexpr BookMember kMembers[] = {
     Property(75, L"AllowObjSelections", B, Bool<SSGetAllowObjSelections, SSSetAllowObjSelections>),
     Property(76, L"DoRClick", B, &BookRoutes::EventFlag<10, 76>),
     Property(77, L"DoRDblClick", B, &BookRoutes::EventFlag<11, 77>),
+    Property(78, L"Clip", S, &ClipMember<0>, R),
+    Property(79, L"ClipValues", S, &ClipMember<1>, R),
     Property(80, L"PrintLandscape", B, Bool<SSGetPrintLandscape, SSSetPrintLandscape>),
     Property(81, L"AppName", S, &BookRoutes::AppName),
     Property(82, L"HdrHeight", I4, Long<SSGetHdrHeight, SSSetHdrHeight>),
@@ -1198,6 +2101,7 @@ constexpr BookMember kMembers[] = {
     Property(101, L"Modified", B, Bool<SSGetModified, SSSetModified>, R),
     Property(102, L"DoObjGotFocus", B, &BookRoutes::EventFlag<13, 102>),
     Property(103, L"DoObjLostFocus", B, &BookRoutes::EventFlag<14, 103>),
+    Property(104, L"PrintDevMode", I4, &PrintDevModeMember, R | Safe),
     Property(105, L"NumSheets", I4, Long<SSGetNumSheets, SSSetNumSheets>),
     Property(106, L"Sheet", I4, Long<SSGetSheet, SSSetSheet>),
     Property(107, L"ColWidthUnits", I4, Long<SSGetColWidthUnits, SSSetColWidthUnits>),
@@ -1207,6 +2111,16 @@ constexpr BookMember kMembers[] = {
     Property(111, L"ShowEditBarCellRef", B, PairMember<VT_BOOL, 1, SSGetShowEditBar, SSSetShowEditBar>),
     Property(112, L"AllowAutoFill", B, Bool<SSGetAllowAutoFill, SSSetAllowAutoFill>),
     Method(113, L"EditPasteValues", None, &PlainMethod<SSEditPasteValues>, 0),
+    Method(114, L"GetAlignment", None, &Forward<SSGetAlignment>, 0, I2Ref, BRef, I2Ref, I2Ref),
+    Method(115, L"GetBorder", None, &Forward<SSGetBorder>, 0, I2Ref, I2Ref, I2Ref, I2Ref, I2Ref, I4Ref, I4Ref,
+           I4Ref, I4Ref),
+    Method(116, L"GetFont", None, &GetFontMember<false>, 0, SRef, I2Ref, BRef, BRef, BRef, BRef, I4Ref, BRef,
+           BRef),
+    Method(117, L"GetLineStyle", None, &Forward<SSGetLineStyle>, 0, I2Ref, I4Ref, I2Ref),
+    Method(118, L"GetPattern", None, &Forward<SSGetPattern>, 0, I2Ref, I4Ref, I4Ref),
+    Method(119, L"GetProtection", None, &Forward<SSGetProtection>, 0, BRef, BRef),
+    Method(120, L"GetTabbedText", None, &GetTabbedTextMember, Safe, I4, I4, I4, I4, B, I4Ref),
+    Method(121, L"SetTabbedText", None, &Forward<SSSetTabbedText>, 0, I4, I4, I4Ref, I4Ref, B, S),
     Method(122, L"AddColPageBreak", None, &EngineMethod<1, SSAddColPageBreak>, 0, I4),
     Method(123, L"AddPageBreak", None, &PlainMethod<SSAddPageBreak>, 0),
     Method(124, L"AddRowPageBreak", None, &EngineMethod<1, SSAddRowPageBreak>, 0, I4),
@@ -1223,6 +2137,7 @@ constexpr BookMember kMembers[] = {
     Method(135, L"CopyAll", None, &EngineMethod<1, SSCopyAll>, 0, I4),
     Method(136, L"CopyRange", None, &EngineMethod<9, SSCopyRange>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(137, L"DefinedNameDlg", None, &PlainMethod<SSDefinedNameDlg>, 0),
+    Method(138, L"DeleteDefinedName", None, &Forward<SSDeleteDefinedName>, 0, S),
     Method(139, L"DeleteRange", None, &EngineMethod<5, SSDeleteRange>, 0, I4, I4, I4, I4, I4),
     Method(140, L"Draw", None, &Forward<SSDraw>, Safe, I4, I4, I4, I4, I4, I4, I4, I4Ref, I4Ref, I4, I4, I4,
            I4),
@@ -1255,29 +2170,42 @@ constexpr BookMember kMembers[] = {
     Method(167, L"FormatPercent", None, &PlainMethod<SSFormatPercent>, 0),
     Method(168, L"FormatScientific", None, &PlainMethod<SSFormatScientific>, 0),
     Method(169, L"GetActiveCell", None, &BookRoutes::GetActiveCell, 0, I4Ref, I4Ref),
+    Method(170, L"GetDefaultFont", None, &GetDefaultFontMember<false>, 0, SRef, I2Ref),
+    Method(171, L"GetHdrSelection", None, &Forward<SSGetHdrSelection>, 0, BRef, BRef, BRef),
+    Method(172, L"GetIteration", None, &Forward<SSGetIteration>, 0, BRef, I2Ref, R8Ref),
+    Method(173, L"GetPrintScale", None, &Forward<SSGetPrintScale>, 0, I2Ref, BRef, I4Ref, I4Ref),
+    Method(174, L"GetSelection", None, &Forward<SSGetSelection>, 0, I2, I4Ref, I4Ref, I4Ref, I4Ref),
     Method(175, L"GotoDlg", None, &PlainMethod<SSGotoDlg>, 0),
     Method(176, L"HeapMin", None, &BookRoutes::ReleaseFreeMemory, 0),
     Method(177, L"InitTable", None, &BookRoutes::InitTable, 0),
     Method(178, L"InsertRange", None, &EngineMethod<5, SSInsertRange>, 0, I4, I4, I4, I4, I4),
     Method(179, L"LineStyleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::LineStyleDlg>, 0),
     Method(180, L"MoveRange", None, &EngineMethod<6, SSMoveRange>, 0, I4, I4, I4, I4, I4, I4),
+    Method(181, L"ObjAddItem", None, &Forward<SSObjAddItem>, 0, I4, S),
     Method(182, L"ObjAddSelection", None, &EngineMethod<1, SSObjAddSelection>, 0, I4),
     Method(183, L"ObjBringToFront", None, &PlainMethod<SSObjBringToFront>, 0),
     Method(184, L"ObjDeleteItem", None, &EngineMethod<2, SSObjDeleteItem>, 0, I4, I4),
+    Method(185, L"ObjGetCell", None, &Forward<SSObjGetCell>, 0, I4, I2Ref, I4Ref, I4Ref),
     Method(186, L"ObjGetPos", None, &Forward<SSObjGetPos>, 0, I4, R4Ref, R4Ref, R4Ref, R4Ref),
     Method(187, L"ObjGetSelection", None, &Forward<SSObjGetSelection>, 0, I4, I4Ref),
+    Method(188, L"ObjInsertItem", None, &Forward<SSObjInsertItem>, 0, I4, I2, S),
     Method(189, L"ObjNameDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjNameDlg>, 0),
     Method(190, L"ObjNew", None, &Forward<SSObjNew>, 0, I4, R4, R4, R4, R4, I4Ref),
     Method(191, L"ObjNewPicture", None, &Forward<SSObjNewPicture>, Safe, R4, R4, R4, R4, I4Ref, I4, I4, I4,
            I4),
     Method(192, L"ObjOptionsDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ObjOptionsDlg>, 0),
+    Method(193, L"ObjPosToTwips", None, &Forward<SSObjPosToTwips>, 0, R4, R4, R4, R4, I4Ref, I4Ref, I4Ref,
+           I4Ref, I2Ref),
     Method(194, L"ObjSendToBack", None, &PlainMethod<SSObjSendToBack>, 0),
     Method(195, L"ObjSetCell", None, &EngineMethod<4, SSObjSetCell>, 0, I4, I4, I4, I4),
     Method(196, L"ObjSetPicture", None, &Forward<SSObjSetPicture>, Safe, I4, I4, I4, I4, I4),
     Method(197, L"ObjSetPos", None, &Forward<SSObjSetPos>, 0, I4, R4, R4, R4, R4),
     Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
     Method(200, L"ProtectionDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ProtectionDlg>, 0),
+    Method(201, L"RangeToTwips", None, &Forward<SSRangeToTwips>, 0, I4, I4, I4, I4, I4Ref, I4Ref, I4Ref,
+           I4Ref, I2Ref),
     Method(202, L"Read", None, &BookRoutes::Read, Safe, S, I2Ref),
+    Method(203, L"ReadFromBlob", None, &BookRoutes::ReadFromBlob, Safe, I4, I4),
     Method(204, L"Recalc", None, &PlainMethod<SSRecalc>, 0),
     Method(205, L"RemoveColPageBreak", None, &EngineMethod<1, SSRemoveColPageBreak>, 0, I4),
     Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
@@ -1289,6 +2217,8 @@ constexpr BookMember kMembers[] = {
     Method(213, L"SetBorder", None, &Forward<SSSetBorder>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(214, L"SetColWidth", None, &EngineMethod<4, SSSetColWidth>, 0, I4, I4, I4, B),
     Method(215, L"SetColWidthAuto", None, &EngineMethod<5, SSSetColWidthAuto>, 0, I4, I4, I4, I4, B),
+    Method(216, L"SetDefaultFont", None, &SetDefaultFontMember, 0, S, I2),
+    Method(217, L"SetFont", None, &SetFontMember, 0, S, I2, B, B, B, B, I4, B, B),
     Method(218, L"SetHdrSelection", None, &EngineMethod<3, SSSetHdrSelection>, 0, B, B, B),
     Method(219, L"SetIteration", None, &Forward<SSSetIteration>, 0, B, I4, R8),
     Method(220, L"SetLineStyle", None, &EngineMethod<3, SSSetLineStyle>, 0, I4, I4, I4),
@@ -1312,6 +2242,7 @@ constexpr BookMember kMembers[] = {
     Method(238, L"SSUpdate", None, &BookRoutes::IdlePass, 0),
     Method(239, L"SSVersion", I4, &BookRoutes::EngineVersion, 0),
     Method(240, L"Write", None, &BookRoutes::Write, Safe, S, I2),
+    Method(241, L"WriteToBlob", None, &WriteToBlobMember, Safe, I4Ref, I4),
     Method(242, L"SetRowHidden", None, &EngineMethod<3, SSSetRowHidden>, 0, I4, I4, B),
     Method(243, L"SetColHidden", None, &EngineMethod<3, SSSetColHidden>, 0, I4, I4, B),
     Method(244, L"SetColWidthTwips", None, &EngineMethod<4, SSSetColWidthTwips>, 0, I4, I4, I4, B),
@@ -1326,12 +2257,17 @@ constexpr BookMember kMembers[] = {
     Method(253, L"ObjGetItemCount", I4, &ForwardWithResult<SSObjGetItemCount>, 0, I4),
     Method(254, L"ObjGetType", I4, &ForwardWithResult<SSObjGetType>, 0, I4),
     Method(255, L"ObjGetSelectionCount", I4, &ForwardWithResult<SSObjGetSelectionCount>, 0),
+    Method(256, L"FormatRCNr", S, &FormatRCNrMember, 0, I4, I4, B),
     Method(257, L"SS", I4, &BookRoutes::ViewHandle, 0),
     Method(258, L"ErrorNumberToText", S, &BookRoutes::ErrorNumberToText, 0, I4),
+    Method(259, L"ObjNameToID", I4, &ForwardWithResult<SSObjNameToID>, 0, S),
     Method(260, L"DefinedNameCount", I4, &BookRoutes::DefinedNameCount, 0),
     Method(261, L"ValidationRuleDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ValidationRuleDlg>, 0),
+    Method(262, L"SetValidationRule", None, &Forward<SSSetValidationRule>, 0, S, S),
+    Method(263, L"GetValidationRule", None, &GetValidationRuleMember, 0, SRef, SRef),
     Method(264, L"AutoFillItemsCount", I4, &ForwardWithResult<SSAutoFillItemsCount>, 0),
     Method(265, L"CopyRangeEx", None, &Forward<SSCopyRangeEx>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
+    Method(266, L"Sort", None, &SortMember, 0, I4, I4, I4, I4, B, V),
     Method(267, L"DeleteAutoFillItems", None, &EngineMethod<1, SSDeleteAutoFillItems>, 0, I4),
     Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
     Indexed(273, L"DefinedName", S, &NamedTextMember<SSGetDefinedName, SSSetDefinedName>, R, S),
@@ -1346,16 +2282,23 @@ constexpr BookMember kMembers[] = {
     Indexed(282, L"TypeRC", I4, &ValueMember<VT_I4, 2, SSGetTypeRC, nullptr>, R, I4, I4),
     Indexed(283, L"ColWidth", I4, &OneOfRangeMember<VT_I4, SSGetColWidth, SSSetColWidth, true>, R, I4),
     Indexed(284, L"RowHeight", I4, &OneOfRangeMember<VT_I4, SSGetRowHeight, SSSetRowHeight, true>, R, I4),
+    Indexed(285, L"DefinedNameByIndex", S, &TextMember<1, SSGetDefinedNameByIndex, nullptr>, R, I2),
     Indexed(286, L"SheetName", S, &TextMember<1, SSGetSheetName, SSSetSheetName>, R, I2),
     Indexed(287, L"PaletteEntry", I4, &PaletteEntryMember, R, I4),
     Indexed(288, L"ColWidthTwips", I4, &OneOfRangeMember<VT_I4, SSGetColWidthTwips, SSSetColWidthTwips, true>,
             R, I4),
+    Indexed(289, L"ObjItem", S, &TextMember<2, SSGetObjItem, SSSetObjItem>, R, I4, I2),
+    Indexed(290, L"ObjItems", S, &TextMember<1, SSGetObjItems, SSSetObjItems>, R, I4),
+    Indexed(291, L"ObjName", S, &TextMember<1, SSGetObjName, SSSetObjName>, R, I4),
+    Indexed(292, L"ObjText", S, &TextMember<1, SSGetObjText, SSSetObjText>, R, I4),
     Indexed(293, L"ObjValue", I4, &ValueMember<VT_I4, 1, SSGetObjValue, SSSetObjValue>, R, I4),
     Indexed(294, L"ObjVisible", B, &ValueMember<VT_BOOL, 1, SSGetObjVisible, SSSetObjVisible>, R, I4),
+    Indexed(295, L"AutoFillItems", S, &TextMember<1, SSGetAutoFillItems, SSSetAutoFillItems>, R, I2),
     Indexed(296, L"ColHidden", B, &OneOfRangeMember<VT_BOOL, SSGetColHidden, SSSetColHidden, false>, R, I4),
     Indexed(297, L"RowHidden", B, &OneOfRangeMember<VT_BOOL, SSGetRowHidden, SSSetRowHidden, false>, R, I4),
     Indexed(298, L"SheetSelected", B, &SheetSelectedMember, R, I4),
     Property(299, L"Compressed", B, Bool<SSGetCompressed, SSSetCompressed>),
+    Property(1300, L"FontName", S, &FontNameMember, R),
     Property(1301, L"FontSize", I4, &FontMember<VT_I4, FontPart::Size, 2>, R),
     Property(1302, L"FontBold", B, &FontMember<VT_BOOL, FontPart::Bold, 4>, R),
     Property(1303, L"FontItalic", B, &FontMember<VT_BOOL, FontPart::Italic, 8>, R),
@@ -1386,11 +2329,15 @@ constexpr BookMember kMembers[] = {
             S),
     Property(1330, L"NumberFormatLocal", S, Text<SSGetNumberFormatLocal, SSSetNumberFormatLocal>, R),
     Property(1331, L"SelectionLocal", S, Text<SSGetSelectionLocal, SSSetSelectionLocal>),
+    Method(1332, L"CopyDataFromArray", None, &CopyDataFromArrayMember, 0, I4, I4, I4, I4, I4, B, V),
+    Method(1333, L"CopyDataToArray", None, &CopyDataToArrayMember, 0, I4, I4, I4, I4, I4, B, V),
     Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
     Method(1335, L"FindDlg", None, &PlainMethod<SSFindDlg>, 0),
     Method(1336, L"ReplaceDlg", None, &PlainMethod<SSReplaceDlg>, 0),
     Method(1343, L"InsertDlg", None, &PlainMethod<SSInsertDlg>, 0),
     Property(1344, L"CanEditPaste", B, Bool<SSGetCanEditPaste>),
+    Method(1345, L"ObjNewPolygon", None, &NewPolygonMember<false>, 0, R4, R4, R4, R4, I4Ref, V, V, B),
+    Method(1346, L"ObjSetPolygonPoints", None, &SetPolygonPointsMember, 0, I4, V, V, B),
     Method(1347, L"DefRowHeightDlg", None, &PlainMethod<SSDefRowHeightDlg>, 0),
     Method(1348, L"DefColWidthDlg", None, &PlainMethod<SSDefColWidthDlg>, 0),
     Method(1349, L"DeleteDlg", None, &PlainMethod<SSDeleteDlg>, 0),
@@ -1398,6 +2345,13 @@ constexpr BookMember kMembers[] = {
     Method(1351, L"FormatObjectDlg", None, &PagesDialog<SSFormatObjectDlg>, 0, U4),
     Method(1352, L"FormatSheetDlg", None, &Forward<SSFormatSheetDlg>, 0, U4, B),
     Method(1353, L"OptionsDlg", None, &PagesDialog<SSOptionsDlg>, 0, U4),
+    Property(1354, L"ObjPatternStyle", I4, &ObjectPatternMember<CSSView::FillPart::Pattern>),
+    Property(1355, L"ObjPatternFG", I4, &ObjectPatternMember<CSSView::FillPart::Foreground>),
+    Property(1356, L"ObjPatternBG", I4, &ObjectPatternMember<CSSView::FillPart::Background>),
+    Method(1359, L"GetTabbedTextEx", S, &GetTabbedTextExMember, 0, I4, I4, I4, I4, B),
+    Method(1360, L"SetTabbedTextEx", D, &SetTabbedTextExMember, 0, I4, I4, B, S),
+    Property(1361, L"DefaultFontName", S, &DefaultFontMember<DefaultFontPart::Name>, R),
+    Property(1362, L"DefaultFontSize", I4, &DefaultFontMember<DefaultFontPart::Size>, R),
     Property(1363, L"SelHdrRow", B, &TupleMember<VT_BOOL, 1, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
     Property(1364, L"SelHdrCol", B, &TupleMember<VT_BOOL, 2, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
     Property(1365, L"SelHdrTopLeft", B, &TupleMember<VT_BOOL, 0, 3, SSGetHdrSelection, SSSetHdrSelection>, R),
@@ -1411,6 +2365,14 @@ constexpr BookMember kMembers[] = {
     Method(1373, L"ObjCreate", I4, &ForwardWithResult<SSObjNew>, 0, I4, R4, R4, R4, R4),
     Method(1374, L"ObjCreatePicture", I4, &CreatePictureObject, Safe, R4, R4, R4, R4, I4, I4, I4, I4),
     Method(1375, L"ReadEx", I4, &BookRoutes::ReadEx, Safe, S),
+    Method(1376, L"WriteToBlobEx", I4, &WriteToBlobExMember, Safe, I4),
+    Method(1377, L"ObjCreatePolygon", I4, &NewPolygonMember<true>, 0, R4, R4, R4, R4, V, V, B),
+    Method(1378, L"ObjGetPosEx", D, &ObjGetPosExMember, 0, I4),
+    Method(1379, L"ObjPosShown", I2, &ShownMember<false>, 0, R4, R4, R4, R4),
+    Indexed(1380, L"SelectionEx", D, &SelectionExMember, R | kGetOnly, I2),
+    Method(1381, L"ObjPosToTwipsEx", D, &TwipsRectMember<false>, 0, R4, R4, R4, R4),
+    Method(1382, L"RangeToTwipsEx", D, &TwipsRectMember<true>, 0, I4, I4, I4, I4),
+    Method(1383, L"RangeShown", I2, &ShownMember<true>, 0, I4, I4, I4, I4),
     Method(1384, L"TwipsToRow", I4, &TwipsToIndex<true>, 0, I4),
     Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
     Method(1386, L"PrintPreviewDCEx", I4, &ForwardWithResult<SSPrintPreviewDCEx>, 0, I4, I4),
@@ -1425,6 +2387,7 @@ constexpr BookMember kMembers[] = {
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Property(1413, L"DataTransferHeadings", B, &DataTransferHeadingsMember),
+    Method(1416, L"CreateBookView", D, &CreateBookViewMember, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Property(1420, L"FormatPaintMode", B, Bool<SSGetFormatPaintMode, SSSetFormatPaintMode>),
     Property(1421, L"CanEditPasteSpecial", B, Bool<SSGetCanEditPasteSpecial>),
@@ -1433,9 +2396,18 @@ constexpr BookMember kMembers[] = {
     Property(1427, L"PrecisionAsDisplayed", B, &BookRoutes::PrecisionAsDisplayed),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
+    Method(1431, L"GetFontEx", None, &GetFontMember<true>, 0, SRef, I4Ref, I2Ref, BRef, BRef, BRef, BRef,
+           I4Ref, BRef, BRef),
+    Method(1432, L"SetFontEx", None, &SetFontExMember, 0, S, I4, I2, B, B, B, B, I4, B, B),
     Property(1433, L"FontCharSet", I4, &FontMember<VT_I4, FontPart::CharSet, 512>, R),
+    Method(1434, L"GetDefaultFontEx", None, &GetDefaultFontMember<true>, 0, SRef, I4Ref, I2Ref),
+    Method(1435, L"SetDefaultFontEx", None, &SetDefaultFontExMember, 0, S, I4, I2),
+    Property(1436, L"DefaultFontCharSet", I4, &DefaultFontMember<DefaultFontPart::CharSet>, R),
     Method(1437, L"CreateNewCellFormat", VT_DISPATCH, &BookRoutes::CreateNewCellFormat, 0),
+    Method(1438, L"GetCellFormat", D, &GetCellFormatMember, 0),
+    Method(1439, L"SetCellFormat", None, &SetCellFormatMember, 0, D),
     Property(1440, L"WantAllWindowInfoChanges", B, &WantAllWindowInfoChangesMember),
+    Method(1442, L"FreeMemoryBlock", None, &FreeMemoryBlockMember, 0, I4),
 };
 
 constexpr bool IsSortedById() {

@@ -13,10 +13,11 @@ namespace {
 class BookViewObject final : public SafeAutomationObject<IDispatch>, public BookAutomation {
 public:
     explicit BookViewObject(IUnknown* outer) noexcept : SafeAutomationObject(outer, kRowZtBookView) {
-        // A view that cannot be made leaves the handle 0: every member then answers the
-        // engine's "Invalid HSS.", and the object itself still works.
+        // A view that cannot be made leaves the handle 0; Create then refuses the object.
         m_api.InitTable();
     }
+
+    bool HasView() const noexcept { return m_api.View() != 0; }
 
     STDMETHODIMP Invoke(DISPID member, REFIID /*reserved*/, LCID /*locale*/, WORD flags,
                         DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
@@ -35,5 +36,14 @@ public:
 } // namespace
 
 HRESULT CreateBookViewObject(IUnknown* outer, IUnknown** object) {
-    return HandOutNewObject(new (std::nothrow) BookViewObject(outer), object);
+    auto* made = new (std::nothrow) BookViewObject(outer);
+    const bool hasView = made != nullptr && made->HasView();
+    const HRESULT result = HandOutNewObject(made, object);
+    if (SUCCEEDED(result) && !hasView) {
+        // A memory workbook without its view could only ever answer "Invalid HSS.".
+        (*object)->Release();
+        *object = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    return result;
 }

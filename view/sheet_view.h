@@ -1013,6 +1013,11 @@ public:
     int32_t SetPattern(int32_t pattern, COLORREF foreground, COLORREF background) override;
     /// The fill of every selected object that has one; colours are palette indexes. 0.
     int32_t SetObjectsPattern(int32_t pattern, uint8_t foreground, uint8_t background);
+    /// One part of the fill of every selected object that has one, the others kept:
+    /// the pattern, or a colour (RGB, matched to the palette, white and black kept as
+    /// the automatic entries). 35 when no selected object has a fill.
+    enum class FillPart { Pattern, Foreground, Background };
+    int32_t SetObjectsFillPart(FillPart part, uint32_t value);
     /// The pattern and palette indexes of the active format when no object is
     /// selected, else of the first selected object with a fill (35 when none has).
     int32_t GetPattern(int32_t& pattern, int32_t& foreground, int32_t& background);

@@ -732,6 +732,31 @@ int32_t CSSView::SetObjectsPattern(int32_t pattern, uint8_t foreground, uint8_t 
     return SSErrorNone;
 }
 
+int32_t CSSView::SetObjectsFillPart(FillPart part, uint32_t value) {
+    if (m_book == nullptr)
+        return SSErrorSelection;
+    uint8_t entry = static_cast<uint8_t>(value);
+    if (part != FillPart::Pattern)
+        entry = NearestEntry(*m_book, static_cast<COLORREF>(value), part == FillPart::Foreground ? 0 : 1);
+    bool changed = false;
+    for (int32_t n = 0; n < m_selection.CountObjects(); ++n) {
+        GraphicObject* object = m_selection.GetObjectAt(n);
+        ObjectFill fill;
+        if (object == nullptr || !object->GetFill(fill))
+            continue;
+        (part == FillPart::Pattern      ? fill.pattern
+         : part == FillPart::Foreground ? fill.foreground
+                                        : fill.background) = entry;
+        fill.automatic = 0;
+        object->SetFill(fill);
+        changed = true;
+    }
+    if (!changed)
+        return SSErrorSelection;
+    ObjectsChanged(*m_book, m_sheet);
+    return SSErrorNone;
+}
+
 int32_t CSSView::GetPattern(int32_t& pattern, int32_t& foreground, int32_t& background) {
     if (m_selection.CountObjects() == 0) {
         const CellFormatRecord& format = GetActiveCellFormat();

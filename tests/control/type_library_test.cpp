@@ -415,7 +415,7 @@ TEST_F(TypeLibraryTest, TheDispinterfacesCarryTheirMembersUnderTheirDispids) {
     struct Case {
         const wchar_t* name;
         size_t members;
-    } const cases[] = {{L"IZtBook", 435}, {L"IZtBookView", 359}, {L"DZtEvents", 33}};
+    } const cases[] = {{L"IZtBook", 436}, {L"IZtBookView", 360}, {L"DZtEvents", 33}};
     for (const Case& c : cases) {
         ITypeInfo* info = Find(c.name);
         ASSERT_NE(info, nullptr);
