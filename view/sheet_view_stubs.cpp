@@ -26,18 +26,6 @@ int32_t OneRangeCommand(const CSSSheet* sheet, const CSSSelection& selection) {
 
 } // namespace
 
-//===-- Until the AutoFit of column widths and row heights -------------------------===//
-
-int32_t CSSView::AutoFitColWidths(const CSSRange&, BOOL) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::AutoFitRowHeights(const CSSRange&, BOOL) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
-    return 0;
-}
-
 //===-- Until the edit commands ----------------------------------------------------===//
 
 int32_t CSSView::EditClear(int32_t, BOOL) {

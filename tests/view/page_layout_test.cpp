@@ -1,0 +1,213 @@
+//===- tests/view/page_layout_test.cpp - Page rectangles, cutting, numbering, headers -===//
+
+#include "view/page_layout.h"
+
+#include "foundation/mbcs_strings.h"
+#include "model/font_record.h"
+#include "model/print_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+//===-- The page rectangle ------------------------------------------------------===//
+
+/// A4 at 300 pixels per inch with a quarter inch (75 pixels) unprintable on each
+/// side, as a printer-like memory context of the test's own sizes reports it.
+PrintableArea A4WithEdges() {
+    return {2330, 3358, 2480, 3508};
+}
+
+TEST(PageRect, MarginsAreMeasuredFromThePaperAndZeroOnesClampToThePrintableEdge) {
+    PrintMargins margins;
+    margins.left = margins.right = margins.top = margins.bottom = 1.0;
+    const PageRect page = ComputePageRect(margins, 300, 300, A4WithEdges());
+    EXPECT_EQ(page.left, 300 - 75);
+    EXPECT_EQ(page.top, 300 - 75);
+    EXPECT_EQ(page.right, 75 - 300 + 2330);
+    EXPECT_EQ(page.bottom, 75 - 300 + 3358);
+
+    margins.left = margins.right = margins.top = margins.bottom = 0;
+    const PageRect edge = ComputePageRect(margins, 300, 300, A4WithEdges());
+    EXPECT_EQ(edge.left, 0);
+    EXPECT_EQ(edge.top, 0);
+    EXPECT_EQ(edge.right, 2330);
+    EXPECT_EQ(edge.bottom, 3358);
+}
+
+TEST(PageRect, AContextWithoutPaperHasNoUnprintableEdge) {
+    // A metafile referenced to the screen reports a physical size of 0.
+    const PrintableArea metafile{800, 600, 0, 0};
+    EXPECT_EQ(metafile.OffsetX(), 0);
+    EXPECT_EQ(metafile.OffsetY(), 0);
+    PrintMargins margins;
+    margins.left = margins.right = margins.top = margins.bottom = 0;
+    const PageRect page = ComputePageRect(margins, 96, 96, metafile);
+    EXPECT_EQ(page.left, 0);
+    EXPECT_EQ(page.right, 800);
+    EXPECT_EQ(page.bottom, 600);
+}
+
+TEST(PageRect, MarginsThatMeetLeaveAnEmptyPage) {
+    PrintMargins margins;
+    margins.left = margins.right = 5;
+    EXPECT_TRUE(ComputePageRect(margins, 300, 300, A4WithEdges()).IsEmpty());
+}
+
+//===-- Cutting an axis into pages ----------------------------------------------===//
+
+AxisCut UniformCut(int first, int last, int32_t size, int32_t extent) {
+    AxisCut cut;
+    cut.first = first;
+    cut.last = last;
+    cut.extent = extent;
+    cut.size = [size](int) { return size; };
+    return cut;
+}
+
+TEST(PageCutting, WholeEntriesFillEachPage) {
+    EXPECT_EQ(CutIntoPages(UniformCut(0, 9, 30, 100)), (PageRuns{{0, 2}, {3, 5}, {6, 8}, {9, 9}}));
+}
+
+TEST(PageCutting, AnEntryLargerThanThePageStillAdvances) {
+    AxisCut cut = UniformCut(0, 4, 20, 100);
+    cut.size = [](int index) { return index == 2 ? 500 : 20; };
+    EXPECT_EQ(CutIntoPages(cut), (PageRuns{{0, 1}, {2, 2}, {3, 4}}));
+}
+
+TEST(PageCutting, TitlesThatFillThePageLeaveOneEntryPerPage) {
+    AxisCut cut = UniformCut(5, 7, 20, 100);
+    cut.titlesExtent = 120;
+    cut.titleCount = 2;
+    EXPECT_EQ(CutIntoPages(cut), (PageRuns{{5, 5}, {6, 6}, {7, 7}}));
+}
+
+TEST(PageCutting, ManualBreaksAndHiddenEntries) {
+    AxisCut cut = UniformCut(0, 9, 10, 1000);
+    cut.size = [](int index) { return index == 4 || index == 5 ? 0 : 10; };
+    cut.breakBefore = [](int index) { return index == 3; };
+    // Hidden 4 and 5 lie inside the second page; a page never starts on a hidden one.
+    EXPECT_EQ(CutIntoPages(cut), (PageRuns{{0, 2}, {3, 9}}));
+    cut.size = [](int) { return 0; };
+    EXPECT_TRUE(CutIntoPages(cut).empty());
+}
+
+TEST(PageCutting, APageHoldsAtMost256EntriesWithItsTitles) {
+    AxisCut cut = UniformCut(0, 599, 1, 100000);
+    cut.titleCount = 6;
+    const PageRuns pages = CutIntoPages(cut);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0], std::make_pair(0, 249));
+    EXPECT_EQ(pages[2], std::make_pair(500, 599));
+}
+
+TEST(PageFitting, FittingDescendsByOneAndNeverBelowTen) {
+    // Two pages wide at 100 %: the width in pixels shrinks with the scale.
+    auto pagesAt = [](int scale) {
+        const int width = 2000 * scale / 100;
+        return std::make_pair((width + 1199) / 1200, 1);
+    };
+    EXPECT_EQ(FitScale(100, 1, 1, pagesAt), 60);
+    EXPECT_EQ(FitScale(100, 2, 1, pagesAt), 100);
+    EXPECT_EQ(FitScale(100, 1, 1, [](int) { return std::make_pair(5, 5); }), 10);
+}
+
+TEST(PageNumbering, Page5InBothOrders) {
+    const std::vector<std::pair<int, int>> areas{{2, 3}};
+    const PagePosition down = FindPage(areas, 5, false);
+    EXPECT_EQ(down.area, 0);
+    EXPECT_EQ(down.columnPage, 1);
+    EXPECT_EQ(down.rowPage, 1);
+    const PagePosition across = FindPage(areas, 5, true);
+    EXPECT_EQ(across.columnPage, 0);
+    EXPECT_EQ(across.rowPage, 2);
+}
+
+TEST(PageNumbering, PagesRunOnThroughTheAreasAndEndWithThem) {
+    const std::vector<std::pair<int, int>> areas{{1, 2}, {2, 2}};
+    EXPECT_EQ(FindPage(areas, 2, false).area, 0);
+    const PagePosition third = FindPage(areas, 3, false);
+    EXPECT_EQ(third.area, 1);
+    EXPECT_EQ(third.columnPage, 0);
+    EXPECT_EQ(third.rowPage, 0);
+    EXPECT_EQ(FindPage(areas, 7, false).area, -1);
+    EXPECT_EQ(FindPage(areas, 0, false).area, -1);
+}
+
+//===-- Headers and footers -----------------------------------------------------===//
+
+HeaderFooterFields Fields(int page = 1) {
+    HeaderFooterFields fields;
+    fields.sheetName = "Sheet1";
+    fields.date = "12/28/26";
+    fields.time = "5:30 AM";
+    fields.bookName = "Book.xls";
+    fields.pageNumber = page;
+    fields.pageCount = 4;
+    return fields;
+}
+
+TEST(HeaderFooterCodes, FieldsAndSections) {
+    const struct {
+        const char* text;
+        int section;
+        const char* expected;
+    } cases[] = {
+        {"&A", kSectionCenter, "Sheet1"},
+        {"Page &P", kSectionCenter, "Page 1"},
+        {"&P+2", kSectionCenter, "3"},
+        {"&P-5", kSectionCenter, "-4"},
+        {"&P+", kSectionCenter, "1+"},
+        {"&P+99999999999999999999", kSectionCenter, "2147483647"},
+        {"&P of &N", kSectionCenter, "1 of 4"},
+        {"&Q&&", kSectionCenter, "Q&"},
+        {"&Lleft&Cmiddle&Rright", kSectionLeft, "left"},
+        {"&Lleft&Cmiddle&Rright", kSectionRight, "right"},
+        {"&D &T &F", kSectionCenter, "12/28/26 5:30 AM Book.xls"},
+        {"&E&H&O&X&Ytext&", kSectionCenter, "text"},
+        {"&123", kSectionCenter, "3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseHeaderFooter(c.text, Fields())[c.section].text, c.expected) << c.text;
+}
+
+TEST(HeaderFooterCodes, StylesApplyToTheWholeSectionUntilItsFirstField) {
+    const HeaderFooterSections bold = ParseHeaderFooter("&B&14&\"Courier\"Text", Fields());
+    EXPECT_EQ(bold[kSectionCenter].text, "Text");
+    EXPECT_EQ(bold[kSectionCenter].style, kFontBold);
+    EXPECT_EQ(bold[kSectionCenter].height, 14 * 20);
+    EXPECT_EQ(bold[kSectionCenter].face, "Courier");
+
+    EXPECT_EQ(ParseHeaderFooter("text&B", Fields())[kSectionCenter].style, kFontBold);
+    EXPECT_EQ(ParseHeaderFooter("&P&B", Fields())[kSectionCenter].style, 0);
+    EXPECT_EQ(ParseHeaderFooter("&N&I", Fields())[kSectionCenter].style, kFontItalic);
+    // A new section starts its styles again.
+    EXPECT_EQ(ParseHeaderFooter("&P&R&U", Fields())[kSectionRight].style, kFontUnderline);
+}
+
+TEST(HeaderFooterCodes, TextsFromFilesAreBounded) {
+    // An unterminated face takes the rest; a long one is cut to 31 bytes.
+    const std::string longFace(40, 'F');
+    const HeaderFooterSections open = ParseHeaderFooter(("&\"" + longFace).c_str(), Fields());
+    EXPECT_EQ(open[kSectionCenter].face, std::string(31, 'F'));
+    EXPECT_EQ(open[kSectionCenter].text, "");
+    // A lone "&" and a lead byte without its trail end the text.
+    EXPECT_EQ(ParseHeaderFooter("ab&", Fields())[kSectionCenter].text, "ab");
+    InitCodePage(nullptr, GetModuleHandleA(nullptr), TRUE);
+    if (IsLeadByteValue(0x81)) {
+        EXPECT_EQ(ParseHeaderFooter("ab\x81", Fields())[kSectionCenter].text, "ab");
+        // A face is never cut inside a double-byte character.
+        const std::string face = std::string(30, 'F') + "\x81\x40";
+        EXPECT_EQ(ParseHeaderFooter(("&\"" + face + "\"").c_str(), Fields())[kSectionCenter].face,
+                  std::string(30, 'F'));
+    }
+    EXPECT_EQ(ParseHeaderFooter(nullptr, Fields())[kSectionCenter].text, "");
+}
+
+} // namespace
