@@ -1,7 +1,10 @@
 //===- view/page_layout.cpp - Pages of a sheet: cutting, numbering, headers -----===//
 #include "view/page_layout.h"
 
+#include "foundation/device_context.h"
+#include "foundation/rect.h"
 #include "foundation/mbcs_strings.h"
+#include "model/draw_state.h"
 #include "model/font_record.h"
 #include "model/print_settings.h"
 
@@ -294,4 +297,44 @@ HeaderFooterSections ParseHeaderFooter(const char* text, const HeaderFooterField
         }
     }
     return sections;
+}
+
+namespace {
+
+/// The section's font: `base` with the face, height and style its codes set.
+void MakeSectionFont(FontRecord& font, const FontRecord& base, const HeaderFooterSection& section) {
+    const uint16_t style = uint16_t(base.GetStyle() | section.style);
+    font.Build(section.height ? section.height : base.GetHeight(), (style & kFontBold) != 0,
+               (style & kFontItalic) != 0, (style & kFontUnderline) != 0, (style & kFontStrikeout) != 0,
+               (style & kFontOutline) != 0, (style & kFontShadow) != 0, base.GetColor(),
+               section.face.empty() ? base.GetFace() : section.face.c_str(), base.GetCharSet());
+}
+
+} // namespace
+
+void DrawHeaderFooter(DrawState& state, const FontRecord& base, const HeaderFooterSections& sections,
+                      HeaderFooterPlace where, int32_t left, int32_t right, int32_t y) {
+    CSSDC* dc = state.GetDC();
+    if (!dc || right <= left)
+        return;
+    static constexpr UINT kAlignment[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    // The fonts outlive every selection of them: the scope restores the state first.
+    std::array<FontRecord, 3> fonts;
+    DrawStateScope scope(state);
+    const int background = ::SetBkMode(dc->GetSafeHdc(), TRANSPARENT);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const HeaderFooterSection& section = sections[i];
+        if (section.text.empty())
+            continue;
+        MakeSectionFont(fonts[i], base, section);
+        state.SelectFontRecord(&fonts[i]);
+        const UINT format = kAlignment[i] | DT_NOPREFIX;
+        CSSRect block(left, 0, right, 0);
+        dc->DrawText(section.text.data(), int(section.text.size()), block, format | DT_CALCRECT);
+        const int32_t height = block.bottom - block.top;
+        const int32_t top = where == HeaderFooterPlace::kHeader ? y : y - height;
+        CSSRect place(left, top, right, top + height);
+        dc->DrawText(section.text.data(), int(section.text.size()), place, format);
+    }
+    ::SetBkMode(dc->GetSafeHdc(), background);
 }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class DrawState;
+class FontRecord;
 struct PrintMargins;
 
 //===-- The page rectangle ------------------------------------------------------===//
@@ -135,3 +137,14 @@ using HeaderFooterSections = std::array<HeaderFooterSection, 3>;
 /// ends the text, an unterminated face name takes the rest of the text and a face
 /// longer than 31 bytes is cut to 31 on a character boundary; "&P" offsets saturate.
 HeaderFooterSections ParseHeaderFooter(const char* text, const HeaderFooterFields& fields);
+
+/// Where DrawHeaderFooter places a text block.
+enum class HeaderFooterPlace { kHeader = 0, kFooter = 8 };
+
+/// Draws the sections that hold text, left, centre and right, each in the starting
+/// font `base` as its codes changed it, aligned within left..right as a block: a
+/// header with its top at `y`, a footer with its bottom at `y`; with a transparent
+/// background, the drawing state restored afterwards. Throws what selecting a font
+/// throws (CSSResourceException, CSSMemoryException) with the state restored.
+void DrawHeaderFooter(DrawState& state, const FontRecord& base, const HeaderFooterSections& sections,
+                      HeaderFooterPlace where, int32_t left, int32_t right, int32_t y);

@@ -2,6 +2,11 @@
 
 #include "view/page_layout.h"
 
+#include "view_test_support.h"
+
+#include "foundation/device_context.h"
+#include "model/draw_state.h"
+
 #include "foundation/mbcs_strings.h"
 #include "model/font_record.h"
 #include "model/print_settings.h"
@@ -10,6 +15,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -208,6 +214,96 @@ TEST(HeaderFooterCodes, TextsFromFilesAreBounded) {
                   std::string(30, 'F'));
     }
     EXPECT_EQ(ParseHeaderFooter(nullptr, Fields())[kSectionCenter].text, "");
+}
+
+} // namespace
+
+namespace {
+
+/// A white 32-bit bitmap selected into a memory context, with the bounds of the
+/// pixels drawn on it.
+class PageBitmap {
+public:
+    PageBitmap(int width, int height)
+        : m_width(width), m_height(height), m_dc(::CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        m_bitmap =
+            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+        ::PatBlt(m_dc, 0, 0, width, height, WHITENESS);
+    }
+    ~PageBitmap() {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    HDC dc() const { return m_dc; }
+    /// The bounds of the non-white pixels (right and bottom inclusive); left > right
+    /// when there are none.
+    RECT Ink() const {
+        ::GdiFlush();
+        RECT ink{m_width, m_height, -1, -1};
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if ((m_bits[y * m_width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.right = std::max<LONG>(ink.right, x);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.bottom = std::max<LONG>(ink.bottom, y);
+                }
+        return ink;
+    }
+
+private:
+    int m_width, m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    uint32_t* m_bits = nullptr;
+};
+
+/// Draws `text` as a header (footer) at `y` across 20..380 of a 400 x 200 page.
+RECT DrawnInk(const char* text, HeaderFooterPlace where, int32_t y) {
+    CSSBook* book = NewReadyBook();
+    CSSView* view = NewViewOf(book); // owns the book
+    PageBitmap page(400, 200);
+    {
+        CSSDC wrapper;
+        wrapper.SetOutputDC(page.dc());
+        wrapper.SetAttribDC(page.dc());
+        DrawState state(&wrapper);
+        const auto* base = dynamic_cast<const FontRecord*>(book->Fonts().RecordAt(0));
+        DrawHeaderFooter(state, *base, ParseHeaderFooter(text, Fields()), where, 20, 380, y);
+        EXPECT_EQ(DrawState::GetSaveDepth(), 0);
+        state.SetDC(nullptr);
+        wrapper.ReleaseAttribDC();
+        wrapper.ReleaseOutputDC();
+    }
+    CSSView::Delete(view);
+    return page.Ink();
+}
+
+TEST(HeaderFooterDrawing, SectionsAlignAcrossTheWidthBelowOrAboveTheirLine) {
+    const RECT header = DrawnInk("&LLeft&RRight", HeaderFooterPlace::kHeader, 10);
+    EXPECT_GE(header.left, 20);
+    EXPECT_LT(header.left, 40);
+    EXPECT_LE(header.right, 380);
+    EXPECT_GT(header.right, 360);
+    EXPECT_GE(header.top, 10);
+    EXPECT_LT(header.bottom, 60);
+
+    const RECT footer = DrawnInk("&P", HeaderFooterPlace::kFooter, 190);
+    EXPECT_LT(footer.bottom, 190);
+    EXPECT_GT(footer.top, 140);
+    EXPECT_NEAR((footer.left + footer.right) / 2, 200, 10);
+
+    const RECT nothing = DrawnInk("", HeaderFooterPlace::kHeader, 10);
+    EXPECT_GT(nothing.left, nothing.right);
 }
 
 } // namespace
