@@ -99,6 +99,52 @@ int FitScale(int scale, int wide, int tall, const std::function<std::pair<int, i
     }
 }
 
+std::vector<std::pair<int, int>> SheetPages::Counts() const {
+    std::vector<std::pair<int, int>> counts;
+    for (const AreaPages& area : areas)
+        counts.emplace_back(int(area.columns.size()), int(area.rows.size()));
+    return counts;
+}
+
+namespace {
+
+SheetPages CutSheetAt(size_t areaCount, int scale, const AxisCutSource& cutAt) {
+    SheetPages pages;
+    pages.scale = scale;
+    int64_t total = 0;
+    for (size_t area = 0; area < areaCount; ++area) {
+        AreaPages cut{CutIntoPages(cutAt(scale, area, true)), CutIntoPages(cutAt(scale, area, false))};
+        total = std::min<int64_t>(total + cut.Count(), INT_MAX);
+        pages.areas.push_back(std::move(cut));
+    }
+    pages.pageCount = int(total);
+    return pages;
+}
+
+/// The most column pages and row pages of any area.
+std::pair<int, int> LargestCounts(const SheetPages& pages) {
+    std::pair<int, int> largest{0, 0};
+    for (const AreaPages& area : pages.areas) {
+        largest.first = std::max(largest.first, int(area.columns.size()));
+        largest.second = std::max(largest.second, int(area.rows.size()));
+    }
+    return largest;
+}
+
+} // namespace
+
+SheetPages LayoutSheetPages(size_t areaCount, int scale, bool fit, int wide, int tall,
+                            const AxisCutSource& cutAt) {
+    if (!fit)
+        return CutSheetAt(areaCount, scale, cutAt);
+    SheetPages last;
+    FitScale(scale, wide, tall, [&](int zoom) {
+        last = CutSheetAt(areaCount, zoom, cutAt);
+        return LargestCounts(last);
+    });
+    return last;
+}
+
 PagePosition FindPage(const std::vector<std::pair<int, int>>& areaPages, int page, bool acrossThenDown) {
     PagePosition position;
     if (page < 1)

@@ -93,6 +93,33 @@ constexpr int kMinFitScale = 10;
 /// answers (column pages, row pages) at a scale.
 int FitScale(int scale, int wide, int tall, const std::function<std::pair<int, int>(int)>& pagesAt);
 
+/// The pages of one print area: its column pages and its row pages.
+struct AreaPages {
+    PageRuns columns;
+    PageRuns rows;
+    /// Column pages x row pages.
+    int64_t Count() const { return int64_t(columns.size()) * int64_t(rows.size()); }
+};
+
+/// The page table of a sheet: one entry per print area, in the order of the areas.
+struct SheetPages {
+    std::vector<AreaPages> areas;
+    int scale = 100;   ///< the scale the pages were cut at
+    int pageCount = 0; ///< the sum over the areas (at most INT_MAX)
+
+    /// (column pages, row pages) of each area, as FindPage takes them.
+    std::vector<std::pair<int, int>> Counts() const;
+};
+
+/// What an axis of area `area` is cut by at `scale` (columns, else rows).
+using AxisCutSource = std::function<AxisCut(int scale, size_t area, bool columns)>;
+
+/// Cuts `areaCount` areas into pages at `scale`; with `fit`, at the largest scale
+/// from `scale` down to 10 at which no area needs more than `wide` column pages and
+/// `tall` row pages (10 when none does).
+SheetPages LayoutSheetPages(size_t areaCount, int scale, bool fit, int wide, int tall,
+                            const AxisCutSource& cutAt);
+
 /// Where page n (from 1) lies: the area, and its column and row page there.
 struct PagePosition {
     int area = -1;

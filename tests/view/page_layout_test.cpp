@@ -307,3 +307,51 @@ TEST(HeaderFooterDrawing, SectionsAlignAcrossTheWidthBelowOrAboveTheirLine) {
 }
 
 } // namespace
+
+namespace {
+
+/// A sheet of 40 columns of 50 pixels and 100 rows of 20 pixels at 100 %, both
+/// shrinking with the scale, on a page of 1000 x 1000 pixels; rows 0 and 1 repeat as
+/// titles, and a manual break lies before column 10.
+AxisCut SheetAxisAt(int scale, bool columns, bool breaks) {
+    AxisCut cut;
+    cut.extent = 1000;
+    if (columns) {
+        cut.first = 0;
+        cut.last = 39;
+        cut.size = [scale](int) { return 50 * scale / 100; };
+        if (breaks)
+            cut.breakBefore = [](int index) { return index == 10; };
+    } else {
+        cut.first = 2;
+        cut.last = 99;
+        cut.titleCount = 2;
+        cut.titlesExtent = 2 * 20 * scale / 100;
+        cut.size = [scale](int) { return 20 * scale / 100; };
+    }
+    return cut;
+}
+
+TEST(SheetLayout, TitlesTakeTheirRoomOnEveryPageAndBreaksCutColumns) {
+    const SheetPages pages = LayoutSheetPages(1, 100, false, 1, 1, [](int scale, size_t, bool columns) {
+        return SheetAxisAt(scale, columns, true);
+    });
+    ASSERT_EQ(pages.areas.size(), 1u);
+    // 48 rows fit under the two title rows on each page.
+    EXPECT_EQ(pages.areas[0].rows, (PageRuns{{2, 49}, {50, 97}, {98, 99}}));
+    EXPECT_EQ(pages.areas[0].columns, (PageRuns{{0, 9}, {10, 29}, {30, 39}}));
+    EXPECT_EQ(pages.pageCount, 9);
+    EXPECT_EQ(pages.Counts(), (std::vector<std::pair<int, int>>{{3, 3}}));
+}
+
+TEST(SheetLayout, FitToOnePageDescendsUntilTheSheetFitsAndIgnoresBreaks) {
+    const SheetPages pages = LayoutSheetPages(1, 100, true, 1, 1, [](int scale, size_t, bool columns) {
+        return SheetAxisAt(scale, columns, false);
+    });
+    // Whole pixels: at 51 % a column is 25 pixels (40 x 25 = 1000) and a row 10 (98
+    // rows and 2 titles make 1000); at 52 % a row is 10 but a column 26.
+    EXPECT_EQ(pages.scale, 51);
+    EXPECT_EQ(pages.pageCount, 1);
+}
+
+} // namespace
