@@ -607,10 +607,3 @@ using CalcChainAppender = bool (*)(CSSBook& book, FormulaCell& cell, int sheetIn
 /// again, which is always right: unlike the other services, nothing differs but the
 /// time, so a use before installation is no fault.
 void InstallCalcChainAppender(CalcChainAppender appender) noexcept;
-
-//===-- Services of the sheet view --------------------------------------------===//
-
-/// The best-fit height of `row` of `sheet` from the text of columns first..last, as
-/// `view` draws it on `dc` (the sheet view's AutoFitRows); 0 when the row needs no particular
-/// height, -1 when it cannot be measured (the height then stays).
-int ViewAutoFitRows(ModelView* view, CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn);

@@ -323,7 +323,7 @@ void CSSBook::MeasurePendingRows(CSSSheet& sheet, bool& changed) {
             if ((row->GetFlags() & kRowMeasurePending) == 0)
                 continue;
             row->SetFlags(static_cast<uint16_t>(row->GetFlags() & ~kRowMeasurePending));
-            const int measured = view ? ViewAutoFitRows(view, sheet, dc, r, 0, kMaxCol) : -1;
+            const int measured = view ? view->MeasureRowHeight(sheet, dc, r, 0, kMaxCol) : -1;
             if (measured < 0)
                 continue; // cannot be measured: the height stays
             const auto height = measured == 0 ? defaultHeight : static_cast<uint16_t>(measured);

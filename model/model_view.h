@@ -171,6 +171,13 @@ public:
     /// Fits the widths of the columns of `range` to their contents; 0 or a code. A view
     /// that measures nothing fits nothing.
     virtual int32_t AutoFitColWidths(const CSSRange& /*range*/, BOOL /*setDefaults*/) { return 0; }
+    /// The best-fit height in twips of `row` of `sheet` over columns first..last as the
+    /// view measures its cells on `dc`; 0 when the row has no cells there, -1 when the
+    /// view cannot measure (the height then stays).
+    virtual int32_t MeasureRowHeight(CSSSheet& /*sheet*/, HDC /*dc*/, int /*row*/, int /*firstColumn*/,
+                                     int /*lastColumn*/) {
+        return -1;
+    }
     /// Sets the last usable row and column of the views of the sheet that share the
     /// view's settings. A view that keeps no usable area has nothing to set.
     virtual void SetLastUsableCell(uint16_t /*row*/, uint16_t /*column*/) {}

@@ -16,7 +16,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+
+class FormulaValue;
 
 namespace pane_painting {
 
@@ -29,6 +32,12 @@ const CellFormatRecord& CellFormatAt(const CSSBook& book, const CSSSheet& sheet,
 /// The font of `format` (null: the default font); index 4 and an index past the
 /// table take font 0. Null only when the book has no font 0.
 FontRecord* FontOf(const CSSBook& book, const CellFormatRecord* format);
+/// The width of `text` on `dc`; with `withSkips` each skip entry of the number
+/// formatter's render state adds the width of its character, as painting leaves it.
+int32_t RenderedWidth(HDC dc, const char* text, size_t length, bool withSkips);
+/// Renders `value` through `format`'s number format into the render state; without
+/// any number format at all the value's own text.
+void RenderValue(const CSSBook& book, const CellFormatRecord& format, const FormulaValue& value);
 /// PatBlt over the inclusive rectangle; nothing when it is empty.
 void PatBltRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, DWORD rop);
 

@@ -77,6 +77,10 @@ int32_t TextHeight(HDC dc) {
     return metrics.tmHeight;
 }
 
+} // namespace
+
+namespace pane_painting {
+
 /// The width of `text` with the render state's skip entries: each piece between
 /// them measured, each skip adding its character's width.
 int32_t RenderedWidth(HDC dc, const char* text, size_t length, bool withSkips) {
@@ -95,6 +99,8 @@ int32_t RenderedWidth(HDC dc, const char* text, size_t length, bool withSkips) {
     return width + TextWidth(dc, text + from, length - from);
 }
 
+namespace {
+
 /// The number format of `format`; a missing one is General (the table's entry 0).
 const NumberFormatRecord* NumberFormatOf(const CSSBook& book, const CellFormatRecord& format) {
     if (auto* own = dynamic_cast<const NumberFormatRecord*>(
@@ -102,6 +108,8 @@ const NumberFormatRecord* NumberFormatOf(const CSSBook& book, const CellFormatRe
         return own;
     return dynamic_cast<const NumberFormatRecord*>(book.NumberFormats().RecordAt(0));
 }
+
+} // namespace
 
 /// Renders `value` through `format` into the render state; without any number
 /// format at all the value's own text.
@@ -120,7 +128,7 @@ void RenderValue(const CSSBook& book, const CellFormatRecord& format, const Form
     state.outputLength = uint16_t(length);
 }
 
-} // namespace
+} // namespace pane_painting
 
 //===-- Rendered text ------------------------------------------------------------===//
 

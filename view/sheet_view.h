@@ -1046,11 +1046,17 @@ public:
     // handles for "cannot be done" (39 "Invalid request." where no other code is
     // given) and changes nothing.
 
-    /// Fits column widths (row heights) of a range to the cells on the selected sheets.
+    /// Widens the columns (raises the rows) of `range` on the view's sheet until their
+    /// cells fit as the screen pane shows them, first setting them to the sheet's
+    /// default with `setDefaults`; never narrower (lower) than where they started,
+    /// hidden ones stay hidden. 0, 10 without a sheet, or the span list's code (sizes
+    /// already set stay).
     int32_t AutoFitColWidths(const CSSRange& range, BOOL setDefaults) override;
     int32_t AutoFitRowHeights(const CSSRange& range, BOOL setDefaults) override;
-    /// The best-fit height of a row from its cells' text; 0 when it needs none.
+    /// The best-fit height of a row from its cells' text, in twips (at most 28800); 0
+    /// when the row has no cells in the columns.
     int32_t AutoFitRows(CSSSheet* sheet, HDC dc, int16_t row, int16_t firstColumn, int16_t lastColumn);
+    int32_t MeasureRowHeight(CSSSheet& sheet, HDC dc, int row, int firstColumn, int lastColumn) override;
     /// Prepares the window pane (the print pane when printing) for drawing on `dc`;
     /// FALSE when it cannot.
     BOOL BeginPaneDraw(HDC dc, BOOL printing);

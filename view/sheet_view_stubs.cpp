@@ -1,9 +1,9 @@
 //===- view/sheet_view_stubs.cpp - The view's work that waits for its panes --------===//
 //
-// Stand-ins for the view operations that need AutoFit, the dialogs and the print
-// layout. Each refuses with the code its callers already handle and changes
-// nothing, so the model and the flat interface can call them now. Each group goes when the subject its
-// heading names arrives.
+// Stand-ins for the view operations that need the dialogs and printing. Each refuses
+// with the code its callers already handle and changes nothing, so the model and the
+// flat interface can call them now. Each group goes when the subject its heading
+// names arrives.
 //
 //===----------------------------------------------------------------------===//
 
@@ -12,30 +12,9 @@
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
 
-//===-- Until the AutoFit of column widths and row heights -------------------------===//
-
-int32_t CSSView::AutoFitColWidths(const CSSRange&, BOOL) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::AutoFitRowHeights(const CSSRange&, BOOL) {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::AutoFitRows(CSSSheet*, HDC, int16_t, int16_t, int16_t) {
-    return 0;
-}
-
 //===-- Until the paste-special dialog ---------------------------------------------===//
 
 void CSSView::PasteSpecialDlg() {}
-
-//===-- Until the page breaks and print ranges from the view -----------------------===//
-
-int32_t CSSView::SetPrintAreaFromSelection() {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::SetPrintTitlesFromSelection() {
-    return SSErrorInvalidRequest;
-}
 
 //===-- Until printing and print preview -------------------------------------------===//
 

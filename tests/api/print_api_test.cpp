@@ -437,9 +437,9 @@ TEST_F(PrintApiTest, PrintingAndPreviewAnswerTheViewsCodes) {
     EXPECT_EQ(SSPrintPreviewEx(Hss(), nullptr, 0, 0, 1, 1, 1, nullptr), SSErrorBadArgument);
     DeleteDC(dc);
 
-    // Defining the names from the selection is the view's work, which it cannot do yet.
-    EXPECT_EQ(SSSetPrintAreaFromSelection(Hss()), SSErrorInvalidRequest);
-    EXPECT_EQ(SSSetPrintTitlesFromSelection(Hss()), SSErrorInvalidRequest);
+    // The names are defined from the view's selection (A1 here).
+    EXPECT_EQ(SSSetPrintAreaFromSelection(Hss()), 0);
+    EXPECT_EQ(SSSetPrintTitlesFromSelection(Hss()), 0);
 
     EXPECT_EQ(SSFilePrint(0, 0), SSErrorBadHSS);
     EXPECT_EQ(SSFilePrintEx(0, 0, 0), SSErrorBadHSS);

@@ -444,11 +444,11 @@ TEST_F(SheetSettingsApiTest, MadeUpHandleIsRefusedEverywhere) {
     EXPECT_EQ(out, -3);
 }
 
-TEST_F(SheetSettingsApiTest, MeasuringSeamsAnswerInvalidRequest) {
-    // Fitting sizes needs the painter's measurements; converting to twips takes the
-    // screen device, which a view without a window has too.
-    EXPECT_EQ(SSSetColWidthAuto(hss, 1, 1, 3, 3, FALSE), 39);
-    EXPECT_EQ(SSSetRowHeightAuto(hss, 1, 1, 3, 3, FALSE), 39);
+TEST_F(SheetSettingsApiTest, MeasuringWorksWithTheScreenDevice) {
+    // Fitting sizes and converting to twips take the screen device, which a view
+    // without a window has too.
+    EXPECT_EQ(SSSetColWidthAuto(hss, 1, 1, 3, 3, FALSE), 0);
+    EXPECT_EQ(SSSetRowHeightAuto(hss, 1, 1, 3, 3, FALSE), 0);
     EXPECT_EQ(SSSetColWidthAuto(hss, 0, 1, 3, 3, FALSE), 7);
     EXPECT_EQ(SSSetColWidthTwips(hss, 1, 1, 1440, FALSE), 0);
     int width = -1;
