@@ -73,3 +73,15 @@
 #define IDS_FILE_EXISTS_READ_IN 23426 /* FileName names an existing file in design mode */
 #define IDS_FILE_EXISTS_CAPTION 23427 /* its caption */
 #define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
+
+/* The Font page of Format Cells: its template, tab text and controls. */
+#define IDD_FONT_PAGE 12427
+#define IDS_FONT_PAGE_TAB 12427 /* "Font" */
+#define IDC_FONT_FACE 10293
+#define IDC_FONT_STYLE 10294
+#define IDC_FONT_SIZE 10295
+#define IDC_FONT_UNDERLINE 10296
+#define IDC_FONT_STRIKEOUT 10297
+#define IDC_FONT_COLOR 10126
+#define IDC_FONT_SAMPLE 10234
+#define IDC_FONT_SCRIPT 10347
