@@ -85,3 +85,11 @@
 #define IDC_FONT_COLOR 10126
 #define IDC_FONT_SAMPLE 10234
 #define IDC_FONT_SCRIPT 10347
+
+/* The Patterns page of the format dialogs: its template, tab text and controls. */
+#define IDD_PATTERN_PAGE 12429
+#define IDS_PATTERN_PAGE_TAB 12429 /* "Patterns" */
+#define IDC_PATTERN_GRID 10121
+#define IDC_PATTERN_COLOR 10122
+#define IDC_PATTERN_FILL_COLOR 10123
+#define IDC_PATTERN_SAMPLE 10234
