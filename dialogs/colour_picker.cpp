@@ -2,8 +2,12 @@
 
 #include "dialogs/colour_picker.h"
 
+#include "foundation/device_context.h"
 #include "foundation/resource_strings.h"
+#include "model/cell_border.h"
+#include "model/draw_state.h"
 #include "model/palette.h"
+#include "view/cell_borders.h"
 #include "view/pattern_brush_cache.h"
 
 #include <algorithm>
@@ -22,6 +26,13 @@ constexpr int kSwatchColumns = 8;
 constexpr int kFirstSwatchEntry = 8;
 constexpr int kPatternRows = 3;
 constexpr int kPatternColumns = 6;
+constexpr int kBorderStyleRows = 4;
+constexpr int kBorderStyleColumns = 2;
+constexpr int kLineStyleRows = 5;
+constexpr int kLineWeightRows = 4;
+/// How far a border-style sample and a line keep from their frame.
+constexpr int kSampleInset = 5;
+constexpr int kLineInset = 4;
 constexpr UINT kAutomaticTextId = 12052;
 constexpr UINT kNoneTextId = 12053;
 
@@ -451,4 +462,87 @@ void CPatternPicker::DrawCell(HDC dc, const RECT& rect, int32_t index, bool sele
             }
         }
     }
+}
+
+//===-- Cell-border styles -------------------------------------------------===//
+
+CLineStyleCombo::CLineStyleCombo(CSSWindow* owner, const CSSPalette* palette)
+    : CSSColorPicker(owner, palette, static_cast<const char*>(nullptr), kBorderStyleRows,
+                     kBorderStyleColumns) {}
+
+void CLineStyleCombo::SetColor(uint16_t paletteIndex) {
+    if (paletteIndex != m_colorIndex) {
+        m_colorIndex = paletteIndex;
+        Repaint();
+    }
+}
+
+void CLineStyleCombo::DrawCell(HDC dc, const RECT& rect, int32_t index, bool selected) {
+    const RECT framed = PrepareLineCell(dc, rect, selected);
+    const int shift = selected ? 1 : 0;
+    const RECT sample{framed.left + kSampleInset + shift, framed.top + kSampleInset + shift,
+                      framed.right - kSampleInset + shift, framed.bottom - kSampleInset - 1 + shift};
+    if (sample.right <= sample.left || sample.bottom <= sample.top || Palette() == nullptr) {
+        return;
+    }
+    const auto style = static_cast<uint8_t>(index);
+    const auto colour = static_cast<uint8_t>(m_colorIndex);
+    CellBorder border;
+    border.Set(style, style, style, style, colour, colour, colour, colour);
+    CSSDC wrapper;
+    if (!wrapper.Attach(dc)) {
+        return;
+    }
+    {
+        // The cell painter draws through a drawing state; the picker only lends it the
+        // dialog's context and the workbook's palette for the sample.
+        DrawState state(&wrapper, const_cast<CSSPalette*>(Palette()), &ScreenPatternBrushes());
+        DrawCellBorders(border, state, BorderLineMetrics{}, sample.left, sample.top, sample.right - 1,
+                        sample.bottom - 1, true, true);
+    }
+    wrapper.Detach();
+}
+
+//===-- Drawing-object lines -----------------------------------------------===//
+
+CLinePicker::CLinePicker(CSSWindow* owner, const CSSPalette* palette, Variant variant)
+    : CSSColorPicker(owner, palette, variant == Variant::Style ? kNoneTextId : 0,
+                     variant == Variant::Style ? kLineStyleRows : kLineWeightRows, 1),
+      m_variant(variant) {}
+
+void CLinePicker::SetColor(uint16_t paletteIndex) {
+    if (paletteIndex != m_colorIndex) {
+        m_colorIndex = paletteIndex;
+        Repaint();
+    }
+}
+
+void CLinePicker::SetLineAttribute(LineSpec& line, int32_t index) const {
+    if (m_variant == Variant::Style) {
+        line.style = static_cast<uint8_t>(index);
+    } else {
+        line.weight = static_cast<uint8_t>(index);
+    }
+}
+
+void CLinePicker::DrawCell(HDC dc, const RECT& rect, int32_t index, bool selected) {
+    const RECT framed = PrepareLineCell(dc, rect, selected);
+    if (Palette() == nullptr || framed.right - framed.left <= 2 * kLineInset) {
+        return;
+    }
+    LineSpec line;
+    line.colorIndex = static_cast<uint8_t>(m_colorIndex);
+    SetLineAttribute(line, index);
+    LOGPEN description{};
+    LineStyleToPenDefault(line, description, *Palette());
+    HPEN pen = CreatePenIndirect(&description);
+    if (pen == nullptr) {
+        return;
+    }
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int middle = (framed.top + framed.bottom) / 2;
+    MoveToEx(dc, framed.left + kLineInset, middle, nullptr);
+    LineTo(dc, framed.right - kLineInset, middle);
+    SelectObject(dc, old);
+    DeleteObject(pen);
 }

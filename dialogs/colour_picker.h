@@ -139,3 +139,30 @@ public:
     uint16_t FillColor() const { return m_secondColorIndex; }
     void DrawCell(HDC dc, const RECT& rect, int32_t index, bool selected) override;
 };
+
+struct LineSpec;
+
+/// 4 x 2 cell-border styles (0 to 7) in the current colour, no extra row.
+class CLineStyleCombo : public CSSColorPicker {
+public:
+    CLineStyleCombo(CSSWindow* owner, const CSSPalette* palette);
+    /// The palette index the styles are drawn in; repaints when it changes.
+    void SetColor(uint16_t paletteIndex);
+    uint16_t Color() const { return m_colorIndex; }
+    void DrawCell(HDC dc, const RECT& rect, int32_t index, bool selected) override;
+};
+
+/// A column of drawing-object lines: five styles under "None", or four weights.
+class CLinePicker : public CSSColorPicker {
+public:
+    enum class Variant { Style, Weight };
+    CLinePicker(CSSWindow* owner, const CSSPalette* palette, Variant variant);
+    void SetColor(uint16_t paletteIndex);
+    uint16_t Color() const { return m_colorIndex; }
+    /// Puts cell `index` into the line: its style byte or its weight byte.
+    virtual void SetLineAttribute(LineSpec& line, int32_t index) const;
+    void DrawCell(HDC dc, const RECT& rect, int32_t index, bool selected) override;
+
+private:
+    Variant m_variant;
+};

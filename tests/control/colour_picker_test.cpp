@@ -263,3 +263,52 @@ TEST_F(ColourPickerTest, AnAutomaticPatternColourStandsOutFromTheOther) {
 }
 
 } // namespace
+
+namespace {
+
+/// The rows of `cell` that carry ink of `colour`.
+int RowsInColour(const MemoryBitmap& bitmap, const RECT& cell, COLORREF colour) {
+    int rows = 0;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
+            if (bitmap.Pixel(x, y) == colour) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(ColourPickerTest, BorderStylesAndLinesAreDrawnInThePickersColour) {
+    const int red = PaletteIndexOf(RGB(255, 0, 0));
+    ASSERT_GE(red, 8);
+    CLineStyleCombo styles(&m_page, &m_palette);
+    HWND button = AddButton(120, 100);
+    ASSERT_TRUE(styles.Bind(kPickerId));
+    styles.SetColor(static_cast<uint16_t>(red));
+    MemoryBitmap bitmap(120, 100);
+    ASSERT_TRUE(bitmap.valid());
+    Print(button, bitmap);
+    EXPECT_EQ(0, RowsInColour(bitmap, styles.ItemRect(0), RGB(255, 0, 0))) << "style 0 is no border";
+    EXPECT_GT(RowsInColour(bitmap, styles.ItemRect(1), RGB(255, 0, 0)), 2) << "a thin border's four sides";
+    DestroyWindow(button);
+
+    CLinePicker weights(&m_page, &m_palette, CLinePicker::Variant::Weight);
+    button = AddButton(60, 100);
+    ASSERT_TRUE(weights.Bind(kPickerId));
+    weights.SetColor(static_cast<uint16_t>(red));
+    MemoryBitmap lines(60, 100);
+    Print(button, lines);
+    const int single = RowsInColour(lines, weights.ItemRect(1), RGB(255, 0, 0));
+    const int triple = RowsInColour(lines, weights.ItemRect(3), RGB(255, 0, 0));
+    EXPECT_EQ(1, single);
+    EXPECT_GT(triple, single) << "a heavier weight draws a wider line";
+    LineSpec line;
+    weights.SetLineAttribute(line, 2);
+    EXPECT_EQ(2, line.weight);
+    EXPECT_FALSE(weights.HasExtraRow());
+    EXPECT_TRUE(CLinePicker(&m_page, &m_palette, CLinePicker::Variant::Style).HasExtraRow());
+}
+
+} // namespace
