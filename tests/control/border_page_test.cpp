@@ -123,6 +123,9 @@ TEST_F(BorderPageTest, ASingleCellOffersNoInsideSidesAndOkLeavesAMixedTopAlone) 
              EXPECT_FALSE(Enabled(page, IDC_BORDER_INSIDE_VERTICAL));
              EXPECT_FALSE(Enabled(page, IDC_BORDER_INSIDE));
              EXPECT_TRUE(Enabled(page, IDC_BORDER_OUTLINE));
+             for (int id : {IDC_BORDER_TOP, IDC_BORDER_LEFT, IDC_BORDER_INSIDE_VERTICAL, IDC_BORDER_NONE,
+                            IDC_BORDER_OUTLINE, IDC_BORDER_INSIDE})
+                 EXPECT_NE(SendDlgItemMessageA(page, id, BM_GETIMAGE, IMAGE_ICON, 0), 0) << id;
              EXPECT_EQ(m_page->Style(kSideTop), CBorderPage::kMixedStyle);
              EXPECT_TRUE(Pressed(page, IDC_BORDER_TOP));
              EXPECT_FALSE(Pressed(page, IDC_BORDER_LEFT));
