@@ -347,7 +347,11 @@ void BookWriter::WriteCellFormat(const CellFormatRecord& format) {
     // automatic colour that ColorToFile would make of a fixed colour.
     const uint16_t foreground = format.GetPatternForeground();
     const int fileForeground = foreground == 1 ? 65 : m_stream.ColorToFile(foreground, 64);
-    const int fileBackground = m_stream.ColorToFile(format.GetPatternBackground(), 1);
+    // The background takes seven bits: the fixed colours 0 to 7 go as the system colours
+    // 64 to 71 (palette 1, white, is 65: the automatic background); a palette colour of 8
+    // or more goes as itself, which peers read as that palette entry.
+    const int background = m_stream.ColorToFile(format.GetPatternBackground(), 1);
+    const int fileBackground = background < 8 ? background | 64 : background;
     const CellBorder& border = format.Border();
     auto lineColor = [&](int side) {
         return m_stream.ColorToFileIfSet(border.styles[side] != 0, border.colors[side]) & 0x7F;
@@ -361,8 +365,7 @@ void BookWriter::WriteCellFormat(const CellFormatRecord& format) {
     m_stream.WriteU16(format.GetNumberFormatIndex());
     m_stream.WriteU16(protection);
     m_stream.WriteU16(alignment);
-    m_stream.WriteU16(
-        static_cast<uint16_t>((fileForeground & 0x7F) | ((fileBackground & 0x3F) << 7) | 0x2000));
+    m_stream.WriteU16(static_cast<uint16_t>((fileForeground & 0x7F) | ((fileBackground & 0x7F) << 7)));
     m_stream.WriteU16(static_cast<uint16_t>((format.GetPattern() & 0x3F) |
                                             ((border.styles[kBorderBottom] & 7) << 6) |
                                             (lineColor(kBorderBottom) << 9)));

@@ -73,3 +73,39 @@
 #define IDS_FILE_EXISTS_READ_IN 23426 /* FileName names an existing file in design mode */
 #define IDS_FILE_EXISTS_CAPTION 23427 /* its caption */
 #define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
+
+/* The Font page of Format Cells: its template, tab text and controls. */
+#define IDD_FONT_PAGE 12427
+#define IDS_FONT_PAGE_TAB 12427 /* "Font" */
+#define IDC_FONT_FACE 10293
+#define IDC_FONT_STYLE 10294
+#define IDC_FONT_SIZE 10295
+#define IDC_FONT_UNDERLINE 10296
+#define IDC_FONT_STRIKEOUT 10297
+#define IDC_FONT_COLOR 10126
+#define IDC_FONT_SAMPLE 10234
+#define IDC_FONT_SCRIPT 10347
+
+/* The Patterns page of the format dialogs: its template, tab text and controls. */
+#define IDD_PATTERN_PAGE 12429
+#define IDS_PATTERN_PAGE_TAB 12429 /* "Patterns" */
+#define IDC_PATTERN_GRID 10121
+#define IDC_PATTERN_COLOR 10122
+#define IDC_PATTERN_FILL_COLOR 10123
+#define IDC_PATTERN_SAMPLE 10234
+
+/* The Border page of Format Cells: its template, tab text and controls. */
+#define IDD_BORDER_PAGE 12428
+#define IDS_BORDER_PAGE_TAB 12428 /* "Border" */
+#define IDC_BORDER_STYLE 10125
+#define IDC_BORDER_COLOR 10126
+#define IDC_BORDER_PREVIEW 10234
+#define IDC_BORDER_TOP 10339
+#define IDC_BORDER_INSIDE_HORIZONTAL 10340
+#define IDC_BORDER_BOTTOM 10131
+#define IDC_BORDER_LEFT 10111
+#define IDC_BORDER_INSIDE_VERTICAL 10344
+#define IDC_BORDER_RIGHT 10113
+#define IDC_BORDER_NONE 10112
+#define IDC_BORDER_OUTLINE 10127
+#define IDC_BORDER_INSIDE 10115
