@@ -73,3 +73,13 @@
 #define IDS_FILE_EXISTS_READ_IN 23426 /* FileName names an existing file in design mode */
 #define IDS_FILE_EXISTS_CAPTION 23427 /* its caption */
 #define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
+
+/* The Format Cells dialog: its page templates (whose ids are their tab texts' too),
+ * its caption and its messages. */
+#define IDD_ALIGNMENT_PAGE 12425
+#define IDD_NUMBER_PAGE 12426
+#define IDD_PROTECTION_PAGE 12430
+#define IDD_VALIDATION_PAGE 12431
+#define IDS_NUMBER_CATEGORIES 12434    /* one category a line */
+#define IDS_FORMAT_CELLS_CAPTION 12435
+#define IDS_INVALID_CUSTOM_FORMAT 12000 /* "%s" takes the typed format */

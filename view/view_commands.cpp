@@ -349,12 +349,22 @@ INT_PTR CSSView::DoModalDialog(CSSDialog& dialog) {
     // The dialog pumps messages: the host may delete the view meanwhile, and while it
     // is up the view counts as showing a message box (its selection stays visible).
     ViewPin pin(this);
-    struct Nesting {
-        int32_t& count;
-        explicit Nesting(int32_t& c) : count(c) { ++count; }
-        ~Nesting() { --count; }
-    } nesting(m_messageBoxNesting);
-    return dialog.DoModal();
+    const HWND focus = ::GetFocus();
+    INT_PTR answer = 0;
+    {
+        struct Nesting {
+            int32_t& count;
+            explicit Nesting(int32_t& c) : count(c) { ++count; }
+            ~Nesting() { --count; }
+        } nesting(m_messageBoxNesting);
+        answer = dialog.DoModal();
+    }
+    // The window that had the focus may have gone while the dialog was up.
+    if (focus != nullptr && focus == m_hWnd)
+        NotifyTakeFocus();
+    else if (focus != nullptr && ::IsWindow(focus))
+        ::SetFocus(focus);
+    return answer;
 }
 
 //===-- Message boxes ----------------------------------------------------------===//
