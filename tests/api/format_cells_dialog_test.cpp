@@ -4,8 +4,10 @@
 #include "api_test_support.h"
 
 #include "api/dialog_api.h"
+#include "api/file_api.h"
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
+#include "fileio/workbook_files.h"
 #include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book_records.h"
@@ -19,6 +21,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +422,50 @@ TEST_F(FormatCellsDialogTest, AnEditedRuleIsCheckedAndApplied) {
     ASSERT_EQ(SSGetValidationRule(Hss(), rule, sizeof rule, message, sizeof message), 0);
     EXPECT_STREQ(rule, "A2>3") << "relative to the active cell";
     EXPECT_STREQ(message, "over three");
+}
+
+//===-- What the dialog set, in a file --------------------------------------------===//
+
+// The peers read the book back (format_cells_check_book.py, with xlrd's formatting
+// information): A1 centred across cells, at the top, wrapped, unlocked and hidden.
+TEST_F(FormatCellsDialogTest, WritesTheFormatTheDialogSetForThePeers) {
+    SetWorkbookFileEntryPoints({ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory,
+                                WriteRangeToFile});
+    Select(1, 1, 1, 1);
+    ASSERT_EQ(SSSetNumber(Hss(), 2.5), 0);
+    EXPECT_EQ(Run(ZT_ALIGNMENT_PAGE | ZT_PROTECTION_PAGE,
+                  {[](HWND dialog) {
+                       HWND alignment = PageWith(dialog, CAlignmentPage::kHorizontalList);
+                       ChooseComboEntry(alignment, CAlignmentPage::kHorizontalList, 5);
+                       ChooseComboEntry(alignment, CAlignmentPage::kVerticalList, 0);
+                       SendDlgItemMessageA(alignment, CAlignmentPage::kWrapBox, BM_SETCHECK, BST_CHECKED, 0);
+                       HWND protection = PageWith(dialog, CProtectionPage::kLockedBox);
+                       SendDlgItemMessageA(protection, CProtectionPage::kLockedBox, BM_SETCHECK, BST_UNCHECKED, 0);
+                       SendDlgItemMessageA(protection, CProtectionPage::kHiddenBox, BM_SETCHECK, BST_CHECKED, 0);
+                       return true;
+                   },
+                   Press(IDOK)}),
+              0);
+    const CellFormatRecord& record = CellRecord(1, 1);
+    EXPECT_EQ(record.GetHorizontalAlignment(), kAlignCenterAcross);
+    EXPECT_EQ(record.GetVerticalAlignment(), kAlignTop);
+    EXPECT_TRUE(record.IsWrapped());
+    EXPECT_FALSE(record.IsLocked());
+    EXPECT_TRUE(record.IsHidden());
+
+    std::string path;
+    if (const char* out = std::getenv("ZT_FORMAT_CELLS_BOOK_OUT")) {
+        path = out;
+    } else {
+        char folder[MAX_PATH] = {}, name[MAX_PATH] = {};
+        ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+        ASSERT_NE(GetTempFileNameA(folder, "ztf", 0, name), 0u);
+        path = name;
+    }
+    EXPECT_EQ(SSWrite(Hss(), path.c_str(), ZT_FILE_EXCEL5), 0);
+    if (std::getenv("ZT_FORMAT_CELLS_BOOK_OUT") == nullptr)
+        DeleteFileA(path.c_str());
+    SetWorkbookFileEntryPoints({});
 }
 
 } // namespace
