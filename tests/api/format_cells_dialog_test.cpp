@@ -468,4 +468,34 @@ TEST_F(FormatCellsDialogTest, WritesTheFormatTheDialogSetForThePeers) {
     SetWorkbookFileEntryPoints({});
 }
 
+//===-- The focus after the dialog -------------------------------------------------===//
+
+TEST_F(FormatCellsDialogTest, TheFocusGoesBackOnlyToAWindowThatStillExists) {
+    Select(1, 1, 1, 1);
+    for (const bool destroyMeanwhile : {false, true}) {
+        HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+        HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
+                                    nullptr);
+        ASSERT_NE(edit, nullptr);
+        SetActiveWindow(frame);
+        SetFocus(edit);
+        ASSERT_EQ(GetFocus(), edit);
+        EXPECT_EQ(Run(ZT_ALIGNMENT_PAGE, {[&](HWND dialog) {
+                                              if (destroyMeanwhile)
+                                                  DestroyWindow(frame);
+                                              SetFocus(GetDlgItem(dialog, IDOK));
+                                              return true;
+                                          },
+                                          Press(IDCANCEL)}),
+                  0);
+        if (destroyMeanwhile) {
+            EXPECT_FALSE(IsWindow(edit));
+        } else {
+            EXPECT_EQ(GetFocus(), edit);
+            DestroyWindow(frame);
+        }
+    }
+}
+
 } // namespace
