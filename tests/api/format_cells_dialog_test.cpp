@@ -21,6 +21,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -496,6 +497,71 @@ TEST_F(FormatCellsDialogTest, TheFocusGoesBackOnlyToAWindowThatStillExists) {
             DestroyWindow(frame);
         }
     }
+}
+
+//===-- Categories -----------------------------------------------------------------===//
+
+std::vector<std::string> ListEntries(HWND page, int id) {
+    std::vector<std::string> entries;
+    const auto count = static_cast<int>(SendDlgItemMessageA(page, id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        if (SendDlgItemMessageA(page, id, LB_GETTEXTLEN, i, 0) < static_cast<LRESULT>(sizeof text))
+            SendDlgItemMessageA(page, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
+std::string ListSelection(HWND page, int id) {
+    const auto at = static_cast<int>(SendDlgItemMessageA(page, id, LB_GETCURSEL, 0, 0));
+    const std::vector<std::string> entries = ListEntries(page, id);
+    return at >= 0 && at < static_cast<int>(entries.size()) ? entries[at] : std::string();
+}
+
+void ChooseListEntry(HWND page, int id, int index) {
+    SendDlgItemMessageA(page, id, LB_SETCURSEL, index, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+TEST_F(FormatCellsDialogTest, CategoriesListTheBooksFormatsOfTheirKind) {
+    Select(1, 1, 1, 1);
+    ASSERT_EQ(SSSetNumberFormat(Hss(), "m/d/yy h:mm"), 0);
+    std::vector<std::string> categories, dates, times, all;
+    std::string category, format;
+    EXPECT_EQ(Run(ZT_NUMBER_PAGE, {[&](HWND dialog) {
+                                       HWND page = PageWith(dialog, CNumberPage::kFormatEdit);
+                                       categories = ListEntries(page, CNumberPage::kCategoryList);
+                                       category = ListSelection(page, CNumberPage::kCategoryList);
+                                       format = ListSelection(page, CNumberPage::kFormatList);
+                                       ChooseListEntry(page, CNumberPage::kCategoryList, 6);
+                                       dates = ListEntries(page, CNumberPage::kFormatList);
+                                       ChooseListEntry(page, CNumberPage::kCategoryList, 7);
+                                       times = ListEntries(page, CNumberPage::kFormatList);
+                                       ChooseListEntry(page, CNumberPage::kCategoryList, 0);
+                                       all = ListEntries(page, CNumberPage::kFormatList);
+                                       return true;
+                                   },
+                                   Press(IDCANCEL)}),
+              0);
+    EXPECT_EQ(categories, (std::vector<std::string>{"All", "Currency", "Fixed", "Percent", "Fraction", "Scientific",
+                                                    "Date", "Time"}));
+    EXPECT_EQ(category, "Time") << "a date and time format opens under Time";
+    // The texts are the user's locale's: the date and time one is found as the list shows it.
+    EXPECT_NE(format.find("h:mm"), std::string::npos) << format;
+    const auto has = [](const std::vector<std::string>& list, const std::string& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    EXPECT_TRUE(has(dates, format)) << "it has a date part";
+    EXPECT_TRUE(has(times, format)) << "under Time as well";
+    EXPECT_FALSE(has(dates, "h:mm AM/PM"));
+    EXPECT_TRUE(has(times, "h:mm AM/PM"));
+    EXPECT_TRUE(std::any_of(dates.begin(), dates.end(), [&](const std::string& d) { return !has(times, d); }))
+        << "the plain dates are not times";
+    EXPECT_TRUE(has(all, "General"));
+    EXPECT_GT(all.size(), dates.size() + times.size() - 1);
+    for (const std::string& entry : dates)
+        EXPECT_TRUE(has(all, entry)) << entry;
 }
 
 } // namespace
