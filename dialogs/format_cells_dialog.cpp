@@ -240,7 +240,8 @@ uint32_t HorizontalAlignmentOf(int index) {
 } // namespace
 
 BOOL CAlignmentPage::OnInitDialog() {
-    m_horizontal = m_desc.IsDefined(ZtCellAlignHorizontal) ? HorizontalIndexOf(m_desc.horizontalAlignment) : -1;
+    m_horizontal =
+        m_desc.IsDefined(ZtCellAlignHorizontal) ? HorizontalIndexOf(m_desc.horizontalAlignment) : -1;
     m_wrap = m_desc.IsDefined(ZtCellWordWrap) ? (m_desc.wrap != 0 ? BST_CHECKED : BST_UNCHECKED)
                                               : BST_INDETERMINATE;
     m_vertical = m_desc.IsDefined(ZtCellAlignVertical) ? static_cast<int>(m_desc.verticalAlignment) : -1;
@@ -328,7 +329,8 @@ BOOL CValidationPage::OnInitDialog() {
     m_rule[0] = '\0';
     m_text[0] = '\0';
     const CellRef active = m_view.GetActiveCell();
-    if (m_desc.IsDefined(ZtCellValidationRule) && m_desc.validationFormula != nullptr && m_desc.book != nullptr) {
+    if (m_desc.IsDefined(ZtCellValidationRule) && m_desc.validationFormula != nullptr &&
+        m_desc.book != nullptr) {
         bool fits = true;
         const char* text = ValidationFormulaText(*m_desc.book, active.GetRow(), active.GetCol(),
                                                  *m_desc.validationFormula, fits);
@@ -399,7 +401,9 @@ CFormatCellsDlg::CFormatCellsDlg(DWORD mask, CSSView& view)
         mask = ~mask;
     CellFormatDesc& desc = *m_desc;
     const bool cellsSelected = view.GetSelection().GetRangeCount() > 0;
-    const auto wanted = [&](DWORD bit, bool needsCells) { return (mask & bit) != 0 && (cellsSelected || !needsCells); };
+    const auto wanted = [&](DWORD bit, bool needsCells) {
+        return (mask & bit) != 0 && (cellsSelected || !needsCells);
+    };
     if (wanted(kNumberPageBit, true)) {
         m_number = std::make_unique<CNumberPage>(desc, view);
         AddPage(m_number.get());
@@ -410,7 +414,8 @@ CFormatCellsDlg::CFormatCellsDlg(DWORD mask, CSSView& view)
     }
     if (wanted(kFontPageBit, false) && (m_font = MakeExternalPage(FormatCellsExternalPage::Font, desc, view)))
         AddPage(m_font.get());
-    if (wanted(kBorderPageBit, false) && (m_border = MakeExternalPage(FormatCellsExternalPage::Border, desc, view)))
+    if (wanted(kBorderPageBit, false) &&
+        (m_border = MakeExternalPage(FormatCellsExternalPage::Border, desc, view)))
         AddPage(m_border.get());
     if (wanted(kPatternsPageBit, false) &&
         (m_patterns = MakeExternalPage(FormatCellsExternalPage::Patterns, desc, view)))

@@ -80,6 +80,6 @@
 #define IDD_NUMBER_PAGE 12426
 #define IDD_PROTECTION_PAGE 12430
 #define IDD_VALIDATION_PAGE 12431
-#define IDS_NUMBER_CATEGORIES 12434    /* one category a line */
+#define IDS_NUMBER_CATEGORIES 12434 /* one category a line */
 #define IDS_FORMAT_CELLS_CAPTION 12435
 #define IDS_INVALID_CUSTOM_FORMAT 12000 /* "%s" takes the typed format */

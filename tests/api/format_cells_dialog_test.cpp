@@ -94,7 +94,8 @@ void ClickTab(HWND dialog, const std::string& text) {
 /// Chooses entry `index` of a drop-down list as the user would.
 void ChooseComboEntry(HWND page, int id, int index) {
     SendDlgItemMessageA(page, id, CB_SETCURSEL, index, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
 std::string ControlText(HWND page, int id) {
@@ -254,7 +255,8 @@ TEST_F(FormatCellsDialogTest, AnAlignmentIsWrittenOnlyWhenTheUserChoseIt) {
                                          shown = static_cast<int>(SendDlgItemMessageA(
                                              page, CAlignmentPage::kHorizontalList, CB_GETCURSEL, 0, 0));
                                          if (c.choice >= 0)
-                                             ChooseComboEntry(page, CAlignmentPage::kHorizontalList, c.choice);
+                                             ChooseComboEntry(page, CAlignmentPage::kHorizontalList,
+                                                              c.choice);
                                          return true;
                                      },
                                      Press(IDOK)}),
@@ -400,22 +402,21 @@ TEST_F(FormatCellsDialogTest, UntouchedValidationKeepsEveryRule) {
 TEST_F(FormatCellsDialogTest, AnEditedRuleIsCheckedAndApplied) {
     Select(1, 1, 2, 1);
     std::unique_ptr<MessageBoxAnswerer> answerer;
-    EXPECT_EQ(Run(ZT_VALIDATION_PAGE,
-                  {[&](HWND dialog) {
-                       answerer = std::make_unique<MessageBoxAnswerer>(
-                           std::vector<std::string>{ResourceString(40).GetText()});
-                       SetDlgItemTextA(PageWith(dialog, CValidationPage::kRuleEdit), CValidationPage::kRuleEdit,
-                                       "A1>(");
-                       return true;
-                   },
-                   Press(IDOK),
-                   [](HWND dialog) {
-                       HWND page = PageWith(dialog, CValidationPage::kRuleEdit);
-                       SetDlgItemTextA(page, CValidationPage::kRuleEdit, "A1>3");
-                       SetDlgItemTextA(page, CValidationPage::kTextEdit, "over three");
-                       return true;
-                   },
-                   Press(IDOK)}),
+    EXPECT_EQ(Run(ZT_VALIDATION_PAGE, {[&](HWND dialog) {
+                                           answerer = std::make_unique<MessageBoxAnswerer>(
+                                               std::vector<std::string>{ResourceString(40).GetText()});
+                                           SetDlgItemTextA(PageWith(dialog, CValidationPage::kRuleEdit),
+                                                           CValidationPage::kRuleEdit, "A1>(");
+                                           return true;
+                                       },
+                                       Press(IDOK),
+                                       [](HWND dialog) {
+                                           HWND page = PageWith(dialog, CValidationPage::kRuleEdit);
+                                           SetDlgItemTextA(page, CValidationPage::kRuleEdit, "A1>3");
+                                           SetDlgItemTextA(page, CValidationPage::kTextEdit, "over three");
+                                           return true;
+                                       },
+                                       Press(IDOK)}),
               0);
     EXPECT_EQ(answerer->seen().size(), 1u);
     Select(2, 1, 2, 1);
@@ -430,23 +431,24 @@ TEST_F(FormatCellsDialogTest, AnEditedRuleIsCheckedAndApplied) {
 // The peers read the book back (format_cells_check_book.py, with xlrd's formatting
 // information): A1 centred across cells, at the top, wrapped, unlocked and hidden.
 TEST_F(FormatCellsDialogTest, WritesTheFormatTheDialogSetForThePeers) {
-    SetWorkbookFileEntryPoints({ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory,
-                                WriteRangeToFile});
+    SetWorkbookFileEntryPoints(
+        {ReadWorkbookFile, WriteWorkbookFile, ReadWorkbookMemory, WriteWorkbookMemory, WriteRangeToFile});
     Select(1, 1, 1, 1);
     ASSERT_EQ(SSSetNumber(Hss(), 2.5), 0);
-    EXPECT_EQ(Run(ZT_ALIGNMENT_PAGE | ZT_PROTECTION_PAGE,
-                  {[](HWND dialog) {
-                       HWND alignment = PageWith(dialog, CAlignmentPage::kHorizontalList);
-                       ChooseComboEntry(alignment, CAlignmentPage::kHorizontalList, 5);
-                       ChooseComboEntry(alignment, CAlignmentPage::kVerticalList, 0);
-                       SendDlgItemMessageA(alignment, CAlignmentPage::kWrapBox, BM_SETCHECK, BST_CHECKED, 0);
-                       HWND protection = PageWith(dialog, CProtectionPage::kLockedBox);
-                       SendDlgItemMessageA(protection, CProtectionPage::kLockedBox, BM_SETCHECK, BST_UNCHECKED, 0);
-                       SendDlgItemMessageA(protection, CProtectionPage::kHiddenBox, BM_SETCHECK, BST_CHECKED, 0);
-                       return true;
-                   },
-                   Press(IDOK)}),
-              0);
+    EXPECT_EQ(
+        Run(ZT_ALIGNMENT_PAGE | ZT_PROTECTION_PAGE,
+            {[](HWND dialog) {
+                 HWND alignment = PageWith(dialog, CAlignmentPage::kHorizontalList);
+                 ChooseComboEntry(alignment, CAlignmentPage::kHorizontalList, 5);
+                 ChooseComboEntry(alignment, CAlignmentPage::kVerticalList, 0);
+                 SendDlgItemMessageA(alignment, CAlignmentPage::kWrapBox, BM_SETCHECK, BST_CHECKED, 0);
+                 HWND protection = PageWith(dialog, CProtectionPage::kLockedBox);
+                 SendDlgItemMessageA(protection, CProtectionPage::kLockedBox, BM_SETCHECK, BST_UNCHECKED, 0);
+                 SendDlgItemMessageA(protection, CProtectionPage::kHiddenBox, BM_SETCHECK, BST_CHECKED, 0);
+                 return true;
+             },
+             Press(IDOK)}),
+        0);
     const CellFormatRecord& record = CellRecord(1, 1);
     EXPECT_EQ(record.GetHorizontalAlignment(), kAlignCenterAcross);
     EXPECT_EQ(record.GetVerticalAlignment(), kAlignTop);
@@ -476,8 +478,8 @@ TEST_F(FormatCellsDialogTest, TheFocusGoesBackOnlyToAWindowThatStillExists) {
     for (const bool destroyMeanwhile : {false, true}) {
         HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
                                      nullptr, nullptr, nullptr, nullptr);
-        HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
-                                    nullptr);
+        HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr,
+                                    nullptr, nullptr);
         ASSERT_NE(edit, nullptr);
         SetActiveWindow(frame);
         SetFocus(edit);
@@ -521,7 +523,8 @@ std::string ListSelection(HWND page, int id) {
 
 void ChooseListEntry(HWND page, int id, int index) {
     SendDlgItemMessageA(page, id, LB_SETCURSEL, index, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
 TEST_F(FormatCellsDialogTest, CategoriesListTheBooksFormatsOfTheirKind) {
@@ -544,8 +547,8 @@ TEST_F(FormatCellsDialogTest, CategoriesListTheBooksFormatsOfTheirKind) {
                                    },
                                    Press(IDCANCEL)}),
               0);
-    EXPECT_EQ(categories, (std::vector<std::string>{"All", "Currency", "Fixed", "Percent", "Fraction", "Scientific",
-                                                    "Date", "Time"}));
+    EXPECT_EQ(categories, (std::vector<std::string>{"All", "Currency", "Fixed", "Percent", "Fraction",
+                                                    "Scientific", "Date", "Time"}));
     EXPECT_EQ(category, "Time") << "a date and time format opens under Time";
     // The texts are the user's locale's: the date and time one is found as the list shows it.
     EXPECT_NE(format.find("h:mm"), std::string::npos) << format;
