@@ -11,6 +11,7 @@
 #include "control/link_object.h"
 #include "control/module_entry.h"
 #include "control/property_page_control.h"
+#include "dialogs/format_cells_dialog.h"
 #include "dialogs/object_chart_page.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/odbc_driver.h"
@@ -49,6 +50,7 @@ void InstallModuleServices() noexcept {
     SetViewHelpServices(help);
     SetViewDialogLauncher(LaunchViewDialog);
     InstallChartOptionsPage();
+    InstallFormatCellsPages();
     // The chart adapter makes link objects in-module, registered or not.
     SetLinkObjectMaker(NewInModuleLinkObject);
     InstallPropertyPageControl();

@@ -3,6 +3,7 @@
 #include "dialogs/view_dialog_launcher.h"
 
 #include "dialogs/dialog_launch.h"
+#include "dialogs/format_cells_dialog.h"
 #include "model/sheet.h"
 #include "view/sheet_view.h"
 
@@ -61,9 +62,14 @@ DialogLaunchState LaunchStateOf(CSSView& view, DWORD pages) {
     return state;
 }
 
-/// Runs the dialog that passed its checks. The dialog windows have not arrived yet.
-int32_t RunDialog(CSSView&, ViewDialog, DWORD, BOOL) {
-    return SSErrorInvalidRequest;
+/// Runs the dialog that passed its checks; the dialogs still to come answer 39.
+int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
+    switch (dialog) {
+    case ViewDialog::FormatCells:
+        return RunFormatCellsDialog(view, pages);
+    default:
+        return SSErrorInvalidRequest;
+    }
 }
 
 } // namespace

@@ -109,3 +109,12 @@
 #define IDC_BORDER_NONE 10112
 #define IDC_BORDER_OUTLINE 10127
 #define IDC_BORDER_INSIDE 10115
+/* The Format Cells dialog: its page templates (whose ids are their tab texts' too),
+ * its caption and its messages. */
+#define IDD_ALIGNMENT_PAGE 12425
+#define IDD_NUMBER_PAGE 12426
+#define IDD_PROTECTION_PAGE 12430
+#define IDD_VALIDATION_PAGE 12431
+#define IDS_NUMBER_CATEGORIES 12434 /* one category a line */
+#define IDS_FORMAT_CELLS_CAPTION 12435
+#define IDS_INVALID_CUSTOM_FORMAT 12000 /* "%s" takes the typed format */

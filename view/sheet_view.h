@@ -849,7 +849,8 @@ public:
     /// The view as its window object.
     CSSWindow& GetWindowObject() override { return *this; }
     /// Runs `dialog` modally, pinned and with its selection shown as for a message
-    /// box. The dialog's answer.
+    /// box; then the focus goes back to the window that had it, if that still exists
+    /// (the view's own window asks the host for it). The dialog's answer.
     INT_PTR DoModalDialog(CSSDialog& dialog) override;
 
     /// The message of `code` (as ShowErrorMessage) in a box owned by a window of the

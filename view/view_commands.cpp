@@ -349,7 +349,7 @@ INT_PTR CSSView::DoModalDialog(CSSDialog& dialog) {
     // The dialog pumps messages: the host may delete the view meanwhile, and while it
     // is up the view counts as showing a message box (its selection stays visible).
     ViewPin pin(this);
-    HWND focus = ::GetFocus();
+    const HWND focus = ::GetFocus();
     INT_PTR answer = 0;
     {
         struct Nesting {

@@ -5,6 +5,7 @@
 #include "api_test_support.h"
 
 #include "api/dialog_api.h"
+#include "dialogs/format_cells_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
@@ -13,14 +14,38 @@
 #include "support/thread_dialogs.h"
 #include "view/view_test_support.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 /// What a launcher answers once its checks let the dialog open: the dialog windows
-/// have not arrived, so nothing opens and the request is refused.
+/// that have not arrived refuse the request.
 constexpr int32_t kDialogOpened = SSErrorInvalidRequest;
+/// What Format Cells answers once it has run (the tests cancel it).
+constexpr int32_t kCellsDialogRan = 0;
+
+/// Cancels the Format Cells dialog if it opens; whether it did.
+class CancelFormatCells {
+public:
+    CancelFormatCells()
+        : m_driver("Format Cells", {[this](HWND dialog) {
+                       m_opened = true;
+                       PressButton(dialog, IDCANCEL);
+                       return true;
+                   }}) {}
+    bool Opened() const { return m_opened; }
+
+private:
+    bool m_opened = false;
+    DialogDriver m_driver;
+};
+
+/// A stand-in for a page that lives elsewhere, on a template of the dialog's own.
+std::unique_ptr<CSSDialogPage> MakeStandInPage(CellFormatDesc& desc, CSSView& view) {
+    return std::make_unique<CFormatCellsPage>(IDD_PROTECTION_PAGE, desc, view);
+}
 
 std::string MessageText(SSErrorCode code) {
     return ResourceString(static_cast<UINT>(code)).GetText();
@@ -85,10 +110,10 @@ int FormatSheet(HSS hss, int pages) {
 }
 
 const MaskCase kMaskCases[] = {
-    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kDialogOpened},
-    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kDialogOpened},
-    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kDialogOpened},
-    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kDialogOpened},
+    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kCellsDialogRan},
+    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kCellsDialogRan},
+    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kCellsDialogRan},
+    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kCellsDialogRan},
     {"cells: line style only", SSFormatCellsDlg, ZT_LINE_STYLE_PAGE, SSErrorBadArgument},
     {"cells: no page", SSFormatCellsDlg, 0, SSErrorBadArgument},
     {"cells: all-except alone", SSFormatCellsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
@@ -107,7 +132,9 @@ const MaskCase kMaskCases[] = {
 
 TEST_F(DialogApiTest, EachTabbedDialogTakesTheMasksThatNameItsPages) {
     for (const MaskCase& c : kMaskCases) {
+        CancelFormatCells cancel;
         EXPECT_EQ(c.launch(Hss(), c.pages), c.expected) << c.name;
+        EXPECT_EQ(cancel.Opened(), c.launch == SSFormatCellsDlg && c.expected == kCellsDialogRan) << c.name;
         EXPECT_EQ(c.launch(0, c.pages), SSErrorBadHSS) << c.name;
     }
 }
@@ -137,8 +164,18 @@ TEST_F(DialogApiTest, FormatObjectNeedsItsPagesAndExactlyOneObject) {
 }
 
 TEST_F(DialogApiTest, PatternsFollowTheSelectedObjects) {
-    EXPECT_EQ(SSFormatFontDlg(Hss()), kDialogOpened);
-    EXPECT_EQ(SSFormatPatternDlg(Hss()), kDialogOpened) << "Format Cells, patterns page";
+    // Without the font and patterns pages Format Cells has nothing to show.
+    EXPECT_EQ(SSFormatFontDlg(Hss()), SSErrorSelection);
+    EXPECT_EQ(SSFormatPatternDlg(Hss()), SSErrorSelection);
+    SetFormatCellsPageMaker(FormatCellsExternalPage::Font, MakeStandInPage);
+    SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, MakeStandInPage);
+    for (int (*launch)(HSS) : {SSFormatFontDlg, SSFormatPatternDlg}) {
+        CancelFormatCells cancel;
+        EXPECT_EQ(launch(Hss()), kCellsDialogRan);
+        EXPECT_TRUE(cancel.Opened()) << "Format Cells with its one page";
+    }
+    SetFormatCellsPageMaker(FormatCellsExternalPage::Font, nullptr);
+    SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, nullptr);
     SelectNewObject(true);
     EXPECT_EQ(SSFormatPatternDlg(Hss()), kDialogOpened) << "Format Object, patterns page";
     SelectNewObject(false);
