@@ -4,6 +4,7 @@
 // memory workbook refusing to exist without its view.
 #include "control/automation_dispatch.h"
 #include "control/book_view_object.h"
+#include "control/dual_objects.h"
 #include "control/memory_blocks.h"
 #include "control/object_table.h"
 
@@ -16,6 +17,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -751,6 +753,237 @@ TEST_F(BookMethodsTest, CreateBookViewSharesThisWorkbook) {
     EXPECT_EQ(std::wstring(V_BSTR(&text)), L"shared");
     VariantClear(&text);
     book->Release();
+}
+
+//===-- Find and replace, range export, number formats, pixels, ODBC -----------------===//
+
+constexpr DISPID kODBCBindParameter = 1341;
+constexpr DISPID kFind = 1337;
+constexpr DISPID kReplace = 1338;
+constexpr DISPID kODBCPrepare = 1340;
+constexpr DISPID kODBCConnectEx = 1401;
+constexpr DISPID kODBCSQLState = 1403;
+constexpr DISPID kODBCPrepareEx = 1406;
+constexpr DISPID kODBCExecuteEx = 1408;
+constexpr DISPID kFindEx = 1409;
+constexpr DISPID kReplaceEx = 1410;
+constexpr DISPID kGetFirstNumberFormat = 1424;
+constexpr DISPID kGetNextNumberFormat = 1425;
+constexpr DISPID kRangeToPixelsEx = 1426;
+constexpr DISPID kWriteRange = 1322;
+constexpr DISPID kInsertHTML = 1323;
+constexpr DISPID kWriteRangeEx = 1429;
+
+std::string TempFile(const char* name) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+std::string FileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[512];
+        for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) {
+            text.append(chunk, read);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::wstring Widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+TEST_F(BookMethodsTest, FindAndReplaceCountThroughOutParametersAndResults) {
+    ASSERT_EQ(SSSetTextRC(View(), 1, 1, "apple"), 0);
+    ASSERT_EQ(SSSetTextRC(View(), 2, 1, "pineapple"), 0);
+    ASSERT_EQ(SSSetTextRC(View(), 3, 1, "pear"), 0);
+    LONG found = -1;
+    ASSERT_EQ(Call(kFind, kMethod,
+                   {Text(L"apple"), Long(1), Long(1), Long(1), Long(3), Long(1), Short(0),
+                    Reference(VT_I4, &found)}),
+              S_OK);
+    EXPECT_EQ(found, 2);
+    ASSERT_EQ(Call(kFindEx, kMethod, {Text(L"pe"), Long(1), Long(1), Long(1), Long(3), Long(1), Short(0)}),
+              S_OK);
+    EXPECT_EQ(V_I4(&m_result), 1);
+
+    LONG replaced = -1;
+    ASSERT_EQ(Call(kReplace, kMethod,
+                   {Text(L"apple"), Text(L"plum"), Long(1), Long(1), Long(1), Long(3), Long(1),
+                    Short(ZT_FIND_REPLACE_ALL), Reference(VT_I4, &found), Reference(VT_I4, &replaced)}),
+              S_OK);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(CellText(2, 1), "pineplum");
+
+    ASSERT_EQ(Call(kReplaceEx, kMethod,
+                   {Text(L"plum"), Text(L"fig"), Long(1), Long(1), Long(1), Long(3), Long(1),
+                    Short(ZT_FIND_REPLACE_ALL)}),
+              S_OK);
+    IZtReplaceResults* results = DualOf<IZtReplaceResults>(V_DISPATCH(&m_result), IID_IZtReplaceResults);
+    ASSERT_NE(results, nullptr);
+    long count = 0;
+    EXPECT_EQ(results->get_Replaced(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    results->Release();
+    EXPECT_EQ(CellText(1, 1), "fig");
+
+    EXPECT_EQ(
+        Raised(Call(kFindEx, kMethod, {Text(L"x"), Long(9), Long(1), Long(1), Long(3), Long(1), Short(0)})),
+        ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    EXPECT_EQ(
+        Raised(Call(kFindEx, kMethod, {Text(L"x"), Long(1), Long(3), Long(1), Long(1), Long(1), Short(0)})),
+        ErrorOf(ZT_ERROR_BAD_RC));
+}
+
+TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindAndReplace) {
+    IUnknown* object = nullptr;
+    ASSERT_EQ(CreateBookViewObject(nullptr, &object), S_OK);
+    IDispatch* book = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&book)), S_OK);
+    object->Release();
+    VARIANT arguments[7];
+    for (VARIANT& argument : arguments) {
+        VariantInit(&argument);
+        V_VT(&argument) = VT_I4;
+        V_I4(&argument) = 1;
+    }
+    V_VT(&arguments[6]) = VT_BSTR;
+    V_BSTR(&arguments[6]) = SysAllocString(L"a");
+    DISPPARAMS parameters = {arguments, nullptr, 7, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(book->Invoke(kFindEx, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
+              E_NOTIMPL);
+    VariantClear(&arguments[6]);
+    book->Release();
+}
+
+TEST_F(BookMethodsTest, RangesAreWrittenAsTextOrMergedIntoAPage) {
+    Fill(2, 2, "v");
+    const std::string text = TempFile("zt_members_range.txt");
+    ASSERT_EQ(Call(kWriteRange, kMethod,
+                   {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(text).c_str()),
+                    Short(ZT_FILE_TABBED_TEXT)}),
+              S_OK);
+    EXPECT_EQ(FileText(text).substr(0, 6), "v11\tv1");
+    EXPECT_EQ(Raised(Call(kWriteRangeEx, kMethod,
+                          {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(text).c_str()),
+                           Long(ZT_FILE_EXCEL5)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+
+    const std::string page = TempFile("zt_members_page.htm");
+    if (FILE* file = std::fopen(page.c_str(), "wb")) {
+        std::fputs("<HTML><BODY><A NAME=\"here\"></A></BODY></HTML>", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(Call(kInsertHTML, kMethod,
+                   {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(page).c_str()), Bool(true),
+                    Text(L"here")}),
+              S_OK);
+    EXPECT_NE(FileText(page).find("v22"), std::string::npos);
+    EXPECT_EQ(Raised(Call(kInsertHTML, kMethod,
+                          {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(page).c_str()), Bool(true),
+                           Text(L"nowhere")})),
+              ErrorOf(ZT_ERROR_NOT_FOUND));
+    DeleteFileA(text.c_str());
+    DeleteFileA(page.c_str());
+}
+
+TEST_F(BookMethodsTest, NumberFormatsAreWalkedInIndexOrderWithTheirTypes) {
+    ASSERT_EQ(Call(kGetFirstNumberFormat, kMethod, {}), S_OK);
+    IDispatch* object = V_DISPATCH(&m_result);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    IZtNumberFormat* format = DualOf<IZtNumberFormat>(object, IID_IZtNumberFormat);
+    ASSERT_NE(format, nullptr);
+    long index = -1;
+    long type = -1;
+    BSTR text = nullptr;
+    EXPECT_EQ(format->get_Index(&index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(format->get_NumberFormat(&text), S_OK);
+    EXPECT_EQ(std::wstring(text), L"General");
+    SysFreeString(text);
+
+    struct Step {
+        long index;
+        long type;
+    };
+    // The built-in formats in table order, each with the type it stands for.
+    for (const Step& step : {Step{1, 1}, Step{2, 1}, Step{3, 1}, Step{4, 1}, Step{5, 2}}) {
+        ASSERT_EQ(Call(kGetNextNumberFormat, kMethod, {Dispatch(object)}), S_OK);
+        EXPECT_EQ(format->get_Index(&index), S_OK);
+        EXPECT_EQ(index, step.index);
+        EXPECT_EQ(format->get_Type(&type), S_OK);
+        EXPECT_EQ(type, step.type) << "index " << step.index;
+    }
+    HRESULT next = S_OK;
+    for (int guard = 0; guard < 300 && next == S_OK; ++guard) {
+        next = Call(kGetNextNumberFormat, kMethod, {Dispatch(object)});
+    }
+    EXPECT_EQ(Raised(next), ErrorOf(ZT_ERROR_NOT_FOUND)) << "the walk ends at the last format";
+    format->Release();
+    object->Release();
+
+    IUnknown* other = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &other), S_OK);
+    IDispatch* foreign = nullptr;
+    ASSERT_EQ(other->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&foreign)), S_OK);
+    other->Release();
+    EXPECT_EQ(Raised(Call(kGetNextNumberFormat, kMethod, {Dispatch(foreign)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    foreign->Release();
+}
+
+TEST_F(BookMethodsTest, RangeToPixelsExChecksTheRange) {
+    ASSERT_EQ(Call(kRangeToPixelsEx, kMethod, {Long(1), Long(1), Long(2), Long(3)}), S_OK);
+    IZtRect* rect = DualOf<IZtRect>(V_DISPATCH(&m_result), IID_IZtRect);
+    ASSERT_NE(rect, nullptr);
+    long width = -1;
+    EXPECT_EQ(rect->get_Width(&width), S_OK);
+    EXPECT_GE(width, 0);
+    rect->Release();
+    EXPECT_EQ(Raised(Call(kRangeToPixelsEx, kMethod, {Long(3), Long(1), Long(2), Long(1)})),
+              ErrorOf(ZT_ERROR_BAD_RC));
+    EXPECT_EQ(Raised(Call(kRangeToPixelsEx, kMethod, {Long(1), Long(0), Long(2), Long(1)})),
+              ErrorOf(ZT_ERROR_BAD_RC));
+}
+
+TEST_F(BookMethodsTest, OdbcMembersWithoutAConnectionAnswerItsError) {
+    SHORT returnCode = 77;
+    EXPECT_EQ(Raised(Call(kODBCPrepare, kMethod, {Text(L"select 1"), Reference(VT_I2, &returnCode)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(returnCode, 77) << "outputs are written only on success";
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"select 1")})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Raised(Call(kODBCExecuteEx, kMethod, {Long(1), Long(2)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Raised(Call(kODBCExecuteEx, kMethod, {Long(2), Long(1)})), ErrorOf(ZT_ERROR_BAD_RC));
+    EXPECT_EQ(Raised(Call(kODBCSQLState, kGet, {})), ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Call(kODBCSQLState, kPut, {Text(L"x")}), DISP_E_MEMBERNOTFOUND);
+    // The parameter's column is numbered from 1, as far as the sheet's last column.
+    for (LONG column : {0L, 257L}) {
+        EXPECT_EQ(Raised(Call(kODBCBindParameter, kMethod,
+                              {Long(1), Long(column), Short(0), Reference(VT_I2, &returnCode)})),
+                  ErrorOf(ZT_ERROR_BAD_RC))
+            << column;
+    }
+    EXPECT_EQ(Raised(Call(kODBCBindParameter, kMethod,
+                          {Long(1), Long(256), Short(0), Reference(VT_I2, &returnCode)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+
+    IUnknown* spec = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &spec), S_OK);
+    IDispatch* notAConnection = nullptr;
+    ASSERT_EQ(spec->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notAConnection)), S_OK);
+    spec->Release();
+    EXPECT_EQ(Raised(Call(kODBCConnectEx, kMethod, {Dispatch(notAConnection), Bool(false)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    notAConnection->Release();
 }
 
 } // namespace
