@@ -2181,6 +2181,86 @@ HRESULT OdbcQueryExMember(MemberCall& call) {
     return FAILED(result) ? result : query.pointer->put_RetCode(static_cast<SHORT>(returnCode));
 }
 
+//===-- Method bodies: file dialogs ---------------------------------------------------===//
+
+/// A dialog title as the engine takes it: null, for the dialog's own title, when the
+/// host gave none.
+struct DialogTitle {
+    explicit DialogTitle(BSTR title) : text(AnsiFromBstr(title)) {}
+    const char* Pass() const noexcept { return text.empty() ? nullptr : text.c_str(); }
+    std::string text;
+};
+
+/// OpenFileDlg (title, owner window, path out).
+HRESULT OpenFileDlgMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    call.engineCode = BookApi::OpenFileDlg(title.Pass(), WindowFromLong(V_I4(&call.arguments[1])),
+                                           path.Buffer(), path.Size());
+    return call.engineCode == 0 ? path.StoreBack(call.arguments[2]) : S_OK;
+}
+
+/// OpenFileDlgEx (title, owner window): the chosen path as the result.
+HRESULT OpenFileDlgExMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    call.engineCode = BookApi::OpenFileDlg(title.Pass(), WindowFromLong(V_I4(&call.arguments[1])),
+                                           path.Buffer(), path.Size());
+    return call.engineCode == 0 ? BstrFromAnsi(path.Text(), &V_BSTR(call.result)) : S_OK;
+}
+
+/// SaveFileDlg (title, path out, file type in and out).
+HRESULT SaveFileDlgMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    SHORT* typeReference = V_I2REF(&call.arguments[2]);
+    int fileType = typeReference != nullptr ? *typeReference : 0;
+    call.engineCode = SSSaveFileDlg(call.View(), title.Pass(), path.Buffer(), path.Size(), &fileType);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    if (typeReference != nullptr) {
+        *typeReference = static_cast<SHORT>(fileType);
+    }
+    return path.StoreBack(call.arguments[1]);
+}
+
+/// SaveFileDlgEx (title, file spec): the dialog proposes the spec's name and type and
+/// writes the chosen ones back into it.
+HRESULT SaveFileDlgExMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    Held<IZtFileSpec> spec{ArgumentObject<IZtFileSpec>(call, 1, IID_IZtFileSpec)};
+    if (spec.pointer == nullptr) {
+        return S_OK;
+    }
+    BSTR name = nullptr;
+    LONG fileType = 0;
+    HRESULT result = spec.pointer->get_Name(&name);
+    if (SUCCEEDED(result)) {
+        result = spec.pointer->get_Type(&fileType);
+    }
+    std::string path = AnsiFromBstr(name);
+    SysFreeString(name);
+    if (FAILED(result)) {
+        return result;
+    }
+    // The proposed name is in the buffer that receives the chosen one.
+    path.resize(std::max(path.size() + 1, static_cast<size_t>(kTextResultSize)), '\0');
+    int chosenType = static_cast<int>(fileType);
+    call.engineCode =
+        SSSaveFileDlgEx(call.View(), title.Pass(), path.data(), static_cast<int>(path.size()), &chosenType);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    BSTR chosen = nullptr;
+    result = BstrFromAnsi(path.c_str(), &chosen);
+    if (SUCCEEDED(result)) {
+        result = spec.pointer->put_Name(chosen);
+    }
+    SysFreeString(chosen);
+    return FAILED(result) ? result : spec.pointer->put_Type(chosenType);
+}
+
 } // namespace
 
 /// The routes that reach the object's own state.
@@ -2402,6 +2482,12 @@ struct BookRoutes {
     template <MemberRoute Route>
     static HRESULT FindAndReplace(MemberCall& call) {
         return call.book.CanFindAndReplace() ? Route(call) : E_NOTIMPL;
+    }
+
+    /// The save dialog is owned by the object's window: an object without one refuses it.
+    template <MemberRoute Route>
+    static HRESULT SaveDialog(MemberCall& call) {
+        return call.book.CanShowSaveDialog() ? Route(call) : E_NOTIMPL;
     }
 
     /// ODBCSQLState, ODBCNativeError and ODBCErrorMsg: the error the last ODBC member
@@ -2756,6 +2842,7 @@ constexpr BookMember kMembers[] = {
     Method(196, L"ObjSetPicture", None, &Forward<SSObjSetPicture>, Safe, I4, I4, I4, I4, I4),
     Method(197, L"ObjSetPos", None, &Forward<SSObjSetPos>, 0, I4, R4, R4, R4, R4),
     Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
+    Method(199, L"OpenFileDlg", None, &OpenFileDlgMember, Safe, S, I4, SRef),
     Method(200, L"ProtectionDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ProtectionDlg>, 0),
     Method(201, L"RangeToTwips", None, &Forward<SSRangeToTwips>, 0, I4, I4, I4, I4, I4Ref, I4Ref, I4Ref,
            I4Ref, I2Ref),
@@ -2766,6 +2853,7 @@ constexpr BookMember kMembers[] = {
     Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
     Method(207, L"RemoveRowPageBreak", None, &EngineMethod<1, SSRemoveRowPageBreak>, 0, I4),
     Method(208, L"RowHeightDlg", None, &PlainMethod<SSRowHeightDlg>, 0),
+    Method(209, L"SaveFileDlg", None, &BookRoutes::SaveDialog<&SaveFileDlgMember>, Safe, S, SRef, I2Ref),
     Method(210, L"SaveWindowInfo", None, &PlainMethod<SSSaveWindowInfo>, 0),
     Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
     Method(212, L"SetAlignment", None, &EngineMethod<4, SSSetAlignment>, 0, I4, B, I4, I4),
@@ -2947,6 +3035,7 @@ constexpr BookMember kMembers[] = {
     Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
     Method(1386, L"PrintPreviewDCEx", I4, &ForwardWithResult<SSPrintPreviewDCEx>, 0, I4, I4),
     Method(1387, L"PrintPreviewEx", I4, &ForwardWithResult<SSPrintPreviewEx>, 0, I4, I4, I4, I4, I4, I4),
+    Method(1388, L"SaveFileDlgEx", None, &BookRoutes::SaveDialog<&SaveFileDlgExMember>, Safe, S, D),
     Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),
@@ -2968,6 +3057,7 @@ constexpr BookMember kMembers[] = {
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Property(1413, L"DataTransferHeadings", B, &DataTransferHeadingsMember),
+    Method(1414, L"OpenFileDlgEx", S, &OpenFileDlgExMember, Safe, S, I4),
     Method(1416, L"CreateBookView", D, &CreateBookViewMember, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Property(1420, L"FormatPaintMode", B, Bool<SSGetFormatPaintMode, SSSetFormatPaintMode>),

@@ -215,6 +215,8 @@ public:
     /// Whether Find and Replace may run: they report each find to the host through an
     /// event, so an object without events refuses them.
     virtual bool CanFindAndReplace() const { return true; }
+    /// Whether the save dialog may show: an object without a window refuses it.
+    virtual bool CanShowSaveDialog() const { return true; }
 
 protected:
     BookApi m_api;

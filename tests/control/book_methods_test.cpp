@@ -10,10 +10,12 @@
 
 #include "foundation/memory_pools.h"
 #include "include/zentab.h"
+#include "support/thread_dialogs.h"
 
 #include "zentab_h.h"
 
 #include <gtest/gtest.h>
+#include <dlgs.h>
 #include <oleauto.h>
 #include <windows.h>
 
@@ -839,7 +841,7 @@ TEST_F(BookMethodsTest, FindAndReplaceCountThroughOutParametersAndResults) {
         ErrorOf(ZT_ERROR_BAD_RC));
 }
 
-TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindAndReplace) {
+TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindReplaceAndTheSaveDialog) {
     IUnknown* object = nullptr;
     ASSERT_EQ(CreateBookViewObject(nullptr, &object), S_OK);
     IDispatch* book = nullptr;
@@ -857,6 +859,17 @@ TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindAndReplace) {
     VARIANT result;
     VariantInit(&result);
     EXPECT_EQ(book->Invoke(kFindEx, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
+              E_NOTIMPL);
+    // The save dialog would need a window to own it: SaveFileDlgEx (title, spec).
+    VARIANT save[2];
+    VariantInit(&save[0]);
+    V_VT(&save[0]) = VT_DISPATCH;
+    V_DISPATCH(&save[0]) = book;
+    VariantInit(&save[1]);
+    V_VT(&save[1]) = VT_BSTR;
+    V_BSTR(&save[1]) = V_BSTR(&arguments[6]);
+    DISPPARAMS saveParameters = {save, nullptr, 2, 0};
+    EXPECT_EQ(book->Invoke(1388, IID_NULL, 0, DISPATCH_METHOD, &saveParameters, &result, nullptr, nullptr),
               E_NOTIMPL);
     VariantClear(&arguments[6]);
     book->Release();
@@ -984,6 +997,85 @@ TEST_F(BookMethodsTest, OdbcMembersWithoutAConnectionAnswerItsError) {
     EXPECT_EQ(Raised(Call(kODBCConnectEx, kMethod, {Dispatch(notAConnection), Bool(false)})),
               ErrorOf(ZT_ERROR_BAD_ARGUMENT));
     notAConnection->Release();
+}
+
+constexpr DISPID kSaveFileDlg = 209;
+constexpr DISPID kSaveFileDlgEx = 1388;
+constexpr DISPID kOpenFileDlgEx = 1414;
+
+/// The file-name box of a file dialog.
+HWND FileNameBox(HWND dialog) {
+    HWND name = GetDlgItem(dialog, edt1);
+    return name != nullptr ? name : GetDlgItem(dialog, cmb13);
+}
+
+/// A step that types a path into the file dialog and presses OK.
+DialogDriver::Step Choose(const char* path) {
+    return [path](HWND dialog) {
+        SetWindowTextA(FileNameBox(dialog), path);
+        PressButton(dialog, IDOK);
+        return true;
+    };
+}
+
+TEST_F(BookMethodsTest, FileDialogsHandTheChosenPathBack) {
+    {
+        DialogDriver driver("", {Choose("C:\\windows\\win.ini")});
+        ASSERT_EQ(Call(kOpenFileDlgEx, kMethod, {Text(L"Open"), Long(0)}), S_OK);
+        EXPECT_TRUE(driver.Finished());
+    }
+    EXPECT_EQ(ResultText(), L"C:\\windows\\win.ini");
+
+    BSTR path = SysAllocString(L"kept");
+    SHORT fileType = ZT_FILE_HTML;
+    {
+        DialogDriver driver("", {[](HWND dialog) {
+                                PressButton(dialog, IDCANCEL);
+                                return true;
+                            }});
+        EXPECT_EQ(Raised(Call(kSaveFileDlg, kMethod,
+                              {Text(L"Save"), Reference(VT_BSTR, &path), Reference(VT_I2, &fileType)})),
+                  ErrorOf(ZT_ERROR_CANCEL));
+    }
+    EXPECT_EQ(std::wstring(path), L"kept") << "a cancel leaves the caller's text";
+    SysFreeString(path);
+
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &made), S_OK);
+    IZtFileSpec* spec = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IZtFileSpec, reinterpret_cast<void**>(&spec)), S_OK);
+    made->Release();
+    BSTR proposed = SysAllocString(L"given.zt3");
+    ASSERT_EQ(spec->put_Name(proposed), S_OK);
+    SysFreeString(proposed);
+    ASSERT_EQ(spec->put_Type(ZT_FILE_HTML), S_OK);
+    std::string shown;
+    {
+        DialogDriver driver("", {[&](HWND dialog) {
+                                shown = WindowText(FileNameBox(dialog));
+                                return Choose("Z:\\tmp\\chosen.htm")(dialog);
+                            }});
+        ASSERT_EQ(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(spec)}), S_OK);
+        EXPECT_TRUE(driver.Finished());
+    }
+    EXPECT_EQ(shown, "given.zt3");
+    BSTR chosen = nullptr;
+    EXPECT_EQ(spec->get_Name(&chosen), S_OK);
+    EXPECT_EQ(std::wstring(chosen), L"Z:\\tmp\\chosen.htm");
+    SysFreeString(chosen);
+    long chosenType = 0;
+    EXPECT_EQ(spec->get_Type(&chosenType), S_OK);
+    EXPECT_EQ(chosenType, ZT_FILE_HTML);
+    spec->Release();
+
+    IUnknown* other = nullptr;
+    ASSERT_EQ(CreateODBCQueryObject(nullptr, &other), S_OK);
+    IDispatch* notASpec = nullptr;
+    ASSERT_EQ(other->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notASpec)), S_OK);
+    other->Release();
+    EXPECT_EQ(Raised(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(notASpec)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    notASpec->Release();
 }
 
 } // namespace
