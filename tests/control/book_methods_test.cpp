@@ -2,14 +2,21 @@
 // blocks handed to hosts as checked ids, tab-separated text as BSTRs, arrays by value
 // and by reference, out-parameters, fonts and cell formats, over a real view; and the
 // memory workbook refusing to exist without its view.
+#define ZT_TYPELIB_WITHOUT_ENUMS
+
 #include "control/automation_dispatch.h"
 #include "control/book_view_object.h"
 #include "control/dual_objects.h"
 #include "control/memory_blocks.h"
 #include "control/object_table.h"
 
+#include "fileio/odbc_driver.h"
 #include "foundation/memory_pools.h"
 #include "include/zentab.h"
+#include "model/odbc_connection.h"
+#include "model/sheet.h"
+#include "api/api_conventions.h"
+#include "api/api_view.h"
 #include "support/thread_dialogs.h"
 
 #include "zentab_h.h"
@@ -1076,6 +1083,137 @@ TEST_F(BookMethodsTest, FileDialogsHandTheChosenPathBack) {
     EXPECT_EQ(Raised(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(notASpec)})),
               ErrorOf(ZT_ERROR_BAD_ARGUMENT));
     notASpec->Release();
+}
+
+//===-- ODBC over a stand-in driver manager ---------------------------------------===//
+
+constexpr DISPID kODBCConnect = 268;
+constexpr DISPID kODBCNativeError = 1404;
+constexpr DISPID kODBCErrorMsg = 1405;
+
+/// A driver manager that completes every connect string with ";UID=me" where the
+/// caller's buffer has room (as the real one cuts its completion to 1,024 bytes) and
+/// refuses every statement, counting how often its last error is asked for.
+struct StandInDriver {
+    static int s_errorReads;
+    static std::string s_received;
+
+    static void Unload() {}
+    static void Disconnect(OdbcConnection&) {}
+    static int32_t Connect(OdbcConnection& connection, char* text, uint32_t size, BOOL, int32_t& returnCode) {
+        s_received = text;
+        const std::string completed = s_received + ";UID=me";
+        if (completed.size() < size) {
+            std::memcpy(text, completed.c_str(), completed.size() + 1);
+        }
+        connection.SetConnectText(text);
+        returnCode = 1;
+        return 0;
+    }
+    static int32_t Query(OdbcConnection&, char*, uint32_t, int16_t, int16_t, BOOL, BOOL&, BOOL&, BOOL&, BOOL&,
+                         int32_t&) {
+        return ZT_ERROR_GENERAL;
+    }
+    static int32_t Prepare(OdbcConnection&, const char*, int32_t& returnCode) {
+        returnCode = -1;
+        return ZT_ERROR_BAD_PREPARE_STATEMENT;
+    }
+    static int32_t BindParameter(OdbcConnection&, int32_t, int16_t, int32_t, int32_t&) {
+        return ZT_ERROR_GENERAL;
+    }
+    static int32_t Execute(OdbcConnection&, int16_t, int16_t, int32_t&) { return ZT_ERROR_GENERAL; }
+    static int32_t GetError(OdbcConnection&, char* state, uint32_t stateSize, int32_t& nativeError,
+                            char* message, uint32_t messageSize) {
+        ++s_errorReads;
+        std::snprintf(state, stateSize, "42000");
+        std::snprintf(message, messageSize, "syntax error %d", s_errorReads);
+        nativeError = 7;
+        return 0;
+    }
+    static constexpr OdbcDriver kDriver = {Unload,  Disconnect,    Connect, Query,
+                                           Prepare, BindParameter, Execute, GetError};
+};
+int StandInDriver::s_errorReads = 0;
+std::string StandInDriver::s_received;
+
+class BookOdbcTest : public BookMethodsTest {
+protected:
+    void SetUp() override {
+        BookMethodsTest::SetUp();
+        SetOdbcDriver(&StandInDriver::kDriver);
+        StandInDriver::s_errorReads = 0;
+    }
+    void TearDown() override {
+        SSWithPinnedView(View(), [](ApiView& view) -> int32_t {
+            return view.GetSheet() != nullptr ? view.GetSheet()->ODBCDisconnect() : 0;
+        });
+        InstallOdbcDriver();
+        BookMethodsTest::TearDown();
+    }
+};
+
+TEST_F(BookOdbcTest, ConnectPassesTheStringWholeAndHandsBackTheCompletedOne) {
+    BSTR text = SysAllocString(L"DSN=x");
+    SHORT returnCode = 0;
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    EXPECT_EQ(std::wstring(text), L"DSN=x;UID=me");
+    EXPECT_EQ(returnCode, 1);
+    SysFreeString(text);
+
+    // Longer than any fixed buffer of the text layer: it reaches the driver whole.
+    const std::string longer = "DSN=" + std::string(3000, 'd');
+    text = SysAllocString(std::wstring(longer.begin(), longer.end()).c_str());
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    EXPECT_EQ(StandInDriver::s_received, longer);
+    EXPECT_EQ(SysStringLen(text), longer.size());
+    SysFreeString(text);
+
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CreateODBCConnectObject(nullptr, &made), S_OK);
+    IZtODBCConnect* connect = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IZtODBCConnect, reinterpret_cast<void**>(&connect)), S_OK);
+    made->Release();
+    BSTR given = SysAllocString(L"DSN=x");
+    ASSERT_EQ(connect->put_ConnectStr(given), S_OK);
+    SysFreeString(given);
+    ASSERT_EQ(Call(kODBCConnectEx, kMethod, {Dispatch(connect), Bool(false)}), S_OK);
+    BSTR completed = nullptr;
+    EXPECT_EQ(connect->get_ConnectStr(&completed), S_OK);
+    EXPECT_EQ(std::wstring(completed), L"DSN=x;UID=me");
+    SysFreeString(completed);
+    returnCode = 0;
+    EXPECT_EQ(connect->get_RetCode(&returnCode), S_OK);
+    EXPECT_EQ(returnCode, 1);
+    connect->Release();
+}
+
+TEST_F(BookOdbcTest, TheErrorPropertiesDescribeTheErrorTheLastMemberLeft) {
+    BSTR text = SysAllocString(L"DSN=x");
+    SHORT returnCode = 0;
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    SysFreeString(text);
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"selec 1")})),
+              ErrorOf(ZT_ERROR_BAD_PREPARE_STATEMENT));
+
+    ASSERT_EQ(Call(kODBCSQLState, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"42000");
+    ASSERT_EQ(Call(kODBCErrorMsg, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"syntax error 1");
+    ASSERT_EQ(Call(kODBCNativeError, kGet, {}), S_OK);
+    EXPECT_EQ(V_I4(&m_result), 7);
+    ASSERT_EQ(Call(kODBCSQLState, kGet, {}), S_OK);
+    EXPECT_EQ(StandInDriver::s_errorReads, 1) << "asked once for all three and for a second read";
+
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"selec 2")})),
+              ErrorOf(ZT_ERROR_BAD_PREPARE_STATEMENT));
+    ASSERT_EQ(Call(kODBCErrorMsg, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"syntax error 2") << "the next ODBC member leaves a new error";
 }
 
 } // namespace
