@@ -15,6 +15,8 @@
 #include "control/cell_format_object.h"
 #include "ctlframe/error_report.h"
 #include "foundation/module_state.h"
+#include "model/book.h"
+#include "model/book_records.h"
 #include "model/model_view.h"
 #include "model/sheet.h"
 #include "model/view_settings.h"
@@ -1679,6 +1681,586 @@ HRESULT ObjectPatternMember(MemberCall& call) {
     return S_OK;
 }
 
+//===-- Method bodies: find and replace, range export ------------------------------===//
+
+/// FindEx (text, sheet, range, flags): the number of cells found, as the result.
+HRESULT FindExMember(MemberCall& call) {
+    const std::string search = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    const auto numbers = IndexArguments<6>(call);
+    int found = 0;
+    call.engineCode = SSFind(call.View(), search.c_str(), numbers[1], numbers[2], numbers[3], numbers[4],
+                             numbers[5], IntegerOf(call.arguments[6]), &found);
+    V_I4(call.result) = found;
+    return S_OK;
+}
+
+/// ReplaceEx (text, replacement, sheet, range, flags): the found and replaced counts as
+/// a ZtReplaceResults.
+HRESULT ReplaceExMember(MemberCall& call) {
+    const std::string search = AnsiFromBstr(V_BSTR(&call.arguments[0]));
+    const std::string replacement = AnsiFromBstr(V_BSTR(&call.arguments[1]));
+    const auto numbers = IndexArguments<8>(call);
+    int found = 0;
+    int replaced = 0;
+    call.engineCode = SSReplace(call.View(), search.c_str(), replacement.c_str(), numbers[2], numbers[3],
+                                numbers[4], numbers[5], numbers[6], numbers[7], &found, &replaced);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    return NewReplaceResultsObject(found, replaced, &V_DISPATCH(call.result));
+}
+
+/// WriteRange and WriteRangeEx (sheet, range, path, file type): the range as a file of
+/// its own, tabbed text or a whole HTML page.
+HRESULT WriteRangeMember(MemberCall& call) {
+    const auto numbers = IndexArguments<5>(call);
+    const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[5]));
+    call.engineCode = SSWriteRange(call.View(), numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
+                                   path.c_str(), IntegerOf(call.arguments[6]), nullptr);
+    return S_OK;
+}
+
+/// InsertHTML (sheet, range, page path, data only, anchor): the range as an HTML table
+/// merged into the page in place of the anchor.
+HRESULT InsertHtmlMember(MemberCall& call) {
+    const auto numbers = IndexArguments<5>(call);
+    const std::string path = AnsiFromBstr(V_BSTR(&call.arguments[5]));
+    const int fileType = V_BOOL(&call.arguments[6]) != 0 ? ZT_FILE_HTML_DATA_ONLY : ZT_FILE_HTML;
+    const std::string anchor = AnsiFromBstr(V_BSTR(&call.arguments[7]));
+    call.engineCode = SSWriteRange(call.View(), numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
+                                   path.c_str(), fileType, anchor.c_str());
+    return S_OK;
+}
+
+//===-- Method bodies: number formats and pixels -------------------------------------===//
+
+/// The type a built-in number format stands for (ZtFormatTypeConstants); 9, no type,
+/// for the formats a workbook added.
+long NumberFormatTypeOf(int index) noexcept {
+    struct Band {
+        int first;
+        int last;
+        long type;
+    };
+    static constexpr Band kBands[] = {
+        {0, 0, 0},   {1, 4, 1},   {5, 8, 2},  {23, 26, 2}, {37, 44, 2}, {14, 17, 3}, {30, 30, 3},
+        {18, 22, 4}, {45, 47, 4}, {9, 10, 5}, {12, 13, 6}, {11, 11, 7}, {48, 48, 7}, {49, 49, 8},
+    };
+    for (const Band& band : kBands) {
+        if (index >= band.first && index <= band.last) {
+            return band.type;
+        }
+    }
+    constexpr long kNoType = 9;
+    return kNoType;
+}
+
+/// The number format at index of the view's workbook, when the slot holds one that
+/// is no alias of another; null otherwise.
+const NumberFormatEntry* UsableNumberFormat(const CSSBook& book, int index) noexcept {
+    const auto* entry = dynamic_cast<const NumberFormatEntry*>(book.NumberFormats().RecordAt(index));
+    return entry != nullptr && entry->GetFlagWord() == 0 ? entry : nullptr;
+}
+
+/// Fills a number format object with the entry's texts, index and type.
+int32_t FillNumberFormat(ApiView& view, const NumberFormatEntry& entry, int index,
+                         IZtNumberFormatInit& target) {
+    ApiFormatView* commands = FormatCommandsOf(view);
+    if (commands == nullptr) {
+        return ZT_ERROR_GENERAL;
+    }
+    // Each text lives in one buffer until the next call: the English one is copied first.
+    const std::string english = commands->GetNumberFormatText(entry, TRUE, index);
+    const std::string local = commands->GetNumberFormatText(entry, FALSE, index);
+    const bool filled = SUCCEEDED(target.SetNumberFormat(english.c_str())) &&
+                        SUCCEEDED(target.SetNumberFormatLocal(local.c_str())) &&
+                        SUCCEEDED(target.SetIndex(index)) &&
+                        SUCCEEDED(target.SetType(NumberFormatTypeOf(index)));
+    return filled ? 0 : ZT_ERROR_NO_MEMORY;
+}
+
+/// GetFirstNumberFormat: a new ZtNumberFormat of the workbook's format 0.
+HRESULT GetFirstNumberFormatMember(MemberCall& call) {
+    IZtNumberFormatInit* made = nullptr;
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        const CSSBook* book = view.GetBook();
+        const NumberFormatEntry* entry = book != nullptr ? UsableNumberFormat(*book, 0) : nullptr;
+        if (entry == nullptr) {
+            return ZT_ERROR_NOT_FOUND;
+        }
+        if (FAILED(NewNumberFormatObject(&made))) {
+            return ZT_ERROR_NO_MEMORY;
+        }
+        return FillNumberFormat(view, *entry, 0, *made);
+    });
+    IDispatch* format = nullptr;
+    if (call.engineCode == 0 &&
+        FAILED(made->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&format)))) {
+        call.engineCode = ZT_ERROR_GENERAL;
+    }
+    if (made != nullptr) {
+        made->Release();
+    }
+    V_DISPATCH(call.result) = format;
+    return S_OK;
+}
+
+/// GetNextNumberFormat (format): refills one of this module's number formats with the
+/// next format of the workbook after its Index.
+HRESULT GetNextNumberFormatMember(MemberCall& call) {
+    IDispatch* object = V_DISPATCH(&call.arguments[0]);
+    IZtNumberFormatInit* target = nullptr;
+    IZtNumberFormat* current = nullptr;
+    if (object == nullptr ||
+        FAILED(object->QueryInterface(IID_IZtNumberFormatInit, reinterpret_cast<void**>(&target)))) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+        return S_OK;
+    }
+    LONG index = -1;
+    if (SUCCEEDED(object->QueryInterface(IID_IZtNumberFormat, reinterpret_cast<void**>(&current)))) {
+        current->get_Index(&index);
+        current->Release();
+    }
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        const CSSBook* book = view.GetBook();
+        if (book == nullptr) {
+            return ZT_ERROR_NOT_FOUND;
+        }
+        const int size = book->NumberFormats().GetSize();
+        for (int next = std::max<LONG>(index, -1) + 1; next < size; ++next) {
+            if (const NumberFormatEntry* entry = UsableNumberFormat(*book, next)) {
+                return FillNumberFormat(view, *entry, next, *target);
+            }
+        }
+        return ZT_ERROR_NOT_FOUND;
+    });
+    target->Release();
+    return S_OK;
+}
+
+/// RangeToPixelsEx (range): the range's rectangle in the view's client pixels as a
+/// ZtRect, after the view caught up with every change.
+HRESULT RangeToPixelsExMember(MemberCall& call) {
+    auto range = IndexArguments<4>(call);
+    if (const int code = SSCheckRange(range[0], range[1], range[2], range[3])) {
+        call.engineCode = code;
+        return S_OK;
+    }
+    SSUpdate();
+    CSSRect pixels;
+    call.engineCode = SSWithPinnedView(call.View(), [&](ApiView& view) -> int32_t {
+        const CSSRange cells(static_cast<int16_t>(range[0]), static_cast<int16_t>(range[1]),
+                             static_cast<int16_t>(range[2]), static_cast<int16_t>(range[3]));
+        pixels = static_cast<CSSView&>(view).RangeToPixels(cells).rect;
+        return 0;
+    });
+    if (call.engineCode == 0) {
+        IDispatch* rect = nullptr;
+        const HRESULT made = NewRectObject(pixels.left, pixels.top, pixels.right - pixels.left,
+                                           pixels.bottom - pixels.top, &rect);
+        StoreObjectResult(call, made, rect);
+    }
+    return S_OK;
+}
+
+//===-- Method bodies: ODBC on the view's current sheet ---------------------------------===//
+
+/// The room the driver manager may fill with a completed connect string or an edited
+/// query, whatever the caller's text was.
+constexpr size_t kOdbcTextRoom = 1025;
+/// A SQL state is five characters; a driver's message is cut to this room.
+constexpr uint32_t kOdbcStateRoom = 16;
+constexpr uint32_t kOdbcMessageRoom = 1024;
+
+/// body(sheet, view) for the sheet the view shows, with the view and its workbook held.
+template <class Body>
+int32_t WithOdbcSheet(HSS handle, Body&& body) {
+    return SSWithPinnedView(handle, [&](ApiView& view) -> int32_t {
+        CSSSheet* sheet = view.GetSheet();
+        return sheet != nullptr ? body(*sheet, view) : ZT_ERROR_NO_TABLE;
+    });
+}
+
+/// A host's text in a heap buffer with room for what the driver manager writes back.
+std::string OdbcTextBuffer(BSTR text) {
+    std::string buffer = AnsiFromBstr(text);
+    buffer.resize(std::max(buffer.size() + 1, kOdbcTextRoom), '\0');
+    return buffer;
+}
+
+/// The text the engine left in a buffer of OdbcTextBuffer, as a new BSTR.
+HRESULT BstrFromBuffer(const std::string& buffer, BSTR* out) {
+    return BstrFromAnsi(buffer.c_str(), out);
+}
+
+/// Replaces the BSTR a reference points at; nothing for a null reference.
+HRESULT ReplaceReferencedText(VARIANT& reference, const std::string& text) {
+    if (V_BSTRREF(&reference) == nullptr) {
+        return S_OK;
+    }
+    BSTR made = nullptr;
+    const HRESULT result = BstrFromBuffer(text, &made);
+    if (SUCCEEDED(result)) {
+        SysFreeString(*V_BSTRREF(&reference));
+        *V_BSTRREF(&reference) = made;
+    }
+    return result;
+}
+
+/// The text a BSTR reference points at; null (the empty text) for a null reference.
+BSTR ReferencedText(const VARIANT& reference) noexcept {
+    return V_BSTRREF(&reference) != nullptr ? *V_BSTRREF(&reference) : nullptr;
+}
+
+void StoreShort(VARIANT& reference, int32_t value) noexcept {
+    if (V_I2REF(&reference) != nullptr) {
+        *V_I2REF(&reference) = static_cast<SHORT>(value);
+    }
+}
+
+int OdbcConnectOn(HSS handle, std::string& text, BOOL showErrors, int32_t& returnCode) {
+    return WithOdbcSheet(handle, [&](CSSSheet& sheet, ApiView& view) {
+        return sheet.ODBCConnect(view.GetModelView(), text.data(), static_cast<uint32_t>(text.size()),
+                                 showErrors, returnCode);
+    });
+}
+
+/// The four in-and-out flags of a query, in the order of the members' parameters.
+using QueryFlags = std::array<BOOL, 4>;
+
+int OdbcQueryOn(HSS handle, std::string& query, int32_t row, int32_t col, BOOL forceDialog, QueryFlags& flags,
+                int32_t& returnCode) {
+    if (const int32_t code = SSCheckRowCol(row, col)) {
+        return code;
+    }
+    return WithOdbcSheet(handle, [&](CSSSheet& sheet, ApiView&) {
+        return sheet.ODBCQuery(query.data(), static_cast<uint32_t>(query.size()), static_cast<int16_t>(row),
+                               static_cast<int16_t>(col), forceDialog, flags[0], flags[1], flags[2], flags[3],
+                               returnCode);
+    });
+}
+
+int OdbcPrepareOn(HSS handle, BSTR statement, int32_t& returnCode) {
+    const std::string sql = AnsiFromBstr(statement);
+    return WithOdbcSheet(
+        handle, [&](CSSSheet& sheet, ApiView&) { return sheet.ODBCPrepare(sql.c_str(), returnCode); });
+}
+
+/// The column is numbered from 1 as the host numbers columns.
+int OdbcBindParameterOn(HSS handle, int32_t parameter, int32_t column, int32_t dataType,
+                        int32_t& returnCode) {
+    if (column < 1 || column > kSSMaxCols) {
+        return ZT_ERROR_BAD_RC;
+    }
+    return WithOdbcSheet(handle, [&](CSSSheet& sheet, ApiView&) {
+        return sheet.ODBCBindParameter(parameter, static_cast<int16_t>(column - 1), dataType, returnCode);
+    });
+}
+
+int OdbcExecuteOn(HSS handle, int32_t firstRow, int32_t lastRow, int32_t& returnCode) {
+    if (const int32_t code = SSCheckRowRange(firstRow, lastRow)) {
+        return code;
+    }
+    return WithOdbcSheet(handle, [&](CSSSheet& sheet, ApiView&) {
+        return sheet.ODBCExecute(static_cast<int16_t>(firstRow), static_cast<int16_t>(lastRow), returnCode);
+    });
+}
+
+/// The connection's last error: its SQL state, native code and message.
+struct OdbcErrorReport {
+    std::string state = std::string(kOdbcStateRoom, '\0');
+    int32_t native = 0;
+    std::string message = std::string(kOdbcMessageRoom, '\0');
+};
+
+int OdbcErrorOn(HSS handle, OdbcErrorReport& report) {
+    return WithOdbcSheet(handle, [&](CSSSheet& sheet, ApiView&) {
+        return sheet.ODBCError(report.state.data(), kOdbcStateRoom, report.native, report.message.data(),
+                               kOdbcMessageRoom);
+    });
+}
+
+/// ODBCConnect (connect string in and out, show errors, return code out).
+HRESULT OdbcConnectMember(MemberCall& call) {
+    std::string text = OdbcTextBuffer(ReferencedText(call.arguments[0]));
+    int32_t returnCode = 0;
+    call.engineCode = OdbcConnectOn(call.View(), text, V_BOOL(&call.arguments[1]), returnCode);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    StoreShort(call.arguments[2], returnCode);
+    return ReplaceReferencedText(call.arguments[0], text);
+}
+
+HRESULT OdbcDisconnectMember(MemberCall& call) {
+    call.engineCode =
+        WithOdbcSheet(call.View(), [](CSSSheet& sheet, ApiView&) { return sheet.ODBCDisconnect(); });
+    return S_OK;
+}
+
+/// ODBCQuery (query in and out, row, column, force dialog, four flags in and out,
+/// return code out).
+HRESULT OdbcQueryMember(MemberCall& call) {
+    std::string query = OdbcTextBuffer(ReferencedText(call.arguments[0]));
+    QueryFlags flags{};
+    for (size_t i = 0; i < flags.size(); ++i) {
+        const VARIANT_BOOL* flag = V_BOOLREF(&call.arguments[static_cast<UINT>(4 + i)]);
+        flags[i] = flag != nullptr && *flag != 0 ? TRUE : FALSE;
+    }
+    int32_t returnCode = 0;
+    call.engineCode = OdbcQueryOn(call.View(), query, V_I4(&call.arguments[1]), V_I4(&call.arguments[2]),
+                                  V_BOOL(&call.arguments[3]), flags, returnCode);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (VARIANT_BOOL* flag = V_BOOLREF(&call.arguments[static_cast<UINT>(4 + i)])) {
+            *flag = flags[i] ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+    }
+    StoreShort(call.arguments[8], returnCode);
+    return ReplaceReferencedText(call.arguments[0], query);
+}
+
+/// ODBCError (SQL state out, native error out, message out).
+HRESULT OdbcErrorMember(MemberCall& call) {
+    OdbcErrorReport report;
+    call.engineCode = OdbcErrorOn(call.View(), report);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    if (V_I4REF(&call.arguments[1]) != nullptr) {
+        *V_I4REF(&call.arguments[1]) = report.native;
+    }
+    const HRESULT state = ReplaceReferencedText(call.arguments[0], report.state);
+    return FAILED(state) ? state : ReplaceReferencedText(call.arguments[2], report.message);
+}
+
+/// ODBCPrepare, ODBCBindParameter and ODBCExecute with the return code as their last
+/// out-parameter (Ex false) or as their result (Ex true).
+template <bool Ex>
+void StoreReturnCode(MemberCall& call, UINT outIndex, int32_t returnCode) noexcept {
+    if constexpr (Ex) {
+        V_I2(call.result) = static_cast<SHORT>(returnCode);
+    } else if (call.engineCode == 0) {
+        StoreShort(call.arguments[outIndex], returnCode);
+    }
+}
+
+template <bool Ex>
+HRESULT OdbcPrepareMember(MemberCall& call) {
+    int32_t returnCode = 0;
+    call.engineCode = OdbcPrepareOn(call.View(), V_BSTR(&call.arguments[0]), returnCode);
+    StoreReturnCode<Ex>(call, 1, returnCode);
+    return S_OK;
+}
+
+template <bool Ex>
+HRESULT OdbcBindParameterMember(MemberCall& call) {
+    int32_t returnCode = 0;
+    call.engineCode =
+        OdbcBindParameterOn(call.View(), IntegerOf(call.arguments[0]), IntegerOf(call.arguments[1]),
+                            IntegerOf(call.arguments[2]), returnCode);
+    StoreReturnCode<Ex>(call, 3, returnCode);
+    return S_OK;
+}
+
+template <bool Ex>
+HRESULT OdbcExecuteMember(MemberCall& call) {
+    int32_t returnCode = 0;
+    call.engineCode =
+        OdbcExecuteOn(call.View(), IntegerOf(call.arguments[0]), IntegerOf(call.arguments[1]), returnCode);
+    StoreReturnCode<Ex>(call, 2, returnCode);
+    return S_OK;
+}
+
+/// The dual interface an argument object must have; null (answered "Invalid argument.")
+/// for no object or another kind.
+template <class Interface>
+Interface* ArgumentObject(MemberCall& call, UINT index, REFIID interfaceId) noexcept {
+    IDispatch* object = V_DISPATCH(&call.arguments[index]);
+    Interface* typed = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(interfaceId, reinterpret_cast<void**>(&typed)))) {
+        call.engineCode = ZT_ERROR_BAD_ARGUMENT;
+        return nullptr;
+    }
+    return typed;
+}
+
+/// Releases a COM interface at the end of a scope.
+template <class Interface>
+struct Held {
+    Interface* pointer;
+    ~Held() {
+        if (pointer != nullptr) {
+            pointer->Release();
+        }
+    }
+};
+
+/// A text property of an argument object in a buffer with room for the reply.
+template <class Interface>
+HRESULT ReadObjectText(Interface* object, HRESULT (STDMETHODCALLTYPE Interface::*get)(BSTR*),
+                       std::string& buffer) {
+    BSTR text = nullptr;
+    const HRESULT read = (object->*get)(&text);
+    if (SUCCEEDED(read)) {
+        buffer = OdbcTextBuffer(text);
+    }
+    SysFreeString(text);
+    return read;
+}
+
+template <class Interface>
+HRESULT WriteObjectText(Interface* object, HRESULT (STDMETHODCALLTYPE Interface::*put)(BSTR),
+                        const std::string& buffer) {
+    BSTR text = nullptr;
+    HRESULT result = BstrFromBuffer(buffer, &text);
+    if (SUCCEEDED(result)) {
+        result = (object->*put)(text);
+    }
+    SysFreeString(text);
+    return result;
+}
+
+/// ODBCConnectEx (connect object, show errors).
+HRESULT OdbcConnectExMember(MemberCall& call) {
+    Held<IZtODBCConnect> connect{ArgumentObject<IZtODBCConnect>(call, 0, IID_IZtODBCConnect)};
+    if (connect.pointer == nullptr) {
+        return S_OK;
+    }
+    std::string text;
+    HRESULT result = ReadObjectText(connect.pointer, &IZtODBCConnect::get_ConnectStr, text);
+    if (FAILED(result)) {
+        return result;
+    }
+    int32_t returnCode = 0;
+    call.engineCode = OdbcConnectOn(call.View(), text, V_BOOL(&call.arguments[1]), returnCode);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    result = WriteObjectText(connect.pointer, &IZtODBCConnect::put_ConnectStr, text);
+    return FAILED(result) ? result : connect.pointer->put_RetCode(static_cast<SHORT>(returnCode));
+}
+
+/// ODBCQueryEx (query object, row, column, force dialog).
+HRESULT OdbcQueryExMember(MemberCall& call) {
+    Held<IZtODBCQuery> query{ArgumentObject<IZtODBCQuery>(call, 0, IID_IZtODBCQuery)};
+    if (query.pointer == nullptr) {
+        return S_OK;
+    }
+    IZtODBCQuery& object = *query.pointer;
+    std::string text;
+    std::array<SHORT, 4> given{};
+    HRESULT result = ReadObjectText(query.pointer, &IZtODBCQuery::get_QueryStr, text);
+    for (HRESULT read : {object.get_SetColNames(&given[0]), object.get_SetColFormats(&given[1]),
+                         object.get_SetColWidths(&given[2]), object.get_SetMaxRC(&given[3])}) {
+        result = FAILED(result) ? result : read;
+    }
+    if (FAILED(result)) {
+        return result;
+    }
+    QueryFlags flags{};
+    for (size_t i = 0; i < flags.size(); ++i) {
+        flags[i] = given[i] != 0 ? TRUE : FALSE;
+    }
+    int32_t returnCode = 0;
+    call.engineCode = OdbcQueryOn(call.View(), text, V_I4(&call.arguments[1]), V_I4(&call.arguments[2]),
+                                  V_BOOL(&call.arguments[3]), flags, returnCode);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    const auto asShort = [&](size_t i) {
+        return static_cast<SHORT>(flags[i] ? VARIANT_TRUE : VARIANT_FALSE);
+    };
+    result = WriteObjectText(query.pointer, &IZtODBCQuery::put_QueryStr, text);
+    for (HRESULT written : {object.put_SetColNames(asShort(0)), object.put_SetColFormats(asShort(1)),
+                            object.put_SetColWidths(asShort(2)), object.put_SetMaxRC(asShort(3))}) {
+        result = FAILED(result) ? result : written;
+    }
+    return FAILED(result) ? result : query.pointer->put_RetCode(static_cast<SHORT>(returnCode));
+}
+
+//===-- Method bodies: file dialogs ---------------------------------------------------===//
+
+/// A dialog title as the engine takes it: null, for the dialog's own title, when the
+/// host gave none.
+struct DialogTitle {
+    explicit DialogTitle(BSTR title) : text(AnsiFromBstr(title)) {}
+    const char* Pass() const noexcept { return text.empty() ? nullptr : text.c_str(); }
+    std::string text;
+};
+
+/// OpenFileDlg (title, owner window, path out).
+HRESULT OpenFileDlgMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    call.engineCode = BookApi::OpenFileDlg(title.Pass(), WindowFromLong(V_I4(&call.arguments[1])),
+                                           path.Buffer(), path.Size());
+    return call.engineCode == 0 ? path.StoreBack(call.arguments[2]) : S_OK;
+}
+
+/// OpenFileDlgEx (title, owner window): the chosen path as the result.
+HRESULT OpenFileDlgExMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    call.engineCode = BookApi::OpenFileDlg(title.Pass(), WindowFromLong(V_I4(&call.arguments[1])),
+                                           path.Buffer(), path.Size());
+    return call.engineCode == 0 ? BstrFromAnsi(path.Text(), &V_BSTR(call.result)) : S_OK;
+}
+
+/// SaveFileDlg (title, path out, file type in and out).
+HRESULT SaveFileDlgMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    TextOutput path;
+    SHORT* typeReference = V_I2REF(&call.arguments[2]);
+    int fileType = typeReference != nullptr ? *typeReference : 0;
+    call.engineCode = SSSaveFileDlg(call.View(), title.Pass(), path.Buffer(), path.Size(), &fileType);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    if (typeReference != nullptr) {
+        *typeReference = static_cast<SHORT>(fileType);
+    }
+    return path.StoreBack(call.arguments[1]);
+}
+
+/// SaveFileDlgEx (title, file spec): the dialog proposes the spec's name and type and
+/// writes the chosen ones back into it.
+HRESULT SaveFileDlgExMember(MemberCall& call) {
+    const DialogTitle title(V_BSTR(&call.arguments[0]));
+    Held<IZtFileSpec> spec{ArgumentObject<IZtFileSpec>(call, 1, IID_IZtFileSpec)};
+    if (spec.pointer == nullptr) {
+        return S_OK;
+    }
+    BSTR name = nullptr;
+    LONG fileType = 0;
+    HRESULT result = spec.pointer->get_Name(&name);
+    if (SUCCEEDED(result)) {
+        result = spec.pointer->get_Type(&fileType);
+    }
+    std::string path = AnsiFromBstr(name);
+    SysFreeString(name);
+    if (FAILED(result)) {
+        return result;
+    }
+    // The proposed name is in the buffer that receives the chosen one.
+    path.resize(std::max(path.size() + 1, static_cast<size_t>(kTextResultSize)), '\0');
+    int chosenType = static_cast<int>(fileType);
+    call.engineCode =
+        SSSaveFileDlgEx(call.View(), title.Pass(), path.data(), static_cast<int>(path.size()), &chosenType);
+    if (call.engineCode != 0) {
+        return S_OK;
+    }
+    BSTR chosen = nullptr;
+    result = BstrFromAnsi(path.c_str(), &chosen);
+    if (SUCCEEDED(result)) {
+        result = spec.pointer->put_Name(chosen);
+    }
+    SysFreeString(chosen);
+    return FAILED(result) ? result : spec.pointer->put_Type(chosenType);
+}
+
 } // namespace
 
 /// The routes that reach the object's own state.
@@ -1894,6 +2476,65 @@ struct BookRoutes {
     }
 
     static HRESULT Placeholder(MemberCall&) { return DISP_E_MEMBERNOTFOUND; }
+
+    /// Find and Replace report each find to the host through an event: an object
+    /// without events refuses them.
+    template <MemberRoute Route>
+    static HRESULT FindAndReplace(MemberCall& call) {
+        return call.book.CanFindAndReplace() ? Route(call) : E_NOTIMPL;
+    }
+
+    /// The save dialog is owned by the object's window: an object without one refuses it.
+    template <MemberRoute Route>
+    static HRESULT SaveDialog(MemberCall& call) {
+        return call.book.CanShowSaveDialog() ? Route(call) : E_NOTIMPL;
+    }
+
+    /// ODBCSQLState, ODBCNativeError and ODBCErrorMsg: the error the last ODBC member
+    /// left, asked of the connection once and kept, so that all three describe it.
+    template <int Part>
+    static HRESULT CachedOdbcError(MemberCall& call) {
+        if (!call.isGet) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        BookAutomation& book = call.book;
+        if (book.m_odbcErrorStale != 0) {
+            OdbcErrorReport report;
+            const int code = OdbcErrorOn(call.View(), report);
+            if (code != 0 && code != ZT_ERROR_NOT_FOUND) {
+                call.engineCode = code;
+                return S_OK;
+            }
+            if (code == ZT_ERROR_NOT_FOUND) {
+                // The connection holds no error: every part reads empty.
+                report = OdbcErrorReport{};
+            }
+            BSTR state = nullptr;
+            BSTR message = nullptr;
+            HRESULT made = BstrFromAnsi(report.state.c_str(), &state);
+            if (SUCCEEDED(made)) {
+                made = BstrFromAnsi(report.message.c_str(), &message);
+            }
+            if (FAILED(made)) {
+                SysFreeString(state);
+                return made;
+            }
+            book.m_odbcState.assign(state != nullptr ? state : L"");
+            book.m_odbcMessage.assign(message != nullptr ? message : L"");
+            SysFreeString(state);
+            SysFreeString(message);
+            book.m_odbcNativeError = report.native;
+            book.m_odbcErrorStale = 0;
+        }
+        if constexpr (Part == 1) {
+            V_I4(call.result) = book.m_odbcNativeError;
+            return S_OK;
+        } else {
+            const std::wstring& text = Part == 0 ? book.m_odbcState : book.m_odbcMessage;
+            V_BSTR(call.result) = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
+            return V_BSTR(call.result) != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+    }
 
     /// LaunchWorkbookDesigner: a put of TRUE runs the designer; it always reads FALSE.
     static HRESULT LaunchWorkbookDesigner(MemberCall& call) {
@@ -2201,6 +2842,7 @@ constexpr BookMember kMembers[] = {
     Method(196, L"ObjSetPicture", None, &Forward<SSObjSetPicture>, Safe, I4, I4, I4, I4, I4),
     Method(197, L"ObjSetPos", None, &Forward<SSObjSetPos>, 0, I4, R4, R4, R4, R4),
     Method(198, L"ObjSetSelection", None, &EngineMethod<1, SSObjSetSelection>, 0, I4),
+    Method(199, L"OpenFileDlg", None, &OpenFileDlgMember, Safe, S, I4, SRef),
     Method(200, L"ProtectionDlg", None, &BookRoutes::FixedPageDialog<&BookApi::ProtectionDlg>, 0),
     Method(201, L"RangeToTwips", None, &Forward<SSRangeToTwips>, 0, I4, I4, I4, I4, I4Ref, I4Ref, I4Ref,
            I4Ref, I2Ref),
@@ -2211,6 +2853,7 @@ constexpr BookMember kMembers[] = {
     Method(206, L"RemovePageBreak", None, &PlainMethod<SSRemovePageBreak>, 0),
     Method(207, L"RemoveRowPageBreak", None, &EngineMethod<1, SSRemoveRowPageBreak>, 0, I4),
     Method(208, L"RowHeightDlg", None, &PlainMethod<SSRowHeightDlg>, 0),
+    Method(209, L"SaveFileDlg", None, &BookRoutes::SaveDialog<&SaveFileDlgMember>, Safe, S, SRef, I2Ref),
     Method(210, L"SaveWindowInfo", None, &PlainMethod<SSSaveWindowInfo>, 0),
     Method(211, L"SetActiveCell", None, &EngineMethod<2, SSSetActiveCell>, 0, I4, I4),
     Method(212, L"SetAlignment", None, &EngineMethod<4, SSSetAlignment>, 0, I4, B, I4, I4),
@@ -2269,6 +2912,10 @@ constexpr BookMember kMembers[] = {
     Method(265, L"CopyRangeEx", None, &Forward<SSCopyRangeEx>, 0, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4, I4),
     Method(266, L"Sort", None, &SortMember, 0, I4, I4, I4, I4, B, V),
     Method(267, L"DeleteAutoFillItems", None, &EngineMethod<1, SSDeleteAutoFillItems>, 0, I4),
+    Method(268, L"ODBCConnect", None, &OdbcConnectMember, Safe | kOdbcCall, SRef, B, I2Ref),
+    Method(269, L"ODBCDisconnect", None, &OdbcDisconnectMember, Safe | kOdbcCall),
+    Method(270, L"ODBCQuery", None, &OdbcQueryMember, Safe | kOdbcCall, SRef, I4, I4, B, BRef, BRef, BRef,
+           BRef, I2Ref),
     Indexed(272, L"ColText", S, &TextMember<1, SSGetColText, SSSetColText>, R, I4),
     Indexed(273, L"DefinedName", S, &NamedTextMember<SSGetDefinedName, SSSetDefinedName>, R, S),
     Indexed(274, L"EntryRC", S, &TextMember<2, SSGetEntryRC, SSSetEntryRC>, R, I4, I4),
@@ -2319,6 +2966,8 @@ constexpr BookMember kMembers[] = {
     Indexed(1319, L"NumberSRC", R8, &ValueMember<VT_R8, 3, SSGetNumberSRC, SSSetNumberSRC>, R, I4, I4, I4),
     Indexed(1320, L"TextSRC", S, &TextMember<3, SSGetTextSRC, SSSetTextSRC>, R, I4, I4, I4),
     Indexed(1321, L"TypeSRC", I4, &ValueMember<VT_I4, 3, SSGetTypeSRC, nullptr>, R, I4, I4, I4),
+    Method(1322, L"WriteRange", None, &WriteRangeMember, Safe, I4, I4, I4, I4, I4, S, I2),
+    Method(1323, L"InsertHTML", None, &InsertHtmlMember, Safe, I4, I4, I4, I4, I4, S, B, S),
     Method(1324, L"FilePrintEx", None, &Forward<SSFilePrintEx>, 0, B, B),
     Method(1325, L"FilePrintPreview", None, &PlainMethod<SSFilePrintPreview>, 0),
     Property(1326, L"FormulaLocal", S, Text<SSGetFormulaLocal, SSSetFormulaLocal>),
@@ -2334,6 +2983,15 @@ constexpr BookMember kMembers[] = {
     Property(1334, L"DataTransferRange", S, Text<SSGetDataTransferRange, SSSetDataTransferRange>),
     Method(1335, L"FindDlg", None, &PlainMethod<SSFindDlg>, 0),
     Method(1336, L"ReplaceDlg", None, &PlainMethod<SSReplaceDlg>, 0),
+    Method(1337, L"Find", None, &BookRoutes::FindAndReplace<&Forward<SSFind>>, 0, S, I4, I4, I4, I4, I4, I2,
+           I4Ref),
+    Method(1338, L"Replace", None, &BookRoutes::FindAndReplace<&Forward<SSReplace>>, 0, S, S, I4, I4, I4, I4,
+           I4, I2, I4Ref, I4Ref),
+    Method(1339, L"ODBCError", None, &OdbcErrorMember, Safe, SRef, I4Ref, SRef),
+    Method(1340, L"ODBCPrepare", None, &OdbcPrepareMember<false>, Safe | kOdbcCall, S, I2Ref),
+    Method(1341, L"ODBCBindParameter", None, &OdbcBindParameterMember<false>, Safe | kOdbcCall, I4, I4, I2,
+           I2Ref),
+    Method(1342, L"ODBCExecute", None, &OdbcExecuteMember<false>, Safe | kOdbcCall, I4, I4, I2Ref),
     Method(1343, L"InsertDlg", None, &PlainMethod<SSInsertDlg>, 0),
     Property(1344, L"CanEditPaste", B, Bool<SSGetCanEditPaste>),
     Method(1345, L"ObjNewPolygon", None, &NewPolygonMember<false>, 0, R4, R4, R4, R4, I4Ref, V, V, B),
@@ -2377,6 +3035,7 @@ constexpr BookMember kMembers[] = {
     Method(1385, L"TwipsToCol", I4, &TwipsToIndex<false>, 0, I4),
     Method(1386, L"PrintPreviewDCEx", I4, &ForwardWithResult<SSPrintPreviewDCEx>, 0, I4, I4),
     Method(1387, L"PrintPreviewEx", I4, &ForwardWithResult<SSPrintPreviewEx>, 0, I4, I4, I4, I4, I4, I4),
+    Method(1388, L"SaveFileDlgEx", None, &BookRoutes::SaveDialog<&SaveFileDlgExMember>, Safe, S, D),
     Property(1389, L"PrintScale", I4, &TupleMember<VT_I4, 0, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1390, L"PrintScaleFitToPage", B, &TupleMember<VT_BOOL, 1, 4, SSGetPrintScale, SSSetPrintScale>),
     Property(1391, L"PrintScaleFitHPages", I4, &TupleMember<VT_I4, 2, 4, SSGetPrintScale, SSSetPrintScale>),
@@ -2384,17 +3043,33 @@ constexpr BookMember kMembers[] = {
     Property(1395, L"LineStyle", I4, &LineMember<0, ZT_LINE_STYLE>),
     Property(1396, L"LineColor", I4, &LineMember<1, ZT_LINE_COLOR>),
     Property(1397, L"LineWeight", I4, &LineMember<2, ZT_LINE_WEIGHT>),
+    Method(1401, L"ODBCConnectEx", None, &OdbcConnectExMember, Safe | kOdbcCall, D, B),
+    Method(1402, L"ODBCQueryEx", None, &OdbcQueryExMember, Safe | kOdbcCall, D, I4, I4, B),
+    Property(1403, L"ODBCSQLState", S, &BookRoutes::CachedOdbcError<0>, kSafeModeFirst),
+    Property(1404, L"ODBCNativeError", I4, &BookRoutes::CachedOdbcError<1>, kSafeModeFirst),
+    Property(1405, L"ODBCErrorMsg", S, &BookRoutes::CachedOdbcError<2>, kSafeModeFirst),
+    Method(1406, L"ODBCPrepareEx", I2, &OdbcPrepareMember<true>, Safe | kOdbcCall, S),
+    Method(1407, L"ODBCBindParameterEx", I2, &OdbcBindParameterMember<true>, Safe, I4, I4, I4),
+    Method(1408, L"ODBCExecuteEx", I2, &OdbcExecuteMember<true>, Safe, I4, I4),
+    Method(1409, L"FindEx", I4, &BookRoutes::FindAndReplace<&FindExMember>, 0, S, I4, I4, I4, I4, I4, I2),
+    Method(1410, L"ReplaceEx", D, &BookRoutes::FindAndReplace<&ReplaceExMember>, 0, S, S, I4, I4, I4, I4, I4,
+           I2),
     Method(1411, L"ODBCQueryKludge", None, &BookRoutes::Placeholder, 0),
     Method(1412, L"ODBCConnectKludge", None, &BookRoutes::Placeholder, 0),
     Property(1413, L"DataTransferHeadings", B, &DataTransferHeadingsMember),
+    Method(1414, L"OpenFileDlgEx", S, &OpenFileDlgExMember, Safe, S, I4),
     Method(1416, L"CreateBookView", D, &CreateBookViewMember, 0),
     Method(1419, L"FileSpecKludge", None, &BookRoutes::Placeholder, 0),
     Property(1420, L"FormatPaintMode", B, Bool<SSGetFormatPaintMode, SSSetFormatPaintMode>),
     Property(1421, L"CanEditPasteSpecial", B, Bool<SSGetCanEditPasteSpecial>),
     Method(1422, L"EditPasteSpecial", None, &EngineMethod<2, SSEditPasteSpecial>, 0, I4, I4),
     Method(1423, L"PasteSpecialDlg", None, &PlainMethod<SSPasteSpecialDlg>, 0),
+    Method(1424, L"GetFirstNumberFormat", D, &GetFirstNumberFormatMember, 0),
+    Method(1425, L"GetNextNumberFormat", None, &GetNextNumberFormatMember, 0, D),
+    Method(1426, L"RangeToPixelsEx", D, &RangeToPixelsExMember, 0, I4, I4, I4, I4),
     Property(1427, L"PrecisionAsDisplayed", B, &BookRoutes::PrecisionAsDisplayed),
     Method(1428, L"WriteEx", None, &BookRoutes::Write, kSafeModeFirst, S, I4),
+    Method(1429, L"WriteRangeEx", None, &WriteRangeMember, kSafeModeFirst, I4, I4, I4, I4, I4, S, I4),
     Property(1430, L"DoSafeEvents", B, &BookRoutes::DoSafeEvents),
     Method(1431, L"GetFontEx", None, &GetFontMember<true>, 0, SRef, I4Ref, I2Ref, BRef, BRef, BRef, BRef,
            I4Ref, BRef, BRef),

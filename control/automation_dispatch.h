@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 //===-- Argument fetch ---------------------------------------------------------===//
@@ -211,6 +212,11 @@ public:
     /// Runs the workbook designer modally over the object's view, owned by the active
     /// window; an object without a designer does nothing.
     virtual void RunWorkbookDesigner() {}
+    /// Whether Find and Replace may run: they report each find to the host through an
+    /// event, so an object without events refuses them.
+    virtual bool CanFindAndReplace() const { return true; }
+    /// Whether the save dialog may show: an object without a window refuses it.
+    virtual bool CanShowSaveDialog() const { return true; }
 
 protected:
     BookApi m_api;
@@ -231,6 +237,10 @@ private:
     LONG m_allowDesigner = 0;
     LONG m_doSafeEvents = 0;
     LONG m_odbcErrorStale = 1;
+    // The error the ODBC members left, as the error properties last asked for it.
+    std::wstring m_odbcState;
+    std::wstring m_odbcMessage;
+    LONG m_odbcNativeError = 0;
     LONG m_mousePointer = 0;
 };
 

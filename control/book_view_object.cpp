@@ -27,6 +27,8 @@ public:
 
     // A memory workbook has no window, no border and no enabled state.
     HRESULT get_hWnd(LONG* /*window*/) override { return E_NOTIMPL; }
+    bool CanFindAndReplace() const override { return false; }
+    bool CanShowSaveDialog() const override { return false; }
     HRESULT Refresh() override {
         SSUpdate();
         return S_OK;

@@ -2,20 +2,31 @@
 // blocks handed to hosts as checked ids, tab-separated text as BSTRs, arrays by value
 // and by reference, out-parameters, fonts and cell formats, over a real view; and the
 // memory workbook refusing to exist without its view.
+#define ZT_TYPELIB_WITHOUT_ENUMS
+
 #include "control/automation_dispatch.h"
 #include "control/book_view_object.h"
+#include "control/dual_objects.h"
 #include "control/memory_blocks.h"
 #include "control/object_table.h"
 
+#include "fileio/odbc_driver.h"
 #include "foundation/memory_pools.h"
 #include "include/zentab.h"
+#include "model/odbc_connection.h"
+#include "model/sheet.h"
+#include "api/api_conventions.h"
+#include "api/api_view.h"
+#include "support/thread_dialogs.h"
 
 #include "zentab_h.h"
 
 #include <gtest/gtest.h>
+#include <dlgs.h>
 #include <oleauto.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -751,6 +762,458 @@ TEST_F(BookMethodsTest, CreateBookViewSharesThisWorkbook) {
     EXPECT_EQ(std::wstring(V_BSTR(&text)), L"shared");
     VariantClear(&text);
     book->Release();
+}
+
+//===-- Find and replace, range export, number formats, pixels, ODBC -----------------===//
+
+constexpr DISPID kODBCBindParameter = 1341;
+constexpr DISPID kFind = 1337;
+constexpr DISPID kReplace = 1338;
+constexpr DISPID kODBCPrepare = 1340;
+constexpr DISPID kODBCConnectEx = 1401;
+constexpr DISPID kODBCSQLState = 1403;
+constexpr DISPID kODBCPrepareEx = 1406;
+constexpr DISPID kODBCExecuteEx = 1408;
+constexpr DISPID kFindEx = 1409;
+constexpr DISPID kReplaceEx = 1410;
+constexpr DISPID kGetFirstNumberFormat = 1424;
+constexpr DISPID kGetNextNumberFormat = 1425;
+constexpr DISPID kRangeToPixelsEx = 1426;
+constexpr DISPID kWriteRange = 1322;
+constexpr DISPID kInsertHTML = 1323;
+constexpr DISPID kWriteRangeEx = 1429;
+
+std::string TempFile(const char* name) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+std::string FileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[512];
+        for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) {
+            text.append(chunk, read);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::wstring Widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+TEST_F(BookMethodsTest, FindAndReplaceCountThroughOutParametersAndResults) {
+    ASSERT_EQ(SSSetTextRC(View(), 1, 1, "apple"), 0);
+    ASSERT_EQ(SSSetTextRC(View(), 2, 1, "pineapple"), 0);
+    ASSERT_EQ(SSSetTextRC(View(), 3, 1, "pear"), 0);
+    LONG found = -1;
+    ASSERT_EQ(Call(kFind, kMethod,
+                   {Text(L"apple"), Long(1), Long(1), Long(1), Long(3), Long(1), Short(0),
+                    Reference(VT_I4, &found)}),
+              S_OK);
+    EXPECT_EQ(found, 2);
+    ASSERT_EQ(Call(kFindEx, kMethod, {Text(L"pe"), Long(1), Long(1), Long(1), Long(3), Long(1), Short(0)}),
+              S_OK);
+    EXPECT_EQ(V_I4(&m_result), 1);
+
+    LONG replaced = -1;
+    ASSERT_EQ(Call(kReplace, kMethod,
+                   {Text(L"apple"), Text(L"plum"), Long(1), Long(1), Long(1), Long(3), Long(1),
+                    Short(ZT_FIND_REPLACE_ALL), Reference(VT_I4, &found), Reference(VT_I4, &replaced)}),
+              S_OK);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(CellText(2, 1), "pineplum");
+
+    ASSERT_EQ(Call(kReplaceEx, kMethod,
+                   {Text(L"plum"), Text(L"fig"), Long(1), Long(1), Long(1), Long(3), Long(1),
+                    Short(ZT_FIND_REPLACE_ALL)}),
+              S_OK);
+    IZtReplaceResults* results = DualOf<IZtReplaceResults>(V_DISPATCH(&m_result), IID_IZtReplaceResults);
+    ASSERT_NE(results, nullptr);
+    long count = 0;
+    EXPECT_EQ(results->get_Replaced(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    results->Release();
+    EXPECT_EQ(CellText(1, 1), "fig");
+
+    EXPECT_EQ(
+        Raised(Call(kFindEx, kMethod, {Text(L"x"), Long(9), Long(1), Long(1), Long(3), Long(1), Short(0)})),
+        ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    EXPECT_EQ(
+        Raised(Call(kFindEx, kMethod, {Text(L"x"), Long(1), Long(3), Long(1), Long(1), Long(1), Short(0)})),
+        ErrorOf(ZT_ERROR_BAD_RC));
+}
+
+TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindReplaceAndTheSaveDialog) {
+    IUnknown* object = nullptr;
+    ASSERT_EQ(CreateBookViewObject(nullptr, &object), S_OK);
+    IDispatch* book = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&book)), S_OK);
+    object->Release();
+    VARIANT arguments[7];
+    for (VARIANT& argument : arguments) {
+        VariantInit(&argument);
+        V_VT(&argument) = VT_I4;
+        V_I4(&argument) = 1;
+    }
+    V_VT(&arguments[6]) = VT_BSTR;
+    V_BSTR(&arguments[6]) = SysAllocString(L"a");
+    DISPPARAMS parameters = {arguments, nullptr, 7, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(book->Invoke(kFindEx, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
+              E_NOTIMPL);
+    // The save dialog would need a window to own it: SaveFileDlgEx (title, spec).
+    VARIANT save[2];
+    VariantInit(&save[0]);
+    V_VT(&save[0]) = VT_DISPATCH;
+    V_DISPATCH(&save[0]) = book;
+    VariantInit(&save[1]);
+    V_VT(&save[1]) = VT_BSTR;
+    V_BSTR(&save[1]) = V_BSTR(&arguments[6]);
+    DISPPARAMS saveParameters = {save, nullptr, 2, 0};
+    EXPECT_EQ(book->Invoke(1388, IID_NULL, 0, DISPATCH_METHOD, &saveParameters, &result, nullptr, nullptr),
+              E_NOTIMPL);
+    VariantClear(&arguments[6]);
+    book->Release();
+}
+
+TEST_F(BookMethodsTest, RangesAreWrittenAsTextOrMergedIntoAPage) {
+    Fill(2, 2, "v");
+    const std::string text = TempFile("zt_members_range.txt");
+    ASSERT_EQ(Call(kWriteRange, kMethod,
+                   {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(text).c_str()),
+                    Short(ZT_FILE_TABBED_TEXT)}),
+              S_OK);
+    EXPECT_EQ(FileText(text).substr(0, 6), "v11\tv1");
+    EXPECT_EQ(Raised(Call(kWriteRangeEx, kMethod,
+                          {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(text).c_str()),
+                           Long(ZT_FILE_EXCEL5)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+
+    const std::string page = TempFile("zt_members_page.htm");
+    if (FILE* file = std::fopen(page.c_str(), "wb")) {
+        std::fputs("<HTML><BODY><A NAME=\"here\"></A></BODY></HTML>", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(Call(kInsertHTML, kMethod,
+                   {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(page).c_str()), Bool(true),
+                    Text(L"here")}),
+              S_OK);
+    EXPECT_NE(FileText(page).find("v22"), std::string::npos);
+    EXPECT_EQ(Raised(Call(kInsertHTML, kMethod,
+                          {Long(1), Long(1), Long(1), Long(2), Long(2), Text(Widen(page).c_str()), Bool(true),
+                           Text(L"nowhere")})),
+              ErrorOf(ZT_ERROR_NOT_FOUND));
+    DeleteFileA(text.c_str());
+    DeleteFileA(page.c_str());
+}
+
+TEST_F(BookMethodsTest, NumberFormatsAreWalkedInIndexOrderWithTheirTypes) {
+    ASSERT_EQ(Call(kGetFirstNumberFormat, kMethod, {}), S_OK);
+    IDispatch* object = V_DISPATCH(&m_result);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    IZtNumberFormat* format = DualOf<IZtNumberFormat>(object, IID_IZtNumberFormat);
+    ASSERT_NE(format, nullptr);
+    long index = -1;
+    long type = -1;
+    BSTR text = nullptr;
+    EXPECT_EQ(format->get_Index(&index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(format->get_NumberFormat(&text), S_OK);
+    EXPECT_EQ(std::wstring(text), L"General");
+    SysFreeString(text);
+
+    struct Step {
+        long index;
+        long type;
+    };
+    // The built-in formats in table order, each with the type it stands for.
+    for (const Step& step : {Step{1, 1}, Step{2, 1}, Step{3, 1}, Step{4, 1}, Step{5, 2}}) {
+        ASSERT_EQ(Call(kGetNextNumberFormat, kMethod, {Dispatch(object)}), S_OK);
+        EXPECT_EQ(format->get_Index(&index), S_OK);
+        EXPECT_EQ(index, step.index);
+        EXPECT_EQ(format->get_Type(&type), S_OK);
+        EXPECT_EQ(type, step.type) << "index " << step.index;
+    }
+    HRESULT next = S_OK;
+    for (int guard = 0; guard < 300 && next == S_OK; ++guard) {
+        next = Call(kGetNextNumberFormat, kMethod, {Dispatch(object)});
+    }
+    EXPECT_EQ(Raised(next), ErrorOf(ZT_ERROR_NOT_FOUND)) << "the walk ends at the last format";
+    format->Release();
+    object->Release();
+
+    IUnknown* other = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &other), S_OK);
+    IDispatch* foreign = nullptr;
+    ASSERT_EQ(other->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&foreign)), S_OK);
+    other->Release();
+    EXPECT_EQ(Raised(Call(kGetNextNumberFormat, kMethod, {Dispatch(foreign)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    foreign->Release();
+}
+
+TEST_F(BookMethodsTest, RangeToPixelsExChecksTheRange) {
+    ASSERT_EQ(Call(kRangeToPixelsEx, kMethod, {Long(1), Long(1), Long(2), Long(3)}), S_OK);
+    IZtRect* rect = DualOf<IZtRect>(V_DISPATCH(&m_result), IID_IZtRect);
+    ASSERT_NE(rect, nullptr);
+    long width = -1;
+    EXPECT_EQ(rect->get_Width(&width), S_OK);
+    EXPECT_GE(width, 0);
+    rect->Release();
+    EXPECT_EQ(Raised(Call(kRangeToPixelsEx, kMethod, {Long(3), Long(1), Long(2), Long(1)})),
+              ErrorOf(ZT_ERROR_BAD_RC));
+    EXPECT_EQ(Raised(Call(kRangeToPixelsEx, kMethod, {Long(1), Long(0), Long(2), Long(1)})),
+              ErrorOf(ZT_ERROR_BAD_RC));
+}
+
+TEST_F(BookMethodsTest, OdbcMembersWithoutAConnectionAnswerItsError) {
+    SHORT returnCode = 77;
+    EXPECT_EQ(Raised(Call(kODBCPrepare, kMethod, {Text(L"select 1"), Reference(VT_I2, &returnCode)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(returnCode, 77) << "outputs are written only on success";
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"select 1")})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Raised(Call(kODBCExecuteEx, kMethod, {Long(1), Long(2)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Raised(Call(kODBCExecuteEx, kMethod, {Long(2), Long(1)})), ErrorOf(ZT_ERROR_BAD_RC));
+    EXPECT_EQ(Raised(Call(kODBCSQLState, kGet, {})), ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+    EXPECT_EQ(Call(kODBCSQLState, kPut, {Text(L"x")}), DISP_E_MEMBERNOTFOUND);
+    // The parameter's column is numbered from 1, as far as the sheet's last column.
+    for (LONG column : {0L, 257L}) {
+        EXPECT_EQ(Raised(Call(kODBCBindParameter, kMethod,
+                              {Long(1), Long(column), Short(0), Reference(VT_I2, &returnCode)})),
+                  ErrorOf(ZT_ERROR_BAD_RC))
+            << column;
+    }
+    EXPECT_EQ(Raised(Call(kODBCBindParameter, kMethod,
+                          {Long(1), Long(256), Short(0), Reference(VT_I2, &returnCode)})),
+              ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
+
+    IUnknown* spec = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &spec), S_OK);
+    IDispatch* notAConnection = nullptr;
+    ASSERT_EQ(spec->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notAConnection)), S_OK);
+    spec->Release();
+    EXPECT_EQ(Raised(Call(kODBCConnectEx, kMethod, {Dispatch(notAConnection), Bool(false)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    notAConnection->Release();
+}
+
+constexpr DISPID kSaveFileDlg = 209;
+constexpr DISPID kSaveFileDlgEx = 1388;
+constexpr DISPID kOpenFileDlgEx = 1414;
+
+/// The file-name box of a file dialog.
+HWND FileNameBox(HWND dialog) {
+    HWND name = GetDlgItem(dialog, edt1);
+    return name != nullptr ? name : GetDlgItem(dialog, cmb13);
+}
+
+/// A step that types a path into the file dialog and presses OK.
+DialogDriver::Step Choose(const char* path) {
+    return [path](HWND dialog) {
+        SetWindowTextA(FileNameBox(dialog), path);
+        PressButton(dialog, IDOK);
+        return true;
+    };
+}
+
+TEST_F(BookMethodsTest, FileDialogsHandTheChosenPathBack) {
+    {
+        DialogDriver driver("", {Choose("C:\\windows\\win.ini")});
+        ASSERT_EQ(Call(kOpenFileDlgEx, kMethod, {Text(L"Open"), Long(0)}), S_OK);
+        EXPECT_TRUE(driver.Finished());
+    }
+    EXPECT_EQ(ResultText(), L"C:\\windows\\win.ini");
+
+    BSTR path = SysAllocString(L"kept");
+    SHORT fileType = ZT_FILE_HTML;
+    {
+        DialogDriver driver("", {[](HWND dialog) {
+                                PressButton(dialog, IDCANCEL);
+                                return true;
+                            }});
+        EXPECT_EQ(Raised(Call(kSaveFileDlg, kMethod,
+                              {Text(L"Save"), Reference(VT_BSTR, &path), Reference(VT_I2, &fileType)})),
+                  ErrorOf(ZT_ERROR_CANCEL));
+    }
+    EXPECT_EQ(std::wstring(path), L"kept") << "a cancel leaves the caller's text";
+    SysFreeString(path);
+
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &made), S_OK);
+    IZtFileSpec* spec = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IZtFileSpec, reinterpret_cast<void**>(&spec)), S_OK);
+    made->Release();
+    BSTR proposed = SysAllocString(L"given.zt3");
+    ASSERT_EQ(spec->put_Name(proposed), S_OK);
+    SysFreeString(proposed);
+    ASSERT_EQ(spec->put_Type(ZT_FILE_HTML), S_OK);
+    std::string shown;
+    {
+        DialogDriver driver("", {[&](HWND dialog) {
+                                shown = WindowText(FileNameBox(dialog));
+                                return Choose("Z:\\tmp\\chosen.htm")(dialog);
+                            }});
+        ASSERT_EQ(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(spec)}), S_OK);
+        EXPECT_TRUE(driver.Finished());
+    }
+    EXPECT_EQ(shown, "given.zt3");
+    BSTR chosen = nullptr;
+    EXPECT_EQ(spec->get_Name(&chosen), S_OK);
+    EXPECT_EQ(std::wstring(chosen), L"Z:\\tmp\\chosen.htm");
+    SysFreeString(chosen);
+    long chosenType = 0;
+    EXPECT_EQ(spec->get_Type(&chosenType), S_OK);
+    EXPECT_EQ(chosenType, ZT_FILE_HTML);
+    spec->Release();
+
+    IUnknown* other = nullptr;
+    ASSERT_EQ(CreateODBCQueryObject(nullptr, &other), S_OK);
+    IDispatch* notASpec = nullptr;
+    ASSERT_EQ(other->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notASpec)), S_OK);
+    other->Release();
+    EXPECT_EQ(Raised(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(notASpec)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    notASpec->Release();
+}
+
+//===-- ODBC over a stand-in driver manager ---------------------------------------===//
+
+constexpr DISPID kODBCConnect = 268;
+constexpr DISPID kODBCNativeError = 1404;
+constexpr DISPID kODBCErrorMsg = 1405;
+
+/// A driver manager that completes every connect string with ";UID=me" where the
+/// caller's buffer has room (as the real one cuts its completion to 1,024 bytes) and
+/// refuses every statement, counting how often its last error is asked for.
+struct StandInDriver {
+    static int s_errorReads;
+    static std::string s_received;
+
+    static void Unload() {}
+    static void Disconnect(OdbcConnection&) {}
+    static int32_t Connect(OdbcConnection& connection, char* text, uint32_t size, BOOL, int32_t& returnCode) {
+        s_received = text;
+        const std::string completed = s_received + ";UID=me";
+        if (completed.size() < size) {
+            std::memcpy(text, completed.c_str(), completed.size() + 1);
+        }
+        connection.SetConnectText(text);
+        returnCode = 1;
+        return 0;
+    }
+    static int32_t Query(OdbcConnection&, char*, uint32_t, int16_t, int16_t, BOOL, BOOL&, BOOL&, BOOL&, BOOL&,
+                         int32_t&) {
+        return ZT_ERROR_GENERAL;
+    }
+    static int32_t Prepare(OdbcConnection&, const char*, int32_t& returnCode) {
+        returnCode = -1;
+        return ZT_ERROR_BAD_PREPARE_STATEMENT;
+    }
+    static int32_t BindParameter(OdbcConnection&, int32_t, int16_t, int32_t, int32_t&) {
+        return ZT_ERROR_GENERAL;
+    }
+    static int32_t Execute(OdbcConnection&, int16_t, int16_t, int32_t&) { return ZT_ERROR_GENERAL; }
+    static int32_t GetError(OdbcConnection&, char* state, uint32_t stateSize, int32_t& nativeError,
+                            char* message, uint32_t messageSize) {
+        ++s_errorReads;
+        std::snprintf(state, stateSize, "42000");
+        std::snprintf(message, messageSize, "syntax error %d", s_errorReads);
+        nativeError = 7;
+        return 0;
+    }
+    static constexpr OdbcDriver kDriver = {Unload,  Disconnect,    Connect, Query,
+                                           Prepare, BindParameter, Execute, GetError};
+};
+int StandInDriver::s_errorReads = 0;
+std::string StandInDriver::s_received;
+
+class BookOdbcTest : public BookMethodsTest {
+protected:
+    void SetUp() override {
+        BookMethodsTest::SetUp();
+        SetOdbcDriver(&StandInDriver::kDriver);
+        StandInDriver::s_errorReads = 0;
+    }
+    void TearDown() override {
+        SSWithPinnedView(View(), [](ApiView& view) -> int32_t {
+            return view.GetSheet() != nullptr ? view.GetSheet()->ODBCDisconnect() : 0;
+        });
+        InstallOdbcDriver();
+        BookMethodsTest::TearDown();
+    }
+};
+
+TEST_F(BookOdbcTest, ConnectPassesTheStringWholeAndHandsBackTheCompletedOne) {
+    BSTR text = SysAllocString(L"DSN=x");
+    SHORT returnCode = 0;
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    EXPECT_EQ(std::wstring(text), L"DSN=x;UID=me");
+    EXPECT_EQ(returnCode, 1);
+    SysFreeString(text);
+
+    // Longer than any fixed buffer of the text layer: it reaches the driver whole.
+    const std::string longer = "DSN=" + std::string(3000, 'd');
+    text = SysAllocString(std::wstring(longer.begin(), longer.end()).c_str());
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    EXPECT_EQ(StandInDriver::s_received, longer);
+    EXPECT_EQ(SysStringLen(text), longer.size());
+    SysFreeString(text);
+
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CreateODBCConnectObject(nullptr, &made), S_OK);
+    IZtODBCConnect* connect = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IZtODBCConnect, reinterpret_cast<void**>(&connect)), S_OK);
+    made->Release();
+    BSTR given = SysAllocString(L"DSN=x");
+    ASSERT_EQ(connect->put_ConnectStr(given), S_OK);
+    SysFreeString(given);
+    ASSERT_EQ(Call(kODBCConnectEx, kMethod, {Dispatch(connect), Bool(false)}), S_OK);
+    BSTR completed = nullptr;
+    EXPECT_EQ(connect->get_ConnectStr(&completed), S_OK);
+    EXPECT_EQ(std::wstring(completed), L"DSN=x;UID=me");
+    SysFreeString(completed);
+    returnCode = 0;
+    EXPECT_EQ(connect->get_RetCode(&returnCode), S_OK);
+    EXPECT_EQ(returnCode, 1);
+    connect->Release();
+}
+
+TEST_F(BookOdbcTest, TheErrorPropertiesDescribeTheErrorTheLastMemberLeft) {
+    BSTR text = SysAllocString(L"DSN=x");
+    SHORT returnCode = 0;
+    ASSERT_EQ(
+        Call(kODBCConnect, kMethod, {Reference(VT_BSTR, &text), Bool(false), Reference(VT_I2, &returnCode)}),
+        S_OK);
+    SysFreeString(text);
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"selec 1")})),
+              ErrorOf(ZT_ERROR_BAD_PREPARE_STATEMENT));
+
+    ASSERT_EQ(Call(kODBCSQLState, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"42000");
+    ASSERT_EQ(Call(kODBCErrorMsg, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"syntax error 1");
+    ASSERT_EQ(Call(kODBCNativeError, kGet, {}), S_OK);
+    EXPECT_EQ(V_I4(&m_result), 7);
+    ASSERT_EQ(Call(kODBCSQLState, kGet, {}), S_OK);
+    EXPECT_EQ(StandInDriver::s_errorReads, 1) << "asked once for all three and for a second read";
+
+    EXPECT_EQ(Raised(Call(kODBCPrepareEx, kMethod, {Text(L"selec 2")})),
+              ErrorOf(ZT_ERROR_BAD_PREPARE_STATEMENT));
+    ASSERT_EQ(Call(kODBCErrorMsg, kGet, {}), S_OK);
+    EXPECT_EQ(ResultText(), L"syntax error 2") << "the next ODBC member leaves a new error";
 }
 
 } // namespace

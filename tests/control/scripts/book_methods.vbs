@@ -101,6 +101,27 @@ book.ObjSetPolygonPoints polygon, Array(1, 2, 3, 4), Array(1, 2, 3, 4, 5), True
 Check "point arrays of different lengths", Refusal(), 20002
 book.TextRC(1, 1) = String(3000, "x")
 Check "a text too long for a cell", Refusal(), 20025
+' A range exported by name, the number formats walked by name, and the refusals of
+' the members a memory workbook lacks or that need an ODBC connection.
+Dim format, rect, exported
+exported = CreateObject("Scripting.FileSystemObject").GetSpecialFolder(2) & "\zt_methods_range.txt"
+book.WriteRangeEx 1, 1, 1, 2, 2, exported, 3
+Check "a range written as tabbed text", Refusal(), 0
+book.WriteRangeEx 1, 1, 1, 2, 2, exported, 4
+Check "a range in a workbook's file type", Refusal(), 20002
+Set format = book.GetFirstNumberFormat()
+Check "the first number format", format.NumberFormat, "General"
+book.GetNextNumberFormat format
+Check "the next number format's index", format.Index, 1
+Check "the next number format's type", format.Type, 1
+Set rect = book.RangeToPixelsEx(1, 1, 2, 2)
+Check "a range's pixels", Refusal(), 0
+book.RangeToPixelsEx 2, 1, 1, 1
+Check "a range out of order", Refusal(), 20007
+book.ODBCPrepareEx "select 1"
+Check "a statement without a connection", Refusal(), 20043
+book.FindEx "a", 1, 1, 1, 2, 2, 0
+Check "Find on a memory workbook", Refusal(), 438
 On Error GoTo 0
 
 ' Formulas entered, recalculated and written as Excel 5 for the peers.

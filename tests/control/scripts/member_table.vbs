@@ -265,7 +265,7 @@ book.SetBorder 256, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0 : Check "a border style out
 v = book.LineStyle : Check "the line of no selected object", Refusal(), 20038
 v = book.ObjFirstID : Check "the first of no objects", Refusal(), 20038
 book.Formula = "1+" : Check "a formula that does not parse", Refusal(), 20004
-v = book.ODBCErrorMsg : Check "a member not served yet", Refusal(), 438
+v = book.ODBCErrorMsg : Check "the error of no ODBC connection", Refusal(), 20043
 On Error GoTo 0
 
 ' The control keeps the event enables and its own members.
