@@ -1,0 +1,260 @@
+// The single-page modal dialogs driven through their real windows by control id, as
+// a person at the keyboard would, with the message boxes they show answered by the
+// test thread.
+#include "api_test_support.h"
+
+#include "dialogs/find_replace_dialog.h"
+#include "foundation/module_state.h"
+#include "foundation/resource_strings.h"
+#include "model/sheet.h"
+#include "support/thread_dialogs.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kNoMatchingData = "Cannot find matching data.";
+
+/// A step that acts once: the driver may run it again from inside a message box the
+/// action opened, and that nested run must neither act again nor count as the step.
+DialogDriver::Step Once(std::function<void(HWND)> action) {
+    auto busy = std::make_shared<bool>(false);
+    return [busy, action](HWND dialog) {
+        if (*busy)
+            return false;
+        *busy = true;
+        action(dialog);
+        *busy = false;
+        return true;
+    };
+}
+
+DialogDriver::Step SetText(int id, std::string text) {
+    return Once([id, text](HWND dialog) { ::SetDlgItemTextA(dialog, id, text.c_str()); });
+}
+
+DialogDriver::Step Press(int id) {
+    return Once([id](HWND dialog) { PressButton(dialog, id); });
+}
+
+bool IsShown(HWND dialog, int id) {
+    return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE;
+}
+
+class ModalDialogsTest : public ApiViewTest {
+protected:
+    static void SetUpTestSuite() {
+        ModuleServices services;
+        services.loadRegionalSettings = [] { return TRUE; };
+        HMODULE self = GetModuleHandleA(nullptr);
+        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+    }
+    static void TearDownTestSuite() { ModuleShutdown(); }
+
+    void SetUp() override {
+        ApiViewTest::SetUp();
+        m_hss = NewView();
+        ASSERT_EQ(SSInitTable(m_hss), 0);
+        SharedFindReplaceState() = FindReplaceState{};
+    }
+
+    CSSView& View() const { return *ViewOf(m_hss); }
+    CSSSheet& Sheet() const { return *View().GetSheet(); }
+
+    void Enter(int16_t row, int16_t col, const char* text) {
+        ASSERT_EQ(Sheet().EnterEntry(&View(), CellRef(row, col), text), 0);
+    }
+    std::string Entry(int16_t row, int16_t col) { return Sheet().GetEntryText(row, col); }
+    void Select(const CSSRange& range) {
+        ASSERT_EQ(View().SetSelection(CellRef(range.firstRow, range.firstCol),
+                                      CellRef(range.lastRow, range.lastCol),
+                                      CellRef(range.firstRow, range.firstCol), TRUE),
+                  0);
+    }
+
+    /// Runs `dialog` with the steps (caption empty: the dialog whatever its caption), the last of which
+    /// closes it, answering the message boxes `boxes` expects with OK; the dialog's answer. The answerer
+    /// starts once the dialog is up, so that it leaves the dialog itself alone.
+    INT_PTR Run(CSSDialog& dialog, const char* caption, std::vector<DialogDriver::Step> steps,
+                std::vector<std::string> boxes = {}) {
+        std::optional<MessageBoxAnswerer> answerer;
+        steps.insert(steps.begin(), [&](HWND) {
+            answerer.emplace(boxes);
+            return true;
+        });
+        DialogDriver driver(caption, std::move(steps));
+        const INT_PTR answer = View().DoModalDialog(dialog);
+        EXPECT_TRUE(driver.Finished());
+        return answer;
+    }
+
+private:
+    HSS m_hss = 0;
+};
+
+//===-- Find and Replace -------------------------------------------------------------===//
+
+TEST_F(ModalDialogsTest, ReplaceAllChangesEachMatchingCellOnceAndEnds) {
+    struct Case {
+        const char* name;
+        const char* find;
+        const char* with;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", "a", "b", "b"},
+        {"replacement holds the search text", "a", "ab", "ab"},
+        {"replacement is the search text", "a", "a", "a"},
+    };
+    for (const Case& c : cases) {
+        // Three cells of the range hold the text, one of them its first cell; one
+        // cell outside the range must stay as it is.
+        Enter(0, 0, "a");
+        Enter(1, 2, "a");
+        Enter(3, 1, "a");
+        Enter(6, 6, "a");
+        Select(CSSRange(0, 0, 4, 3));
+        CFindReplaceDlg dialog(View(), true);
+        Run(dialog, "Replace",
+            {SetText(IDC_FIND_WHAT, c.find), SetText(IDC_REPLACE_WITH, c.with), Press(IDC_REPLACE_ALL),
+             Press(IDC_FIND_CLOSE)});
+        EXPECT_EQ(dialog.ReplaceCount(), 3) << c.name;
+        EXPECT_EQ(Entry(0, 0), c.expected) << c.name;
+        EXPECT_EQ(Entry(1, 2), c.expected) << c.name;
+        EXPECT_EQ(Entry(3, 1), c.expected) << c.name;
+        EXPECT_EQ(Entry(6, 6), "a") << c.name;
+    }
+}
+
+TEST_F(ModalDialogsTest, ReplaceAllWithoutAMatchSaysSoOnce) {
+    Enter(0, 0, "x");
+    CFindReplaceDlg dialog(View(), true);
+    Run(dialog, "Replace", {SetText(IDC_FIND_WHAT, "a"), Press(IDC_REPLACE_ALL), Press(IDC_FIND_CLOSE)},
+        {kNoMatchingData});
+    EXPECT_EQ(dialog.ReplaceCount(), 0);
+}
+
+TEST_F(ModalDialogsTest, ReplaceAllStopsAtTheFirstFailedStoreAfterShowingItOnce) {
+    // Each replacement makes a text longer than a cell may hold (25).
+    const std::string longText(200, 'a');
+    Enter(0, 0, longText.c_str());
+    Enter(1, 0, longText.c_str());
+    CFindReplaceDlg dialog(View(), true);
+    Run(dialog, "Replace",
+        {SetText(IDC_FIND_WHAT, "a"), SetText(IDC_REPLACE_WITH, std::string(100, 'x')),
+         Press(IDC_REPLACE_ALL), Press(IDC_FIND_CLOSE)},
+        {ResourceString(25).GetText()});
+    EXPECT_EQ(dialog.ReplaceCount(), 0);
+    EXPECT_EQ(Entry(0, 0), longText);
+    EXPECT_EQ(Entry(1, 0), longText);
+}
+
+TEST_F(ModalDialogsTest, FindNextMovesTheActiveCellThroughTheWholeSheetFromOneCell) {
+    Enter(20, 3, "needle");
+    Enter(40, 1, "Needle");
+    Select(CSSRange(2, 2, 2, 2));
+    CFindReplaceDlg dialog(View(), false);
+    std::vector<CellRef> visited;
+    auto note = Once([&](HWND) { visited.push_back(View().GetActiveCell()); });
+    Run(dialog, "Find",
+        {SetText(IDC_FIND_WHAT, "needle"), Press(IDC_FIND_NEXT), note, Press(IDC_FIND_NEXT), note,
+         Press(IDC_FIND_NEXT), note, Press(IDC_FIND_CLOSE)});
+    EXPECT_EQ(visited, (std::vector<CellRef>{CellRef(20, 3), CellRef(40, 1), CellRef(20, 3)}));
+}
+
+TEST_F(ModalDialogsTest, FindNextWithoutAMatchLeavesTheActiveCell) {
+    Enter(0, 0, "x");
+    Select(CSSRange(3, 3, 3, 3));
+    CFindReplaceDlg dialog(View(), false);
+    Run(dialog, "Find", {SetText(IDC_FIND_WHAT, "zzz"), Press(IDC_FIND_NEXT), Press(IDC_FIND_CLOSE)},
+        {kNoMatchingData});
+    EXPECT_EQ(View().GetActiveCell(), CellRef(3, 3));
+}
+
+TEST_F(ModalDialogsTest, ReplaceStepReplacesTheActiveCellThenMovesOn) {
+    Enter(0, 0, "cat");
+    Enter(2, 0, "cat");
+    Enter(1, 0, "dog");
+    Select(CSSRange(0, 0, 3, 0));
+    CFindReplaceDlg dialog(View(), false);
+    Run(dialog, "",
+        {SetText(IDC_FIND_WHAT, "c"), Press(IDC_REPLACE), SetText(IDC_REPLACE_WITH, "b"), Press(IDC_REPLACE),
+         Once([&](HWND) { EXPECT_EQ(View().GetActiveCell(), CellRef(2, 0)); }),
+         Once([&](HWND) { View().SetActiveCell(CellRef(1, 0), -1); }), Press(IDC_REPLACE),
+         Press(IDC_FIND_CLOSE)},
+        {"No match in active cell."});
+    EXPECT_EQ(Entry(0, 0), "bat");
+    EXPECT_EQ(Entry(1, 0), "dog");
+    EXPECT_EQ(Entry(2, 0), "cat");
+}
+
+TEST_F(ModalDialogsTest, LayoutsShowTheirControlsAndMatchBytesOnlyWithDoubleByteText) {
+    const bool doubleByte = GetACP() == 932;
+    struct Seen {
+        std::string title, button3;
+        bool replaceEdit, replaceAll, lookIn, matchBytes;
+    };
+    auto look = [](HWND dialog, Seen& seen) {
+        char text[64] = {};
+        ::GetWindowTextA(dialog, text, sizeof text);
+        seen.title = text;
+        ::GetDlgItemTextA(dialog, IDC_REPLACE, text, sizeof text);
+        seen.button3 = text;
+        seen.replaceEdit = IsShown(dialog, IDC_REPLACE_WITH);
+        seen.replaceAll = IsShown(dialog, IDC_REPLACE_ALL);
+        seen.lookIn = IsShown(dialog, IDC_LOOK_IN);
+        seen.matchBytes = IsShown(dialog, IDC_MATCH_BYTES);
+    };
+    Seen find, switched;
+    CFindReplaceDlg dialog(View(), false);
+    Run(dialog, "",
+        {Once([&](HWND d) { look(d, find); }), Press(IDC_REPLACE), Once([&](HWND d) { look(d, switched); }),
+         Press(IDC_FIND_CLOSE)});
+    EXPECT_EQ(find.title, "Find");
+    EXPECT_EQ(find.button3, "&Replace...");
+    EXPECT_FALSE(find.replaceEdit || find.replaceAll);
+    EXPECT_TRUE(find.lookIn);
+    EXPECT_EQ(find.matchBytes, doubleByte);
+    EXPECT_EQ(switched.title, "Replace");
+    EXPECT_EQ(switched.button3, "&Replace");
+    EXPECT_TRUE(switched.replaceEdit && switched.replaceAll);
+    EXPECT_FALSE(switched.lookIn);
+    EXPECT_TRUE(dialog.IsReplaceMode());
+}
+
+TEST_F(ModalDialogsTest, SearchOptionsSurviveClosingAndReopening) {
+    {
+        CFindReplaceDlg dialog(View(), false);
+        Run(dialog, "Find",
+            {SetText(IDC_FIND_WHAT, "kept"), Once([](HWND d) {
+                 ::SendDlgItemMessageA(d, IDC_SEARCH_ORDER, CB_SETCURSEL, 1, 0);
+                 ::CheckDlgButton(d, IDC_MATCH_CASE, BST_CHECKED);
+             }),
+             Press(IDC_FIND_NEXT), Press(IDC_FIND_CLOSE)},
+            {kNoMatchingData});
+    }
+    std::string text;
+    LRESULT order = -1;
+    UINT matchCase = 0;
+    CFindReplaceDlg again(View(), false);
+    Run(again, "Find",
+        {Once([&](HWND d) {
+             char buffer[64] = {};
+             ::GetDlgItemTextA(d, IDC_FIND_WHAT, buffer, sizeof buffer);
+             text = buffer;
+             order = ::SendDlgItemMessageA(d, IDC_SEARCH_ORDER, CB_GETCURSEL, 0, 0);
+             matchCase = ::IsDlgButtonChecked(d, IDC_MATCH_CASE);
+         }),
+         Press(IDC_FIND_CLOSE)});
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(matchCase, static_cast<UINT>(BST_CHECKED));
+}
+
+} // namespace
