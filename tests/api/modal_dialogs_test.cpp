@@ -4,6 +4,7 @@
 #include "api_test_support.h"
 
 #include "dialogs/find_replace_dialog.h"
+#include "dialogs/sort_dialog.h"
 #include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/sheet.h"
@@ -11,10 +12,12 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +258,76 @@ TEST_F(ModalDialogsTest, SearchOptionsSurviveClosingAndReopening) {
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(order, 1);
     EXPECT_EQ(matchCase, static_cast<UINT>(BST_CHECKED));
+}
+
+//===-- Sort -------------------------------------------------------------------------===//
+
+/// Chooses key `index` in the list as a click would (CB_SETCURSEL sends no CBN_SELCHANGE).
+DialogDriver::Step ChooseKey(int index) {
+    return Once([index](HWND dialog) {
+        ::SendDlgItemMessageA(dialog, IDC_SORT_KEY_LIST, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SORT_KEY_LIST, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_SORT_KEY_LIST)));
+    });
+}
+
+TEST_F(ModalDialogsTest, SortKeepsEachKeyWhileTheListMovesBetweenThem) {
+    CSSSortDlg dialog(&View());
+    dialog.ResetKeys("C1");
+    std::string shownAgain;
+    UINT descendingAgain = 0;
+    const INT_PTR answer = Run(dialog, "Sort",
+                               {Press(IDC_SORT_BY_COLUMNS), Press(IDC_SORT_DESCENDING), ChooseKey(1),
+                                SetText(IDC_SORT_KEY_REFERENCE, "D2"), ChooseKey(0), Once([&](HWND d) {
+                                    char text[32] = {};
+                                    ::GetDlgItemTextA(d, IDC_SORT_KEY_REFERENCE, text, sizeof text);
+                                    shownAgain = text;
+                                    descendingAgain = ::IsDlgButtonChecked(d, IDC_SORT_DESCENDING);
+                                }),
+                                ChooseKey(1), Press(IDOK)});
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(shownAgain, "C1");
+    EXPECT_EQ(descendingAgain, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(dialog.sortBy, 1);
+    EXPECT_EQ(dialog.keys[0].ascending, 0);
+    EXPECT_EQ(dialog.keys[1].ascending, 1);
+    EXPECT_STREQ(dialog.keys[1].reference, "D2");
+    EXPECT_STREQ(dialog.keys[2].reference, "");
+}
+
+TEST_F(ModalDialogsTest, SortKeysEndAtTheFirstKeyThatIsNoCellOfTheRange) {
+    // The range C2:E6.
+    const CSSRange range(1, 2, 5, 4);
+    struct Case {
+        const char* name;
+        int sortBy;
+        std::vector<std::pair<const char*, bool>> keys; // text, ascending
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"by rows: columns in the range", 0, {{"D9", true}, {"C1", false}, {"E2", true}}, {2, -1, 3}},
+        {"by columns: rows in the range", 1, {{"A2", true}, {"Z6", false}}, {1, -5}},
+        {"empty key ends the list", 0, {{"C1", true}, {"", true}, {"D1", true}}, {1}},
+        {"text that is no reference", 0, {{"E1", true}, {"total", true}, {"D1", true}}, {3}},
+        {"a reference with more after it", 0, {{"D1x", true}}, {}},
+        {"column before the range", 0, {{"D1", true}, {"A1", true}, {"E1", true}}, {2}},
+        {"column before the range, descending", 0, {{"B1", false}}, {}},
+        {"column after the range", 0, {{"F1", true}}, {}},
+        {"row before the range", 1, {{"A1", false}}, {}},
+        {"row after the range", 1, {{"A2", true}, {"A7", true}}, {1}},
+    };
+    for (const Case& c : cases) {
+        CSSSortDlg dialog(nullptr);
+        dialog.ResetKeys(nullptr);
+        dialog.sortBy = c.sortBy;
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            std::strcpy(dialog.keys[i].reference, c.keys[i].first);
+            dialog.keys[i].ascending = c.keys[i].second ? 1 : 0;
+        }
+        int32_t keys[CSSSortDlg::kKeyCount] = {};
+        const int count = dialog.CollectSortKeys(range, keys);
+        EXPECT_EQ(std::vector<int32_t>(keys, keys + count), c.expected) << c.name;
+    }
 }
 
 } // namespace
