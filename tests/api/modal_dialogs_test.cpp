@@ -4,9 +4,12 @@
 #include "api_test_support.h"
 
 #include "dialogs/find_replace_dialog.h"
+#include "dialogs/modal_dialogs.h"
 #include "dialogs/sort_dialog.h"
 #include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
+#include "model/book.h"
+#include "model/defined_names.h"
 #include "model/sheet.h"
 #include "support/thread_dialogs.h"
 
@@ -328,6 +331,153 @@ TEST_F(ModalDialogsTest, SortKeysEndAtTheFirstKeyThatIsNoCellOfTheRange) {
         const int count = dialog.CollectSortKeys(range, keys);
         EXPECT_EQ(std::vector<int32_t>(keys, keys + count), c.expected) << c.name;
     }
+}
+
+//===-- The small dialogs ------------------------------------------------------------===//
+
+std::string CodeMessage(int code) {
+    return ResourceString(static_cast<UINT>(code)).GetText();
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+/// A double click on a radio button as the button reports it.
+DialogDriver::Step DoubleClick(int id) {
+    return Once([id](HWND dialog) {
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_DOUBLECLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    });
+}
+
+TEST_F(ModalDialogsTest, GotoSelectsTheReferenceAndStaysOpenOnARefusal) {
+    CGotoDlg dialog(View());
+    const INT_PTR answer =
+        Run(dialog, "Goto",
+            {SetText(IDC_GOTO_TEXT, "1+"), Press(IDOK), SetText(IDC_GOTO_TEXT, "C5:D6"), Press(IDOK)},
+            {CodeMessage(4)});
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(View().GetActiveCell(), CellRef(4, 2));
+    ASSERT_EQ(View().GetSelection().GetRangeCount(), 1u);
+    const CSSRange& selected = View().GetSelection().GetRanges()[0];
+    EXPECT_EQ(selected.lastRow, 5);
+    EXPECT_EQ(selected.lastCol, 3);
+}
+
+TEST_F(ModalDialogsTest, ChoiceDialogsAnswerTheButtonChosen) {
+    {
+        CClearDlg clear(&View());
+        EXPECT_EQ(Run(clear, "Clear", {Press(IDC_CLEAR_VALUES), Press(IDOK)}), IDOK);
+        EXPECT_EQ(clear.choice, 2);
+        CClearDlg cancelled(&View());
+        EXPECT_EQ(Run(cancelled, "Clear", {Press(IDC_CLEAR_FORMATS), Press(IDCANCEL)}), IDCANCEL);
+        EXPECT_EQ(cancelled.choice, 0);
+    }
+    {
+        CPasteSpecialDlg paste(&View());
+        EXPECT_EQ(Run(paste, "Paste Special", {Press(IDC_PASTE_FORMATS), Press(IDOK)}), IDOK);
+        EXPECT_EQ(paste.what, 3);
+        CPasteSpecialDlg doubleClicked(&View());
+        EXPECT_EQ(
+            Run(doubleClicked, "Paste Special", {Press(IDC_PASTE_FORMULAS), DoubleClick(IDC_PASTE_FORMULAS)}),
+            IDOK);
+        EXPECT_EQ(doubleClicked.what, 1);
+        EXPECT_EQ(doubleClicked.operation, 0);
+    }
+}
+
+TEST_F(ModalDialogsTest, InsertAndDeleteNameTheirShiftsAndTakeADoubleClickAsOk) {
+    struct Case {
+        bool deleteMode;
+        const char* caption;
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c : {Case{false, "Insert", "Shift Cells Ri&ght", "Shift Cells &Down"},
+                          Case{true, "Delete", "Shift Cells &Left", "Shift Cells &Up"}}) {
+        std::string group, first, second;
+        UINT downChecked = 0;
+        CInsertDeleteDlg dialog(&View(), c.deleteMode);
+        const INT_PTR answer = Run(dialog, c.caption,
+                                   {Once([&](HWND d) {
+                                        group = ItemText(d, IDC_INSERT_GROUP);
+                                        first = ItemText(d, IDC_SHIFT_RIGHT);
+                                        second = ItemText(d, IDC_SHIFT_DOWN);
+                                        downChecked = ::IsDlgButtonChecked(d, IDC_SHIFT_DOWN);
+                                    }),
+                                    Press(IDC_SHIFT_RIGHT), Press(IDOK)});
+        EXPECT_EQ(answer, IDOK) << c.caption;
+        EXPECT_EQ(dialog.shiftType, 1) << c.caption;
+        EXPECT_EQ(group, c.caption);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(downChecked, static_cast<UINT>(BST_CHECKED)) << c.caption;
+    }
+    CInsertDeleteDlg untouched(&View(), false);
+    EXPECT_EQ(Run(untouched, "Insert", {Press(IDOK)}), IDOK);
+    EXPECT_EQ(untouched.shiftType, 2);
+    CInsertDeleteDlg doubleClicked(&View(), false);
+    EXPECT_EQ(Run(doubleClicked, "Insert", {DoubleClick(IDC_ENTIRE_COLUMN)}), IDOK);
+    EXPECT_EQ(doubleClicked.shiftType, 4);
+}
+
+TEST_F(ModalDialogsTest, NameDialogsExchangeTheirTextWithinTheirSize) {
+    CHeaderNameDlg header(&View());
+    std::strcpy(header.text, "Old");
+    std::string shown;
+    EXPECT_EQ(Run(header, "Header Name",
+                  {Once([&](HWND d) { shown = ItemText(d, IDC_HEADER_NAME_TEXT); }),
+                   SetText(IDC_HEADER_NAME_TEXT, "Region"), Press(IDOK)}),
+              IDOK);
+    EXPECT_EQ(shown, "Old");
+    EXPECT_STREQ(header.text, "Region");
+
+    CSheetNameDlg sheet(&View());
+    EXPECT_EQ(Run(sheet, "Sheet Name", {SetText(IDC_SHEET_NAME_TEXT, std::string(40, 'n')), Press(IDOK)}),
+              IDOK);
+    EXPECT_EQ(std::string(sheet.text), std::string(31, 'n'));
+}
+
+TEST_F(ModalDialogsTest, DefineNameAddsChangesAndRefusesToDeleteANameInUse) {
+    Select(CSSRange(1, 1, 2, 2));
+    std::string suggested, listed, chosenFormula;
+    CDefineNameDlg dialog(View());
+    const INT_PTR answer =
+        Run(dialog, "Define Name",
+            {Once([&](HWND d) { suggested = ItemText(d, IDC_DEFINE_NAME_FORMULA); }),
+             SetText(IDC_DEFINE_NAME_LIST, "Prices"), Press(IDC_DEFINE_NAME_ADD),
+             Once([&](HWND d) { listed = ItemText(d, IDC_DEFINE_NAME_LIST); }),
+             SetText(IDC_DEFINE_NAME_LIST, "Rate"), SetText(IDC_DEFINE_NAME_FORMULA, "$D$1"),
+             Press(IDC_DEFINE_NAME_ADD),
+             // A formula uses Rate: deleting it is refused.
+             Once([&](HWND) { Enter(5, 5, "=Rate*2"); }), SetText(IDC_DEFINE_NAME_LIST, "Rate"),
+             Press(IDC_DEFINE_NAME_DELETE),
+             // Defining a name again changes its formula.
+             SetText(IDC_DEFINE_NAME_LIST, "Prices"), SetText(IDC_DEFINE_NAME_FORMULA, "$A$1"),
+             Press(IDC_DEFINE_NAME_ADD), SetText(IDC_DEFINE_NAME_FORMULA, ""), Once([&](HWND d) {
+                 // Choosing Rate in the list shows its formula.
+                 const LRESULT index =
+                     ::SendDlgItemMessageA(d, IDC_DEFINE_NAME_LIST, CB_FINDSTRINGEXACT,
+                                           static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Rate"));
+                 ::SendDlgItemMessageA(d, IDC_DEFINE_NAME_LIST, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+                 ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_DEFINE_NAME_LIST, CBN_SELCHANGE),
+                                reinterpret_cast<LPARAM>(::GetDlgItem(d, IDC_DEFINE_NAME_LIST)));
+                 chosenFormula = ItemText(d, IDC_DEFINE_NAME_FORMULA);
+             }),
+             SetText(IDC_DEFINE_NAME_LIST, "bad name!"), Press(IDOK), Press(IDCANCEL)},
+            {CodeMessage(SSErrorCannotDeleteNameInUse), CodeMessage(31)});
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(suggested, "$B$2:$C$3");
+    EXPECT_EQ(listed, "Prices");
+    EXPECT_EQ(chosenFormula, "$D$1");
+    CSSBook& book = *View().GetBook();
+    ASSERT_NE(book.FindName("Rate"), nullptr);
+    const CSSName* prices = book.FindName("Prices");
+    ASSERT_NE(prices, nullptr);
+    EXPECT_STREQ(prices->GetFormulaText(book, 0, 0), "$A$1");
 }
 
 } // namespace
