@@ -11,6 +11,8 @@
 #include "resources/string_ids.h"
 #include "view/sheet_view.h"
 
+#include <dlgs.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -272,4 +274,61 @@ BOOL CDefineNameDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CSSDialog::OnCommand(wParam, lParam);
+}
+
+//===-- Cell Text --------------------------------------------------------------------===//
+
+CCellTextDlg::CCellTextDlg(CSSWindow* parent, const LOGFONTA& cellFont, const char* initialText,
+                           int selectionStart, int selectionEnd)
+    : CSSDialog(IDD_CELL_TEXT, parent), m_cellFont(cellFont), m_selectionStart(selectionStart),
+      m_selectionEnd(selectionEnd) {
+    if (initialText) {
+        std::strncpy(text, initialText, sizeof text - 1);
+        text[sizeof text - 1] = '\0';
+    }
+}
+
+CCellTextDlg::~CCellTextDlg() {
+    if (m_editFont)
+        ::DeleteObject(m_editFont);
+}
+
+void CCellTextDlg::DoDataExchange(CSSDataExchange* exchange) {
+    exchange->Text(IDC_CELL_TEXT_EDIT, text, static_cast<int>(sizeof text));
+}
+
+BOOL CCellTextDlg::OnInitDialog() {
+    CSSDialog::OnInitDialog();
+    const HWND dialog = GetSafeHwnd();
+    const HWND edit = ::GetDlgItem(dialog, IDC_CELL_TEXT_EDIT);
+    LOGFONTA font{};
+    const HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0));
+    if (dialogFont && ::GetObjectA(dialogFont, sizeof font, &font) == sizeof font) {
+        std::memcpy(font.lfFaceName, m_cellFont.lfFaceName, sizeof font.lfFaceName);
+        font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        font.lfCharSet = m_cellFont.lfCharSet;
+        m_editFont = ::CreateFontIndirectA(&font);
+        if (m_editFont)
+            ::SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_editFont), FALSE);
+    }
+    ::SetFocus(edit);
+    // EM_SETSEL alone leaves the edit scrolled where it is.
+    ::SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(m_selectionStart),
+                   static_cast<LPARAM>(m_selectionEnd));
+    return FALSE;
+}
+
+//===-- Default Font -----------------------------------------------------------------===//
+
+CDefaultFontDlg::CDefaultFontDlg(const LOGFONTA* initial, CSSWindow* parent)
+    : FontDialog(initial, CF_SCREENFONTS | CF_TTONLY, nullptr, parent) {}
+
+BOOL CDefaultFontDlg::OnInitDialog() {
+    const BOOL result = FontDialog::OnInitDialog();
+    const HWND dialog = GetSafeHwnd();
+    ::SetWindowTextA(dialog, ResourceString(IDS_DEFAULT_FONT_TITLE).GetText());
+    // The default font has no style of its own: its label and list are off.
+    ::EnableWindow(::GetDlgItem(dialog, stc2), FALSE);
+    ::EnableWindow(::GetDlgItem(dialog, cmb2), FALSE);
+    return result;
 }

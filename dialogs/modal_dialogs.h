@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "foundation/common_dialogs.h"
 #include "foundation/css_dialog.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ enum : UINT {
     IDC_SHIFT_DOWN = 10265,
     IDC_ENTIRE_ROW = 10266,
     IDC_ENTIRE_COLUMN = 10267,
+    IDD_CELL_TEXT = 10127,
+    IDC_CELL_TEXT_EDIT = 10200,
     IDD_PASTE_SPECIAL = 12456,
     IDC_PASTE_ALL = 10192,
     IDC_PASTE_FORMULAS = 10305,
@@ -135,4 +138,36 @@ private:
     void ShowCode(int code);
 
     CSSView& m_view;
+};
+
+/// Cell Text (template 10127): the text being edited in a cell, shown in the cell's
+/// face and character set at the dialog's size, with the caller's selection.
+class CCellTextDlg : public CSSDialog {
+public:
+    /// `cellFont` gives the face and character set; the text is cut to its buffer.
+    CCellTextDlg(CSSWindow* parent, const LOGFONTA& cellFont, const char* text, int selectionStart,
+                 int selectionEnd);
+    ~CCellTextDlg() override;
+    CCellTextDlg(const CCellTextDlg&) = delete;
+    CCellTextDlg& operator=(const CCellTextDlg&) = delete;
+
+    /// The edit takes the font, the focus and the selection; FALSE (the focus is set).
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CSSDataExchange* exchange) override;
+
+    char text[1024] = {};
+
+private:
+    LOGFONTA m_cellFont;
+    int m_selectionStart;
+    int m_selectionEnd;
+    HFONT m_editFont = nullptr;
+};
+
+/// The system's font dialog for the default font: screen TrueType fonts, titled
+/// "Default Font", without the font style.
+class CDefaultFontDlg : public FontDialog {
+public:
+    CDefaultFontDlg(const LOGFONTA* initial, CSSWindow* parent);
+    BOOL OnInitDialog() override;
 };

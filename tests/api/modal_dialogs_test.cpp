@@ -480,4 +480,45 @@ TEST_F(ModalDialogsTest, DefineNameAddsChangesAndRefusesToDeleteANameInUse) {
     EXPECT_STREQ(prices->GetFormulaText(book, 0, 0), "$A$1");
 }
 
+TEST_F(ModalDialogsTest, CellTextShowsTheCellsFaceAndTheSelectionGiven) {
+    LOGFONTA cellFont{};
+    std::strcpy(cellFont.lfFaceName, "Courier New");
+    cellFont.lfCharSet = ANSI_CHARSET;
+    cellFont.lfHeight = -40;
+    CCellTextDlg dialog(&View(), cellFont, "first line", 2, 6);
+    LOGFONTA shown{};
+    DWORD selection = 0;
+    bool focused = false;
+    LOGFONTA dialogFont{};
+    EXPECT_EQ(Run(dialog, "Cell Text",
+                  {Once([&](HWND d) {
+                       const HWND edit = ::GetDlgItem(d, IDC_CELL_TEXT_EDIT);
+                       ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(edit, WM_GETFONT, 0, 0)),
+                                    sizeof shown, &shown);
+                       ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(d, WM_GETFONT, 0, 0)),
+                                    sizeof dialogFont, &dialogFont);
+                       selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
+                       focused = ::GetFocus() == edit;
+                   }),
+                   SetText(IDC_CELL_TEXT_EDIT, "second"), Press(IDOK)}),
+              IDOK);
+    EXPECT_STREQ(shown.lfFaceName, "Courier New");
+    // The size is the dialog's, not the cell's.
+    EXPECT_EQ(shown.lfHeight, dialogFont.lfHeight);
+    EXPECT_EQ(LOWORD(selection), 2);
+    EXPECT_EQ(HIWORD(selection), 6);
+    EXPECT_TRUE(focused);
+    EXPECT_STREQ(dialog.text, "second");
+}
+
+TEST_F(ModalDialogsTest, DefaultFontIsTitledSoAndOffersNoStyle) {
+    CDefaultFontDlg dialog(nullptr, &View());
+    bool styleEnabled = true;
+    EXPECT_EQ(Run(dialog, "Default Font",
+                  {Once([&](HWND d) { styleEnabled = ::IsWindowEnabled(::GetDlgItem(d, 0x471)) != FALSE; }),
+                   Press(IDCANCEL)}),
+              IDCANCEL);
+    EXPECT_FALSE(styleEnabled);
+}
+
 } // namespace
