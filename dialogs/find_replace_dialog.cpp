@@ -153,10 +153,8 @@ int CFindReplaceDlg::ReplaceInCell(CellRef cell, int offset) {
         return SSErrorNoTable;
     const FindReplaceState& state = SharedFindReplaceState();
     try {
-        std::string text = sheet->GetEntryText(cell.GetRow(), cell.GetCol());
-        if (offset < 0 || static_cast<size_t>(offset) > text.size())
-            return SSErrorBadArgument;
-        text.replace(static_cast<size_t>(offset), std::strlen(state.findText), state.replaceText);
+        const std::string text = ReplaceFoundText(sheet->GetEntryText(cell.GetRow(), cell.GetCol()), offset,
+                                                  state.findText, state.replaceText);
         return sheet->EnterEntry(&m_view, cell, text.c_str());
     } catch (const std::bad_alloc&) {
         return SSErrorNoMemory;

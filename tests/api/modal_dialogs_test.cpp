@@ -138,6 +138,21 @@ TEST_F(ModalDialogsTest, ReplaceAllChangesEachMatchingCellOnceAndEnds) {
     }
 }
 
+TEST_F(ModalDialogsTest, ReplaceTakesOutTheWholeCharactersAFoldedMatchSpans) {
+    if (GetACP() != 932)
+        GTEST_SKIP() << "widths fold only with a double-byte code page";
+    // Full-width A and B (Shift-JIS): without Match Bytes "ab" matches them, and the
+    // match is four bytes long although the search text has two.
+    Enter(0, 0, "\x82\x60\x82\x61!");
+    Select(CSSRange(0, 0, 1, 1));
+    CFindReplaceDlg dialog(View(), true);
+    Run(dialog, "Replace",
+        {SetText(IDC_FIND_WHAT, "ab"), SetText(IDC_REPLACE_WITH, "x"), Press(IDC_REPLACE_ALL),
+         Press(IDC_FIND_CLOSE)});
+    EXPECT_EQ(dialog.ReplaceCount(), 1);
+    EXPECT_EQ(Entry(0, 0), "x!");
+}
+
 TEST_F(ModalDialogsTest, ReplaceAllWithoutAMatchSaysSoOnce) {
     Enter(0, 0, "x");
     CFindReplaceDlg dialog(View(), true);
