@@ -182,3 +182,15 @@ int CSSSheet::FindNextInRange(const char* search, CellRef& position, const CSSRa
     position = hit->cell;
     return hit->offset;
 }
+
+std::string ReplaceFoundText(const std::string& entry, int offset, const char* search,
+                             const std::string& replacement) {
+    const char* text = entry.c_str();
+    const size_t start = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), entry.size());
+    const char* from = text + start;
+    const char* to = CSSCharAdvanceMax(from, CSSStrCharCount(search ? search : ""));
+    std::string result(text, from);
+    result += replacement;
+    result += to;
+    return result;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// The options of a search, a bit set.
 enum ZtFindReplaceConstants : uint32_t {
@@ -27,6 +28,13 @@ enum ZtFindReplaceConstants : uint32_t {
 /// range's first cell instead of at the cell it started from, so one search goes
 /// round the range once whatever it does to the cells on the way.
 constexpr uint32_t kFindStopAtFirstCell = 0x8000;
+
+/// `entry` with the text found at byte `offset` taken out and `replacement` put in its
+/// place. A folded match (case, or the widths of double-byte characters) may span more
+/// bytes than `search` has, so as many characters as `search` has are taken out, not
+/// bytes; an offset past the text puts the replacement at its end.
+std::string ReplaceFoundText(const std::string& entry, int offset, const char* search,
+                             const std::string& replacement);
 
 /// What the host answers to BeforeReplace for one cell.
 enum ZtBeforeReplaceConstants : int16_t {

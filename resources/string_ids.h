@@ -118,3 +118,12 @@
 #define IDS_NUMBER_CATEGORIES 12434 /* one category a line */
 #define IDS_FORMAT_CELLS_CAPTION 12435
 #define IDS_INVALID_CUSTOM_FORMAT 12000 /* "%s" takes the typed format */
+/* The single-page modal dialogs: texts they take at run time. */
+#define IDS_DEFAULT_FONT_TITLE 12035 /* "Default Font" */
+#define IDS_NO_MATCHING_DATA 12415   /* Find Next and Replace All found nothing */
+#define IDS_NO_MATCH_IN_CELL 12416   /* a replace step on a cell without the text */
+#define IDS_SHIFT_CELLS_LEFT 12436   /* Delete mode's first two buttons */
+#define IDS_SHIFT_CELLS_UP 12437
+#define IDS_DELETE_TITLE 12438  /* Delete mode's title and group */
+#define IDS_REPLACE_TITLE 12457 /* the Replace layout's title */
+#define IDS_REPLACE_STEP 12458  /* and its button 3 */

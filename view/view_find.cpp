@@ -102,19 +102,6 @@ private:
     BOOL m_wasOn;
 };
 
-/// `entry` with the first `search`'s number of characters at `offset` taken out and
-/// `replacement` put in their place. A folded match may span more bytes than the
-/// search text has, so characters are counted, not bytes.
-std::string ReplaceAt(const std::string& entry, int offset, const char* search, const std::string& replacement) {
-    const char* text = entry.c_str();
-    const char* from = text + offset;
-    const char* to = CSSCharAdvanceMax(from, CSSStrCharCount(search));
-    std::string result(text, from);
-    result += replacement;
-    result += to;
-    return result;
-}
-
 } // namespace
 
 int32_t CSSView::Find(const char* search, int32_t sheetIndex, const CSSRange& range, uint32_t options,
@@ -165,7 +152,8 @@ int32_t CSSView::Replace(const char* search, const char* replacement, int32_t sh
             const int offset = sheet->MatchCell(walk.Search(), cell, walk.Options());
             if (offset < 0)
                 continue;
-            std::string text = ReplaceAt(sheet->GetEntryText(cell.GetRow(), cell.GetCol()), offset, search, with);
+            std::string text =
+                ReplaceFoundText(sheet->GetEntryText(cell.GetRow(), cell.GetCol()), offset, search, with);
 
             int16_t action = ZtReplaceYes;
             if ((options & ZtFindReplaceAll) == 0) {
