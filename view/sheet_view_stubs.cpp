@@ -82,15 +82,6 @@ void CSSView::RenderClipboardText(UINT) {}
 
 void CSSView::PasteSpecialDlg() {}
 
-//===-- Until the page breaks and print ranges from the view -----------------------===//
-
-int32_t CSSView::SetPrintAreaFromSelection() {
-    return SSErrorInvalidRequest;
-}
-int32_t CSSView::SetPrintTitlesFromSelection() {
-    return SSErrorInvalidRequest;
-}
-
 //===-- Until printing and print preview -------------------------------------------===//
 
 int32_t CSSView::FilePrint(BOOL, BOOL) {
