@@ -297,6 +297,8 @@ int32_t CSSView::FilePrint(BOOL showDialog, BOOL wholeBook) {
 int32_t CSSView::PrintSheets(PrinterSetup& job) {
     HDC printer = job.GetPrinterDC();
     g_userAbort = false;
+    m_printStatus.clear();
+    m_printOnPort.clear();
     const std::string documentName = PrintDocumentName(m_book->GetTableNameText());
     // Shown by the Printing dialog once it exists: the status texts are substitutions.
     const std::string port = job.GetDialog().GetPortName();

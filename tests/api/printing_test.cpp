@@ -7,12 +7,15 @@
 #include "model/view_settings.h"
 #include "support/engine_start_up.h"
 #include "support/gdi_test_support.h"
+#include "support/thread_dialogs.h"
 #include "view/printer_setup.h"
 #include "view/sheet_view.h"
 #include "view/view_test_support.h"
 
 #include <windows.h>
 #include <winspool.h>
+
+#include <dlgs.h>
 
 #include <string>
 #include <vector>
@@ -240,6 +243,55 @@ TEST_F(PrintingTest, PreviewRefusesAnEmptyBox) {
     EXPECT_EQ(SSPrintPreviewEx(Hss(), window, 0, 0, 100, 100, 1, &pages), 0);
     EXPECT_EQ(pages, 1);
     DestroyWindow(window);
+}
+
+/// Prints through the print dialog with the page range `first` to `last` chosen.
+int PrintPagesThroughTheDialog(HSS hss, int first, int last) {
+    DialogDriver driver("", {[&](HWND dialog) {
+        if (GetDlgItem(dialog, edt1) == nullptr)
+            return false;
+        CheckRadioButton(dialog, rad1, rad3, rad3);
+        SetDlgItemInt(dialog, edt1, static_cast<UINT>(first), FALSE);
+        SetDlgItemInt(dialog, edt2, static_cast<UINT>(last), FALSE);
+        PressButton(dialog, IDOK);
+        return true;
+    }});
+    const int code = SSFilePrint(hss, 1);
+    EXPECT_TRUE(driver.Finished());
+    return code;
+}
+
+TEST_F(PrintingTest, DialogRangesPrintInTheirOwnOrderAndOneBeyondTheEndStillEndsTheDocument) {
+    ASSERT_EQ(SSSetTextRC(Hss(), 3, 3, "second"), 0);
+    ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
+    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
+    const struct {
+        int first, last;
+        const char* lastPrinted;
+    } cases[] = {{3, 1, "Page 1"}, {1, 3, "Page 3"}, {5, 9, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last);
+        EXPECT_EQ(PrintPagesThroughTheDialog(Hss(), c.first, c.last), 0);
+        EXPECT_EQ(View().GetPrintStatus(), c.lastPrinted);
+    }
+}
+
+TEST_F(PrintingTest, DialogWorksOnCopiesAndTheSheetKeepsTheChoice) {
+    ASSERT_EQ(PrintPagesThroughTheDialog(Hss(), 1, 1), 0);
+    CSSSheet& sheet = *View().GetSheet();
+    HGLOBAL kept = sheet.GetPrintSettings().GetDevMode();
+    ASSERT_NE(kept, nullptr) << "the sheet keeps the chosen device mode";
+    // A second dialog starts from the kept block; freeing its own must leave it whole.
+    ASSERT_EQ(PrintPagesThroughTheDialog(Hss(), 1, 1), 0);
+    HGLOBAL now = sheet.GetPrintSettings().GetDevMode();
+    ASSERT_NE(now, nullptr);
+    const auto* mode = static_cast<const DEVMODEA*>(GlobalLock(now));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(mode->dmDeviceName), "Zentab Test Printer");
+    GlobalUnlock(now);
+    ASSERT_NE(sheet.GetPrintSettings().GetDevNames(), nullptr);
+    EXPECT_GT(GlobalSize(sheet.GetPrintSettings().GetDevNames()), sizeof(DEVNAMES));
+    EXPECT_EQ(SSFilePrint(Hss(), 0), 0) << "the kept printer prints without the dialog";
 }
 
 /// A host window that deletes the view when the message comes: the abort procedure
