@@ -75,6 +75,6 @@
 #define IDS_URL_NOT_FOUND 23433       /* a persisted URL could not be loaded */
 
 /* Printing: the Printing dialog's texts and the failed start of a job. */
-#define IDS_PRINT_PAGE_STATUS 12210  /* "%u" takes the page number */
-#define IDS_PRINT_ON_PORT 12422      /* "%1" takes the port */
+#define IDS_PRINT_PAGE_STATUS 12210 /* "%u" takes the page number */
+#define IDS_PRINT_ON_PORT 12422     /* "%1" takes the port */
 #define IDS_PRINT_START_FAILED 12423

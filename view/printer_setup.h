@@ -39,11 +39,11 @@ public:
     /// handles; TRUE when it freed anything.
     static BOOL Free(CSSSheet& sheet);
 
-    bool printWorkbook = false;     ///< the entire workbook, not the selected sheets
-    bool previewRequested = false;  ///< the dialog's Preview button ended it
-    bool noDialog = false;          ///< no print dialog; while laying out: a preview job
-    int32_t currentPage = 1;        ///< from 1
-    bool prepared = false;          ///< the printer is ready
+    bool printWorkbook = false;    ///< the entire workbook, not the selected sheets
+    bool previewRequested = false; ///< the dialog's Preview button ended it
+    bool noDialog = false;         ///< no print dialog; while laying out: a preview job
+    int32_t currentPage = 1;       ///< from 1
+    bool prepared = false;         ///< the printer is ready
 
 private:
     PrintDialog m_dialog;

@@ -112,7 +112,8 @@ void WriteSheetSettings(PrintDialog& dialog, const PrintSettings& settings) {
     if (mode == nullptr)
         return;
     mode->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
-    mode->dmOrientation = (settings.GetFlags() & kPrintLandscape) != 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode->dmOrientation =
+        (settings.GetFlags() & kPrintLandscape) != 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     mode->dmPaperSize = static_cast<short>(settings.GetPaperSize());
     mode->dmCopies = static_cast<short>(settings.GetCopies());
     if (settings.GetPrintQuality() != 0) {
@@ -224,7 +225,7 @@ int32_t CSSView::FillPrintDialog(PrinterSetup& job) {
 }
 
 int32_t CSSView::RunPrintDialog(PrinterSetup& job) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2 && m_sheet; ++attempt) {
         FillPrintDialog(job);
         job.DeletePrinterDC();
         if (DoModalDialog(job.GetDialog()) == IDOK) {
@@ -261,6 +262,8 @@ int32_t CSSView::PreparePrinter(PrinterSetup& job) {
             return SSErrorNone;
         }
         // A printer that is gone is forgotten, so the default one is tried.
+        if (PrintJobLost() || !m_sheet)
+            break;
         PrinterSetup::Free(*m_sheet);
     }
     return SSErrorUnableToInitializePrinter;
@@ -352,8 +355,8 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
             break;
         }
         laidOut = true;
-        for (const int32_t page : PrintPageSequence(allPages, record.nFromPage, record.nToPage,
-                                                    layout.PageCount())) {
+        for (const int32_t page :
+             PrintPageSequence(allPages, record.nFromPage, record.nToPage, layout.PageCount())) {
             m_printStatus = SubstitutePageNumber(pagePattern.GetText(), static_cast<uint32_t>(page));
             const int started = ::StartPage(printer);
             // The spooler may call the abort procedure from StartPage as well.

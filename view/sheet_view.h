@@ -1091,8 +1091,12 @@ public:
     /// Whether the host deleted the view or its workbook while a job ran.
     bool PrintJobLost() const;
     /// The Printing dialog's texts of the running job: the page and the port.
-    const std::string& GetPrintStatus() const { return m_printStatus; }
-    const std::string& GetPrintOnPort() const { return m_printOnPort; }
+    const std::string& GetPrintStatus() const {
+        return m_printStatus;
+    }
+    const std::string& GetPrintOnPort() const {
+        return m_printOnPort;
+    }
     /// Renders the copied range for a delayed clipboard request.
     void RenderClipboardText(UINT format) override;
     /// Defines Print_Area (Print_Titles) from the selected ranges.
