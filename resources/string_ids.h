@@ -127,3 +127,7 @@
 #define IDS_DELETE_TITLE 12438  /* Delete mode's title and group */
 #define IDS_REPLACE_TITLE 12457 /* the Replace layout's title */
 #define IDS_REPLACE_STEP 12458  /* and its button 3 */
+/* Printing: the Printing dialog's texts and the failed start of a job. */
+#define IDS_PRINT_PAGE_STATUS 12210 /* "%u" takes the page number */
+#define IDS_PRINT_ON_PORT 12422     /* "%1" takes the port */
+#define IDS_PRINT_START_FAILED 12423

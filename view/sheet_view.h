@@ -45,11 +45,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class CSSBook;
 class CSSDC;
 class CSSSheet;
+class PrinterSetup;
 class GraphicObject;
 class ViewDataObject;
 class ViewDropTarget;
@@ -1118,6 +1120,23 @@ public:
                          int32_t& pageCount) override;
     int32_t PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount) override;
     int32_t PrintPreviewCommand() override;
+    /// The print job's steps (printing.cpp): the dialog filled from the sheet (on
+    /// copies of its blocks; 1), the dialog run (its answer; after OK the sheet keeps
+    /// copies of the choice), a printer context got (0, 23 or 24), and the selected
+    /// sheets (or the workbook) printed on it (0, 1, 21, 22, 23).
+    int32_t FillPrintDialog(PrinterSetup& job);
+    int32_t RunPrintDialog(PrinterSetup& job);
+    int32_t PreparePrinter(PrinterSetup& job);
+    int32_t PrintSheets(PrinterSetup& job);
+    /// Whether the host deleted the view or its workbook while a job ran.
+    bool PrintJobLost() const;
+    /// The Printing dialog's texts of the running job: the page and the port.
+    const std::string& GetPrintStatus() const {
+        return m_printStatus;
+    }
+    const std::string& GetPrintOnPort() const {
+        return m_printOnPort;
+    }
     /// Renders the copied range for a delayed clipboard request.
     void RenderClipboardText(UINT format) override;
     /// Defines Print_Area (Print_Titles) from the selected ranges.
@@ -1382,6 +1401,8 @@ private:
     void PaintSequence(CSSDC& dc, const CSSRect& area);
     void DrawCornerBox(CSSDC& dc) const;
     std::unique_ptr<SheetPane> m_printPane;
+    std::string m_printStatus;
+    std::string m_printOnPort;
     SheetPane* m_drawingPane = nullptr;
     std::vector<SheetTab> m_sheetTabs;
 };

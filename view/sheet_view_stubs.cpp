@@ -16,19 +16,8 @@
 
 void CSSView::PasteSpecialDlg() {}
 
-//===-- Until printing and print preview -------------------------------------------===//
+//===-- Until the Print Preview dialog --------------------------------------------===//
 
-int32_t CSSView::FilePrint(BOOL, BOOL) {
-    return SSErrorUnableToInitializePrinter;
-}
-int32_t CSSView::PrintPreview(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t& pageCount) {
-    pageCount = 0;
-    return SSErrorNothingToPrint;
-}
-int32_t CSSView::PrintPreviewDC(HDC dc, int32_t, int32_t& pageCount) {
-    pageCount = 0;
-    return dc ? SSErrorNothingToPrint : SSErrorBadArgument;
-}
 int32_t CSSView::PrintPreviewCommand() {
     return SSErrorNothingToPrint;
 }

@@ -420,17 +420,18 @@ TEST_F(PrintApiTest, PrintAreaAndTitlesAreTheWorkbooksNames) {
 //===-- Printing, preview and drawing ------------------------------------------------===//
 
 TEST_F(PrintApiTest, PrintingAndPreviewAnswerTheViewsCodes) {
-    // No printer is set up here: printing reports it, and preview has no pages.
+    // No printer is set up here: printing reports it, and preview finds no room on a
+    // page; a preview needs a window.
     EXPECT_EQ(SSFilePrint(Hss(), 0), SSErrorUnableToInitializePrinter);
     EXPECT_EQ(SSFilePrintEx(Hss(), 0, 1), SSErrorUnableToInitializePrinter);
     EXPECT_EQ(SSFilePrintPreview(Hss()), SSErrorNothingToPrint);
     int pages = -1;
-    EXPECT_EQ(SSPrintPreviewEx(Hss(), nullptr, 0, 0, 100, 100, 1, &pages), SSErrorNothingToPrint);
+    EXPECT_EQ(SSPrintPreviewEx(Hss(), nullptr, 0, 0, 100, 100, 1, &pages), SSErrorNoWindow);
     EXPECT_EQ(pages, 0);
 
     HDC dc = CreateCompatibleDC(nullptr);
     pages = -1;
-    EXPECT_EQ(SSPrintPreviewDCEx(Hss(), dc, 0, &pages), SSErrorNothingToPrint);
+    EXPECT_EQ(SSPrintPreviewDCEx(Hss(), dc, 0, &pages), SSErrorPrintMarginsDontFit);
     EXPECT_EQ(pages, 0);
     EXPECT_EQ(SSPrintPreviewDCEx(Hss(), nullptr, 1, &pages), SSErrorBadArgument);
     EXPECT_EQ(SSPrintPreviewDCEx(Hss(), dc, 1, nullptr), SSErrorBadArgument);

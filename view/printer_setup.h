@@ -1,0 +1,64 @@
+//===- view/printer_setup.h - One print or preview job -----------*- C++ -*-===//
+//
+// A job lives on the stack of one print or preview call: it owns the print dialog's
+// record (and with it the device-mode and device-names blocks the dialog works on,
+// always copies of the sheet's) and the printer's device context. The sheet keeps its
+// own blocks between jobs; after OK the dialog's results are copied into the sheet.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "foundation/common_dialogs.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSSSheet;
+class CSSWindow;
+
+/// One print job.
+///
+/// Invariants: the dialog's record owns its hDC and both memory blocks; none of them
+/// is ever one of the sheet's.
+class PrinterSetup {
+public:
+    explicit PrinterSetup(CSSWindow* owner);
+    PrinterSetup(const PrinterSetup&) = delete;
+    PrinterSetup& operator=(const PrinterSetup&) = delete;
+    ~PrinterSetup();
+
+    PrintDialog& GetDialog() noexcept { return m_dialog; }
+    PRINTDLGA& GetRecord() noexcept { return m_dialog.GetRecord(); }
+    HDC GetPrinterDC() noexcept { return GetRecord().hDC; }
+    /// Deletes the printer context the record holds, if any.
+    void DeletePrinterDC() noexcept;
+    /// Frees the device-mode and device-names blocks the sheet stores and clears its
+    /// handles; TRUE when it freed anything.
+    static BOOL Free(CSSSheet& sheet);
+
+    bool printWorkbook = false;    ///< the entire workbook, not the selected sheets
+    bool previewRequested = false; ///< the dialog's Preview button ended it
+    bool noDialog = false;         ///< no print dialog; while laying out: a preview job
+    int32_t currentPage = 1;       ///< from 1
+    bool prepared = false;         ///< the printer is ready
+
+private:
+    PrintDialog m_dialog;
+};
+
+/// The document name the spooler gets for a workbook named `name` (null: none): names
+/// of up to 32 bytes are passed whole, longer ones are cut to their first 31 bytes,
+/// never inside a double-byte character.
+std::string PrintDocumentName(const char* name);
+
+/// `pattern` (a resource text) with its first "%u" replaced by `number`, or the number
+/// appended when it has none. The text is never used as a format.
+std::string SubstitutePageNumber(const std::string& pattern, uint32_t number);
+
+/// The pages of a sheet with `pageCount` pages printed for the range `first` to
+/// `last` (both from 1; `allPages`: the range is ignored), in printing order: the step
+/// is -1 when last is below first. Pages beyond the count end the run.
+std::vector<int32_t> PrintPageSequence(bool allPages, int32_t first, int32_t last, int32_t pageCount);
