@@ -752,10 +752,6 @@ TEST_F(ClipboardTest, ADragThatComesBackOverTheViewIsCancelled) {
     ASSERT_EQ(ZtDataObject::CreateForCopy(*view, copy), 0);
     IDropSource* source = nullptr;
     ASSERT_EQ(copy->QueryInterface(IID_IDropSource, reinterpret_cast<void**>(&source)), S_OK);
-    // The drag is started with a loop that only records the window.
-    const DragLoop previous = SetDragLoop([](ZtDataObject&) { return DWORD(DROPEFFECT_NONE); });
-    EXPECT_EQ(copy->StartDrag(window), DWORD(DROPEFFECT_NONE));
-    SetDragLoop(previous);
     // A left-button drag, started as the system's loop starts it: the pointer moved.
     auto* dropSource = static_cast<CSSDropSource*>(source);
     SetButtons(true, false);
@@ -763,36 +759,49 @@ TEST_F(ClipboardTest, ADragThatComesBackOverTheViewIsCancelled) {
     ASSERT_TRUE(dropSource->WaitForDragStart(window));
     SetButtons(false, false);
 
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    const POINT overView{rect.left + 20, rect.top + 20};
-    const POINT overOther{rect.right + 30, rect.top + 20};
-    ::SetWindowPos(otherWindow, HWND_TOP, rect.right + 10, rect.top, 200, 200, SWP_NOACTIVATE);
+    // The cursor stays where it is (other programs of the desktop feel it move): the
+    // windows are placed around it instead, and the drag, started with a loop that
+    // only returns, records the view window where it then is.
+    POINT cursor{};
+    ASSERT_TRUE(::GetCursorPos(&cursor));
+    const DragLoop previous = SetDragLoop([](ZtDataObject&) { return DWORD(DROPEFFECT_NONE); });
+    auto place = [&](HWND which, int x, int y) {
+        ::SetWindowPos(which, HWND_TOP, x, y, 200, 200, SWP_NOACTIVATE);
+    };
+    auto startDragAt = [&](int x, int y) {
+        place(window, x, y);
+        EXPECT_EQ(copy->StartDrag(window), DWORD(DROPEFFECT_NONE));
+    };
+    enum Placement { OverTheView, Elsewhere, UnderAnotherWindow };
     const struct {
         const char* what;
-        POINT cursor;
+        Placement placement;
         BOOL escape;
         DWORD keys;
         HRESULT answer;
     } cases[] = {
-        {"over the view, button held", overView, FALSE, MK_LBUTTON, DRAGDROP_S_CANCEL},
-        {"over the view, button released", overView, FALSE, 0, DRAGDROP_S_CANCEL},
-        {"elsewhere, button held", overOther, FALSE, MK_LBUTTON, S_OK},
-        {"elsewhere, button released", overOther, FALSE, 0, DRAGDROP_S_DROP},
-        {"elsewhere, escape", overOther, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
-        {"elsewhere, the other button too", overOther, FALSE, MK_LBUTTON | MK_RBUTTON, DRAGDROP_S_CANCEL},
+        {"over the view, button held", OverTheView, FALSE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {"over the view, button released", OverTheView, FALSE, 0, DRAGDROP_S_CANCEL},
+        {"under a window laid over the view", UnderAnotherWindow, FALSE, MK_LBUTTON, S_OK},
+        {"elsewhere, button held", Elsewhere, FALSE, MK_LBUTTON, S_OK},
+        {"elsewhere, button released", Elsewhere, FALSE, 0, DRAGDROP_S_DROP},
+        {"elsewhere, escape", Elsewhere, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {"elsewhere, the other button too", Elsewhere, FALSE, MK_LBUTTON | MK_RBUTTON, DRAGDROP_S_CANCEL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        place(otherWindow, cursor.x + 400, cursor.y + 400);
+        if (c.placement == Elsewhere) {
+            startDragAt(cursor.x + 300, cursor.y + 300);
+        } else {
+            startDragAt(cursor.x - 20, cursor.y - 20);
+            if (c.placement == UnderAnotherWindow)
+                place(otherWindow, cursor.x - 10, cursor.y - 10);
+        }
         dropSource->SetStarted(true);
-        ASSERT_TRUE(::SetCursorPos(c.cursor.x, c.cursor.y));
         EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.answer);
     }
-    // A window laid over the view takes the drag even inside the view's rectangle.
-    ::SetWindowPos(otherWindow, HWND_TOP, rect.left, rect.top, 200, 200, SWP_NOACTIVATE);
-    ASSERT_TRUE(::SetCursorPos(overView.x, overView.y));
-    dropSource->SetStarted(true);
-    EXPECT_EQ(source->QueryContinueDrag(FALSE, MK_LBUTTON), S_OK);
+    SetDragLoop(previous);
     source->Release();
     copy->NonDelegatingUnknown()->Release();
 }
