@@ -11,6 +11,7 @@
 #include "foundation/resource_strings.h"
 #include "model/palette.h"
 #include "resources/cursors.h"
+#include "view/clipboard_data.h"
 #include "view/sheet_view.h"
 
 #include "zentab_h.h"
@@ -21,9 +22,6 @@
 
 // {3D6A7B10-52C4-4E8F-A1D2-7C9E0B4F6A11}
 const IID IID_IZtControlView = {0x3d6a7b10, 0x52c4, 0x4e8f, {0xa1, 0xd2, 0x7c, 0x9e, 0x0b, 0x4f, 0x6a, 0x11}};
-// {3D6A7B11-52C4-4E8F-A1D2-7C9E0B4F6A11}
-const IID IID_IZtControlStream = {
-    0x3d6a7b11, 0x52c4, 0x4e8f, {0xa1, 0xd2, 0x7c, 0x9e, 0x0b, 0x4f, 0x6a, 0x11}};
 
 namespace {
 
@@ -585,8 +583,22 @@ void* ZtBook::FindInterface(REFIID iid) {
     if (iid == IID_IZtControlStream) {
         return static_cast<IZtControlStream*>(this);
     }
-    // The view's data object answers IDataObject once the workbook data objects arrive.
+    if (iid == IID_IDataObject) {
+        return ViewDataObjectInterface();
+    }
     return ControlBase::FindInterface(iid);
+}
+
+void* ZtBook::ViewDataObjectInterface() {
+    // The view may have been made after the control (or made again): it is aggregated
+    // at each query, before the caller takes its reference through the control.
+    CSSView* view = SheetView(m_automation.View());
+    ViewDataObject* data = view != nullptr ? view->GetHostDataObject() : nullptr;
+    if (data == nullptr) {
+        return nullptr;
+    }
+    data->SetOuter(ControllingUnknown());
+    return static_cast<IDataObject*>(data);
 }
 
 void* ZtBook::GetControl(REFCLSID classId) {

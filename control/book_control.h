@@ -21,6 +21,7 @@
 #include "control/safe_automation_object.h"
 #include "ctlframe/com_boundary.h"
 #include "ctlframe/control_base.h"
+#include "view/control_stream.h"
 
 #include <string>
 
@@ -32,13 +33,6 @@ struct IZtControlView : public IUnknown {
     virtual HSS STDMETHODCALLTYPE GetView() = 0;
     /// The control itself for the ZtBook class id, else null.
     virtual void* STDMETHODCALLTYPE GetControl(REFCLSID classId) = 0;
-};
-
-/// The private interface through which the workbook data objects save the control.
-extern const IID IID_IZtControlStream;
-struct IZtControlStream : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Load(IStream* stream) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Save(IStream* stream) = 0;
 };
 
 /// The module's busy counter: while it is nonzero the controls draw nothing (the
@@ -141,6 +135,8 @@ public:
     HRESULT STDMETHODCALLTYPE Reserved() override { return 0; }
     HSS STDMETHODCALLTYPE GetView() override { return m_automation.View(); }
     void* STDMETHODCALLTYPE GetControl(REFCLSID classId) override;
+    /// The view's host data object, made the control's own (null without a view).
+    void* ViewDataObjectInterface();
     /// After a property page applied its values: the mouse pointer again, and the cursor.
     void RefreshAfterPageApply() { UpdateMousePointer(); }
 

@@ -48,6 +48,11 @@ protected:
     /// answer their own and ask their base for the rest.
     virtual void* FindInterface(REFIID interfaceId) = 0;
 
+    /// Makes `outer` the controlling unknown (null: the object's own), for an object
+    /// whose aggregate is formed after its creation. The caller keeps the references
+    /// balanced: none may be held through the old identity while it changes.
+    void SetControllingUnknown(IUnknown* outer) noexcept { m_controllingUnknown = outer ? outer : &m_inner; }
+
     HRESULT OuterQueryInterface(REFIID interfaceId, void** object) noexcept {
         return m_controllingUnknown->QueryInterface(interfaceId, object);
     }

@@ -23,6 +23,8 @@ namespace {
 
 /// Changed only by copies, on the user-interface thread.
 DWORD g_lastCopyTick = 0;
+/// The drag loop that replaces the system's, or null.
+DragLoop g_dragLoop = nullptr;
 
 /// The reference text of a range is at most this long (a list of ranges would be).
 constexpr uint32_t kReferenceTextSize = 1024;
@@ -410,12 +412,22 @@ HRESULT ZtDataObject::RenderFormat(CLIPFORMAT format, HGLOBAL* block) {
     return *block ? S_OK : E_OUTOFMEMORY;
 }
 
+DragLoop SetDragLoop(DragLoop loop) noexcept {
+    const DragLoop previous = g_dragLoop;
+    g_dragLoop = loop;
+    return previous;
+}
+
 DWORD ZtDataObject::StartDrag(HWND viewWindow) {
     RECT window{};
     if (viewWindow == nullptr || !::GetWindowRect(viewWindow, &window))
         return 0;
     SetOwnerWindow(viewWindow);
     m_windowRect = CSSRect(window);
+    return g_dragLoop ? g_dragLoop(*this) : RunSystemDragLoop();
+}
+
+DWORD ZtDataObject::RunSystemDragLoop() {
     return DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, nullptr, *m_dropSource);
 }
 
@@ -496,6 +508,10 @@ int32_t PasteFromDataObject(CSSView& view, IDataObject* data, int row, int colum
 
 //===-- ViewDataObject ----------------------------------------------------------===//
 
+// {3D6A7B11-52C4-4E8F-A1D2-7C9E0B4F6A11}
+const IID IID_IZtControlStream = {
+    0x3d6a7b11, 0x52c4, 0x4e8f, {0xa1, 0xd2, 0x7c, 0x9e, 0x0b, 0x4f, 0x6a, 0x11}};
+
 ViewDataObject::ViewDataObject(CSSView& view, IUnknown* outer) : CSSDataObject(outer), m_view(&view) {
     m_extendedTextFormat = uint16_t(::RegisterClipboardFormatA("Pellmark Extended Text Format"));
 }
@@ -512,8 +528,58 @@ HRESULT ViewDataObject::RenderFormat(CLIPFORMAT format, HGLOBAL* block) {
     return result;
 }
 
-STDMETHODIMP ViewDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) {
-    return E_FAIL;
+CLIPFORMAT ViewDataObject::PropertySetFormat() {
+    if (m_propertySetFormat == 0) {
+        // The platform's property-set persistence class, as its braced text.
+        m_propertySetFormat = uint16_t(::RegisterClipboardFormatA("{FB8F0821-0164-101B-84ED-08002B2EC713}"));
+    }
+    return m_propertySetFormat;
+}
+
+IZtControlStream* ViewDataObject::ControlStream() {
+    if (!IsAggregated())
+        return nullptr;
+    IZtControlStream* stream = nullptr;
+    if (FAILED(ControllingUnknown()->QueryInterface(IID_IZtControlStream, reinterpret_cast<void**>(&stream))))
+        return nullptr;
+    return stream;
+}
+
+STDMETHODIMP ViewDataObject::GetDataHere(FORMATETC* request, STGMEDIUM* medium) {
+    if (request == nullptr || medium == nullptr)
+        return E_INVALIDARG;
+    if (m_view == nullptr || request->cfFormat != PropertySetFormat() || medium->tymed != TYMED_ISTREAM ||
+        medium->pstm == nullptr)
+        return E_FAIL;
+    IZtControlStream* control = ControlStream();
+    if (control == nullptr)
+        return DV_E_FORMATETC;
+    const HRESULT result = control->Save(medium->pstm);
+    control->Release();
+    return result;
+}
+
+HRESULT ViewDataObject::TakeText(CLIPFORMAT format, const STGMEDIUM& medium) {
+    const bool headings = (m_view->GetWindowInfo().windowFlags & kDataTransferHeadings) != 0;
+    const bool text = format == CF_TEXT;
+    const bool extended = headings && format == m_extendedTextFormat;
+    if (!(text || extended) || (medium.tymed & TYMED_HGLOBAL) == 0)
+        return E_FAIL;
+    const CSSRange3D target = m_view->GetWindowInfo().dataTransferRange;
+    CSSBook* book = m_view->GetBook();
+    CSSSheet* sheet = book && target.firstSheet >= 0 ? book->GetSheet(target.firstSheet) : nullptr;
+    if (sheet == nullptr)
+        return E_FAIL;
+    const CSSRange range = target.GetRange();
+    const int firstRow =
+        text && headings && range.lastRow > range.firstRow ? range.firstRow + 1 : range.firstRow;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    ViewPin pin(m_view);
+    const int32_t code =
+        ReadTabbedTextFromBlock(sheet, medium.hGlobal, CellRef{int16_t(firstRow), range.firstCol},
+                                range.LastCorner(), rows, columns, FALSE);
+    return code == SSErrorNone ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP ViewDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) {
@@ -521,21 +587,20 @@ STDMETHODIMP ViewDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL 
         return E_INVALIDARG;
     HRESULT result = E_FAIL;
     try {
-        const bool headings = m_view && (m_view->GetWindowInfo().windowFlags & kDataTransferHeadings) != 0;
-        const bool text = format->cfFormat == CF_TEXT;
-        const bool extended = headings && format->cfFormat == m_extendedTextFormat;
-        CSSBook* book = m_view ? m_view->GetBook() : nullptr;
-        CSSSheet* sheet = book ? book->GetSheet(0) : nullptr;
-        if ((text || extended) && (medium->tymed & TYMED_HGLOBAL) && sheet) {
-            const CSSRange range(0, 0, kMaxRow, kMaxCol);
-            const int firstRow =
-                text && headings && range.lastRow > range.firstRow ? range.firstRow + 1 : range.firstRow;
-            int32_t rows = 0;
-            int32_t columns = 0;
-            ViewPin pin(m_view);
-            if (ReadTabbedTextFromBlock(sheet, medium->hGlobal, CellRef{int16_t(firstRow), range.firstCol},
-                                        range.LastCorner(), rows, columns, FALSE) == SSErrorNone)
-                result = S_OK;
+        if (m_view == nullptr) {
+            result = E_FAIL;
+        } else if (format->cfFormat == PropertySetFormat()) {
+            // The stream stays the caller's whatever the release flag says.
+            if (medium->tymed != TYMED_ISTREAM || medium->pstm == nullptr)
+                return E_FAIL;
+            IZtControlStream* control = ControlStream();
+            if (control == nullptr)
+                return DV_E_FORMATETC;
+            result = control->Load(medium->pstm);
+            control->Release();
+            return result;
+        } else {
+            result = TakeText(format->cfFormat, *medium);
         }
     } catch (const CSSMemoryException&) {
         result = E_FAIL;

@@ -22,6 +22,7 @@
 #include "fileio/drag_drop.h"
 #include "foundation/cell_ranges.h"
 #include "foundation/rect.h"
+#include "view/control_stream.h"
 
 #include <windows.h>
 
@@ -61,8 +62,11 @@ public:
     HRESULT RenderFormat(CLIPFORMAT format, HGLOBAL* block) override;
 
     /// Records the view window's screen rectangle and drags the copy out (copy, move
-    /// or link allowed). The effect of the drop, 0 when none happened.
+    /// or link allowed) through the drag loop. The effect of the drop, 0 when none
+    /// happened or the window is gone.
     DWORD StartDrag(HWND viewWindow);
+    /// The system's drag loop: CSSDataObject::DoDragDrop with the copy's drop source.
+    DWORD RunSystemDragLoop();
 
     /// Whether the copy holds drawing objects rather than cells.
     bool HoldsObjects() const noexcept;
@@ -103,6 +107,13 @@ private:
     DropSource* m_dropSource = nullptr;
 };
 
+/// What runs a drag once StartDrag has recorded the window: the effect of the drop.
+/// The system's modal loop (ZtDataObject::RunSystemDragLoop) unless replaced, as where
+/// no user can end that loop (a display-less test run) or a host drives drags itself.
+using DragLoop = DWORD (*)(ZtDataObject& data);
+/// Installs `loop` (null: the system's) and answers the one it replaces.
+DragLoop SetDragLoop(DragLoop loop) noexcept;
+
 /// The size in pixels of a metafile picture of mapping mode `mapMode` and extents
 /// `extentX` by `extentY` shown at `perInchX` by `perInchY` pixels per inch. The
 /// extents come from other programs and may be any 32-bit values: the result is
@@ -116,30 +127,48 @@ SIZE MetafilePictureSize(int32_t mapMode, int32_t extentX, int32_t extentY, int3
 /// object offers neither text nor a metafile picture; 3 when memory ran out.
 int32_t PasteFromDataObject(CSSView& view, IDataObject* data, int row, int column, BOOL valuesOnly);
 
-/// The data object a view owns for its host: the selection as text, and host text
-/// taken into the view's data-transfer range.
+/// The data object a view owns for its host: the selection as text, host text taken
+/// into the view's data-transfer range, and the state of the control that aggregates
+/// it as a stream in the property-set format.
 ///
-/// Invariants: m_view is null once the view is gone; every call then refuses.
+/// Invariants: m_view is null once the view is gone; every call then refuses. The
+/// controlling unknown is the control's while a control holds the view, else its own.
 class ViewDataObject final : public CSSDataObject {
 public:
     explicit ViewDataObject(CSSView& view, IUnknown* outer = nullptr);
     /// The view is going.
     void ForgetView() noexcept { m_view = nullptr; }
+    /// Makes `outer` (the control; null: none) the object's identity. The view keeps
+    /// the non-delegating reference, so only references taken through the interfaces
+    /// move with it.
+    void SetOuter(IUnknown* outer) noexcept { SetControllingUnknown(outer); }
+    /// The registered id of the property-set stream format (registered on first use).
+    CLIPFORMAT PropertySetFormat();
 
     int FormatCount() override { return 1; }
     CLIPFORMAT FormatAt(int) override { return CF_TEXT; }
     /// The format as a copy of the current selection renders it; E_NOTIMPL when no
     /// copy can be made (several ranges selected).
     HRESULT RenderFormat(CLIPFORMAT format, HGLOBAL* block) override;
-    /// E_FAIL: the control's persisted state is not exchanged through this object yet.
+    /// The property-set format in exactly TYMED_ISTREAM: the control saves itself into
+    /// the caller's stream (its answer). E_FAIL for another request or without a view;
+    /// DV_E_FORMATETC when no control aggregates the object.
     STDMETHODIMP GetDataHere(FORMATETC* request, STGMEDIUM* medium) override;
-    /// CF_TEXT, or "Pellmark Extended Text Format" while DataTransferHeadings is on, in
-    /// global memory: read into the first sheet (the data-transfer range's default),
-    /// one row lower for CF_TEXT with headings on. S_OK, or E_FAIL.
+    /// The property-set format in TYMED_ISTREAM: the control loads itself from the
+    /// stream (its answer; DV_E_FORMATETC without a control). CF_TEXT, or "Pellmark
+    /// Extended Text Format" while DataTransferHeadings is on, in global memory: read
+    /// into the view's data-transfer range, one row lower for CF_TEXT with headings on
+    /// and a range of several rows. S_OK, or E_FAIL (also when the range's sheet is gone).
     STDMETHODIMP SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
 
 private:
+    /// The control's stream interface (one reference), or null when none aggregates us.
+    IZtControlStream* ControlStream();
+    /// Host text into the data-transfer range: S_OK or E_FAIL.
+    HRESULT TakeText(CLIPFORMAT format, const STGMEDIUM& medium);
+
     CSSView* m_view;
+    uint16_t m_propertySetFormat = 0;
     uint16_t m_extendedTextFormat = 0;
 };
 

@@ -307,6 +307,7 @@ void CSSView::ReleaseHostDataObject() noexcept {
     m_hostData = nullptr;
     if (data) {
         data->ForgetView();
+        data->SetOuter(nullptr);
         data->NonDelegatingUnknown()->Release();
     }
 }

@@ -253,6 +253,13 @@ public:
     void CancelGesture(CSSView& view) override;
 
 private:
+    /// Whether (x, y) has left the sheet area, widened a little, or lies over a window
+    /// that is not the view's: the move then becomes an OLE drag.
+    static bool LeavesView(CSSView& view, int32_t x, int32_t y);
+    /// Ends the gesture and drags the source out as a copy's data object; a move
+    /// clears the source's values, no drop replays the press.
+    void DragOut(CSSView& view);
+
     bool m_copy = false;
     bool m_pressed = false;
     int32_t m_rowOffset = 0;

@@ -17,6 +17,7 @@
 #include "model/book.h"
 #include "model/sheet.h"
 #include "model/sheet_group.h"
+#include "view/clipboard_data.h"
 
 #include <algorithm>
 
@@ -85,6 +86,12 @@ int32_t LimitOffset(int32_t offset, int32_t first, int32_t last, int32_t low, in
     return std::max(offset, low - first);
 }
 
+/// Whether the view's selection is still exactly `range`.
+bool SingleRangeIs(const CSSView& view, const CSSRange& range) {
+    CSSRange selected;
+    return SingleRange(view, selected) && selected == range;
+}
+
 } // namespace
 
 //===-- Moving and copying a range ---------------------------------------------===//
@@ -140,8 +147,10 @@ void MoveRangeTracker::MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y)
     CellRef cell;
     if (!view.PixelToCell(x, y, true, true, cell))
         return;
-    // Dragging the range out of the window would hand it to OLE drag and drop; the
-    // workbook's data objects are not built, so it stays a move within the sheet.
+    if (view.GetSelection().CountObjects() == 0 && LeavesView(view, x, y)) {
+        DragOut(view);
+        return;
+    }
     const int32_t rows = LimitOffset(cell.GetRow() - m_startCell.GetRow(), m_source.firstRow,
                                      m_source.lastRow, view.LowestTopRow(), kMaxRow);
     const int32_t columns = LimitOffset(cell.GetCol() - m_startCell.GetCol(), m_source.firstCol,
@@ -153,6 +162,51 @@ void MoveRangeTracker::MouseMove(CSSView& view, UINT keys, int32_t x, int32_t y)
     const CSSRange moved = Offset(m_source, rows, columns);
     const CellRef active(int16_t(m_savedActive.GetRow() + rows), int16_t(m_savedActive.GetCol() + columns));
     view.SetSelection(moved.FirstCorner(), moved.LastCorner(), active, TRUE);
+}
+
+bool MoveRangeTracker::LeavesView(CSSView& view, int32_t x, int32_t y) {
+    // The sheet area is widened so that a drag to the headings or just past the last
+    // visible cell still auto-scrolls instead of leaving.
+    constexpr int32_t kLeaveMargin = 12;
+    RECT area = view.GetSheetAreaRect().ToRECT();
+    ::InflateRect(&area, kLeaveMargin, kLeaveMargin);
+    if (!::PtInRect(&area, POINT{x, y}))
+        return true;
+    HWND window = view.GetSafeHwnd();
+    if (window == nullptr)
+        return false;
+    POINT screen{x, y};
+    ::ClientToScreen(window, &screen);
+    HWND under = ::WindowFromPoint(screen);
+    return under != window && !::IsChild(window, under);
+}
+
+void MoveRangeTracker::DragOut(CSSView& view) {
+    // The gesture ends here: the drag loop owns the mouse until the drop.
+    const CSSRange source = m_source;
+    const UINT pressKeys = m_pressKeys;
+    const POINT pressPoint = m_pressPoint;
+    m_pressed = false;
+    view.SetSelection(m_savedAnchor, m_savedCorner, m_savedActive, TRUE);
+    view.CancelTracking();
+    view.SetTrackerCursor();
+    ViewPin pin(&view);
+    ZtDataObject* data = nullptr;
+    if (ZtDataObject::CreateForCopy(view, data) != SSErrorNone)
+        return;
+    const DWORD effect = data->StartDrag(view.GetSafeHwnd());
+    data->NonDelegatingUnknown()->Release();
+    if (view.IsDeletePending() || view.GetSheet() == nullptr)
+        return;
+    if (effect & DROPEFFECT_MOVE) {
+        // The target took the values; the source keeps its formats, as a cut would not.
+        if (SingleRangeIs(view, source))
+            view.EditClear(ZtClearValues, FALSE);
+        view.MarkEditBarTextPending();
+    } else if (effect == DROPEFFECT_NONE && view.GetSafeHwnd()) {
+        // Nothing was dropped: the press counts as a plain click at its point.
+        view.OnLButtonDown(pressKeys, pressPoint.x, pressPoint.y);
+    }
 }
 
 void MoveRangeTracker::CancelGesture(CSSView&) {

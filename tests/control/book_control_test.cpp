@@ -726,3 +726,67 @@ TEST_F(BookControlTest, AnswersItsPrivateInterfacesPaletteControlInfoAndVerbs) {
 }
 
 } // namespace
+
+namespace {
+
+/// The control's state saved through its data object into a new stream, rewound.
+Held<IStream> SaveThroughDataObject(IDataObject* data, HRESULT& result) {
+    Held<IStream> stream;
+    EXPECT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, stream.out()));
+    FORMATETC request{};
+    request.cfFormat = CLIPFORMAT(RegisterClipboardFormatA("{FB8F0821-0164-101B-84ED-08002B2EC713}"));
+    request.dwAspect = DVASPECT_CONTENT;
+    request.lindex = -1;
+    request.tymed = TYMED_ISTREAM;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream.get();
+    result = data->GetDataHere(&request, &medium);
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+TEST_F(BookControlTest, ItsDataObjectIsTheViewsAndCarriesItsStateAsAPropertySetStream) {
+    ZtBook* control = NewControl();
+    Held<IDataObject> data;
+    ASSERT_EQ(S_OK, control->Unknown()->QueryInterface(IID_IDataObject, data.outVoid()));
+    // The data object has the control's identity.
+    Held<IUnknown> identity;
+    ASSERT_EQ(S_OK, data->QueryInterface(IID_IUnknown, identity.outVoid()));
+    EXPECT_EQ(control->Unknown(), identity.get());
+    Held<IOleObject> object;
+    EXPECT_EQ(S_OK, data->QueryInterface(IID_IOleObject, object.outVoid()));
+
+    ASSERT_EQ(0, SSSetText(control->GetView(), "saved"));
+    HRESULT saved = E_UNEXPECTED;
+    Held<IStream> stream = SaveThroughDataObject(data.get(), saved);
+    ASSERT_EQ(S_OK, saved);
+    STATSTG status{};
+    ASSERT_EQ(S_OK, stream->Stat(&status, STATFLAG_NONAME));
+    EXPECT_GT(status.cbSize.QuadPart, 0u);
+
+    ZtBook* other = NewControl();
+    Held<IDataObject> otherData;
+    ASSERT_EQ(S_OK, other->Unknown()->QueryInterface(IID_IDataObject, otherData.outVoid()));
+    FORMATETC format{};
+    format.cfFormat = CLIPFORMAT(RegisterClipboardFormatA("{FB8F0821-0164-101B-84ED-08002B2EC713}"));
+    format.tymed = TYMED_ISTREAM;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream.get();
+    ASSERT_EQ(S_OK, otherData->SetData(&format, &medium, FALSE));
+    char text[16] = {};
+    ASSERT_EQ(0, SSGetText(other->GetView(), text, sizeof(text)));
+    EXPECT_STREQ("saved", text);
+
+    // Only the stream medium carries the state.
+    FORMATETC request = format;
+    request.tymed = TYMED_HGLOBAL;
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = nullptr;
+    EXPECT_EQ(E_FAIL, data->GetDataHere(&request, &medium));
+    EXPECT_EQ(E_FAIL, otherData->SetData(&request, &medium, FALSE));
+}
+
+} // namespace

@@ -630,6 +630,182 @@ TEST_F(ClipboardTest, HostDataObjectRendersTheSelectionAndTakesTextAsHeadingsSay
     data->Release();
 }
 
+TEST_F(ClipboardTest, HostTextFillsTheDataTransferRangeOfItsSheet) {
+    ViewDataObject* data = view->GetHostDataObject();
+    ASSERT_NE(data, nullptr);
+    auto give = [&](const char* text) {
+        FORMATETC request;
+        FillFormatEtc(CF_TEXT, request);
+        STGMEDIUM medium{};
+        medium.tymed = TYMED_HGLOBAL;
+        medium.hGlobal = ::GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+        std::strcpy(static_cast<char*>(::GlobalLock(medium.hGlobal)), text);
+        ::GlobalUnlock(medium.hGlobal);
+        return data->SetData(&request, &medium, TRUE);
+    };
+    auto sheetText = [&](int sheet, int row, int column) -> std::string {
+        return view->GetBook()->GetSheet(sheet)->GetCellText(At(row, column), true);
+    };
+    const struct {
+        const char* what;
+        bool headings;
+        int firstRow; // where the text lands on the second sheet
+    } cases[] = {
+        {"without headings", false, 1},
+        {"below the headings' row", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->GetBook()->GetSheet(1)->ClearRange(0, 0, 10, 10, false, false, ZtClearAll, false);
+        view->GetWindowInfo().dataTransferRange.Set(1, 1, 1, 1, 4, 2); // the second sheet's B2:C5
+        if (c.headings)
+            view->GetWindowInfo().windowFlags |= kDataTransferHeadings;
+        else
+            view->GetWindowInfo().windowFlags &= ~kDataTransferHeadings;
+        ASSERT_EQ(give("a\tb\nc\td\n"), S_OK);
+        EXPECT_EQ(sheetText(1, c.firstRow, 1) + sheetText(1, c.firstRow, 2), "ab");
+        EXPECT_EQ(sheetText(1, c.firstRow + 1, 1) + sheetText(1, c.firstRow + 1, 2), "cd");
+        EXPECT_EQ(Text(0, 0) + Text(1, 1) + Text(2, 1), "") << "the first sheet is not the target";
+    }
+    view->GetWindowInfo().dataTransferRange.Set(5, 0, 0, 5, 0, 0); // a sheet the book lacks
+    EXPECT_EQ(give("x"), E_FAIL);
+}
+
+/// A control as the host data object sees it: the outer object, answering the
+/// control's stream interface and writing a fixed state.
+class ControlStandIn final : public IZtControlStream {
+public:
+    std::string loaded;
+    STDMETHODIMP QueryInterface(REFIID id, void** object) override {
+        *object =
+            id == IID_IUnknown || id == IID_IZtControlStream ? static_cast<IZtControlStream*>(this) : nullptr;
+        return *object ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override { return stream->Write("state", 5, nullptr); }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+        char bytes[8] = {};
+        ULONG read = 0;
+        stream->Read(bytes, sizeof bytes, &read);
+        loaded.assign(bytes, read);
+        return S_OK;
+    }
+    ULONG references = 1;
+};
+
+TEST_F(ClipboardTest, HostDataObjectCarriesTheAggregatingControlsStateInAStream) {
+    ViewDataObject* data = view->GetHostDataObject();
+    ASSERT_NE(data, nullptr);
+    const CLIPFORMAT propertySet =
+        CLIPFORMAT(::RegisterClipboardFormatA("{FB8F0821-0164-101B-84ED-08002B2EC713}"));
+    EXPECT_EQ(data->PropertySetFormat(), propertySet);
+    IStream* stream = nullptr;
+    ASSERT_EQ(::CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    FORMATETC request;
+    FillFormatEtc(propertySet, request);
+    request.tymed = TYMED_ISTREAM;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream;
+    EXPECT_EQ(data->GetDataHere(&request, &medium), DV_E_FORMATETC) << "no control aggregates it";
+
+    ControlStandIn control;
+    data->SetOuter(&control);
+    ASSERT_EQ(data->GetDataHere(&request, &medium), S_OK);
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(data->SetData(&request, &medium, FALSE), S_OK);
+    EXPECT_EQ(control.loaded, "state");
+    EXPECT_EQ(control.references, 1u) << "every reference taken was given back";
+
+    const struct {
+        const char* what;
+        CLIPFORMAT format;
+        DWORD medium;
+    } refused[] = {
+        {"another format", CF_TEXT, TYMED_ISTREAM},
+        {"another medium", propertySet, TYMED_HGLOBAL},
+        {"a medium among others", propertySet, TYMED_ISTREAM | TYMED_HGLOBAL},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        FORMATETC other = request;
+        other.cfFormat = r.format;
+        STGMEDIUM wrong = medium;
+        wrong.tymed = r.medium;
+        EXPECT_EQ(data->GetDataHere(&other, &wrong), E_FAIL);
+    }
+    data->SetOuter(nullptr);
+    CSSView::Delete(view); // the view lets go of its data object
+    view = nullptr;
+    EXPECT_EQ(control.references, 1u);
+    stream->Release();
+}
+
+//===-- The copy's drop source --------------------------------------------------===//
+
+TEST_F(ClipboardTest, ADragThatComesBackOverTheViewIsCancelled) {
+    Enter(0, 0, "1");
+    Select(view, 0, 0, 0, 0);
+    ZtDataObject* copy = nullptr;
+    ASSERT_EQ(ZtDataObject::CreateForCopy(*view, copy), 0);
+    IDropSource* source = nullptr;
+    ASSERT_EQ(copy->QueryInterface(IID_IDropSource, reinterpret_cast<void**>(&source)), S_OK);
+    // A left-button drag, started as the system's loop starts it: the pointer moved.
+    auto* dropSource = static_cast<CSSDropSource*>(source);
+    SetButtons(true, false);
+    ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 300));
+    ASSERT_TRUE(dropSource->WaitForDragStart(window));
+    SetButtons(false, false);
+
+    // The cursor stays where it is (other programs of the desktop feel it move): the
+    // windows are placed around it instead, and the drag, started with a loop that
+    // only returns, records the view window where it then is.
+    POINT cursor{};
+    ASSERT_TRUE(::GetCursorPos(&cursor));
+    const DragLoop previous = SetDragLoop([](ZtDataObject&) { return DWORD(DROPEFFECT_NONE); });
+    auto place = [&](HWND which, int x, int y) {
+        ::SetWindowPos(which, HWND_TOP, x, y, 200, 200, SWP_NOACTIVATE);
+    };
+    auto startDragAt = [&](int x, int y) {
+        place(window, x, y);
+        EXPECT_EQ(copy->StartDrag(window), DWORD(DROPEFFECT_NONE));
+    };
+    enum Placement { OverTheView, Elsewhere, UnderAnotherWindow };
+    const struct {
+        const char* what;
+        Placement placement;
+        BOOL escape;
+        DWORD keys;
+        HRESULT answer;
+    } cases[] = {
+        {"over the view, button held", OverTheView, FALSE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {"over the view, button released", OverTheView, FALSE, 0, DRAGDROP_S_CANCEL},
+        {"under a window laid over the view", UnderAnotherWindow, FALSE, MK_LBUTTON, S_OK},
+        {"elsewhere, button held", Elsewhere, FALSE, MK_LBUTTON, S_OK},
+        {"elsewhere, button released", Elsewhere, FALSE, 0, DRAGDROP_S_DROP},
+        {"elsewhere, escape", Elsewhere, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {"elsewhere, the other button too", Elsewhere, FALSE, MK_LBUTTON | MK_RBUTTON, DRAGDROP_S_CANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        place(otherWindow, cursor.x + 400, cursor.y + 400);
+        if (c.placement == Elsewhere) {
+            startDragAt(cursor.x + 300, cursor.y + 300);
+        } else {
+            startDragAt(cursor.x - 20, cursor.y - 20);
+            if (c.placement == UnderAnotherWindow)
+                place(otherWindow, cursor.x - 10, cursor.y - 10);
+        }
+        dropSource->SetStarted(true);
+        EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.answer);
+    }
+    SetDragLoop(previous);
+    source->Release();
+    copy->NonDelegatingUnknown()->Release();
+}
+
 //===-- Clear, delete and fill --------------------------------------------------===//
 
 TEST_F(ClipboardTest, ClearRemovesWhatItsTypeSaysOnEverySelectedRange) {

@@ -17,6 +17,7 @@
 #include "model/span_list.h"
 #include "support/fake_clock.h"
 #include "support/thread_dialogs.h"
+#include "view/clipboard_data.h"
 #include "view/object_placement.h"
 #include "view/objects/drawing_object.h"
 #include "view/view_clock.h"
@@ -460,6 +461,65 @@ TEST_F(MouseTrackersTest, AMoveNestsInsideTheHostsTransactionWhichCanStillUndoIt
     EXPECT_EQ(Text(1, 1), "1");
     EXPECT_EQ(Text(3, 1), "");
     EXPECT_EQ(view->GetBook()->GetSnapshot(), nullptr);
+}
+
+/// Stands in for the system's drag loop, which cannot end without a user: it notes
+/// what was dragged and answers the effect a drop target chose.
+struct DragLoopStandIn {
+    static inline DWORD effect = DROPEFFECT_NONE;
+    static inline int runs = 0;
+    static inline std::string text;
+    static DWORD Run(ZtDataObject& data) {
+        ++runs;
+        HGLOBAL block = nullptr;
+        if (data.RenderFormat(CF_TEXT, &block) == S_OK && block) {
+            text = static_cast<const char*>(::GlobalLock(block));
+            ::GlobalUnlock(block);
+            ::GlobalFree(block);
+        }
+        SetButtons(false, false); // the drop released the button
+        return effect;
+    }
+};
+
+TEST_F(MouseTrackersTest, ARangeDraggedOutOfTheWindowBecomesAnOleDragThatAMoveEmpties) {
+    const DragLoop previous = SetDragLoop(&DragLoopStandIn::Run);
+    const struct {
+        const char* what;
+        DWORD effect;
+        const char* atSource;
+    } cases[] = {
+        {"moved", DROPEFFECT_MOVE, ""},
+        {"copied", DROPEFFECT_COPY, "1"},
+        {"nothing dropped", DROPEFFECT_NONE, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragLoopStandIn::effect = c.effect;
+        DragLoopStandIn::runs = 0;
+        DragLoopStandIn::text.clear();
+        Put(1, 1, "1");
+        Put(2, 1, "2");
+        ASSERT_EQ(view->SetSelection(CellRef(1, 1), CellRef(2, 1), CellRef(1, 1), TRUE), 0);
+        const POINT edge{CellRect(1, 1).left, Inside(1, 1).y};
+        Hover(edge);
+        ASSERT_EQ(&view->GetCurrentTracker(), &ProcessTrackers().moveRange);
+        Press(edge);
+        clock.Advance(kTrackerDeadTimeMs);
+        DragTo(POINT{edge.x, Inside(4, 1).y}); // a move inside the sheet first
+        RECT client{};
+        ::GetClientRect(window, &client);
+        DragTo(POINT{client.right + 40, Inside(4, 1).y});
+        ASSERT_EQ(DragLoopStandIn::runs, 1);
+        EXPECT_EQ(DragLoopStandIn::text, "1\r\n2\r\n") << "the source, not the moved range";
+        EXPECT_EQ(Text(1, 1), c.atSource);
+        EXPECT_EQ(Text(4, 1), "") << "the move inside the sheet was not made";
+        EXPECT_EQ(ActiveRange(), CSSRange(1, 1, 2, 1)) << "the selection before the drag";
+        EXPECT_EQ(CSSView::GetTrackingView(), nullptr);
+        Release(POINT{client.right + 40, Inside(4, 1).y});
+        EXPECT_EQ(DragLoopStandIn::runs, 1);
+    }
+    SetDragLoop(previous);
 }
 
 //===-- Sheet tabs and the split box -------------------------------------------===//
