@@ -2225,19 +2225,19 @@ HRESULT SaveFileDlgMember(MemberCall& call) {
     return path.StoreBack(call.arguments[1]);
 }
 
-/// SaveFileDlgEx (title, file spec): the dialog proposes the spec's name and type and
+/// SaveFileDlgEx (title, file specification): the dialog proposes the file specification's name and type and
 /// writes the chosen ones back into it.
 HRESULT SaveFileDlgExMember(MemberCall& call) {
     const DialogTitle title(V_BSTR(&call.arguments[0]));
-    Held<IZtFileSpec> spec{ArgumentObject<IZtFileSpec>(call, 1, IID_IZtFileSpec)};
-    if (spec.pointer == nullptr) {
+    Held<IZtFileSpec> fileSpec{ArgumentObject<IZtFileSpec>(call, 1, IID_IZtFileSpec)};
+    if (fileSpec.pointer == nullptr) {
         return S_OK;
     }
     BSTR name = nullptr;
     LONG fileType = 0;
-    HRESULT result = spec.pointer->get_Name(&name);
+    HRESULT result = fileSpec.pointer->get_Name(&name);
     if (SUCCEEDED(result)) {
-        result = spec.pointer->get_Type(&fileType);
+        result = fileSpec.pointer->get_Type(&fileType);
     }
     std::string path = AnsiFromBstr(name);
     SysFreeString(name);
@@ -2255,10 +2255,10 @@ HRESULT SaveFileDlgExMember(MemberCall& call) {
     BSTR chosen = nullptr;
     result = BstrFromAnsi(path.c_str(), &chosen);
     if (SUCCEEDED(result)) {
-        result = spec.pointer->put_Name(chosen);
+        result = fileSpec.pointer->put_Name(chosen);
     }
     SysFreeString(chosen);
-    return FAILED(result) ? result : spec.pointer->put_Type(chosenType);
+    return FAILED(result) ? result : fileSpec.pointer->put_Type(chosenType);
 }
 
 } // namespace

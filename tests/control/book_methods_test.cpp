@@ -867,7 +867,7 @@ TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindReplaceAndTheSaveDialog) {
     VariantInit(&result);
     EXPECT_EQ(book->Invoke(kFindEx, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
               E_NOTIMPL);
-    // The save dialog would need a window to own it: SaveFileDlgEx (title, spec).
+    // The save dialog would need a window to own it: SaveFileDlgEx (title, file specification).
     VARIANT save[2];
     VariantInit(&save[0]);
     V_VT(&save[0]) = VT_DISPATCH;
