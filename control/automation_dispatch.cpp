@@ -2958,6 +2958,8 @@ constexpr BookMember kMembers[] = {
     Property(1310, L"LaunchWorkbookDesigner", B, &BookRoutes::LaunchWorkbookDesigner),
     Property(1311, L"PrintHeaderMargin", R8, Double<SSGetPrintHeaderMargin, SSSetPrintHeaderMargin>),
     Property(1312, L"PrintFooterMargin", R8, Double<SSGetPrintFooterMargin, SSSetPrintFooterMargin>),
+    Method(1313, L"PrintPreviewDC", None, &Forward<SSPrintPreviewDCEx>, 0, I4, I2, I2Ref),
+    Method(1314, L"PrintPreview", None, &Forward<SSPrintPreviewEx>, 0, I4, I4, I4, I4, I4, I2, I2Ref),
     Indexed(1315, L"EntrySRC", S, &TextMember<3, SSGetEntrySRC, SSSetEntrySRC>, R, I4, I4, I4),
     Indexed(1316, L"FormattedTextSRC", S, &TextMember<3, SSGetFormattedTextSRC, nullptr>, R, I4, I4, I4),
     Indexed(1317, L"FormulaSRC", S, &TextMember<3, SSGetFormulaSRC, SSSetFormulaSRC>, R, I4, I4, I4),

@@ -779,6 +779,8 @@ constexpr DISPID kReplaceEx = 1410;
 constexpr DISPID kGetFirstNumberFormat = 1424;
 constexpr DISPID kGetNextNumberFormat = 1425;
 constexpr DISPID kRangeToPixelsEx = 1426;
+constexpr DISPID kPrintPreviewDC = 1313;
+constexpr DISPID kPrintPreview = 1314;
 constexpr DISPID kWriteRange = 1322;
 constexpr DISPID kInsertHTML = 1323;
 constexpr DISPID kWriteRangeEx = 1429;
@@ -971,6 +973,18 @@ TEST_F(BookMethodsTest, RangeToPixelsExChecksTheRange) {
               ErrorOf(ZT_ERROR_BAD_RC));
     EXPECT_EQ(Raised(Call(kRangeToPixelsEx, kMethod, {Long(1), Long(0), Long(2), Long(1)})),
               ErrorOf(ZT_ERROR_BAD_RC));
+}
+
+TEST_F(BookMethodsTest, ThePreviewMembersReachThePreviewAndLeaveTheCountOnARefusal) {
+    // Neither preview can draw into nothing: no device context, an empty box.
+    SHORT pageCount = 77;
+    EXPECT_EQ(Raised(Call(kPrintPreviewDC, kMethod, {Long(0), Short(1), Reference(VT_I2, &pageCount)})),
+              ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    EXPECT_EQ(
+        Raised(Call(kPrintPreview, kMethod,
+                    {Long(0), Long(0), Long(0), Long(0), Long(10), Short(1), Reference(VT_I2, &pageCount)})),
+        ErrorOf(ZT_ERROR_BAD_ARGUMENT));
+    EXPECT_EQ(pageCount, 77) << "outputs are written only on success";
 }
 
 TEST_F(BookMethodsTest, OdbcMembersWithoutAConnectionAnswerItsError) {
