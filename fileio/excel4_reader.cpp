@@ -367,10 +367,7 @@ void Excel4Reader::ReadExternSheet4() {
 }
 
 void Excel4Reader::ReadExternName4() {
-    CSSObTable& table = m_book.ExternLinks();
-    auto* link = static_cast<ExternLink*>(table.RecordAt(m_currentLink - 1));
-    if (m_currentLink == 0 || !link)
-        ThrowInvalidFile();
+    ExternLink& link = CurrentExternLink(m_book.ExternLinks());
     const uint16_t options = m_stream.ReadU16();
     const std::string text = ReadShortText(m_stream);
     const uint8_t* tokens = nullptr;
@@ -381,20 +378,7 @@ void Excel4Reader::ReadExternName4() {
         TranslateOnRead(m_stream4, m_book.ExternLinks(), m_sheet.ExternLinks(), tokens, formulaLength,
                         kNotCell);
     }
-    auto* name = new ExternName();
-    try {
-        name->Init(text.c_str(), options);
-        TokenVerifyLimits limits;
-        if (formulaLength != 0 && TokensAccepted(tokens, formulaLength, limits)) {
-            CompiledFormula* definition = CompiledFormula::Allocate(formulaLength);
-            definition->Construct(tokens, formulaLength, false, false);
-            name->SetDefinition(definition);
-        }
-    } catch (...) {
-        delete name;
-        throw;
-    }
-    AppendRecord(link->Names(), kExternNameHighestIndex, name);
+    AddExternName(link, text, options, tokens, formulaLength);
 }
 
 void Excel4Reader::ReadFormula4() {

@@ -663,11 +663,16 @@ void Excel5Reader::ReadExternSheet() {
     m_currentLink = table.GetSize();
 }
 
-void Excel5Reader::ReadExternName() {
-    CSSObTable& table = m_sheetIndex < 0 ? m_book.ExternLinks() : CurrentSheet().ExternLinks();
+ExternLink& Excel5Reader::CurrentExternLink(CSSObTable& table) {
     auto* link = static_cast<ExternLink*>(table.RecordAt(m_currentLink - 1));
     if (m_currentLink == 0 || !link)
         ThrowInvalidFile();
+    return *link;
+}
+
+void Excel5Reader::ReadExternName() {
+    CSSObTable& table = m_sheetIndex < 0 ? m_book.ExternLinks() : CurrentSheet().ExternLinks();
+    ExternLink& link = CurrentExternLink(table);
     const uint16_t options = m_stream.ReadU16();
     m_stream.ReadU32();
     const std::string text = ReadShortText(m_stream);
@@ -677,6 +682,11 @@ void Excel5Reader::ReadExternName() {
         formulaLength = m_stream.ReadU16();
         tokens = m_stream.SkipBytes(formulaLength);
     }
+    AddExternName(link, text, options, tokens, formulaLength);
+}
+
+void Excel5Reader::AddExternName(ExternLink& link, const std::string& text, uint16_t options,
+                                 const uint8_t* tokens, uint16_t formulaLength) {
     auto* name = new ExternName();
     try {
         name->Init(text.c_str(), options);
@@ -690,7 +700,7 @@ void Excel5Reader::ReadExternName() {
         delete name;
         throw;
     }
-    AppendRecord(link->Names(), kExternNameHighestIndex, name);
+    AppendRecord(link.Names(), kExternNameHighestIndex, name);
 }
 
 void Excel5Reader::ReadColInfo() {
