@@ -614,6 +614,12 @@ void Excel5Reader::ReadName() {
     uint16_t flags = static_cast<uint16_t>((options & 0x003F) | (((options >> 6) & 0x3F) << 8));
     if (m_settings.nativeSeen && (options & 0x8000) != 0)
         flags |= 0x0080;
+    constexpr uint8_t kNoKey = 0;
+    AddName(builtIn, text, nameLength, flags, kNoKey, tokens, formulaLength);
+}
+
+void Excel5Reader::AddName(bool builtIn, const uint8_t* text, uint8_t nameLength, uint16_t flags, uint8_t key,
+                           const uint8_t* tokens, uint16_t formulaLength) {
     auto* name = new CSSName();
     try {
         if (builtIn) {
@@ -622,6 +628,7 @@ void Excel5Reader::ReadName() {
             ThrowMemoryException();
         }
         name->SetFlags(flags);
+        name->SetKey(key);
         // Names may name names defined after them, so only their links are known yet.
         TokenVerifyLimits limits;
         limits.linkCount = static_cast<uint16_t>(m_book.ExternLinks().GetSize());

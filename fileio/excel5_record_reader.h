@@ -122,6 +122,10 @@ protected:
     void ReadFormat();
     void ReadPalette();
     void ReadName();
+    /// Adds a defined name: a built-in one is its code byte, the first of `text`, any
+    /// other its `nameLength` bytes; `flags` are the model's, `key` its shortcut key.
+    void AddName(bool builtIn, const uint8_t* text, uint8_t nameLength, uint16_t flags, uint8_t key,
+                 const uint8_t* tokens, uint16_t formulaLength);
     void ReadExternSheet();
     void ReadExternName();
     /// The link of the current formula table that an EXTERNNAME record in `table` names.
