@@ -309,33 +309,12 @@ void Excel4Reader::ReadName4() {
     // A built-in name is its code byte: without one it names nothing.
     if (builtIn && nameLength == 0)
         ThrowInvalidFile();
-    const std::string nameText = TextOf(text, nameLength);
-    const uint8_t builtinCode = nameLength != 0 ? text[0] : 0;
     const uint8_t* tokens = nullptr;
     constexpr bool kNotCell = false;
     TranslateOnRead(m_stream4, m_book.ExternLinks(), m_sheet.ExternLinks(), tokens, formulaLength, kNotCell);
 
     const auto flags = static_cast<uint16_t>((options & 0x003F) | (((options >> 6) & 0x3F) << 8));
-    auto* name = new CSSName();
-    try {
-        if (builtIn) {
-            name->SetBuiltinCode(builtinCode);
-        } else if (name->SetText(nameText.c_str()) == 3) {
-            ThrowMemoryException();
-        }
-        name->SetFlags(flags);
-        name->SetKey(key);
-        // Names may name names defined after them, so only their links are known yet.
-        TokenVerifyLimits limits;
-        limits.linkCount = static_cast<uint16_t>(m_book.ExternLinks().GetSize());
-        if (formulaLength != 0 && TokensAccepted(tokens, formulaLength, limits) &&
-            name->SetFormulaTokens(tokens, formulaLength) == 3)
-            ThrowMemoryException();
-    } catch (...) {
-        delete name;
-        throw;
-    }
-    AppendRecord(m_book.Names(), kNameHighestIndex, name);
+    AddName(builtIn, text, nameLength, flags, key, tokens, formulaLength);
 }
 
 void Excel4Reader::ReadExternSheet4() {
@@ -367,10 +346,7 @@ void Excel4Reader::ReadExternSheet4() {
 }
 
 void Excel4Reader::ReadExternName4() {
-    CSSObTable& table = m_book.ExternLinks();
-    auto* link = static_cast<ExternLink*>(table.RecordAt(m_currentLink - 1));
-    if (m_currentLink == 0 || !link)
-        ThrowInvalidFile();
+    ExternLink& link = CurrentExternLink(m_book.ExternLinks());
     const uint16_t options = m_stream.ReadU16();
     const std::string text = ReadShortText(m_stream);
     const uint8_t* tokens = nullptr;
@@ -381,20 +357,7 @@ void Excel4Reader::ReadExternName4() {
         TranslateOnRead(m_stream4, m_book.ExternLinks(), m_sheet.ExternLinks(), tokens, formulaLength,
                         kNotCell);
     }
-    auto* name = new ExternName();
-    try {
-        name->Init(text.c_str(), options);
-        TokenVerifyLimits limits;
-        if (formulaLength != 0 && TokensAccepted(tokens, formulaLength, limits)) {
-            CompiledFormula* definition = CompiledFormula::Allocate(formulaLength);
-            definition->Construct(tokens, formulaLength, false, false);
-            name->SetDefinition(definition);
-        }
-    } catch (...) {
-        delete name;
-        throw;
-    }
-    AppendRecord(link->Names(), kExternNameHighestIndex, name);
+    AddExternName(link, text, options, tokens, formulaLength);
 }
 
 void Excel4Reader::ReadFormula4() {

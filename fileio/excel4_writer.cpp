@@ -12,6 +12,7 @@
 #include "fileio/excel4_sheets.h"
 
 #include "fileio/excel4_formulas.h"
+#include "fileio/font_writing.h"
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
 #include "fileio/workbook_writer.h"
@@ -77,7 +78,7 @@ enum : uint16_t {
 constexpr uint16_t kBofWorksheet = 0x0010;
 /// What FORMATCOUNT says: the count of built-in formats.
 constexpr uint16_t kBuiltinFormatCount = 64;
-constexpr int kSkippedFontSlot = 4;
+using font_writing::kSkippedFontSlot;
 constexpr size_t kMaxShortText = 255;
 /// A link's text with its kind byte must fit the length byte.
 constexpr size_t kMaxLinkText = 254;
@@ -233,39 +234,19 @@ void Excel4Writer::WriteSettings() {
 }
 
 void Excel4Writer::WriteFonts() {
-    const CSSObTable& fonts = m_book.Fonts();
-    const auto* first = static_cast<const FontRecord*>(fonts.RecordAt(0));
-    for (int i = 0; i < fonts.GetSize(); ++i) {
-        if (i == kSkippedFontSlot)
-            continue;
-        // A slot left empty is written as the first font, so the later ones keep
-        // their numbers.
-        const auto* font = static_cast<const FontRecord*>(fonts.RecordAt(i));
-        if (font == nullptr)
-            font = first;
-        if (font == nullptr)
-            continue;
-        const uint16_t style = font->GetStyle();
-        uint16_t options = 0;
-        if (font->IsBold())
+    font_writing::ForEachWrittenFont(m_book.Fonts(), [&](const FontRecord& font) {
+        uint16_t options = font_writing::SharedFontOptions(font);
+        if (font.IsBold())
             options |= 0x0001;
-        if (font->IsItalic())
-            options |= 0x0002;
-        if (font->IsUnderline())
+        if (font.IsUnderline())
             options |= 0x0004;
-        if (font->IsStrikeout())
-            options |= 0x0008;
-        if (style & kFontOutline)
-            options |= 0x0010;
-        if (style & kFontShadow)
-            options |= 0x0020;
         Begin(kRecord4Font);
-        m_stream.WriteU16(font->GetHeight());
+        m_stream.WriteU16(font.GetHeight());
         m_stream.WriteU16(options);
-        m_stream.WriteU16(static_cast<uint16_t>(m_stream.ColorToFile(font->GetColor(), 0x7FFF)));
-        m_stream.WriteShortString(font->GetFace());
+        m_stream.WriteU16(static_cast<uint16_t>(m_stream.ColorToFile(font.GetColor(), 0x7FFF)));
+        m_stream.WriteShortString(font.GetFace());
         End();
-    }
+    });
 }
 
 void Excel4Writer::WritePageSetup() {

@@ -614,6 +614,12 @@ void Excel5Reader::ReadName() {
     uint16_t flags = static_cast<uint16_t>((options & 0x003F) | (((options >> 6) & 0x3F) << 8));
     if (m_settings.nativeSeen && (options & 0x8000) != 0)
         flags |= 0x0080;
+    constexpr uint8_t kNoKey = 0;
+    AddName(builtIn, text, nameLength, flags, kNoKey, tokens, formulaLength);
+}
+
+void Excel5Reader::AddName(bool builtIn, const uint8_t* text, uint8_t nameLength, uint16_t flags, uint8_t key,
+                           const uint8_t* tokens, uint16_t formulaLength) {
     auto* name = new CSSName();
     try {
         if (builtIn) {
@@ -622,6 +628,7 @@ void Excel5Reader::ReadName() {
             ThrowMemoryException();
         }
         name->SetFlags(flags);
+        name->SetKey(key);
         // Names may name names defined after them, so only their links are known yet.
         TokenVerifyLimits limits;
         limits.linkCount = static_cast<uint16_t>(m_book.ExternLinks().GetSize());
@@ -663,11 +670,16 @@ void Excel5Reader::ReadExternSheet() {
     m_currentLink = table.GetSize();
 }
 
-void Excel5Reader::ReadExternName() {
-    CSSObTable& table = m_sheetIndex < 0 ? m_book.ExternLinks() : CurrentSheet().ExternLinks();
+ExternLink& Excel5Reader::CurrentExternLink(CSSObTable& table) {
     auto* link = static_cast<ExternLink*>(table.RecordAt(m_currentLink - 1));
     if (m_currentLink == 0 || !link)
         ThrowInvalidFile();
+    return *link;
+}
+
+void Excel5Reader::ReadExternName() {
+    CSSObTable& table = m_sheetIndex < 0 ? m_book.ExternLinks() : CurrentSheet().ExternLinks();
+    ExternLink& link = CurrentExternLink(table);
     const uint16_t options = m_stream.ReadU16();
     m_stream.ReadU32();
     const std::string text = ReadShortText(m_stream);
@@ -677,6 +689,11 @@ void Excel5Reader::ReadExternName() {
         formulaLength = m_stream.ReadU16();
         tokens = m_stream.SkipBytes(formulaLength);
     }
+    AddExternName(link, text, options, tokens, formulaLength);
+}
+
+void Excel5Reader::AddExternName(ExternLink& link, const std::string& text, uint16_t options,
+                                 const uint8_t* tokens, uint16_t formulaLength) {
     auto* name = new ExternName();
     try {
         name->Init(text.c_str(), options);
@@ -690,7 +707,7 @@ void Excel5Reader::ReadExternName() {
         delete name;
         throw;
     }
-    AppendRecord(link->Names(), kExternNameHighestIndex, name);
+    AppendRecord(link.Names(), kExternNameHighestIndex, name);
 }
 
 void Excel5Reader::ReadColInfo() {

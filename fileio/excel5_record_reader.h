@@ -21,8 +21,10 @@
 #include <vector>
 
 class CSSObArray;
+class CSSObTable;
 class CSSObject;
 class CSSSheet;
+class ExternLink;
 class GraphicObject;
 class RecordStream;
 class ValueCell;
@@ -120,8 +122,18 @@ protected:
     void ReadFormat();
     void ReadPalette();
     void ReadName();
+    /// Adds a defined name: a built-in one is its code byte, the first of `text`, any
+    /// other its `nameLength` bytes; `flags` are the model's, `key` its shortcut key.
+    void AddName(bool builtIn, const uint8_t* text, uint8_t nameLength, uint16_t flags, uint8_t key,
+                 const uint8_t* tokens, uint16_t formulaLength);
     void ReadExternSheet();
     void ReadExternName();
+    /// The link of the current formula table that an EXTERNNAME record in `table` names.
+    ExternLink& CurrentExternLink(CSSObTable& table);
+    /// Adds the name `text` with `options` to `link`, defined by `tokens` when they
+    /// pass the checks; a name whose definition fails keeps no definition.
+    void AddExternName(ExternLink& link, const std::string& text, uint16_t options, const uint8_t* tokens,
+                       uint16_t formulaLength);
     void ReadColInfo();
     void ReadRow();
     void ReadDimensions();

@@ -829,8 +829,10 @@ void WritePrinterSetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet
     stream.WriteCurrentRecord(file);
 }
 
-void WriteSetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
-    const PrintSettings& print = sheet.GetPrintSettings();
+namespace {
+
+/// Begins a SETUP record with the fields both formats share; Excel 5 adds more after them.
+void BeginSetupRecord(RecordStream& stream, const PrintSettings& print) {
     const uint16_t flags = print.GetFlags();
     uint16_t options = 0;
     SetBit(options, kSetupAcrossThenDown, (flags & kPrintAcrossThenDown) != 0);
@@ -844,6 +846,30 @@ void WriteSetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet
     stream.WriteU16(print.GetPagesAcross());
     stream.WriteU16(print.GetPagesDown());
     stream.WriteU16(options);
+}
+
+/// Begins a WINDOW1 record with the window's place, which both formats write first.
+void BeginWindow1Record(RecordStream& stream, const BookWindowInfo& info) {
+    stream.BeginRecord(kRecordWindow1);
+    stream.WriteU16(static_cast<uint16_t>(info.windowLeft));
+    stream.WriteU16(static_cast<uint16_t>(info.windowTop));
+    stream.WriteU16(static_cast<uint16_t>(info.windowWidth));
+    stream.WriteU16(static_cast<uint16_t>(info.windowHeight));
+}
+
+/// The WINDOW2 display bits both formats take from the view's flags.
+uint16_t Window2DisplayOptions(uint16_t flags) {
+    uint16_t options = flags & 0x0003;
+    if ((flags & (kShowRowHeading | kShowColHeading)) != 0)
+        options |= 0x0004;
+    return static_cast<uint16_t>(options | ((flags & 0x01F0u) >> 1));
+}
+
+} // namespace
+
+void WriteSetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
+    const PrintSettings& print = sheet.GetPrintSettings();
+    BeginSetupRecord(stream, print);
     stream.WriteU16(print.GetPrintQuality());
     stream.WriteU16(print.GetVerticalResolution());
     stream.WriteDouble(print.GetMargins().header);
@@ -864,11 +890,7 @@ void WriteWindow1Record(RecordStream& stream, CSSFile& file, const BookWindowInf
     uint16_t options = static_cast<uint16_t>(kWindow1Base | (info.windowFlags & 3u));
     if (info.showTabs != 0)
         options |= kWindow1ShowTabs;
-    stream.BeginRecord(kRecordWindow1);
-    stream.WriteU16(static_cast<uint16_t>(info.windowLeft));
-    stream.WriteU16(static_cast<uint16_t>(info.windowTop));
-    stream.WriteU16(static_cast<uint16_t>(info.windowWidth));
-    stream.WriteU16(static_cast<uint16_t>(info.windowHeight));
+    BeginWindow1Record(stream, info);
     stream.WriteU16(options);
     stream.WriteU16(static_cast<uint16_t>(info.activeSheet));
     stream.WriteU16(static_cast<uint16_t>(info.firstTab));
@@ -903,11 +925,7 @@ void WriteSelectionRecord(RecordStream& stream, CSSFile& file, const SheetViewSe
 
 void WriteWindow2Record(RecordStream& stream, CSSFile& file, const SheetViewSettings& settings,
                         bool sheetSelected) {
-    const uint16_t flags = settings.displayFlags;
-    uint16_t options = flags & 0x0003;
-    if ((flags & (kShowRowHeading | kShowColHeading)) != 0)
-        options |= 0x0004;
-    options = static_cast<uint16_t>(options | ((flags & 0x01F0u) >> 1));
+    uint16_t options = Window2DisplayOptions(settings.displayFlags);
     const bool frozen = PanesFrozen(settings);
     if (frozen)
         options |= kWindow2Frozen;
@@ -923,39 +941,18 @@ void WriteWindow2Record(RecordStream& stream, CSSFile& file, const SheetViewSett
 }
 
 void WriteExcel4Window1Record(RecordStream& stream, CSSFile& file, const BookWindowInfo& info) {
-    stream.BeginRecord(kRecordWindow1);
-    stream.WriteU16(static_cast<uint16_t>(info.windowLeft));
-    stream.WriteU16(static_cast<uint16_t>(info.windowTop));
-    stream.WriteU16(static_cast<uint16_t>(info.windowWidth));
-    stream.WriteU16(static_cast<uint16_t>(info.windowHeight));
+    BeginWindow1Record(stream, info);
     stream.WriteU8((info.windowFlags & 1u) ? 1 : 0);
     stream.WriteCurrentRecord(file);
 }
 
 void WriteExcel4SetupRecord(RecordStream& stream, CSSFile& file, const CSSSheet& sheet) {
-    const PrintSettings& print = sheet.GetPrintSettings();
-    const uint16_t flags = print.GetFlags();
-    uint16_t options = 0;
-    SetBit(options, kSetupAcrossThenDown, (flags & kPrintAcrossThenDown) != 0);
-    SetBit(options, kSetupPortrait, (flags & kPrintLandscape) == 0);
-    SetBit(options, kSetupNoPrinterValues, (flags & kPrintOrientationUnset) != 0);
-    SetBit(options, kSetupBlackAndWhite, (flags & kPrintBlackAndWhite) != 0);
-    stream.BeginRecord(kRecordSetup);
-    stream.WriteU16(print.GetPaperSize());
-    stream.WriteU16(print.GetScale());
-    stream.WriteU16(print.GetFirstPageNumber());
-    stream.WriteU16(print.GetPagesAcross());
-    stream.WriteU16(print.GetPagesDown());
-    stream.WriteU16(options);
+    BeginSetupRecord(stream, sheet.GetPrintSettings());
     stream.WriteCurrentRecord(file);
 }
 
 void WriteExcel4Window2Record(RecordStream& stream, CSSFile& file, const SheetViewSettings& settings) {
-    const uint16_t flags = settings.displayFlags;
-    uint16_t options = flags & 0x0003;
-    if ((flags & (kShowRowHeading | kShowColHeading)) != 0)
-        options |= 0x0004;
-    options = static_cast<uint16_t>((options | ((flags & 0x01F0u) >> 1)) & 0x00FF);
+    const uint16_t options = static_cast<uint16_t>(Window2DisplayOptions(settings.displayFlags) & 0x00FF);
     stream.BeginRecord(kRecordWindow2);
     stream.WriteU16(options);
     stream.WriteU16(settings.topRow);

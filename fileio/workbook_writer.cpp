@@ -11,6 +11,7 @@
 #include "fileio/workbook_writer.h"
 
 #include "fileio/excel5_reader.h"
+#include "fileio/font_writing.h"
 #include "fileio/record_stream.h"
 #include "fileio/settings_records.h"
 #include "foundation/files.h"
@@ -92,8 +93,7 @@ constexpr uint16_t kBofYear = 0x07C9;
 /// The built-in formats every file lists, in this order, before the user's.
 constexpr uint16_t kListedBuiltinFormats[] = {5, 6, 7, 8, 42, 41, 44, 43, 23, 24, 25, 26};
 constexpr int kFirstUserFormat = 64;
-/// The font slot that Excel files leave out (the table never uses it).
-constexpr int kSkippedFontSlot = 4;
+using font_writing::kSkippedFontSlot;
 /// A name's length byte, a link's length byte less its kind byte.
 constexpr size_t kMaxShortText = 255;
 constexpr size_t kMaxLinkText = 254;
@@ -255,49 +255,31 @@ void BookWriter::WriteNames() {
 }
 
 void BookWriter::WriteFonts() {
-    const CSSObTable& fonts = m_book.Fonts();
-    const auto* first = static_cast<const FontRecord*>(fonts.RecordAt(0));
-    for (int i = 0; i < fonts.GetSize(); ++i) {
-        if (i == kSkippedFontSlot)
-            continue;
-        // A slot left empty is written as the first font, so the later ones keep
-        // their numbers.
-        const auto* font = static_cast<const FontRecord*>(fonts.RecordAt(i));
-        if (font == nullptr)
-            font = first;
-        if (font == nullptr)
-            continue;
+    font_writing::ForEachWrittenFont(m_book.Fonts(), [&](const FontRecord& font) {
         // Bit 0 repeats the weight's boldness, as Excel writes it; readers such as
         // xlrd take boldness from it.
-        uint16_t options = font->IsBold() ? 0x0001 : 0;
-        const uint16_t style = font->GetStyle();
-        if (font->IsItalic())
-            options |= 0x0002;
-        if (font->IsStrikeout())
-            options |= 0x0008;
-        if (style & kFontOutline)
-            options |= 0x0010;
-        if (style & kFontShadow)
-            options |= 0x0020;
+        uint16_t options = font_writing::SharedFontOptions(font);
+        if (font.IsBold())
+            options |= 0x0001;
         // 0 is the automatic colour; the other fixed colours keep their numbers
         // where the file has them (white is 1), so they read back.
-        const uint16_t color = font->GetColor();
+        const uint16_t color = font.GetColor();
         const uint16_t fileColor = color == 0   ? 0x7FFF
                                    : color == 1 ? 1
                                                 : static_cast<uint16_t>(m_stream.ColorToFile(color, 0x7FFF));
         Begin(kRecordFont);
-        m_stream.WriteU16(font->GetHeight());
+        m_stream.WriteU16(font.GetHeight());
         m_stream.WriteU16(options);
         m_stream.WriteU16(fileColor);
-        m_stream.WriteU16(font->IsBold() ? 700 : 400);
+        m_stream.WriteU16(font.IsBold() ? 700 : 400);
         m_stream.WriteU16(0);
-        m_stream.WriteU8(font->IsUnderline() ? 1 : 0);
+        m_stream.WriteU8(font.IsUnderline() ? 1 : 0);
         m_stream.WriteU8(0);
-        m_stream.WriteU8(font->GetCharSet());
+        m_stream.WriteU8(font.GetCharSet());
         m_stream.WriteU8(0);
-        m_stream.WriteShortString(font->GetFace());
+        m_stream.WriteShortString(font.GetFace());
         End();
-    }
+    });
 }
 
 void BookWriter::WriteFormats() {
