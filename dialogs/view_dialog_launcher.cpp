@@ -58,6 +58,8 @@ DialogLauncher LauncherOf(ViewDialog dialog) {
         return DialogLauncher::FilePrintSetup;
     case ViewDialog::FilePageSetup:
         return DialogLauncher::FilePageSetup;
+    case ViewDialog::PasteSpecial:
+        return DialogLauncher::PasteSpecial;
     }
     return DialogLauncher::Goto;
 }
@@ -208,6 +210,12 @@ void RunInsertDeleteDialog(CSSView& view, bool deleteMode) {
     ShowFailure(view, deleteMode ? view.EditDelete(dialog.shiftType) : view.EditInsert(dialog.shiftType));
 }
 
+void RunPasteSpecialDialog(CSSView& view) {
+    CPasteSpecialDlg dialog(&view);
+    if (RanToOK(view, dialog))
+        ShowFailure(view, view.EditPasteSpecial(dialog.what, dialog.operation));
+}
+
 void RunDefaultFontDialog(CSSView& view) {
     const CSSBook* book = view.GetBook();
     const auto* font = book != nullptr ? dynamic_cast<const FontRecord*>(book->Fonts().RecordAt(0)) : nullptr;
@@ -269,6 +277,9 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
         }
         case ViewDialog::FormatDefaultFont:
             RunDefaultFontDialog(view);
+            return SSErrorNone;
+        case ViewDialog::PasteSpecial:
+            RunPasteSpecialDialog(view);
             return SSErrorNone;
         default:
             return SSErrorInvalidRequest;

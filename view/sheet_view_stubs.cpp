@@ -12,10 +12,6 @@
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
 
-//===-- Until the paste-special dialog ---------------------------------------------===//
-
-void CSSView::PasteSpecialDlg() {}
-
 //===-- Until printing and print preview -------------------------------------------===//
 
 int32_t CSSView::FilePrint(BOOL, BOOL) {

@@ -4,6 +4,7 @@
 #include "api_test_support.h"
 
 #include "api/dialog_api.h"
+#include "api/range_commands_api.h"
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/measurement_units.h"
 #include "dialogs/modal_dialogs.h"
@@ -237,6 +238,14 @@ TEST_F(DialogLaunchersTest, GotoSelectsTheTypedReference) {
     SelectRanges({CSSRange(0, 0, 0, 0)});
     EXPECT_EQ(Launch(SSGotoDlg, "", {SetText(IDC_GOTO_TEXT, "C5"), Press(IDOK)}), 0);
     EXPECT_EQ(View().GetActiveCell(), CellRef(4, 2));
+}
+
+TEST_F(DialogLaunchersTest, PasteSpecialWithNothingToPasteSaysSo) {
+    ASSERT_FALSE(View().CanEditPasteSpecial());
+    const std::string refusal = ResourceString(SSErrorNothingToPaste).GetText();
+    MessageBoxAnswerer answerer({refusal});
+    EXPECT_EQ(SSPasteSpecialDlg(Hss()), 0);
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{refusal});
 }
 
 //===-- Default font -----------------------------------------------------------------===//

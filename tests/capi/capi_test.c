@@ -1075,7 +1075,7 @@ static void RangeAndSheetCommands(void) {
     CheckCode("SSEditPasteValues", SSEditPasteValues(hss), ZT_ERROR_NOTHING_TO_PASTE);
     CheckCode("SSGetCanEditPaste", SSGetCanEditPaste(hss, &flag), ZT_ERROR_NONE);
     CheckCode("SSGetCanEditPasteSpecial null", SSGetCanEditPasteSpecial(hss, 0), ZT_ERROR_BAD_ARGUMENT);
-    CheckCode("SSPasteSpecialDlg", SSPasteSpecialDlg(hss), ZT_ERROR_NONE);
+    CheckCode("SSPasteSpecialDlg bad handle", SSPasteSpecialDlg(bad), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCut bad handle", SSEditCut(bad), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCopy bad handle", SSEditCopy(0), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCopyDown bad handle", SSEditCopyDown(bad), ZT_ERROR_BAD_HSS);
