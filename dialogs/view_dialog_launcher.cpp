@@ -87,7 +87,8 @@ bool RanToOK(CSSView& view, CSSDialog& dialog) {
 
 /// Applies `change` to every selected range of the view on every selected sheet; the
 /// first failure is shown.
-template <typename Change> void ForEverySelectedRange(CSSView& view, Change&& change) {
+template <typename Change>
+void ForEverySelectedRange(CSSView& view, Change&& change) {
     SheetGroupIter group(&view);
     for (const CSSRange& range : view.GetSelection().GetRanges()) {
         if (const int code = change(group, range)) {
@@ -110,9 +111,9 @@ void RunSortDialog(CSSView& view) {
         return;
     int32_t keys[CSSSortDlg::kKeyCount] = {};
     const int keyCount = dialog.CollectSortKeys(range, keys);
-    ShowFailure(view, sheet->SortRange(CellRef(range.firstRow, range.firstCol),
-                                       CellRef(range.lastRow, range.lastCol), dialog.sortBy == 0, keys,
-                                       keyCount));
+    ShowFailure(view,
+                sheet->SortRange(CellRef(range.firstRow, range.firstCol),
+                                 CellRef(range.lastRow, range.lastCol), dialog.sortBy == 0, keys, keyCount));
 }
 
 /// The dialog moves the current cell to each match: the selection is shown in every

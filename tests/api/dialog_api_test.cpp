@@ -244,20 +244,29 @@ TEST_F(DialogApiTest, SinglePurposeDialogsAnswerNothingOnceTheHandleIsGood) {
     const struct {
         int (*launch)(HSS);
         bool opens;
-    } launchers[] = {{SSColWidthDlg, true},       {SSDefColWidthDlg, true},    {SSRowHeightDlg, true},
-                     {SSDefRowHeightDlg, true},   {SSSortDlg, true},           {SSDefinedNameDlg, true},
-                     {SSFindDlg, true},           {SSReplaceDlg, true},        {SSInsertDlg, true},
-                     {SSDeleteDlg, true},         {SSGotoDlg, true},           {SSFormatDefaultFontDlg, true},
-                     {SSFilePrintSetupDlg, false}, {SSFilePageSetupDlg, false}};
+    } launchers[] = {{SSColWidthDlg, true},
+                     {SSDefColWidthDlg, true},
+                     {SSRowHeightDlg, true},
+                     {SSDefRowHeightDlg, true},
+                     {SSSortDlg, true},
+                     {SSDefinedNameDlg, true},
+                     {SSFindDlg, true},
+                     {SSReplaceDlg, true},
+                     {SSInsertDlg, true},
+                     {SSDeleteDlg, true},
+                     {SSGotoDlg, true},
+                     {SSFormatDefaultFontDlg, true},
+                     {SSFilePrintSetupDlg, false},
+                     {SSFilePageSetupDlg, false}};
     SelectRanges(1);
     for (const auto& l : launchers) {
         bool opened = false;
         {
             DialogDriver cancel("", {[&](HWND dialog) {
-                opened = true;
-                PressButton(dialog, IDCANCEL);
-                return true;
-            }});
+                                    opened = true;
+                                    PressButton(dialog, IDCANCEL);
+                                    return true;
+                                }});
             EXPECT_EQ(l.launch(Hss()), 0);
         }
         EXPECT_EQ(opened, l.opens);

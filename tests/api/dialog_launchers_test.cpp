@@ -160,8 +160,9 @@ TEST_F(DialogLaunchersTest, ReplaceAllThroughTheLauncherReachesTheSheet) {
     Enter(0, 0, "cat");
     Enter(1, 0, "dog");
     SelectRanges({CSSRange(0, 0, 1, 0)});
-    Launch(SSReplaceDlg, "", {SetText(IDC_FIND_WHAT, "cat"), SetText(IDC_REPLACE_WITH, "cow"),
-                              Press(IDC_REPLACE_ALL), Press(IDCANCEL)});
+    Launch(SSReplaceDlg, "",
+           {SetText(IDC_FIND_WHAT, "cat"), SetText(IDC_REPLACE_WITH, "cow"), Press(IDC_REPLACE_ALL),
+            Press(IDCANCEL)});
     EXPECT_EQ(Entry(0, 0), "cow");
     EXPECT_EQ(Entry(1, 0), "dog");
 }

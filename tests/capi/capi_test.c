@@ -560,7 +560,8 @@ static const SetMarginCall kSetMargins[] = {SSSetPrintLeftMargin,   SSSetPrintTo
                                             SSSetPrintHeaderMargin, SSSetPrintFooterMargin};
 /* Launchers that open nothing here: no range is selected in a new view and the sheet
    is not protected, so none of them shows the user a message box. */
-static const ViewCall kQuietDialogs[] = {SSGotoDlg, SSFilePrintSetupDlg, SSFilePageSetupDlg};
+/* Goto is left out: it opens its dialog, which no one here would answer. */
+static const ViewCall kQuietDialogs[] = {SSFilePrintSetupDlg, SSFilePageSetupDlg};
 static const ViewCall kSizeDialogs[] = {SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg};
 static const ViewCall kAllViewCalls[] = {
     SSFormatFontDlg, SSFormatPatternDlg, SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg,
