@@ -39,6 +39,7 @@ enum class ViewDialog {
     FormatDefaultFont,
     FilePrintSetup,
     FilePageSetup,
+    PasteSpecial,
 };
 
 /// Opens `dialog` over `view`: the view's own checks first (a refusal that concerns

@@ -10,7 +10,9 @@
 
 #include "api/dialog_api.h"
 
-/// Opens `dialog` over `view` (a sheet view) as ViewDialogLauncher describes. The
-/// dialog windows themselves have not arrived yet: a dialog that passes its checks
-/// answers 39 "Invalid request." and changes nothing.
+/// Opens `dialog` over `view` (a sheet view) as ViewDialogLauncher describes, and for
+/// the single-purpose dialogs applies the answer to the sheet, showing a failure as
+/// its message. Format Object, Format Sheet, Options and the print dialogs have not
+/// arrived yet: once they pass their checks they answer 39 "Invalid request." and
+/// change nothing.
 int32_t LaunchViewDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer);

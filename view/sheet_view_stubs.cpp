@@ -1,6 +1,6 @@
 //===- view/sheet_view_stubs.cpp - The view's work that waits for its panes --------===//
 //
-// Stand-ins for the view operations that need the dialogs and printing. Each refuses
+// Stand-ins for the view operations that need the Print Preview dialog. Each refuses
 // with the code its callers already handle and changes nothing, so the model and the
 // flat interface can call them now. Each group goes when the subject its heading
 // names arrives.
@@ -11,10 +11,6 @@
 
 #include "foundation/error_codes.h"
 #include "model/sheet.h"
-
-//===-- Until the paste-special dialog ---------------------------------------------===//
-
-void CSSView::PasteSpecialDlg() {}
 
 //===-- Until the Print Preview dialog --------------------------------------------===//
 

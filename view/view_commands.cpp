@@ -9,6 +9,8 @@
 
 #include "view/sheet_view.h"
 
+#include "api/dialog_api.h"
+
 #include "foundation/css_dialog.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
@@ -365,6 +367,13 @@ INT_PTR CSSView::DoModalDialog(CSSDialog& dialog) {
     else if (focus != nullptr && focus != m_hWnd && ::IsWindow(focus))
         ::SetFocus(focus);
     return answer;
+}
+
+void CSSView::PasteSpecialDlg() {
+    // The dialog lives in a layer above the view: it is reached through the launcher
+    // the library installed, which makes the clipboard check and shows its refusal.
+    if (const ViewDialogLauncher launch = GetViewDialogLauncher())
+        launch(*this, ViewDialog::PasteSpecial, 0, FALSE);
 }
 
 //===-- Message boxes ----------------------------------------------------------===//

@@ -241,15 +241,37 @@ TEST_F(DialogApiTest, ASelectionTheDialogCannotWorkOnIsShownOrRefused) {
 }
 
 TEST_F(DialogApiTest, SinglePurposeDialogsAnswerNothingOnceTheHandleIsGood) {
-    int (*const launchers[])(HSS) = {SSColWidthDlg,       SSDefColWidthDlg,  SSRowHeightDlg,
-                                     SSDefRowHeightDlg,   SSSortDlg,         SSDefinedNameDlg,
-                                     SSFindDlg,           SSReplaceDlg,      SSInsertDlg,
-                                     SSDeleteDlg,         SSGotoDlg,         SSFormatDefaultFontDlg,
-                                     SSFilePrintSetupDlg, SSFilePageSetupDlg};
-    for (int (*launch)(HSS) : launchers) {
-        EXPECT_EQ(launch(Hss()), 0);
-        EXPECT_EQ(launch(0), SSErrorBadHSS);
-        EXPECT_EQ(launch(0x7FFF0001u), SSErrorBadHSS);
+    const struct {
+        int (*launch)(HSS);
+        bool opens;
+    } launchers[] = {{SSColWidthDlg, true},
+                     {SSDefColWidthDlg, true},
+                     {SSRowHeightDlg, true},
+                     {SSDefRowHeightDlg, true},
+                     {SSSortDlg, true},
+                     {SSDefinedNameDlg, true},
+                     {SSFindDlg, true},
+                     {SSReplaceDlg, true},
+                     {SSInsertDlg, true},
+                     {SSDeleteDlg, true},
+                     {SSGotoDlg, true},
+                     {SSFormatDefaultFontDlg, true},
+                     {SSFilePrintSetupDlg, false},
+                     {SSFilePageSetupDlg, false}};
+    SelectRanges(1);
+    for (const auto& l : launchers) {
+        bool opened = false;
+        {
+            DialogDriver cancel("", {[&](HWND dialog) {
+                                    opened = true;
+                                    PressButton(dialog, IDCANCEL);
+                                    return true;
+                                }});
+            EXPECT_EQ(l.launch(Hss()), 0);
+        }
+        EXPECT_EQ(opened, l.opens);
+        EXPECT_EQ(l.launch(0), SSErrorBadHSS);
+        EXPECT_EQ(l.launch(0x7FFF0001u), SSErrorBadHSS);
     }
 }
 

@@ -560,7 +560,8 @@ static const SetMarginCall kSetMargins[] = {SSSetPrintLeftMargin,   SSSetPrintTo
                                             SSSetPrintHeaderMargin, SSSetPrintFooterMargin};
 /* Launchers that open nothing here: no range is selected in a new view and the sheet
    is not protected, so none of them shows the user a message box. */
-static const ViewCall kQuietDialogs[] = {SSGotoDlg, SSFilePrintSetupDlg, SSFilePageSetupDlg};
+/* Goto is left out: it opens its dialog, which no one here would answer. */
+static const ViewCall kQuietDialogs[] = {SSFilePrintSetupDlg, SSFilePageSetupDlg};
 static const ViewCall kSizeDialogs[] = {SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg};
 static const ViewCall kAllViewCalls[] = {
     SSFormatFontDlg, SSFormatPatternDlg, SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg,
@@ -1075,7 +1076,7 @@ static void RangeAndSheetCommands(void) {
     CheckCode("SSEditPasteValues", SSEditPasteValues(hss), ZT_ERROR_NOTHING_TO_PASTE);
     CheckCode("SSGetCanEditPaste", SSGetCanEditPaste(hss, &flag), ZT_ERROR_NONE);
     CheckCode("SSGetCanEditPasteSpecial null", SSGetCanEditPasteSpecial(hss, 0), ZT_ERROR_BAD_ARGUMENT);
-    CheckCode("SSPasteSpecialDlg", SSPasteSpecialDlg(hss), ZT_ERROR_NONE);
+    CheckCode("SSPasteSpecialDlg bad handle", SSPasteSpecialDlg(bad), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCut bad handle", SSEditCut(bad), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCopy bad handle", SSEditCopy(0), ZT_ERROR_BAD_HSS);
     CheckCode("SSEditCopyDown bad handle", SSEditCopyDown(bad), ZT_ERROR_BAD_HSS);
