@@ -2225,7 +2225,7 @@ HRESULT SaveFileDlgMember(MemberCall& call) {
     return path.StoreBack(call.arguments[1]);
 }
 
-/// SaveFileDlgEx (title, file specification): the dialog proposes the file specification's name and type and
+/// SaveFileDlgEx (title, file object): the dialog proposes the file object's name and type and
 /// writes the chosen ones back into it.
 HRESULT SaveFileDlgExMember(MemberCall& call) {
     const DialogTitle title(V_BSTR(&call.arguments[0]));

@@ -869,7 +869,7 @@ TEST_F(BookMethodsTest, TheMemoryWorkbookRefusesFindReplaceAndTheSaveDialog) {
     VariantInit(&result);
     EXPECT_EQ(book->Invoke(kFindEx, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
               E_NOTIMPL);
-    // The save dialog would need a window to own it: SaveFileDlgEx (title, file specification).
+    // The save dialog would need a window to own it: SaveFileDlgEx (title, file object).
     VARIANT save[2];
     VariantInit(&save[0]);
     V_VT(&save[0]) = VT_DISPATCH;
@@ -1010,11 +1010,11 @@ TEST_F(BookMethodsTest, OdbcMembersWithoutAConnectionAnswerItsError) {
                           {Long(1), Long(256), Short(0), Reference(VT_I2, &returnCode)})),
               ErrorOf(ZT_ERROR_NO_ODBC_CONNECTION));
 
-    IUnknown* spec = nullptr;
-    ASSERT_EQ(CreateFileSpecObject(nullptr, &spec), S_OK);
+    IUnknown* fileObject = nullptr;
+    ASSERT_EQ(CreateFileSpecObject(nullptr, &fileObject), S_OK);
     IDispatch* notAConnection = nullptr;
-    ASSERT_EQ(spec->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notAConnection)), S_OK);
-    spec->Release();
+    ASSERT_EQ(fileObject->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&notAConnection)), S_OK);
+    fileObject->Release();
     EXPECT_EQ(Raised(Call(kODBCConnectEx, kMethod, {Dispatch(notAConnection), Bool(false)})),
               ErrorOf(ZT_ERROR_BAD_ARGUMENT));
     notAConnection->Release();
@@ -1063,31 +1063,31 @@ TEST_F(BookMethodsTest, FileDialogsHandTheChosenPathBack) {
 
     IUnknown* made = nullptr;
     ASSERT_EQ(CreateFileSpecObject(nullptr, &made), S_OK);
-    IZtFileSpec* spec = nullptr;
-    ASSERT_EQ(made->QueryInterface(IID_IZtFileSpec, reinterpret_cast<void**>(&spec)), S_OK);
+    IZtFileSpec* fileObject = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IZtFileSpec, reinterpret_cast<void**>(&fileObject)), S_OK);
     made->Release();
     BSTR proposed = SysAllocString(L"given.zt3");
-    ASSERT_EQ(spec->put_Name(proposed), S_OK);
+    ASSERT_EQ(fileObject->put_Name(proposed), S_OK);
     SysFreeString(proposed);
-    ASSERT_EQ(spec->put_Type(ZT_FILE_HTML), S_OK);
+    ASSERT_EQ(fileObject->put_Type(ZT_FILE_HTML), S_OK);
     std::string shown;
     {
         DialogDriver driver("", {[&](HWND dialog) {
                                 shown = WindowText(FileNameBox(dialog));
                                 return Choose("Z:\\tmp\\chosen.htm")(dialog);
                             }});
-        ASSERT_EQ(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(spec)}), S_OK);
+        ASSERT_EQ(Call(kSaveFileDlgEx, kMethod, {Text(L"Save"), Dispatch(fileObject)}), S_OK);
         EXPECT_TRUE(driver.Finished());
     }
     EXPECT_EQ(shown, "given.zt3");
     BSTR chosen = nullptr;
-    EXPECT_EQ(spec->get_Name(&chosen), S_OK);
+    EXPECT_EQ(fileObject->get_Name(&chosen), S_OK);
     EXPECT_EQ(std::wstring(chosen), L"Z:\\tmp\\chosen.htm");
     SysFreeString(chosen);
     long chosenType = 0;
-    EXPECT_EQ(spec->get_Type(&chosenType), S_OK);
+    EXPECT_EQ(fileObject->get_Type(&chosenType), S_OK);
     EXPECT_EQ(chosenType, ZT_FILE_HTML);
-    spec->Release();
+    fileObject->Release();
 
     IUnknown* other = nullptr;
     ASSERT_EQ(CreateODBCQueryObject(nullptr, &other), S_OK);
