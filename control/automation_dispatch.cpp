@@ -1499,21 +1499,31 @@ HRESULT GetCellFormatMember(MemberCall& call) {
     return S_OK;
 }
 
+/// Where the member's range (four numbers) or anchor (four fractional coordinates) lies,
+/// in twips, and whether it shows; the engine's code is left in the call.
+struct TwipsPlace {
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+};
+template <bool Range>
+TwipsPlace PlaceInTwips(MemberCall& call) {
+    TwipsPlace place;
+    if constexpr (Range) {
+        const auto range = IndexArguments<4>(call);
+        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &place.x,
+                                         &place.y, &place.width, &place.height, &place.shown);
+    } else {
+        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
+        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &place.x,
+                                          &place.y, &place.width, &place.height, &place.shown);
+    }
+    return place;
+}
+
 /// ObjPosShown (anchor) and RangeShown (range): whether the anchor or range shows in
 /// the view, as a 16-bit result.
 template <bool Range>
 HRESULT ShownMember(MemberCall& call) {
-    int x = 0, y = 0, width = 0, height = 0, shown = 0;
-    if constexpr (Range) {
-        const auto range = IndexArguments<4>(call);
-        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &x, &y, &width,
-                                         &height, &shown);
-    } else {
-        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
-        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &x, &y,
-                                          &width, &height, &shown);
-    }
-    V_I2(call.result) = static_cast<SHORT>(shown);
+    V_I2(call.result) = static_cast<SHORT>(PlaceInTwips<Range>(call).shown);
     return S_OK;
 }
 
@@ -1583,19 +1593,10 @@ HRESULT ObjGetPosExMember(MemberCall& call) {
 /// ZtRect (the shown flag is dropped).
 template <bool Range>
 HRESULT TwipsRectMember(MemberCall& call) {
-    int x = 0, y = 0, width = 0, height = 0, shown = 0;
-    if constexpr (Range) {
-        const auto range = IndexArguments<4>(call);
-        call.engineCode = SSRangeToTwips(call.View(), range[0], range[1], range[2], range[3], &x, &y, &width,
-                                         &height, &shown);
-    } else {
-        const auto anchor = [&](UINT index) { return V_R4(&call.arguments[index]); };
-        call.engineCode = SSObjPosToTwips(call.View(), anchor(0), anchor(1), anchor(2), anchor(3), &x, &y,
-                                          &width, &height, &shown);
-    }
+    const TwipsPlace place = PlaceInTwips<Range>(call);
     if (call.engineCode == 0) {
         IDispatch* rect = nullptr;
-        const HRESULT made = NewRectObject(x, y, width, height, &rect);
+        const HRESULT made = NewRectObject(place.x, place.y, place.width, place.height, &rect);
         StoreObjectResult(call, made, rect);
     }
     return S_OK;
