@@ -23,14 +23,14 @@ namespace {
 /// What a launcher answers once its checks let the dialog open: the dialog windows
 /// that have not arrived refuse the request.
 constexpr int32_t kDialogOpened = SSErrorInvalidRequest;
-/// What Format Cells answers once it has run (the tests cancel it).
-constexpr int32_t kCellsDialogRan = 0;
+/// What a tabbed dialog answers once it has run (the tests cancel it).
+constexpr int32_t kTabbedDialogRan = 0;
 
-/// Cancels the Format Cells dialog if it opens; whether it did.
-class CancelFormatCells {
+/// Cancels the dialog captioned `caption` if it opens; whether it did.
+class CancelTabbedDialog {
 public:
-    CancelFormatCells()
-        : m_driver("Format Cells", {[this](HWND dialog) {
+    explicit CancelTabbedDialog(const char* caption = "Format Cells")
+        : m_driver(caption, {[this](HWND dialog) {
                        m_opened = true;
                        PressButton(dialog, IDCANCEL);
                        return true;
@@ -110,16 +110,16 @@ int FormatSheet(HSS hss, int pages) {
 }
 
 const MaskCase kMaskCases[] = {
-    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kCellsDialogRan},
-    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kCellsDialogRan},
-    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kCellsDialogRan},
-    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kCellsDialogRan},
+    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kTabbedDialogRan},
+    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kTabbedDialogRan},
+    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kTabbedDialogRan},
+    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kTabbedDialogRan},
     {"cells: line style only", SSFormatCellsDlg, ZT_LINE_STYLE_PAGE, SSErrorBadArgument},
     {"cells: no page", SSFormatCellsDlg, 0, SSErrorBadArgument},
     {"cells: all-except alone", SSFormatCellsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
     {"cells: all except all of its pages", SSFormatCellsDlg, ZT_ALL_EXCEPT | 0x7F, SSErrorBadArgument},
-    {"sheet: edit", FormatSheet, ZT_EDIT_PAGE, kDialogOpened},
-    {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kDialogOpened},
+    {"sheet: edit", FormatSheet, ZT_EDIT_PAGE, kTabbedDialogRan},
+    {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kTabbedDialogRan},
     {"sheet: colour only", FormatSheet, ZT_COLOR_PAGE, SSErrorBadArgument},
     {"sheet: all-except alone", FormatSheet, ZT_ALL_EXCEPT, SSErrorBadArgument},
     {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kDialogOpened},
@@ -132,9 +132,9 @@ const MaskCase kMaskCases[] = {
 
 TEST_F(DialogApiTest, EachTabbedDialogTakesTheMasksThatNameItsPages) {
     for (const MaskCase& c : kMaskCases) {
-        CancelFormatCells cancel;
+        CancelTabbedDialog cancel(c.launch == SSFormatCellsDlg ? "Format Cells" : "Format Sheet");
         EXPECT_EQ(c.launch(Hss(), c.pages), c.expected) << c.name;
-        EXPECT_EQ(cancel.Opened(), c.launch == SSFormatCellsDlg && c.expected == kCellsDialogRan) << c.name;
+        EXPECT_EQ(cancel.Opened(), c.expected == kTabbedDialogRan) << c.name;
         EXPECT_EQ(c.launch(0, c.pages), SSErrorBadHSS) << c.name;
     }
 }
@@ -143,21 +143,25 @@ TEST_F(DialogApiTest, FormatObjectNeedsItsPagesAndExactlyOneObject) {
     // The mask is checked before the selection.
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_NAME_PAGE), SSErrorSelection);
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_ALL_EXCEPT), SSErrorBadArgument);
+    // The object has a name and nothing else the dialog edits: no fill, line or options.
     SelectNewObject(true);
     const struct {
         int pages;
         int32_t expected;
     } cases[] = {
-        {ZT_PATTERNS_PAGE, kDialogOpened},
-        {ZT_OPTIONS_PAGE, kDialogOpened},
-        {ZT_ALL_PAGES, kDialogOpened},
-        {ZT_ALL_EXCEPT | ZT_NAME_PAGE, kDialogOpened},
+        {ZT_PATTERNS_PAGE, SSErrorInvalidObjectType},
+        {ZT_OPTIONS_PAGE, SSErrorInvalidObjectType},
+        {ZT_ALL_PAGES, kTabbedDialogRan},
+        {ZT_ALL_EXCEPT | ZT_NAME_PAGE, SSErrorInvalidObjectType},
         {ZT_NUMBER_PAGE, SSErrorBadArgument},
         {ZT_ALL_EXCEPT, SSErrorBadArgument},
         {ZT_ALL_EXCEPT | 0x390, SSErrorBadArgument},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        CancelTabbedDialog cancel("Format Object");
         EXPECT_EQ(SSFormatObjectDlg(Hss(), c.pages), c.expected) << c.pages;
+        EXPECT_EQ(cancel.Opened(), c.expected == kTabbedDialogRan) << c.pages;
+    }
     SelectNewObject(false);
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_PATTERNS_PAGE), SSErrorSelection);
     EXPECT_EQ(SSFormatObjectDlg(0, ZT_PATTERNS_PAGE), SSErrorBadHSS);
@@ -170,14 +174,14 @@ TEST_F(DialogApiTest, PatternsFollowTheSelectedObjects) {
     SetFormatCellsPageMaker(FormatCellsExternalPage::Font, MakeStandInPage);
     SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, MakeStandInPage);
     for (int (*launch)(HSS) : {SSFormatFontDlg, SSFormatPatternDlg}) {
-        CancelFormatCells cancel;
-        EXPECT_EQ(launch(Hss()), kCellsDialogRan);
+        CancelTabbedDialog cancel;
+        EXPECT_EQ(launch(Hss()), kTabbedDialogRan);
         EXPECT_TRUE(cancel.Opened()) << "Format Cells with its one page";
     }
     SetFormatCellsPageMaker(FormatCellsExternalPage::Font, nullptr);
     SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, nullptr);
     SelectNewObject(true);
-    EXPECT_EQ(SSFormatPatternDlg(Hss()), kDialogOpened) << "Format Object, patterns page";
+    EXPECT_EQ(SSFormatPatternDlg(Hss()), SSErrorInvalidObjectType) << "Format Object: the object has no fill";
     SelectNewObject(false);
     ASSERT_EQ(View().GetSelection().CountObjects(), 2);
     EXPECT_EQ(SSFormatPatternDlg(Hss()), SSErrorSelection) << "two objects: nothing opens";
