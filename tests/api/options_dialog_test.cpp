@@ -58,6 +58,23 @@ bool IsEnabled(HWND page, int id) {
     return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
 }
 
+/// The thread's colour dialog, found by its controls: its caption is in the user's
+/// language.
+HWND FindColourDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            if (IsWindowVisible(hwnd) && GetDlgItem(hwnd, kColorRedEdit) != nullptr) {
+                *reinterpret_cast<HWND*>(data) = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 COLORREF DefaultEntry(int entry) {
     const PALETTEENTRY& e = BuiltinPaletteEntries()[entry];
     return RGB(e.peRed, e.peGreen, e.peBlue);
@@ -451,30 +468,27 @@ TEST_F(OptionsDialogTest, DefaultColorRestoresOnlyTheCurrentSwatch) {
 
 TEST_F(OptionsDialogTest, ADoubleClickedSwatchTakesTheColourChosenInTheColourDialog) {
     COLORREF offered = 0;
-    std::unique_ptr<DialogDriver> colourDialog;
-    EXPECT_EQ(Run(ZT_COLOR_PAGE, {[&](HWND dialog) {
-                                      HWND page = PageWith(dialog, CColorPalettePage::kEditButton);
-                                      const int swatch = CColorPalettePage::kFirstSwatchId + 5;
-                                      colourDialog = std::make_unique<DialogDriver>(
-                                          "Color", std::vector<DialogDriver::Step>{[&](HWND colours) {
-                                              offered =
-                                                  RGB(GetDlgItemInt(colours, kColorRedEdit, nullptr, FALSE),
-                                                      GetDlgItemInt(colours, kColorGreenEdit, nullptr, FALSE),
-                                                      GetDlgItemInt(colours, kColorBlueEdit, nullptr, FALSE));
-                                              SetDlgItemInt(colours, kColorRedEdit, 10, FALSE);
-                                              SetDlgItemInt(colours, kColorGreenEdit, 20, FALSE);
-                                              SetDlgItemInt(colours, kColorBlueEdit, 30, FALSE);
-                                              PressButton(colours, IDOK);
-                                              return true;
-                                          }});
-                                      SendMessageA(page, WM_COMMAND, MAKEWPARAM(swatch, BN_DOUBLECLICKED),
-                                                   reinterpret_cast<LPARAM>(GetDlgItem(page, swatch)));
-                                      EXPECT_TRUE(colourDialog->Finished());
-                                      colourDialog.reset();
-                                      return true;
-                                  },
-                                  Press(IDOK)}),
-              0);
+    // The colour dialog, answered from inside the Options dialog's step.
+    DialogDriver::Step chooseColour = [&](HWND) {
+        HWND colours = FindColourDialog();
+        if (colours == nullptr)
+            return false;
+        offered = RGB(GetDlgItemInt(colours, kColorRedEdit, nullptr, FALSE),
+                      GetDlgItemInt(colours, kColorGreenEdit, nullptr, FALSE),
+                      GetDlgItemInt(colours, kColorBlueEdit, nullptr, FALSE));
+        SetDlgItemInt(colours, kColorRedEdit, 10, FALSE);
+        SetDlgItemInt(colours, kColorGreenEdit, 20, FALSE);
+        SetDlgItemInt(colours, kColorBlueEdit, 30, FALSE);
+        PressButton(colours, IDOK);
+        return true;
+    };
+    OnPage(ZT_COLOR_PAGE, CColorPalettePage::kEditButton, [&](HWND page) {
+        const int swatch = CColorPalettePage::kFirstSwatchId + 5;
+        DialogDriver colourDialog("", {chooseColour});
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(swatch, BN_DOUBLECLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, swatch)));
+        EXPECT_TRUE(colourDialog.Finished());
+    });
     EXPECT_EQ(offered, DefaultEntry(13)) << "the dialog starts at the swatch's colour";
     EXPECT_EQ(PaletteEntry(13), RGB(10, 20, 30));
     EXPECT_EQ(PaletteEntry(14), DefaultEntry(14));
