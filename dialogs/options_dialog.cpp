@@ -2,7 +2,7 @@
 
 #include "dialogs/options_dialog.h"
 
-#include "dialogs/transfer_range_exchange.h"
+#include "dialogs/reference_exchange.h"
 #include "foundation/common_dialogs.h"
 #include "foundation/data_exchange.h"
 #include "foundation/resource_strings.h"
@@ -98,7 +98,7 @@ void CGeneralOptionsPage::DoDataExchange(CSSDataExchange* exchange) {
     exchange->ComboIndex(kTabsList, m_showTabs);
     exchange->Check(kTypeMarkersBox, m_showTypeMarkers);
     exchange->Check(kTransferHeadingsBox, m_transferHeadings);
-    ExchangeDataTransferRange(*exchange, kTransferRangeEdit, GetView(), m_transferRange);
+    DataTransferRangeText(*exchange, kTransferRangeEdit, GetView(), m_transferRange);
 }
 
 BOOL CGeneralOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
