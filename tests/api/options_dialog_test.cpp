@@ -232,6 +232,30 @@ TEST_F(OptionsDialogTest, TheGeneralPageShowsTheViewsSettingsAndOkWritesThemBack
     EXPECT_STREQ(text, expected);
 }
 
+TEST_F(OptionsDialogTest, ATitleTooLongForTheFieldIsKeptUnlessOneIsTyped) {
+    const std::string longTitle(300, 'x');
+    const struct {
+        const char* typed; ///< null: the field is left alone
+        std::string expected;
+    } cases[] = {
+        {nullptr, longTitle},
+        {"Short", "Short"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SSSetAppName(Hss(), longTitle.c_str()), 0);
+        std::string shown = "?";
+        OnPage(ZT_GENERAL_PAGE, CGeneralOptionsPage::kAppNameEdit, [&](HWND page) {
+            shown = ControlText(page, CGeneralOptionsPage::kAppNameEdit);
+            if (c.typed != nullptr)
+                SetDlgItemTextA(page, CGeneralOptionsPage::kAppNameEdit, c.typed);
+        });
+        EXPECT_EQ(shown, "") << "the field cannot hold it";
+        char title[512] = {};
+        ASSERT_EQ(SSGetAppName(Hss(), title, sizeof title), 0);
+        EXPECT_EQ(title, c.expected) << (c.typed ? c.typed : "untouched");
+    }
+}
+
 TEST_F(OptionsDialogTest, ADataTransferRangeThatDoesNotReadKeepsThePage) {
     ASSERT_EQ(SSSetAppName(Hss(), "Ledger"), 0);
     const std::string refused = ResourceString(SSErrorBadFormula).GetText();
