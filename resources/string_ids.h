@@ -146,3 +146,12 @@
 #define IDS_FORMAT_SHEET_CAPTION 12449
 #define IDD_VIEW_PAGE 12462
 #define IDS_OBJECT_NAME_LABEL 12032 /* "%u" takes the object's id */
+/* The Options dialog: its caption, its page templates (whose ids are their tab
+ * texts' too) and its texts. */
+#define IDS_OPTIONS_CAPTION 12440
+#define IDD_GENERAL_OPTIONS_PAGE 12444
+#define IDD_CALCULATION_PAGE 12450
+#define IDD_AUTOFILL_PAGE 12451
+#define IDD_COLOR_PALETTE_PAGE 12455
+#define IDS_NEW_AUTOFILL_LIST 12454 /* the lists' last entry */
+#define IDS_PRECISION_WARNING 12456 /* turning precision as displayed on */

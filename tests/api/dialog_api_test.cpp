@@ -122,9 +122,9 @@ const MaskCase kMaskCases[] = {
     {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kTabbedDialogRan},
     {"sheet: colour only", FormatSheet, ZT_COLOR_PAGE, SSErrorBadArgument},
     {"sheet: all-except alone", FormatSheet, ZT_ALL_EXCEPT, SSErrorBadArgument},
-    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kDialogOpened},
-    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kDialogOpened},
-    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kDialogOpened},
+    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kTabbedDialogRan},
+    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kTabbedDialogRan},
+    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kTabbedDialogRan},
     {"options: edit only", SSOptionsDlg, ZT_EDIT_PAGE, SSErrorBadArgument},
     {"options: all except all of its pages", SSOptionsDlg, ZT_ALL_EXCEPT | 0x5C00, SSErrorBadArgument},
     {"options: all-except alone", SSOptionsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
@@ -132,7 +132,10 @@ const MaskCase kMaskCases[] = {
 
 TEST_F(DialogApiTest, EachTabbedDialogTakesTheMasksThatNameItsPages) {
     for (const MaskCase& c : kMaskCases) {
-        CancelTabbedDialog cancel(c.launch == SSFormatCellsDlg ? "Format Cells" : "Format Sheet");
+        const char* caption = c.launch == SSFormatCellsDlg ? "Format Cells"
+                              : c.launch == SSOptionsDlg   ? "Options"
+                                                           : "Format Sheet";
+        CancelTabbedDialog cancel(caption);
         EXPECT_EQ(c.launch(Hss(), c.pages), c.expected) << c.name;
         EXPECT_EQ(cancel.Opened(), c.expected == kTabbedDialogRan) << c.name;
         EXPECT_EQ(c.launch(0, c.pages), SSErrorBadHSS) << c.name;
