@@ -65,7 +65,8 @@ PageRuns CutIntoPages(const AxisCut& cut) {
             break;
         const int start = index;
         const auto [titlesExtent, titleCount] =
-            cut.titlesAbove ? cut.titlesAbove(start) : std::pair<int32_t, int>{cut.titlesExtent, cut.titleCount};
+            cut.titlesAbove ? cut.titlesAbove(start)
+                            : std::pair<int32_t, int>{cut.titlesExtent, cut.titleCount};
         const int room = std::max(kMaxEntriesPerPage - std::max(titleCount, 0), 1);
         const int32_t extent = cut.extent - titlesExtent;
         int32_t used = 0;

@@ -155,7 +155,8 @@ int32_t CSSView::PreparePrintLayout(CSSDC& dc, PrinterSetup& job) {
     try {
         const PrintSettings& settings = m_sheet->GetPrintSettings();
         const uint16_t flags = settings.GetFlags();
-        m_printPane = std::make_unique<SheetPane>(this, uint16_t(kAxisPageMode | kAxisDropPartial), false, true);
+        m_printPane =
+            std::make_unique<SheetPane>(this, uint16_t(kAxisPageMode | kAxisDropPartial), false, true);
         SheetPane& pane = *m_printPane;
         pane.SetZoom(uint16_t(std::clamp<int>(settings.GetScale(), kMinPrintZoom, kMaxPrintZoom)));
         pane.GetDrawState().SetMonochrome((flags & kPrintBlackAndWhite) != 0);
@@ -187,11 +188,12 @@ int32_t CSSView::LayoutPages(CSSDC& dc, PrinterSetup&) {
     HDC measuring = MeasuringDC(dc);
     layout.printable = PrintableAreaOf(measuring);
     const PrintSettings& settings = m_sheet->GetPrintSettings();
-    layout.page = ComputePageRect(settings.GetMargins(), pane.pixelsPerInchX, pane.pixelsPerInchY,
-                                  layout.printable);
+    layout.page =
+        ComputePageRect(settings.GetMargins(), pane.pixelsPerInchX, pane.pixelsPerInchY, layout.printable);
     if (layout.page.IsEmpty())
         return SSErrorPrintMarginsDontFit;
-    pane.SetSheetArea(CSSRect(0, 0, layout.page.right - layout.page.left, layout.page.bottom - layout.page.top));
+    pane.SetSheetArea(
+        CSSRect(0, 0, layout.page.right - layout.page.left, layout.page.bottom - layout.page.top));
 
     // Titles across the whole sheet repeat as the pane's frozen rows, else columns.
     for (const CSSRange& title : layout.titles) {
@@ -272,13 +274,13 @@ void CSSView::PrintPageContents(CSSDC& dc, PrinterSetup& job) {
         const int32_t right =
             std::min(TruncatedPixels(printable.width - margins.right * perInchX + offsetX), printable.width);
         const int32_t headerY = std::max(TruncatedPixels(perInchY * margins.header - offsetY), 0);
-        const int32_t footerY =
-            std::min(TruncatedPixels(printable.height - perInchY * margins.footer + offsetY), printable.height);
+        const int32_t footerY = std::min(
+            TruncatedPixels(printable.height - perInchY * margins.footer + offsetY), printable.height);
         DrawState state(&dc, m_book->GetPalette());
-        DrawHeaderFooter(state, *base, ParseHeaderFooter(settings.GetHeader(), fields), HeaderFooterPlace::kHeader,
-                         left, right, headerY);
-        DrawHeaderFooter(state, *base, ParseHeaderFooter(settings.GetFooter(), fields), HeaderFooterPlace::kFooter,
-                         left, right, footerY);
+        DrawHeaderFooter(state, *base, ParseHeaderFooter(settings.GetHeader(), fields),
+                         HeaderFooterPlace::kHeader, left, right, headerY);
+        DrawHeaderFooter(state, *base, ParseHeaderFooter(settings.GetFooter(), fields),
+                         HeaderFooterPlace::kFooter, left, right, footerY);
     }
 
     // The page's cells: as much as the axes laid out, placed in the page rectangle.

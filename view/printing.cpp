@@ -96,6 +96,18 @@ std::vector<int32_t> PrintPageSequence(bool allPages, int32_t first, int32_t las
     return pages;
 }
 
+POINT PreviewPaperOrigin(int32_t x, int32_t y, int32_t width, int32_t height, SIZE paper) {
+    POINT origin{x, y};
+    if (width <= 0 || height <= 0 || paper.cx <= 0 || paper.cy <= 0)
+        return origin;
+    // The isotropic mapping keeps the paper's shape: centre it along the axis with room.
+    if (int64_t(width) * paper.cy < int64_t(height) * paper.cx)
+        origin.y = static_cast<int32_t>(y + (height - int64_t(width) * paper.cy / paper.cx) / 2);
+    else
+        origin.x = static_cast<int32_t>(x + (width - int64_t(height) * paper.cx / paper.cy) / 2);
+    return origin;
+}
+
 namespace {
 
 //===-- Device modes -------------------------------------------------------------===//
@@ -501,13 +513,8 @@ int32_t CSSView::PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, 
         ::SetMapMode(dc, MM_ISOTROPIC);
         ::SetWindowExtEx(dc, paper.cx, paper.cy, nullptr);
         ::SetViewportExtEx(dc, width, height, nullptr);
-        // The system keeps the paper's shape: centre it along the axis with room.
-        int32_t shiftX = 0, shiftY = 0;
-        if (int64_t(width) * paper.cy < int64_t(height) * paper.cx)
-            shiftY = static_cast<int32_t>((height - int64_t(width) * paper.cy / paper.cx) / 2);
-        else
-            shiftX = static_cast<int32_t>((width - int64_t(height) * paper.cx / paper.cy) / 2);
-        ::SetViewportOrgEx(dc, x + shiftX, y + shiftY, nullptr);
+        const POINT origin = PreviewPaperOrigin(x, y, width, height, paper);
+        ::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         result = PrintPreviewDC(dc, page, pageCount);
         ::RestoreDC(dc, saved);
     }
