@@ -158,6 +158,7 @@ int32_t CSSView::PreparePrintLayout(CSSDC& dc, PrinterSetup& job) {
         m_printPane =
             std::make_unique<SheetPane>(this, uint16_t(kAxisPageMode | kAxisDropPartial), false, true);
         SheetPane& pane = *m_printPane;
+        pane.UseOwnPalette();
         pane.SetZoom(uint16_t(std::clamp<int>(settings.GetScale(), kMinPrintZoom, kMaxPrintZoom)));
         pane.GetDrawState().SetMonochrome((flags & kPrintBlackAndWhite) != 0);
         if (flags & kPrintFitToPages) {
