@@ -209,6 +209,25 @@ TEST_F(PrintingTest, PreviewRefusesAnEmptyBox) {
     DestroyWindow(window);
 }
 
+/// Cells named by their references at the corners of pages cut by manual breaks:
+/// `columnBreaks` and `rowBreaks` (1-based, a break left of or above the index).
+void NamePageCorners(HSS hss, const std::vector<int>& columnBreaks, const std::vector<int>& rowBreaks) {
+    std::vector<int> columns{1}, rows{1};
+    for (const int column : columnBreaks) {
+        ASSERT_EQ(SSAddColPageBreak(hss, column), 0);
+        columns.push_back(column);
+    }
+    for (const int row : rowBreaks) {
+        ASSERT_EQ(SSAddRowPageBreak(hss, row), 0);
+        rows.push_back(row);
+    }
+    for (const int column : columns)
+        for (const int row : rows) {
+            const std::string name = std::string(1, char('A' + column - 1)) + std::to_string(row);
+            ASSERT_EQ(SSSetTextRC(hss, row, column, name.c_str()), 0);
+        }
+}
+
 /// Prints through the print dialog with the page range `first` to `last` chosen.
 int PrintPagesThroughTheDialog(HSS hss, int first, int last) {
     DialogDriver driver("", {[&](HWND dialog) {
@@ -226,13 +245,14 @@ int PrintPagesThroughTheDialog(HSS hss, int first, int last) {
 }
 
 TEST_F(PrintingTest, DialogRangesPrintInTheirOwnOrderAndOneBeyondTheEndStillEndsTheDocument) {
-    ASSERT_EQ(SSSetTextRC(Hss(), 3, 3, "second"), 0);
-    ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
-    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
+    // Four pages cut from one area, and a second area of one page after them.
+    NamePageCorners(Hss(), {3}, {3});
+    ASSERT_EQ(SSSetTextRC(Hss(), 9, 9, "fifth"), 0);
+    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$D$4,$I$9:$I$9"), 0);
     const struct {
         int first, last;
         const char* lastPrinted;
-    } cases[] = {{3, 1, "Page 1"}, {1, 3, "Page 3"}, {5, 9, ""}};
+    } cases[] = {{3, 1, "Page 1"}, {1, 5, "Page 5"}, {4, 9, "Page 5"}, {6, 9, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " to " << c.last);
         EXPECT_EQ(PrintPagesThroughTheDialog(Hss(), c.first, c.last), 0);
@@ -350,25 +370,6 @@ private:
     HDC m_printer;
     CSSDC m_dc;
 };
-
-/// Cells named by their references at the corners of pages cut by manual breaks:
-/// `columnBreaks` and `rowBreaks` (1-based, a break left of or above the index).
-void NamePageCorners(HSS hss, const std::vector<int>& columnBreaks, const std::vector<int>& rowBreaks) {
-    std::vector<int> columns{1}, rows{1};
-    for (const int column : columnBreaks) {
-        ASSERT_EQ(SSAddColPageBreak(hss, column), 0);
-        columns.push_back(column);
-    }
-    for (const int row : rowBreaks) {
-        ASSERT_EQ(SSAddRowPageBreak(hss, row), 0);
-        rows.push_back(row);
-    }
-    for (const int column : columns)
-        for (const int row : rows) {
-            const std::string name = std::string(1, char('A' + column - 1)) + std::to_string(row);
-            ASSERT_EQ(SSSetTextRC(hss, row, column, name.c_str()), 0);
-        }
-}
 
 TEST_F(PrintingTest, MarginsAreMeasuredFromThePaperAndZeroOnesMeetThePrintableEdge) {
     HDC printer = PrinterDC();
