@@ -157,6 +157,7 @@ int32_t CSSView::PreparePrintLayout(CSSDC& dc, PrinterSetup& job) {
         const uint16_t flags = settings.GetFlags();
         m_printPane =
             std::make_unique<SheetPane>(this, uint16_t(kAxisPageMode | kAxisDropPartial), false, true);
+        m_printLayout.ownsPrintPane = true;
         SheetPane& pane = *m_printPane;
         pane.UseOwnPalette();
         pane.SetZoom(uint16_t(std::clamp<int>(settings.GetScale(), kMinPrintZoom, kMaxPrintZoom)));
@@ -226,6 +227,9 @@ int32_t CSSView::LayoutPages(CSSDC& dc, PrinterSetup&) {
 }
 
 void CSSView::ReleasePrintLayout() noexcept {
+    // A pane in the slot that no layout made is a drawing's for a caller: it keeps it.
+    if (!m_printLayout.ownsPrintPane)
+        return;
     m_printPane.reset();
     m_printLayout.Clear();
 }

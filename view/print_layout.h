@@ -25,6 +25,8 @@ struct PrintPageMetrics {
     PrintableArea printable;
     /// The page table: the column and row pages of each area.
     SheetPages table;
+    /// Whether the view's print pane is this layout's (and not a drawing's for a caller).
+    bool ownsPrintPane = false;
 
     void Clear() noexcept {
         pageCount = 0;
@@ -33,5 +35,6 @@ struct PrintPageMetrics {
         page = PageRect{};
         printable = PrintableArea{};
         table = SheetPages{};
+        ownsPrintPane = false;
     }
 };
