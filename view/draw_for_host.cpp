@@ -20,6 +20,7 @@
 #include "model/draw_state.h"
 #include "model/print_settings.h"
 #include "model/sheet.h"
+#include "view/borrowed_dc.h"
 #include "view/sheet_view.h"
 
 #include <algorithm>
@@ -40,35 +41,6 @@ bool IsMetafileContext(HDC dc) {
     const DWORD type = ::GetObjectType(dc);
     return type == OBJ_METADC || type == OBJ_ENHMETADC;
 }
-
-/// The wrapper of a caller's context for one drawing: the context's own wrapper when
-/// it has one, else one bound here and let go afterwards; the attribute context, when
-/// given, measures for the time of the drawing.
-class BorrowedDC {
-public:
-    BorrowedDC(HDC dc, HDC attribute) : m_wrapper(CSSDC::FromHandlePermanent(dc)) {
-        if (!m_wrapper) {
-            m_own.Attach(dc);
-            m_wrapper = &m_own;
-        }
-        m_oldAttribute = m_wrapper->GetAttribDC();
-        if (attribute)
-            m_wrapper->SetAttribDC(attribute);
-    }
-    BorrowedDC(const BorrowedDC&) = delete;
-    BorrowedDC& operator=(const BorrowedDC&) = delete;
-    ~BorrowedDC() {
-        m_wrapper->SetAttribDC(m_oldAttribute);
-        if (m_wrapper == &m_own)
-            m_own.Detach();
-    }
-    CSSDC& Get() { return *m_wrapper; }
-
-private:
-    CSSDC m_own;
-    CSSDC* m_wrapper;
-    HDC m_oldAttribute = nullptr;
-};
 
 /// A screen information context to measure on, unless the caller gave one.
 class MeasuringContext {

@@ -57,8 +57,6 @@ PageRect ComputePageRect(const PrintMargins& margins, int32_t perInchX, int32_t 
 
 PageRuns CutIntoPages(const AxisCut& cut) {
     PageRuns pages;
-    const int room = std::max(kMaxEntriesPerPage - std::max(cut.titleCount, 0), 1);
-    const int32_t extent = cut.extent - cut.titlesExtent;
     int index = cut.first;
     while (index <= cut.last) {
         while (index <= cut.last && cut.size(index) <= 0)
@@ -66,6 +64,11 @@ PageRuns CutIntoPages(const AxisCut& cut) {
         if (index > cut.last)
             break;
         const int start = index;
+        const auto [titlesExtent, titleCount] =
+            cut.titlesAbove ? cut.titlesAbove(start)
+                            : std::pair<int32_t, int>{cut.titlesExtent, cut.titleCount};
+        const int room = std::max(kMaxEntriesPerPage - std::max(titleCount, 0), 1);
+        const int32_t extent = cut.extent - titlesExtent;
         int32_t used = 0;
         int taken = 0;
         int lastShown = index;

@@ -72,6 +72,10 @@ struct AxisCut {
     int32_t titlesExtent = 0;
     /// How many title entries repeat on every page.
     int titleCount = 0;
+    /// When set, the titles that repeat above a page starting at an index, as
+    /// (pixels, entries), in place of titlesExtent and titleCount: a print pane
+    /// repeats only the titles a page has not reached itself.
+    std::function<std::pair<int32_t, int>(int)> titlesAbove;
     /// The size in pixels of an index; 0 or less for a hidden one.
     std::function<int32_t(int)> size;
     /// True when a manual page break lies before the index (ignored while fitting).

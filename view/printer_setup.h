@@ -62,3 +62,8 @@ std::string SubstitutePageNumber(const std::string& pattern, uint32_t number);
 /// `last` (both from 1; `allPages`: the range is ignored), in printing order: the step
 /// is -1 when last is below first. Pages beyond the count end the run.
 std::vector<int32_t> PrintPageSequence(bool allPages, int32_t first, int32_t last, int32_t pageCount);
+
+/// Where a preview into the box `x`, `y`, `width` by `height` puts the corner of the
+/// paper, whose printable size is `paper`: the page keeps its shape and is centred
+/// along the axis that has room to spare.
+POINT PreviewPaperOrigin(int32_t x, int32_t y, int32_t width, int32_t height, SIZE paper);

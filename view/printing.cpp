@@ -11,18 +11,20 @@
 #include "api/idle_pass.h"
 #include "foundation/device_context.h"
 #include "foundation/error_codes.h"
+#include "foundation/exceptions.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "resources/string_ids.h"
-#include "view/print_layout_standin.h"
+#include "view/borrowed_dc.h"
 #include "view/sheet_view.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 
 //===-- The job ----------------------------------------------------------------===//
 
@@ -92,6 +94,18 @@ std::vector<int32_t> PrintPageSequence(bool allPages, int32_t first, int32_t las
     for (int32_t page = first; page != last + step && page >= 1 && page <= pageCount; page += step)
         pages.push_back(page);
     return pages;
+}
+
+POINT PreviewPaperOrigin(int32_t x, int32_t y, int32_t width, int32_t height, SIZE paper) {
+    POINT origin{x, y};
+    if (width <= 0 || height <= 0 || paper.cx <= 0 || paper.cy <= 0)
+        return origin;
+    // The isotropic mapping keeps the paper's shape: centre it along the axis with room.
+    if (int64_t(width) * paper.cy < int64_t(height) * paper.cx)
+        origin.y = static_cast<int32_t>(y + (height - int64_t(width) * paper.cy / paper.cx) / 2);
+    else
+        origin.x = static_cast<int32_t>(x + (width - int64_t(height) * paper.cx / paper.cy) / 2);
+    return origin;
 }
 
 namespace {
@@ -202,6 +216,34 @@ public:
     ~IdleHold() { SSIdleUnlock(); }
 };
 
+/// Releases the view's page layout, if one was made, when the scope ends.
+class PrintLayoutScope {
+public:
+    explicit PrintLayoutScope(CSSView& view) : m_view(view) {}
+    PrintLayoutScope(const PrintLayoutScope&) = delete;
+    PrintLayoutScope& operator=(const PrintLayoutScope&) = delete;
+    ~PrintLayoutScope() { m_view.ReleasePrintLayout(); }
+
+private:
+    CSSView& m_view;
+};
+
+/// Draws page `page` of the view's layout into `dc`: the print pane bound to the
+/// context for the page alone.
+void PrintLaidOutPage(CSSView& view, CSSDC& dc, PrinterSetup& job, int32_t page) {
+    if (!view.BeginPaneDraw(dc.GetSafeHdc(), TRUE))
+        return;
+    try {
+        view.SelectPrintPage(page);
+        view.PrintPageContents(dc, job);
+    } catch (const CSSException&) {
+        // A page that cannot be drawn (a font, the drawing state's stack) stays
+        // blank; the job goes on with the next one.
+    } catch (const std::bad_alloc&) {
+    }
+    view.EndPaneDraw();
+}
+
 } // namespace
 
 //===-- Printer ------------------------------------------------------------------===//
@@ -310,6 +352,7 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
         m_printOnPort = onPort;
 
     DisabledOwner owner(GetSafeHwnd());
+    BorrowedDC printerDC(printer, nullptr);
     ::SetAbortProc(printer, PrintAbortProc);
     m_windowState |= kViewPrinting;
     DOCINFOA document{};
@@ -346,8 +389,8 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
             lost = true;
             break;
         }
-        PrintLayoutStandIn layout;
-        const int32_t code = LayoutStandInPages(*m_sheet, printer, layout);
+        PrintLayoutScope layout(*this);
+        const int32_t code = PreparePrintLayout(printerDC.Get(), job);
         if (code == SSErrorNothingToPrint)
             continue;
         if (code != SSErrorNone) {
@@ -356,7 +399,7 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
         }
         laidOut = true;
         for (const int32_t page :
-             PrintPageSequence(allPages, record.nFromPage, record.nToPage, layout.PageCount())) {
+             PrintPageSequence(allPages, record.nFromPage, record.nToPage, GetPrintLayout().pageCount)) {
             m_printStatus = SubstitutePageNumber(pagePattern.GetText(), static_cast<uint32_t>(page));
             const int started = ::StartPage(printer);
             // The spooler may call the abort procedure from StartPage as well.
@@ -366,7 +409,8 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
             }
             if (started <= 0)
                 break;
-            DrawStandInPage(*this, printer, *m_sheet, layout, page);
+            job.currentPage = page;
+            PrintLaidOutPage(*this, printerDC.Get(), job, page);
             const int ended = ::EndPage(printer);
             if (PrintJobLost()) {
                 lost = true;
@@ -416,21 +460,28 @@ int32_t CSSView::PrintPreviewDC(HDC dc, int32_t page, int32_t& pageCount) {
     if (printer == nullptr)
         return SSErrorPrintMarginsDontFit;
     IdleHold idle;
-    PrintLayoutStandIn layout;
-    const int32_t result = LayoutStandInPages(*m_sheet, printer, layout);
-    if (result != SSErrorNone)
-        return result;
-    pageCount = layout.PageCount();
-    job.GetRecord().nMaxPage = static_cast<WORD>(std::min<int32_t>(pageCount, 65535));
-    const int32_t shown = std::clamp(page, 1, pageCount);
     const int saved = ::SaveDC(dc);
-    // The paper: the printer's printable size in the caller's logical units.
-    POINT paper{::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES)};
-    ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(dc, 0, 0, paper.x, paper.y);
-    DrawStandInPage(*this, dc, *m_sheet, layout, shown);
+    int32_t result = SSErrorNone;
+    {
+        // The caller's context receives the page; the printer measures.
+        BorrowedDC wrapper(dc, printer);
+        PrintLayoutScope layout(*this);
+        result = PreparePrintLayout(wrapper.Get(), job);
+        if (result == SSErrorNone) {
+            pageCount = GetPrintLayout().pageCount;
+            job.GetRecord().nMaxPage = static_cast<WORD>(std::min<int32_t>(pageCount, 65535));
+            const int32_t shown = std::clamp(page, 1, pageCount);
+            job.currentPage = shown;
+            // The paper: the printer's printable size in the caller's logical units.
+            const PrintableArea& paper = GetPrintLayout().printable;
+            const HGDIOBJ brush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+            ::Rectangle(dc, 0, 0, paper.width, paper.height);
+            ::SelectObject(dc, brush);
+            PrintLaidOutPage(*this, wrapper.Get(), job, shown);
+        }
+    }
     ::RestoreDC(dc, saved);
-    return SSErrorNone;
+    return result;
 }
 
 int32_t CSSView::PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t page,
@@ -462,13 +513,8 @@ int32_t CSSView::PrintPreview(HWND window, int32_t x, int32_t y, int32_t width, 
         ::SetMapMode(dc, MM_ISOTROPIC);
         ::SetWindowExtEx(dc, paper.cx, paper.cy, nullptr);
         ::SetViewportExtEx(dc, width, height, nullptr);
-        // The system keeps the paper's shape: centre it along the axis with room.
-        int32_t shiftX = 0, shiftY = 0;
-        if (int64_t(width) * paper.cy < int64_t(height) * paper.cx)
-            shiftY = static_cast<int32_t>((height - int64_t(width) * paper.cy / paper.cx) / 2);
-        else
-            shiftX = static_cast<int32_t>((width - int64_t(height) * paper.cx / paper.cy) / 2);
-        ::SetViewportOrgEx(dc, x + shiftX, y + shiftY, nullptr);
+        const POINT origin = PreviewPaperOrigin(x, y, width, height, paper);
+        ::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         result = PrintPreviewDC(dc, page, pageCount);
         ::RestoreDC(dc, saved);
     }

@@ -133,6 +133,12 @@ void SheetAxis::SetBounds(int32_t origin, int32_t extent) {
     Refresh();
 }
 
+void SheetAxis::SetIgnoreBreaks(bool ignore) {
+    m_flags = ignore ? uint16_t(m_flags | kAxisIgnoreBreaks) : uint16_t(m_flags & ~kAxisIgnoreBreaks);
+    m_flags |= kAxisLimitPending;
+    Refresh();
+}
+
 void SheetAxis::CopyFrom(const SheetAxis& other) {
     if (this == &other)
         return;

@@ -100,6 +100,9 @@ public:
     void SetBounds(int32_t origin, int32_t extent);
     /// The next scroll limit is computed again.
     void MarkLimitPending() { m_flags |= kAxisLimitPending; }
+    /// Whether the layout stops at the sheet's manual page breaks (a print pane that
+    /// fits the sheet to a number of pages ignores them).
+    void SetIgnoreBreaks(bool ignore);
 
     //===-- Layout and scrolling -------------------------------------------===//
 

@@ -4,6 +4,7 @@
 
 #include "model/book.h"
 #include "model/font_record.h"
+#include "model/palette.h"
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "view/sheet_view.h"
@@ -85,9 +86,24 @@ void SheetPane::SetBook(CSSBook* book, CSSSheet* sheet) {
         ForceDeviceSetup();
     m_book = book;
     m_sheet = sheet;
-    m_palette = book ? book->GetPalette() : nullptr;
+    m_palette = PaletteOf(book);
     m_rows.Refresh();
     m_cols.Refresh();
+}
+
+CSSPalette* SheetPane::PaletteOf(CSSBook* book) {
+    if (m_ownPalette) {
+        if (book && book->GetPalette())
+            m_ownPalette->CopyFrom(*book->GetPalette());
+        return m_ownPalette.get();
+    }
+    return book ? book->GetPalette() : nullptr;
+}
+
+void SheetPane::UseOwnPalette() {
+    if (!m_ownPalette)
+        m_ownPalette = std::make_unique<CSSPalette>();
+    m_palette = PaletteOf(GetBook());
 }
 
 void SheetPane::PresetResolution(int32_t perInchX, int32_t perInchY) {
@@ -143,7 +159,7 @@ void SheetPane::SetupDevice(HDC dc) {
     }
     CSSBook* book = GetBook();
     m_setupBook = book;
-    m_palette = book ? book->GetPalette() : nullptr;
+    m_palette = PaletteOf(book);
     zoomedPerInchX = Zoomed(pixelsPerInchX, m_zoom);
     zoomedPerInchY = Zoomed(pixelsPerInchY, m_zoom);
     ComputePens();

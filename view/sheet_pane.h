@@ -103,6 +103,10 @@ public:
     const CSSBook* GetSetupBook() const { return m_setupBook; }
     CSSView* GetView() const { return m_view; }
     CSSPalette* GetPalette() const { return m_palette; }
+    /// From now on the pane draws with its own copy of the workbook's colours: a print
+    /// pane realises its palette on the printer, and what a palette notes of the
+    /// device it was realised on must stay the screen's for the workbook's own.
+    void UseOwnPalette();
 
     /// Takes the resolution of `dc` (unless a preset one is kept), computes the
     /// zoomed resolution and the pens, and measures the digit "0" of the workbook's
@@ -274,6 +278,8 @@ private:
     const CellFormatRecord* HeadingFormat(uint16_t index) const;
     bool IsNoColor() const;
 
+    /// The palette drawn with for `book`: the pane's own copy of its colours, else its own.
+    CSSPalette* PaletteOf(CSSBook* book);
     void ComputePens();
     int32_t MeasureDigitWidth(HDC dc) const;
 
@@ -303,5 +309,7 @@ private:
     /// A print pane's own pattern brushes, made at its resolution when it first paints
     /// (the screen panes share ScreenPatternBrushes()).
     std::unique_ptr<PatternBrushCache> m_ownBrushes;
+    /// A print pane's copy of the workbook's palette (UseOwnPalette).
+    std::unique_ptr<CSSPalette> m_ownPalette;
     ObjectPlacement* m_placements = nullptr;
 };

@@ -34,6 +34,7 @@
 #include "model/view_settings.h"
 #include "view/book_notify.h"
 #include "view/cell_editor.h"
+#include "view/print_layout.h"
 #include "view/sheet_pane.h"
 #include "view/sheet_scroll_bar.h"
 #include "view/tracker.h"
@@ -1133,6 +1134,35 @@ public:
     int32_t PrintSheets(PrinterSetup& job);
     /// Whether the host deleted the view or its workbook while a job ran.
     bool PrintJobLost() const;
+
+    //===-- The page layout (print_layout.cpp) ------------------------------===//
+    //
+    // A layout lives from PreparePrintLayout to ReleasePrintLayout, one per sheet
+    // printed or previewed. Its print pane, made for the printer that `dc`'s wrapper
+    // measures on, takes the print pane slot meanwhile; a page is drawn between
+    // BeginPaneDraw(dc, TRUE) and EndPaneDraw, after SelectPrintPage.
+
+    /// Makes the print pane for the job's printer and lays the active sheet out on
+    /// pages: 0; 21 when nothing is to be printed; 22 when the margins leave no room
+    /// (or there is no printer to measure on); 3 when memory runs out; 1 when the print
+    /// pane slot is taken (the view already draws for a caller).
+    int32_t PreparePrintLayout(CSSDC& dc, PrinterSetup& job);
+    /// Cuts the print areas into pages at the sheet's scale, or at the largest scale
+    /// down to 10 % at which the sheet fits its pages wide and tall: 0, 21 or 22.
+    int32_t LayoutPages(CSSDC& dc, PrinterSetup& job);
+    /// Sets the print pane's axes to the rows and columns of page `page` (from 1);
+    /// a number outside the layout changes nothing.
+    void SelectPrintPage(int32_t page);
+    /// Draws the header, the footer and the cells of the selected page (the job's
+    /// current page number) into `dc`, in the printer's pixels from the printable
+    /// area's corner.
+    void PrintPageContents(CSSDC& dc, PrinterSetup& job);
+    /// Destroys the print pane and forgets the layout.
+    void ReleasePrintLayout() noexcept;
+    /// The page metrics of the layout that exists (the page count is 0 without one).
+    const PrintPageMetrics& GetPrintLayout() const {
+        return m_printLayout;
+    }
     /// The Printing dialog's texts of the running job: the page and the port.
     const std::string& GetPrintStatus() const {
         return m_printStatus;
@@ -1404,6 +1434,7 @@ private:
     void PaintSequence(CSSDC& dc, const CSSRect& area);
     void DrawCornerBox(CSSDC& dc) const;
     std::unique_ptr<SheetPane> m_printPane;
+    PrintPageMetrics m_printLayout;
     std::string m_printStatus;
     std::string m_printOnPort;
     SheetPane* m_drawingPane = nullptr;

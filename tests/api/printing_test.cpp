@@ -6,8 +6,8 @@
 #include "model/sheet.h"
 #include "model/view_settings.h"
 #include "support/engine_start_up.h"
-#include "support/gdi_test_support.h"
 #include "support/thread_dialogs.h"
+#include "foundation/device_context.h"
 #include "view/printer_setup.h"
 #include "view/sheet_view.h"
 #include "view/view_test_support.h"
@@ -17,7 +17,9 @@
 
 #include <dlgs.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,26 +164,6 @@ protected:
     /// The default printer's context (A4 at 300 dpi here).
     static HDC PrinterDC() { return CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr); }
 
-    /// Preview page `page` into a metafile referenced to the printer, played into a
-    /// small bitmap: its pixels.
-    std::vector<COLORREF> PreviewPixels(int page, int& pageCount) {
-        HDC printer = PrinterDC();
-        HDC recording = CreateEnhMetaFileW(printer, nullptr, nullptr, nullptr);
-        EXPECT_EQ(SSPrintPreviewDCEx(Hss(), recording, page, &pageCount), 0);
-        HENHMETAFILE metafile = CloseEnhMetaFile(recording);
-        const int width = GetDeviceCaps(printer, HORZRES) / 10, height = GetDeviceCaps(printer, VERTRES) / 10;
-        MemoryBitmap bitmap(width, height);
-        const RECT target{0, 0, width, height};
-        PlayEnhMetaFile(bitmap.dc(), metafile, &target);
-        DeleteEnhMetaFile(metafile);
-        DeleteDC(printer);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(bitmap.Pixel(x, y));
-        return pixels;
-    }
-
 private:
     static inline bool s_printer = false;
     HSS m_hss = 0;
@@ -216,22 +198,6 @@ TEST_F(PrintingTest, SheetWithNothingToPrintAbortsTheDocument) {
     EXPECT_EQ(SSFilePrint(Hss(), 0), SSErrorNothingToPrint);
 }
 
-TEST_F(PrintingTest, PreviewOfAPageBeyondTheLastShowsTheLast) {
-    ASSERT_EQ(SSSetTextRC(Hss(), 3, 3, "second"), 0);
-    ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
-    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
-    int pages = 0;
-    const auto first = PreviewPixels(1, pages);
-    EXPECT_EQ(pages, 3);
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "the played preview comes out black under this code page: not yet explained";
-    const auto last = PreviewPixels(3, pages);
-    EXPECT_NE(first, last) << "the pages differ";
-    EXPECT_EQ(PreviewPixels(99, pages), last);
-    EXPECT_EQ(pages, 3);
-    EXPECT_EQ(PreviewPixels(0, pages), first);
-}
-
 TEST_F(PrintingTest, PreviewRefusesAnEmptyBox) {
     int pages = -1;
     HWND window =
@@ -241,6 +207,25 @@ TEST_F(PrintingTest, PreviewRefusesAnEmptyBox) {
     EXPECT_EQ(SSPrintPreviewEx(Hss(), window, 0, 0, 100, 100, 1, &pages), 0);
     EXPECT_EQ(pages, 1);
     DestroyWindow(window);
+}
+
+/// Cells named by their references at the corners of pages cut by manual breaks:
+/// `columnBreaks` and `rowBreaks` (1-based, a break left of or above the index).
+void NamePageCorners(HSS hss, const std::vector<int>& columnBreaks, const std::vector<int>& rowBreaks) {
+    std::vector<int> columns{1}, rows{1};
+    for (const int column : columnBreaks) {
+        ASSERT_EQ(SSAddColPageBreak(hss, column), 0);
+        columns.push_back(column);
+    }
+    for (const int row : rowBreaks) {
+        ASSERT_EQ(SSAddRowPageBreak(hss, row), 0);
+        rows.push_back(row);
+    }
+    for (const int column : columns)
+        for (const int row : rows) {
+            const std::string name = std::string(1, char('A' + column - 1)) + std::to_string(row);
+            ASSERT_EQ(SSSetTextRC(hss, row, column, name.c_str()), 0);
+        }
 }
 
 /// Prints through the print dialog with the page range `first` to `last` chosen.
@@ -260,13 +245,14 @@ int PrintPagesThroughTheDialog(HSS hss, int first, int last) {
 }
 
 TEST_F(PrintingTest, DialogRangesPrintInTheirOwnOrderAndOneBeyondTheEndStillEndsTheDocument) {
-    ASSERT_EQ(SSSetTextRC(Hss(), 3, 3, "second"), 0);
-    ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
-    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
+    // Four pages cut from one area, and a second area of one page after them.
+    NamePageCorners(Hss(), {3}, {3});
+    ASSERT_EQ(SSSetTextRC(Hss(), 9, 9, "fifth"), 0);
+    ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$D$4,$I$9:$I$9"), 0);
     const struct {
         int first, last;
         const char* lastPrinted;
-    } cases[] = {{3, 1, "Page 1"}, {1, 3, "Page 3"}, {5, 9, ""}};
+    } cases[] = {{3, 1, "Page 1"}, {1, 5, "Page 5"}, {4, 9, "Page 5"}, {6, 9, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " to " << c.last);
         EXPECT_EQ(PrintPagesThroughTheDialog(Hss(), c.first, c.last), 0);
@@ -316,6 +302,233 @@ TEST_F(PrintingTest, ViewDeletedFromTheAbortLoopEndsTheJob) {
     EXPECT_EQ(CSSView::LiveCount(), live - 1) << "the view went once the job let it go";
     DestroyWindow(host);
     UnregisterClassA(windowClass.lpszClassName, nullptr);
+}
+
+//===-- The page layout ---------------------------------------------------------===//
+
+/// The texts a metafile record draws, as single-byte strings.
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    auto& texts = *reinterpret_cast<std::vector<std::string>*>(data);
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    if (record->iType == EMR_EXTTEXTOUTW) {
+        const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* chars = reinterpret_cast<const wchar_t*>(bytes + text.emrtext.offString);
+        std::string narrow;
+        for (DWORD n = 0; n < text.emrtext.nChars; ++n)
+            narrow += static_cast<char>(chars[n]);
+        texts.push_back(narrow);
+    } else if (record->iType == EMR_EXTTEXTOUTA) {
+        const auto& text = *reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        texts.emplace_back(reinterpret_cast<const char*>(bytes + text.emrtext.offString),
+                           text.emrtext.nChars);
+    }
+    return 1;
+}
+
+/// What the preview of `page` writes, recorded in a metafile referenced to the printer.
+std::vector<std::string> PreviewTexts(HSS hss, int page, int& pageCount) {
+    HDC printer = CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr);
+    HDC recording = CreateEnhMetaFileW(printer, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SSPrintPreviewDCEx(hss, recording, page, &pageCount), 0);
+    HENHMETAFILE metafile = CloseEnhMetaFile(recording);
+    std::vector<std::string> texts;
+    EnumEnhMetaFile(nullptr, metafile, CollectTexts, &texts, nullptr);
+    DeleteEnhMetaFile(metafile);
+    DeleteDC(printer);
+    return texts;
+}
+
+bool Shows(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+/// The view's sheet laid out for the test printer as a print job lays it out, for as
+/// long as this lives.
+class PrinterLayout {
+public:
+    explicit PrinterLayout(CSSView& view)
+        : m_view(view), m_job(&view), m_printer(CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr)) {
+        m_dc.Attach(m_printer);
+        m_job.noDialog = true;
+        code = m_view.PreparePrintLayout(m_dc, m_job);
+    }
+    PrinterLayout(const PrinterLayout&) = delete;
+    PrinterLayout& operator=(const PrinterLayout&) = delete;
+    ~PrinterLayout() {
+        m_view.ReleasePrintLayout();
+        m_dc.Detach();
+        DeleteDC(m_printer);
+    }
+    const PrintPageMetrics& Metrics() const { return m_view.GetPrintLayout(); }
+    HDC Printer() const { return m_printer; }
+
+    int32_t code = -1;
+
+private:
+    CSSView& m_view;
+    PrinterSetup m_job;
+    HDC m_printer;
+    CSSDC m_dc;
+};
+
+TEST_F(PrintingTest, MarginsAreMeasuredFromThePaperAndZeroOnesMeetThePrintableEdge) {
+    HDC printer = PrinterDC();
+    const int width = GetDeviceCaps(printer, HORZRES), height = GetDeviceCaps(printer, VERTRES);
+    const int edgeX = (GetDeviceCaps(printer, PHYSICALWIDTH) - width) / 2;
+    const int edgeY = (GetDeviceCaps(printer, PHYSICALHEIGHT) - height) / 2;
+    DeleteDC(printer);
+    ASSERT_GT(edgeX, 0) << "the test printer has unprintable edges";
+    // Margins lie on the paper: the scale the cells are drawn at leaves them alone.
+    for (const auto& [inches, scale] : {std::pair{0.0, 100}, std::pair{1.0, 100}, std::pair{1.0, 50}}) {
+        SCOPED_TRACE(testing::Message() << inches << " inches at " << scale << " %");
+        ASSERT_EQ(SSSetPrintScale(Hss(), scale, 0, 0, 0), 0);
+        ASSERT_EQ(SSSetPrintLeftMargin(Hss(), inches), 0);
+        ASSERT_EQ(SSSetPrintRightMargin(Hss(), inches), 0);
+        ASSERT_EQ(SSSetPrintTopMargin(Hss(), inches), 0);
+        ASSERT_EQ(SSSetPrintBottomMargin(Hss(), inches), 0);
+        PrinterLayout layout(View());
+        ASSERT_EQ(layout.code, 0);
+        const PageRect& page = layout.Metrics().page;
+        const int margin = static_cast<int>(inches * 300);
+        EXPECT_EQ(page.left, std::max(margin - edgeX, 0));
+        EXPECT_EQ(page.top, std::max(margin - edgeY, 0));
+        EXPECT_EQ(page.right, std::min(width - margin + edgeX, width));
+        EXPECT_EQ(page.bottom, std::min(height - margin + edgeY, height));
+    }
+}
+
+TEST_F(PrintingTest, FittingTakesTheFirstScaleThatFitsIgnoresBreaksAndStopsAtTen) {
+    // Thirty columns of the default width are more than one page wide at 100 %.
+    ASSERT_EQ(SSSetTextRC(Hss(), 1, 30, "wide"), 0);
+    ASSERT_EQ(SSAddColPageBreak(Hss(), 5), 0);
+    ASSERT_EQ(SSSetPrintScale(Hss(), 100, 1, 1, 1), 0);
+    int fitted = 0;
+    {
+        PrinterLayout layout(View());
+        ASSERT_EQ(layout.code, 0);
+        EXPECT_EQ(layout.Metrics().pageCount, 1) << "the break is ignored while fitting";
+        fitted = layout.Metrics().table.scale;
+    }
+    EXPECT_GT(fitted, 10);
+    EXPECT_LT(fitted, 100);
+    // One per cent more, without fitting and without the break, no longer fits.
+    ASSERT_EQ(SSRemoveColPageBreak(Hss(), 5), 0);
+    for (const auto& [scale, pages] : {std::pair{fitted, 1}, std::pair{fitted + 1, 2}}) {
+        SCOPED_TRACE(scale);
+        ASSERT_EQ(SSSetPrintScale(Hss(), scale, 0, 0, 0), 0);
+        PrinterLayout layout(View());
+        ASSERT_EQ(layout.code, 0);
+        EXPECT_EQ(layout.Metrics().pageCount, pages);
+    }
+
+    ASSERT_EQ(SSSetTextRC(Hss(), 16384, 256, "far"), 0);
+    ASSERT_EQ(SSSetPrintScale(Hss(), 100, 1, 1, 1), 0);
+    PrinterLayout wholeSheet(View());
+    ASSERT_EQ(wholeSheet.code, 0);
+    EXPECT_EQ(wholeSheet.Metrics().table.scale, 10);
+    EXPECT_GT(wholeSheet.Metrics().pageCount, 1);
+}
+
+TEST_F(PrintingTest, ARowTallerThanThePageGetsAPageOfItsOwn) {
+    ASSERT_EQ(SSSetTextRC(Hss(), 2, 1, "tall"), 0);
+    ASSERT_EQ(SSSetTextRC(Hss(), 3, 1, "after"), 0);
+    ASSERT_EQ(SSSetRowHeight(Hss(), 2, 2, 32767, 0), 0); // 22 inches
+    {
+        PrinterLayout layout(View());
+        ASSERT_EQ(layout.code, 0);
+        ASSERT_EQ(layout.Metrics().table.areas.size(), 1u);
+        EXPECT_EQ(layout.Metrics().table.areas[0].rows, (PageRuns{{0, 0}, {1, 1}, {2, 2}}));
+    }
+    int pages = 0;
+    EXPECT_TRUE(Shows(PreviewTexts(Hss(), 3, pages), "after"));
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(SSFilePrint(Hss(), 0), 0);
+}
+
+TEST_F(PrintingTest, PagesShowTheirOwnCellsInEitherPageOrder) {
+    // Two column pages (A:B, C:...) by three row pages (1:2, 3:4, 5:...).
+    NamePageCorners(Hss(), {3}, {3, 5});
+    const std::vector<std::string> corners{"A1", "C1", "A3", "C3", "A5", "C5"};
+    const struct {
+        bool acrossThenDown;
+        int page;
+        const char* shown;
+    } cases[] = {
+        {false, 1, "A1"}, {false, 2, "A3"}, {false, 4, "C1"}, {false, 5, "C3"},
+        {true, 2, "C1"},  {true, 3, "A3"},  {true, 5, "A5"},  {true, 6, "C5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.acrossThenDown ? "across" : "down") << ", page " << c.page);
+        ASSERT_EQ(SSSetPrintLeftToRight(Hss(), c.acrossThenDown ? 1 : 0), 0);
+        int pages = 0;
+        const auto texts = PreviewTexts(Hss(), c.page, pages);
+        EXPECT_EQ(pages, 6);
+        for (const std::string& corner : corners)
+            EXPECT_EQ(Shows(texts, corner), corner == c.shown) << corner;
+    }
+}
+
+TEST_F(PrintingTest, PreviewOfAPageBeyondTheLastShowsTheLast) {
+    NamePageCorners(Hss(), {3}, {3});
+    int pages = 0;
+    const auto last = PreviewTexts(Hss(), 99, pages);
+    EXPECT_EQ(pages, 4);
+    EXPECT_TRUE(Shows(last, "C3"));
+    EXPECT_FALSE(Shows(last, "A1"));
+    const auto first = PreviewTexts(Hss(), 0, pages);
+    EXPECT_TRUE(Shows(first, "A1"));
+    EXPECT_FALSE(Shows(first, "C3"));
+}
+
+TEST_F(PrintingTest, PrintTitlesRepeatAboveEveryPage) {
+    ASSERT_EQ(SSSetTextRC(Hss(), 1, 1, "title one"), 0);
+    ASSERT_EQ(SSSetTextRC(Hss(), 2, 1, "title two"), 0);
+    ASSERT_EQ(SSSetTextRC(Hss(), 10, 1, "ten"), 0);
+    ASSERT_EQ(SSSetTextRC(Hss(), 30, 1, "thirty"), 0);
+    ASSERT_EQ(SSAddRowPageBreak(Hss(), 10), 0);
+    ASSERT_EQ(SSAddRowPageBreak(Hss(), 30), 0);
+    ASSERT_EQ(SSSetPrintTitles(Hss(), "$A$1:$IV$2"), 0);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        int pages = 0;
+        const auto texts = PreviewTexts(Hss(), page, pages);
+        EXPECT_EQ(pages, 3);
+        EXPECT_TRUE(Shows(texts, "title one"));
+        EXPECT_TRUE(Shows(texts, "title two"));
+        EXPECT_EQ(Shows(texts, "ten"), page == 2);
+        EXPECT_EQ(Shows(texts, "thirty"), page == 3);
+    }
+}
+
+TEST_F(PrintingTest, HeaderAndFooterCountTheLayoutsPages) {
+    NamePageCorners(Hss(), {3}, {3});
+    ASSERT_EQ(SSSetPrintHeader(Hss(), "&P+2"), 0);
+    ASSERT_EQ(SSSetPrintFooter(Hss(), "&LSheet &A&RPage &P of &N"), 0);
+    int pages = 0;
+    const auto texts = PreviewTexts(Hss(), 1, pages);
+    EXPECT_TRUE(Shows(texts, "3"));
+    EXPECT_TRUE(Shows(texts, "Page 1 of 4"));
+    EXPECT_TRUE(Shows(texts, "Sheet Sheet1"));
+}
+
+TEST(PrintPreviewBox, ThePaperKeepsItsShapeCentredAlongTheAxisWithRoom) {
+    const SIZE paper{2330, 3358};
+    const struct {
+        int x, y, width, height;
+        POINT origin;
+    } cases[] = {
+        // Twice as wide as the paper's shape: centred horizontally.
+        {10, 20, 2 * 233, 336, {10 + 233 / 2 + 1, 20}},
+        // Twice as tall: centred vertically.
+        {0, 0, 233, 2 * 336, {0, 336 / 2}},
+        {0, 0, 233, 336, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const POINT origin = PreviewPaperOrigin(c.x, c.y, c.width, c.height, paper);
+        EXPECT_NEAR(origin.x, c.origin.x, 1);
+        EXPECT_NEAR(origin.y, c.origin.y, 1);
+    }
 }
 
 } // namespace

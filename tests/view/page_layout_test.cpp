@@ -94,6 +94,15 @@ TEST(PageCutting, TitlesThatFillThePageLeaveOneEntryPerPage) {
     EXPECT_EQ(CutIntoPages(cut), (PageRuns{{5, 5}, {6, 6}, {7, 7}}));
 }
 
+TEST(PageCutting, TitlesTakeRoomOnlyAbovePagesThatStartPastThem) {
+    // Entries 0 and 1 are the titles: the first page holds them itself.
+    AxisCut cut = UniformCut(0, 9, 20, 100);
+    cut.titlesAbove = [](int start) {
+        return start > 1 ? std::pair<int32_t, int>{40, 2} : std::pair<int32_t, int>{0, 0};
+    };
+    EXPECT_EQ(CutIntoPages(cut), (PageRuns{{0, 4}, {5, 7}, {8, 9}}));
+}
+
 TEST(PageCutting, ManualBreaksAndHiddenEntries) {
     AxisCut cut = UniformCut(0, 9, 10, 1000);
     cut.size = [](int index) { return index == 4 || index == 5 ? 0 : 10; };
