@@ -45,8 +45,8 @@ struct DrawingTool {
 
 /// The tool commands and the view modes they choose (0: no tool).
 constexpr DrawingTool kDrawingTools[] = {
-    {ID_INSERT_LINE, 1},     {ID_INSERT_RECTANGLE, 2}, {ID_INSERT_OVAL, 3},     {ID_INSERT_ARC, 4},
-    {ID_INSERT_CHART, 5},    {ID_INSERT_BUTTON, 7},    {ID_INSERT_POLYGON, 8},  {ID_INSERT_CHECKBOX, 9},
+    {ID_INSERT_LINE, 1},      {ID_INSERT_RECTANGLE, 2}, {ID_INSERT_OVAL, 3},    {ID_INSERT_ARC, 4},
+    {ID_INSERT_CHART, 5},     {ID_INSERT_BUTTON, 7},    {ID_INSERT_POLYGON, 8}, {ID_INSERT_CHECKBOX, 9},
     {ID_INSERT_DROPDOWN, 10}, {ID_INSERT_EDIT_MODE, 0},
 };
 
@@ -358,8 +358,8 @@ BOOL DesignerBookWindow::CreateIn(HWND frame) {
     if (m_view == 0) {
         return FALSE;
     }
-    return CreateEx(WS_EX_CLIENTEDGE, kDesignerClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                    0, frame, nullptr, nullptr);
+    return CreateEx(WS_EX_CLIENTEDGE, kDesignerClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                    0, 0, frame, nullptr, nullptr);
 }
 
 LRESULT DesignerBookWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -381,7 +381,8 @@ void DesignerBookWindow::OnWindowCreated() {
     ClearViewModifiedMark(m_view);
 }
 
-ZtLongPtr ZTAPI DesignerBookWindow::HostProc(HWND window, unsigned int message, ZtUIntPtr wParam, ZtLongPtr lParam) {
+ZtLongPtr ZTAPI DesignerBookWindow::HostProc(HWND window, unsigned int message, ZtUIntPtr wParam,
+                                             ZtLongPtr lParam) {
     for (DesignerBookWindow* book = g_liveBooks; book != nullptr; book = book->m_nextLive) {
         if (book->m_window == window && window != nullptr) {
             return book->OnHostMessage(message, wParam, lParam);
@@ -456,7 +457,8 @@ int DesignerFrame::DoModal() {
         if (got == -1) {
             break;
         }
-        const bool ours = message.hwnd == m_hWnd || (message.hwnd != nullptr && IsChild(m_hWnd, message.hwnd));
+        const bool ours =
+            message.hwnd == m_hWnd || (message.hwnd != nullptr && IsChild(m_hWnd, message.hwnd));
         if (ours && PreTranslateMessage(&message)) {
             continue;
         }
@@ -489,7 +491,8 @@ LRESULT DesignerFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
     if (!m_standardBar.Create(kBarGap, shown("StandardToolbar", 1), this)) {
         return -1;
     }
-    m_statusBar = CreateStatusWindowA(WS_CHILD | SBARS_SIZEGRIP | shown("StatusBar", 1), "", m_hWnd, kStatusBarId);
+    m_statusBar =
+        CreateStatusWindowA(WS_CHILD | SBARS_SIZEGRIP | shown("StatusBar", 1), "", m_hWnd, kStatusBarId);
     if (m_statusBar == nullptr) {
         return -1;
     }
@@ -809,8 +812,8 @@ struct DesignerFrame::CommandStates {
         case ID_EDIT_POLYGON_POINTS:
             return polygonSelected;
         case ID_EDIT_DELETE:
-            return kind == kDesignerOneRange || kind == kDesignerOneRowRange || kind == kDesignerOneColumnRange ||
-                   kind == kDesignerOneObject || kind == kDesignerObjects;
+            return kind == kDesignerOneRange || kind == kDesignerOneRowRange ||
+                   kind == kDesignerOneColumnRange || kind == kDesignerOneObject || kind == kDesignerObjects;
         case ID_EDIT_DELETE_SHEET:
             return selectedSheets == 1 && sheets > 1;
         case ID_INSERT_CANCEL:
@@ -882,8 +885,10 @@ void SetMenuStates(HMENU menu, const auto& states) {
         if (id == 0 || id == static_cast<UINT>(-1)) {
             continue;
         }
-        EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (states.Enabled(id) ? MF_ENABLED : MF_GRAYED));
-        CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (states.Checked(id) ? MF_CHECKED : MF_UNCHECKED));
+        EnableMenuItem(menu, static_cast<UINT>(i),
+                       MF_BYPOSITION | (states.Enabled(id) ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(menu, static_cast<UINT>(i),
+                      MF_BYPOSITION | (states.Checked(id) ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
@@ -940,8 +945,8 @@ void DesignerFrame::UpdateState() {
         int left = 0;
         SSGetTopRow(view, &top);
         SSGetLeftCol(view, &left);
-        states.freezableCell = range.row1 == range.row2 && range.col1 == range.col2 &&
-                               (range.row1 != top || range.col1 != left);
+        states.freezableCell =
+            range.row1 == range.row2 && range.col1 == range.col2 && (range.row1 != top || range.col1 != left);
     }
     int corner = 0;
     SSGetHdrSelection(view, &corner, &rows, &columns);
@@ -1172,7 +1177,8 @@ bool DesignerFrame::RunCommand(UINT command, int& code) {
         ApiView* apiView = nullptr;
         if (SSViewAsItIs(view, apiView) == 0) {
             static char emptyKey[] = "";
-            static_cast<CSSView*>(apiView)->NotifyHelp(reinterpret_cast<ULONG_PTR>(emptyKey), HELP_PARTIALKEY);
+            static_cast<CSSView*>(apiView)->NotifyHelp(reinterpret_cast<ULONG_PTR>(emptyKey),
+                                                       HELP_PARTIALKEY);
         }
         break;
     }
@@ -1305,7 +1311,8 @@ int DesignerFrame::AutoFitColumns() {
     const HSS view = m_book.View();
     for (int i = RangeCount(view) - 1; i >= 0; --i) {
         const SelectedRange range = RangeAt(view, i);
-        if (int code = SSSetColWidthAuto(view, range.row1, range.col1, range.row2, range.col2, 0); code != 0) {
+        if (int code = SSSetColWidthAuto(view, range.row1, range.col1, range.row2, range.col2, 0);
+            code != 0) {
             return code;
         }
     }

@@ -2,11 +2,11 @@
    commands and texts, shared by its resource script and its frame. */
 #pragma once
 
-#define IDR_DESIGNER_MENU 22001        /* the menu and the always-present accelerators */
-#define IDR_DESIGNER_KEYS_RANGES 22013 /* accelerators while cells are selected */
-#define IDR_DESIGNER_KEYS_LINES 22014  /* while whole rows or columns are selected */
+#define IDR_DESIGNER_MENU 22001         /* the menu and the always-present accelerators */
+#define IDR_DESIGNER_KEYS_RANGES 22013  /* accelerators while cells are selected */
+#define IDR_DESIGNER_KEYS_LINES 22014   /* while whole rows or columns are selected */
 #define IDR_DESIGNER_KEYS_OBJECTS 22015 /* while drawing objects are selected */
-#define IDI_DESIGNER 2                 /* the frame's icon */
+#define IDI_DESIGNER 2                  /* the frame's icon */
 
 /* Texts. */
 #define IDS_DESIGNER_NEW_QUESTION 23403

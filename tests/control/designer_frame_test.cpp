@@ -121,8 +121,8 @@ int Mode(DesignerFrame& frame) {
 std::optional<DWORD> StoredDword(const char* name) {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_CURRENT_USER, kDesignerSettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
-        ERROR_SUCCESS) {
+    if (RegGetValueA(HKEY_CURRENT_USER, kDesignerSettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return value;
@@ -131,8 +131,8 @@ std::optional<DWORD> StoredDword(const char* name) {
 std::optional<RECT> StoredRect() {
     int32_t edges[4] = {};
     DWORD size = sizeof edges;
-    if (RegGetValueA(HKEY_CURRENT_USER, kDesignerSettingsKey, "Rect", RRF_RT_REG_BINARY, nullptr, edges, &size) !=
-            ERROR_SUCCESS ||
+    if (RegGetValueA(HKEY_CURRENT_USER, kDesignerSettingsKey, "Rect", RRF_RT_REG_BINARY, nullptr, edges,
+                     &size) != ERROR_SUCCESS ||
         size != sizeof edges) {
         return std::nullopt;
     }
@@ -180,7 +180,8 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, kDesignerSettingsKey);
     }
     static HWND MakeWindow(HWND owner) {
-        return CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+        return CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr,
+                               nullptr);
     }
     /// Runs the designer over the control's view through the steps.
     int RunDesigner(std::vector<Step> steps) {
@@ -248,7 +249,8 @@ TEST_F(DesignerFrameTest, AStoredPlacementIsUsedOnlyWhenItIsSound) {
         StoreDword("Maximize", 0);
         StoreBinary(c.stored.data(), static_cast<DWORD>(c.stored.size() * sizeof(int32_t)));
         RECT opened{};
-        EXPECT_EQ(1, RunDesigner({[&](DesignerFrame& frame) { GetWindowRect(frame.GetSafeHwnd(), &opened); }}));
+        EXPECT_EQ(1,
+                  RunDesigner({[&](DesignerFrame& frame) { GetWindowRect(frame.GetSafeHwnd(), &opened); }}));
         EXPECT_TRUE(SameRect(c.expected, opened))
             << opened.left << "," << opened.top << "," << opened.right << "," << opened.bottom;
         const std::optional<RECT> written = StoredRect();
@@ -332,7 +334,8 @@ TEST_F(DesignerFrameTest, ChoosingTheToolInHandPutsItDownAndTheBarsFollowTheMenu
                          // One cell selected, no object: cut and copy on, the object
                          // commands off, in the menu and on the buttons alike.
                          frame.UpdateState();
-                         for (UINT command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_COPY_FORMAT, ID_EDIT_POLYGON_POINTS}) {
+                         for (UINT command :
+                              {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_COPY_FORMAT, ID_EDIT_POLYGON_POINTS}) {
                              SCOPED_TRACE(command);
                              const CSSButtonBar::Item* item = BarItem(frame.StandardToolBar(), command);
                              if (item == nullptr) {
@@ -357,21 +360,21 @@ TEST_F(DesignerFrameTest, ChoosingTheToolInHandPutsItDownAndTheBarsFollowTheMenu
 
 TEST_F(DesignerFrameTest, EscapeEndsTheToolAndNeverReachesTheSheet) {
     EXPECT_EQ(1, RunDesigner({[](DesignerFrame& frame) {
-        for (UINT message : {UINT{WM_KEYDOWN}, UINT{WM_CHAR}}) {
-            SCOPED_TRACE(message);
-            Command(frame, ID_INSERT_RECTANGLE);
-            ASSERT_EQ(2, Mode(frame));
-            MSG escape{frame.BookWindow(), message, VK_ESCAPE, 1, 0, {}};
-            EXPECT_TRUE(frame.PreTranslateMessage(&escape)) << "consumed";
-            EXPECT_EQ(0, Mode(frame));
-            EXPECT_FALSE(MenuChecked(frame, ID_INSERT_RECTANGLE));
-            // With no tool in hand the key is the sheet's.
-            EXPECT_FALSE(frame.PreTranslateMessage(&escape));
-        }
-        // Through the loop, as a person presses it.
-        Command(frame, ID_INSERT_RECTANGLE);
-        PostMessageA(frame.BookWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
-    },
+                                  for (UINT message : {UINT{WM_KEYDOWN}, UINT{WM_CHAR}}) {
+                                      SCOPED_TRACE(message);
+                                      Command(frame, ID_INSERT_RECTANGLE);
+                                      ASSERT_EQ(2, Mode(frame));
+                                      MSG escape{frame.BookWindow(), message, VK_ESCAPE, 1, 0, {}};
+                                      EXPECT_TRUE(frame.PreTranslateMessage(&escape)) << "consumed";
+                                      EXPECT_EQ(0, Mode(frame));
+                                      EXPECT_FALSE(MenuChecked(frame, ID_INSERT_RECTANGLE));
+                                      // With no tool in hand the key is the sheet's.
+                                      EXPECT_FALSE(frame.PreTranslateMessage(&escape));
+                                  }
+                                  // Through the loop, as a person presses it.
+                                  Command(frame, ID_INSERT_RECTANGLE);
+                                  PostMessageA(frame.BookWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+                              },
                               [](DesignerFrame& frame) { EXPECT_EQ(0, Mode(frame)); }}));
 }
 
@@ -404,8 +407,8 @@ TEST_F(DesignerFrameTest, DeleteFollowsTheSelectionKind) {
                          EXPECT_EQ(kDesignerObjects, frame.SelectionKind());
                          EXPECT_EQ("&Delete Objects\tDel", MenuText(frame, ID_EDIT_DELETE));
                          {
-                             const MessageBoxAnswerer yes({"Are you sure you want to clear the selected object(s)?"},
-                                                          IDYES);
+                             const MessageBoxAnswerer yes(
+                                 {"Are you sure you want to clear the selected object(s)?"}, IDYES);
                              Command(frame, ID_EDIT_DELETE);
                          }
                          int id = 0;
@@ -478,23 +481,25 @@ TEST_F(DesignerFrameTest, FreezePanesFreezesAboveAndLeftOfTheCellAndUnfreezingRe
 
 TEST_F(DesignerFrameTest, TheStatusBarFollowsTheMenuAndTheToolbars) {
     EXPECT_EQ(1, RunDesigner({[](DesignerFrame& frame) {
-        HWND window = frame.GetSafeHwnd();
-        HMENU menu = GetMenu(window);
-        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_STRING), reinterpret_cast<LPARAM>(menu));
-        EXPECT_EQ("Create a new document", StatusText(frame)) << "the text ends at its line break";
-        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(menu));
-        EXPECT_EQ("", StatusText(frame));
-        SendMessageA(window, WM_EXITMENULOOP, 0, 0);
-        EXPECT_EQ("Ready", StatusText(frame));
-        // Hovering a toolbar button: the bar reports its command as a menu selection.
-        DesignerToolBar& bar = frame.StandardToolBar();
-        const RECT& print = bar.GetItem(4).rect;
-        ASSERT_EQ(static_cast<UINT>(ID_FILE_PRINT), bar.GetItem(4).command);
-        SendMessageA(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(print.left + 3, print.top + 3));
-        EXPECT_EQ("Print the sheet", StatusText(frame));
-        SendMessageA(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(bar.GetBarSize().cx + 20, 5));
-        EXPECT_EQ("Ready", StatusText(frame));
-    }}));
+                  HWND window = frame.GetSafeHwnd();
+                  HMENU menu = GetMenu(window);
+                  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_STRING),
+                               reinterpret_cast<LPARAM>(menu));
+                  EXPECT_EQ("Create a new document", StatusText(frame)) << "the text ends at its line break";
+                  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP),
+                               reinterpret_cast<LPARAM>(menu));
+                  EXPECT_EQ("", StatusText(frame));
+                  SendMessageA(window, WM_EXITMENULOOP, 0, 0);
+                  EXPECT_EQ("Ready", StatusText(frame));
+                  // Hovering a toolbar button: the bar reports its command as a menu selection.
+                  DesignerToolBar& bar = frame.StandardToolBar();
+                  const RECT& print = bar.GetItem(4).rect;
+                  ASSERT_EQ(static_cast<UINT>(ID_FILE_PRINT), bar.GetItem(4).command);
+                  SendMessageA(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(print.left + 3, print.top + 3));
+                  EXPECT_EQ("Print the sheet", StatusText(frame));
+                  SendMessageA(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(bar.GetBarSize().cx + 20, 5));
+                  EXPECT_EQ("Ready", StatusText(frame));
+              }}));
 }
 
 } // namespace
