@@ -1338,8 +1338,10 @@ int DesignerFrame::SelectAllObjects() {
 void DesignerFrame::ClearModifiedAndRepaint() {
     ApiView* view = nullptr;
     if (SSViewAsItIs(m_book.View(), view) == 0 && view->GetBook() != nullptr) {
-        view->GetBook()->ClearModified();
+        // Every view hears of the new contents first; the mark that leaves is then
+        // cleared, so a workbook just made or read reads as unmodified.
         view->GetBook()->InvalidateViews();
+        view->GetBook()->ClearModified();
     }
     MarkStateForUpdate();
 }

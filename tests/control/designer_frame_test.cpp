@@ -13,6 +13,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -477,6 +478,89 @@ TEST_F(DesignerFrameTest, FreezePanesFreezesAboveAndLeftOfTheCellAndUnfreezingRe
                          EXPECT_EQ(0, columns);
                      },
                  }));
+}
+
+int g_busy = 0;
+int g_busyAtMost = 0;
+
+TEST_F(DesignerFrameTest, NewAsksThenResetsTheSharedWorkbookWithTheControlsBusy) {
+    const DesignerHost host{[] { g_busyAtMost = std::max(g_busyAtMost, ++g_busy); }, [] { --g_busy; }};
+    g_busy = g_busyAtMost = 0;
+    ASSERT_EQ(0, SSSetTextRC(m_control, 1, 1, "before"));
+    DesignerFrame frame(m_control, m_owner, false, host);
+    const std::string question = "Discard the workbook and start a new, empty one?";
+    const FrameScript script(frame, {
+                                        [&](DesignerFrame& frame) {
+                                            const MessageBoxAnswerer no({question}, IDNO);
+                                            Command(frame, ID_FILE_NEW);
+                                        },
+                                        [&](DesignerFrame& frame) {
+                                            char text[32] = {};
+                                            SSGetTextRC(m_control, 1, 1, text, sizeof text);
+                                            EXPECT_STREQ("before", text) << "No keeps the workbook";
+                                            EXPECT_EQ(0, g_busyAtMost);
+                                            Command(frame, ID_VIEW_FORMULA_BAR); // off
+                                            const MessageBoxAnswerer yes({question}, IDYES);
+                                            Command(frame, ID_FILE_NEW);
+                                        },
+                                        [&](DesignerFrame& frame) {
+                                            char text[32] = {};
+                                            SSGetTextRC(m_control, 1, 1, text, sizeof text);
+                                            EXPECT_STREQ("", text) << "the control's workbook was reset";
+                                            EXPECT_EQ(1, g_busyAtMost);
+                                            EXPECT_EQ(0, g_busy);
+                                            int shown = 1;
+                                            int reference = 1;
+                                            SSGetShowEditBar(frame.DesignerView(), &shown, &reference);
+                                            EXPECT_EQ(0, shown) << "the formula bar stays as it was";
+                                            int modified = 1;
+                                            SSGetModified(m_control, &modified);
+                                            EXPECT_EQ(0, modified);
+                                        },
+                                    });
+    EXPECT_EQ(1, frame.DoModal());
+}
+
+TEST_F(DesignerFrameTest, ACommandThatFailsShowsItsMessageButACancelDoesNot) {
+    EXPECT_EQ(1, RunDesigner({[](DesignerFrame& frame) {
+                  const HSS view = frame.DesignerView();
+                  ASSERT_EQ(0, SSSetEnableProtection(view, 1));
+                  {
+                      const MessageBoxAnswerer box(
+                          {"Sheet with protection enabled\ncannot be modified by this command."});
+                      Command(frame, ID_INSERT_ROWS);
+                      ASSERT_EQ(1u, box.seen().size());
+                      EXPECT_EQ(frame.GetSafeHwnd(), box.seen()[0].owner);
+                  }
+                  ASSERT_EQ(0, SSSetEnableProtection(view, 0));
+                  int object = 0;
+                  ASSERT_EQ(0, SSObjNew(view, 2, 1, 1, 2, 2, &object));
+                  ASSERT_EQ(0, SSObjSetSelection(view, object));
+                  frame.UpdateState();
+                  {
+                      // Refusing the question cancels the command (23): nothing more is shown.
+                      const MessageBoxAnswerer no({"Are you sure you want to clear the selected object(s)?"},
+                                                  IDNO);
+                      Command(frame, ID_EDIT_DELETE);
+                  }
+                  int first = 0;
+                  EXPECT_EQ(0, SSObjFirstID(view, &first)) << "the object stays";
+              }}));
+}
+
+TEST_F(DesignerFrameTest, AnEditInTheDesignerMarksTheControlsWorkbookAndNotifiesAgainNextTime) {
+    EXPECT_EQ(1, RunDesigner({[&](DesignerFrame& frame) {
+                  const HSS view = frame.DesignerView();
+                  for (const char* text : {"first", "second"}) {
+                      SCOPED_TRACE(text);
+                      ASSERT_EQ(0, SSSetTextRC(view, 1, 1, text));
+                      int modified = 0;
+                      SSGetModified(m_control, &modified);
+                      EXPECT_EQ(1, modified) << "the control's host must still save";
+                      SSGetModified(view, &modified);
+                      EXPECT_EQ(0, modified) << "the designer heard it and will hear the next change";
+                  }
+              }}));
 }
 
 TEST_F(DesignerFrameTest, TheStatusBarFollowsTheMenuAndTheToolbars) {
