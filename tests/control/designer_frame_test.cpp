@@ -215,6 +215,7 @@ TEST_F(DesignerFrameTest, OpensAtTheDefaultPlaceAndClosingMaximisedKeepsTheRecta
                          GetWindowTextA(window, text, sizeof text);
                          EXPECT_STREQ("HBK Zentab Workbook Designer", text);
                          EXPECT_EQ(0, GetWindowLongA(window, GWL_STYLE) & WS_MINIMIZEBOX);
+                         EXPECT_NE(0u, GetClassLongPtrA(window, GCLP_HICON)) << "the designer's icon";
                          EXPECT_EQ(m_owner, GetWindow(window, GW_OWNER));
                          EXPECT_EQ(7, GetMenuItemCount(GetMenu(window)));
                          EXPECT_EQ("Ready", StatusText(frame));
