@@ -441,6 +441,19 @@ TEST_F(SitedBookControlTest, InDesignModeTheSheetIgnoresInputAndARightDoubleClic
     EXPECT_TRUE(m_control->IsModified());
 }
 
+TEST_F(SitedBookControlTest, APutOfLaunchWorkbookDesignerRunsTheDesignerAndTheSwitchReadsOff) {
+    Place(true, L"Book1");
+    constexpr DISPID kLaunchWorkbookDesigner = 1310;
+    DesignerCloser closer;
+    EXPECT_EQ(S_OK, Put(Dispatch(m_control), kLaunchWorkbookDesigner, Bool(true)));
+    EXPECT_TRUE(closer.closed);
+    Call call;
+    Get(Dispatch(m_control), kLaunchWorkbookDesigner, call);
+    EXPECT_EQ(S_OK, call.result);
+    EXPECT_EQ(VT_BOOL, V_VT(&call.value));
+    EXPECT_EQ(VARIANT_FALSE, V_BOOL(&call.value));
+}
+
 TEST_F(SitedBookControlTest, InRunModeEnabledAppliesToTheWindow) {
     Place(true, L"Book1");
     ASSERT_FALSE(m_control->IsInDesignMode());
