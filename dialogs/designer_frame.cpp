@@ -61,14 +61,6 @@ int ModeOfToolCommand(UINT command) {
 
 //===-- Resources: the language library first ----------------------------===//
 
-HMODULE ModuleWith(UINT id, LPCSTR type) {
-    HMODULE language = GetResourceModule();
-    if (language != nullptr && FindResourceA(language, MAKEINTRESOURCEA(id), type) != nullptr) {
-        return language;
-    }
-    return GetOwnModule();
-}
-
 /// The four keyboard tables, loaded once, when the first frame is built. Only the
 /// common one is in the own module; the others come from a language library.
 struct DesignerKeyTables {
@@ -81,7 +73,7 @@ struct DesignerKeyTables {
 const DesignerKeyTables& KeyTables() {
     static const DesignerKeyTables tables = [] {
         const auto load = [](UINT id) {
-            HMODULE module = ModuleWith(id, RT_ACCELERATOR);
+            HMODULE module = ModuleWithResource(id, RT_ACCELERATOR);
             return FindResourceA(module, MAKEINTRESOURCEA(id), RT_ACCELERATOR) != nullptr
                        ? LoadAcceleratorsA(module, MAKEINTRESOURCEA(id))
                        : nullptr;
@@ -306,7 +298,7 @@ BOOL RegisterDesignerClass(HMODULE ownModule) {
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = CommonWindowProc;
     windowClass.hInstance = ownModule;
-    HMODULE iconModule = ModuleWith(IDI_DESIGNER, RT_GROUP_ICON);
+    HMODULE iconModule = ModuleWithResource(IDI_DESIGNER, RT_GROUP_ICON);
     windowClass.hIcon = LoadIconA(iconModule, MAKEINTRESOURCEA(IDI_DESIGNER));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kDesignerClassName;
@@ -510,7 +502,8 @@ LRESULT DesignerFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
     SSSetShowHScrollBar(view, ZT_SHOW_ON);
     SSSetShowVScrollBar(view, ZT_SHOW_ON);
     SSSetShowSelections(view, ZT_SHOW_ON);
-    if (HMENU menu = LoadMenuA(ModuleWith(IDR_DESIGNER_MENU, RT_MENU), MAKEINTRESOURCEA(IDR_DESIGNER_MENU))) {
+    if (HMENU menu =
+            LoadMenuA(ModuleWithResource(IDR_DESIGNER_MENU, RT_MENU), MAKEINTRESOURCEA(IDR_DESIGNER_MENU))) {
         SetMenu(m_hWnd, menu);
     }
     m_selectionKind = kDesignerOneRange;
