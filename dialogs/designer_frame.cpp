@@ -991,6 +991,69 @@ BOOL DesignerFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+namespace {
+
+/// The commands that are one Workbook API call on the designer's view.
+struct ViewCommand {
+    UINT command;
+    int(ZTAPI* call)(HSS);
+};
+
+constexpr ViewCommand kViewCommands[] = {
+    {ID_FILE_PAGE_SETUP, SSFilePageSetupDlg},
+    {ID_FILE_PRINT_PREVIEW, SSFilePrintPreview},
+    {ID_EDIT_CUT, SSEditCut},
+    {ID_EDIT_COPY, SSEditCopy},
+    {ID_EDIT_PASTE, SSEditPaste},
+    {ID_EDIT_PASTE_SPECIAL, SSPasteSpecialDlg},
+    {ID_EDIT_FIND, SSFindDlg},
+    {ID_EDIT_REPLACE, SSReplaceDlg},
+    {ID_EDIT_FILL_DOWN, SSEditCopyDown},
+    {ID_EDIT_FILL_RIGHT, SSEditCopyRight},
+    {ID_EDIT_DELETE_SHEET, SSEditDeleteSheets},
+    {ID_EDIT_GOTO, SSGotoDlg},
+    {ID_EDIT_SORT, SSSortDlg},
+    {ID_INSERT_CELLS, SSInsertDlg},
+    {ID_INSERT_WORKSHEET, SSEditInsertSheets},
+    {ID_INSERT_PAGE_BREAK, SSAddPageBreak},
+    {ID_INSERT_NAME, SSDefinedNameDlg},
+    {ID_FORMAT_ROW_HEIGHT, SSRowHeightDlg},
+    {ID_FORMAT_ROW_DEFAULT, SSDefRowHeightDlg},
+    {ID_FORMAT_COLUMN_WIDTH, SSColWidthDlg},
+    {ID_FORMAT_COLUMN_DEFAULT, SSDefColWidthDlg},
+    {ID_FORMAT_BRING_TO_FRONT, SSObjBringToFront},
+    {ID_FORMAT_SEND_TO_BACK, SSObjSendToBack},
+    {ID_FORMAT_DEFAULT_FONT, SSFormatDefaultFontDlg},
+    {ID_FORMAT_PRINT_AREA, SSSetPrintAreaFromSelection},
+    {ID_FORMAT_PRINT_TITLES, SSSetPrintTitlesFromSelection},
+    {ID_TOOLS_RECALC, SSRecalc},
+};
+
+/// Flips a switch of the view that has a getter and a setter.
+int ToggleViewSwitch(HSS view, int(ZTAPI* get)(HSS, int*), int(ZTAPI* set)(HSS, int)) {
+    int on = 0;
+    const int code = get(view, &on);
+    return code != 0 ? code : set(view, on != 0 ? 0 : 1);
+}
+
+int ToggleEditBar(HSS view) {
+    int shown = 0;
+    int reference = 0;
+    const int code = SSGetShowEditBar(view, &shown, &reference);
+    const int show = shown != 0 ? 0 : 1;
+    return code != 0 ? code : SSSetShowEditBar(view, show, show);
+}
+
+void OpenHelpContents(HSS handle) {
+    ApiView* view = nullptr;
+    if (SSViewAsItIs(handle, view) == 0) {
+        static char emptyKey[] = "";
+        static_cast<CSSView*>(view)->NotifyHelp(reinterpret_cast<ULONG_PTR>(emptyKey), HELP_PARTIALKEY);
+    }
+}
+
+} // namespace
+
 bool DesignerFrame::RunCommand(UINT command, int& code) {
     const HSS view = m_book.View();
     code = 0;
@@ -998,211 +1061,107 @@ bool DesignerFrame::RunCommand(UINT command, int& code) {
         code = SetDrawingMode(mode);
         return true;
     }
+    for (const ViewCommand& plain : kViewCommands) {
+        if (plain.command == command) {
+            code = plain.call(view);
+            return true;
+        }
+    }
     switch (command) {
     case ID_FILE_NEW:
         code = NewWorkbook();
-        break;
+        return true;
     case ID_FILE_OPEN:
         code = ReadWorkbook();
-        break;
+        return true;
     case ID_FILE_SAVE:
         code = WriteWorkbook();
-        break;
-    case ID_FILE_PAGE_SETUP:
-        code = SSFilePageSetupDlg(view);
-        break;
+        return true;
     case ID_FILE_PRINT:
         code = SSFilePrint(view, 1);
-        break;
-    case ID_FILE_PRINT_PREVIEW:
-        code = SSFilePrintPreview(view);
-        break;
+        return true;
     case ID_FILE_CLOSE:
         PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-        break;
-    case ID_EDIT_CUT:
-        code = SSEditCut(view);
-        break;
-    case ID_EDIT_COPY:
-        code = SSEditCopy(view);
-        break;
-    case ID_EDIT_PASTE:
-        code = SSEditPaste(view);
-        break;
-    case ID_EDIT_PASTE_SPECIAL:
-        code = SSPasteSpecialDlg(view);
-        break;
-    case ID_EDIT_FIND:
-        code = SSFindDlg(view);
-        break;
-    case ID_EDIT_REPLACE:
-        code = SSReplaceDlg(view);
-        break;
+        return true;
     case ID_EDIT_SELECT_ALL_OBJECTS:
         code = SelectAllObjects();
-        break;
-    case ID_EDIT_FILL_DOWN:
-        code = SSEditCopyDown(view);
-        break;
-    case ID_EDIT_FILL_RIGHT:
-        code = SSEditCopyRight(view);
-        break;
+        return true;
     case ID_EDIT_CLEAR_ALL:
     case ID_EDIT_CLEAR_FORMATS:
     case ID_EDIT_CLEAR_CONTENTS:
         code = SSEditClear(view, static_cast<int>(command - ID_EDIT_CLEAR_ALL) + 1);
-        break;
+        return true;
     case ID_EDIT_DELETE:
         code = RunDelete();
-        break;
-    case ID_EDIT_DELETE_SHEET:
-        code = SSEditDeleteSheets(view);
-        break;
-    case ID_EDIT_GOTO:
-        code = SSGotoDlg(view);
-        break;
+        return true;
     case ID_VIEW_STANDARD_TOOLBAR:
         ShowBar(m_standardBar.GetSafeHwnd(), !BarShown(m_standardBar.GetSafeHwnd()));
-        break;
+        return true;
     case ID_VIEW_DRAWING_TOOLBAR:
         ShowBar(m_drawingBar.GetSafeHwnd(), !BarShown(m_drawingBar.GetSafeHwnd()));
-        break;
+        return true;
     case ID_VIEW_STATUS_BAR:
         ShowBar(m_statusBar, !BarShown(m_statusBar));
-        break;
+        return true;
     case ID_VIEW_RESERVED_TOOLBAR:
-        break;
-    case ID_VIEW_FORMULA_BAR: {
-        int shown = 0;
-        int reference = 0;
-        code = SSGetShowEditBar(view, &shown, &reference);
-        if (code == 0) {
-            const int show = shown != 0 ? 0 : 1;
-            code = SSSetShowEditBar(view, show, show);
-        }
+        return true;
+    case ID_VIEW_FORMULA_BAR:
+        code = ToggleEditBar(view);
         MarkStateForUpdate();
-        break;
-    }
-    case ID_INSERT_CELLS:
-        code = SSInsertDlg(view);
-        break;
+        return true;
     case ID_INSERT_ROWS:
         code = SSEditInsert(view, kShiftEntireRows);
-        break;
+        return true;
     case ID_INSERT_COLUMNS:
         code = SSEditInsert(view, kShiftEntireColumns);
-        break;
-    case ID_INSERT_WORKSHEET:
-        code = SSEditInsertSheets(view);
-        break;
-    case ID_INSERT_PAGE_BREAK:
-        code = SSAddPageBreak(view);
-        break;
-    case ID_INSERT_NAME:
-        code = SSDefinedNameDlg(view);
-        break;
+        return true;
     case ID_FORMAT_CELLS:
         code = SSFormatCellsDlg(view, ZT_ALL_PAGES);
-        break;
+        return true;
     case ID_FORMAT_OBJECT:
         code = SSFormatObjectDlg(view, ZT_ALL_PAGES);
-        break;
-    case ID_FORMAT_ROW_HEIGHT:
-        code = SSRowHeightDlg(view);
-        break;
-    case ID_FORMAT_ROW_DEFAULT:
-        code = SSDefRowHeightDlg(view);
-        break;
-    case ID_FORMAT_COLUMN_WIDTH:
-        code = SSColWidthDlg(view);
-        break;
-    case ID_FORMAT_COLUMN_DEFAULT:
-        code = SSDefColWidthDlg(view);
-        break;
+        return true;
+    case ID_FORMAT_SHEET_PROPERTIES:
+        code = SSFormatSheetDlg(view, ZT_ALL_PAGES, 1);
+        return true;
+    case ID_TOOLS_OPTIONS:
+        code = SSOptionsDlg(view, ZT_ALL_EXCEPT + kAutoFillPage);
+        return true;
     case ID_FORMAT_ROW_HIDE:
     case ID_FORMAT_ROW_UNHIDE:
         code = HideOrShowRows(command == ID_FORMAT_ROW_HIDE);
-        break;
+        return true;
     case ID_FORMAT_COLUMN_AUTOFIT:
         code = AutoFitColumns();
-        break;
+        return true;
     case ID_FORMAT_COLUMN_HIDE:
     case ID_FORMAT_COLUMN_UNHIDE:
         code = HideOrShowColumns(command == ID_FORMAT_COLUMN_HIDE);
-        break;
-    case ID_FORMAT_BRING_TO_FRONT:
-        code = SSObjBringToFront(view);
-        break;
-    case ID_FORMAT_SEND_TO_BACK:
-        code = SSObjSendToBack(view);
-        break;
-    case ID_FORMAT_PROTECTION: {
-        int enabled = 0;
-        code = SSGetEnableProtection(view, &enabled);
-        if (code == 0) {
-            code = SSSetEnableProtection(view, enabled != 0 ? 0 : 1);
-        }
+        return true;
+    case ID_FORMAT_PROTECTION:
+        code = ToggleViewSwitch(view, SSGetEnableProtection, SSSetEnableProtection);
         MarkStateForUpdate();
-        break;
-    }
-    case ID_EDIT_SORT:
-        code = SSSortDlg(view);
-        break;
+        return true;
     case ID_FORMAT_FREEZE_PANES:
         code = FreezeOrUnfreezePanes();
-        break;
-    case ID_TOOLS_RECALC:
-        code = SSRecalc(view);
-        break;
-    case ID_FORMAT_DEFAULT_FONT:
-        code = SSFormatDefaultFontDlg(view);
-        break;
-    case ID_TOOLS_OPTIONS:
-        code = SSOptionsDlg(view, ZT_ALL_EXCEPT + kAutoFillPage);
-        break;
-    case ID_FORMAT_PRINT_AREA:
-        code = SSSetPrintAreaFromSelection(view);
-        break;
-    case ID_FORMAT_PRINT_TITLES:
-        code = SSSetPrintTitlesFromSelection(view);
-        break;
-    case ID_HELP_CONTENTS: {
-        ApiView* apiView = nullptr;
-        if (SSViewAsItIs(view, apiView) == 0) {
-            static char emptyKey[] = "";
-            static_cast<CSSView*>(apiView)->NotifyHelp(reinterpret_cast<ULONG_PTR>(emptyKey),
-                                                       HELP_PARTIALKEY);
-        }
-        break;
-    }
-    case ID_EDIT_COPY_FORMAT: {
-        int painting = 0;
-        code = SSGetFormatPaintMode(view, &painting);
-        if (code == 0) {
-            code = SSSetFormatPaintMode(view, painting != 0 ? 0 : 1);
-        }
+        return true;
+    case ID_HELP_CONTENTS:
+        OpenHelpContents(view);
+        return true;
+    case ID_EDIT_COPY_FORMAT:
+        code = ToggleViewSwitch(view, SSGetFormatPaintMode, SSSetFormatPaintMode);
         UpdateState();
-        break;
-    }
+        return true;
     case ID_INSERT_CANCEL:
         code = SetDrawingMode(0);
         return false; // and the default processing
-    case ID_EDIT_POLYGON_POINTS: {
-        int editing = 0;
-        code = SSGetPolyEditMode(view, &editing);
-        if (code == 0) {
-            code = SSSetPolyEditMode(view, editing != 0 ? 0 : 1);
-        }
+    case ID_EDIT_POLYGON_POINTS:
+        code = ToggleViewSwitch(view, SSGetPolyEditMode, SSSetPolyEditMode);
         UpdateState();
         return false; // and the default processing
-    }
-    case ID_FORMAT_SHEET_PROPERTIES:
-        code = SSFormatSheetDlg(view, ZT_ALL_PAGES, 1);
-        break;
     default:
         return false;
     }
-    return true;
 }
 
 int DesignerFrame::SetDrawingMode(int mode) {
