@@ -7,6 +7,7 @@
 #include "api/view_handles.h"
 #include "control/object_table.h"
 #include "ctlframe/com_boundary.h"
+#include "dialogs/designer_frame.h"
 #include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/palette.h"
@@ -212,11 +213,17 @@ void FreeConstants(CALPOLESTR& strings, CADWORD& cookies) {
 }
 
 /// The designer over the control's view, modal to `owner` (null: the active window).
-/// The designer frame has not arrived yet: until it does, the verb runs the idle pass
-/// and answers the designer's result, 0.
-HRESULT RunDesignerModal(BookAutomation& /*book*/, HWND /*owner*/, bool /*designMode*/) {
+/// The designer's view goes with the frame, before the idle pass that shows the
+/// control what the designer changed.
+HRESULT RunDesignerModal(BookAutomation& book, HWND owner, bool designMode) {
+    int result = 0;
+    {
+        DesignerFrame frame(book.Api().View(), owner != nullptr ? owner : GetActiveWindow(), designMode,
+                            DesignerHost{&RaiseControlsBusy, &LowerControlsBusy});
+        result = frame.DoModal();
+    }
     SSUpdate();
-    return S_OK;
+    return result != 0 ? S_OK : E_FAIL;
 }
 
 short ShiftState() {

@@ -151,20 +151,12 @@ void PaintWhereZero(HDC dc, int x, int y, int width, int height, HDC mono, int s
     DeleteObject(brush);
 }
 
-HMODULE ModuleWithBitmap(UINT id) {
-    HMODULE language = GetResourceModule();
-    if (language != nullptr && FindResourceA(language, MAKEINTRESOURCEA(id), RT_BITMAP)) {
-        return language;
-    }
-    return GetOwnModule();
-}
-
 HBITMAP LoadBarBitmap(UINT id) {
     if (id == 0) {
         return nullptr;
     }
-    return static_cast<HBITMAP>(
-        LoadImageA(ModuleWithBitmap(id), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return static_cast<HBITMAP>(LoadImageA(ModuleWithResource(id, RT_BITMAP), MAKEINTRESOURCEA(id),
+                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 } // namespace

@@ -72,6 +72,13 @@ HMODULE GetResourceModule() {
     return g_modules.resource ? g_modules.resource : GetOwnModule();
 }
 
+HMODULE ModuleWithResource(UINT id, LPCSTR type) {
+    HMODULE language = GetResourceModule();
+    if (language != nullptr && ::FindResourceA(language, MAKEINTRESOURCEA(id), type) != nullptr)
+        return language;
+    return GetOwnModule();
+}
+
 HMODULE LoadLanguageResourceLibraryFrom(const char* directory, const char* languageAbbreviation,
                                         HMODULE fallback) {
     const std::string abbreviation = languageAbbreviation ? languageAbbreviation : "";

@@ -27,6 +27,9 @@ void SetResourceModules(HMODULE ownModule, HMODULE resourceModule);
 HMODULE GetOwnModule();
 /// The language resource library, or the own module when there is none.
 HMODULE GetResourceModule();
+/// Where resource id of type is looked up: the language resource library when it
+/// holds one, else the own module.
+HMODULE ModuleWithResource(UINT id, LPCSTR type);
 
 /// Loads the resource library of the user's language from the own module's folder:
 /// "HBZT5" with the first three letters of the locale's language abbreviation and

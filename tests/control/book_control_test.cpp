@@ -11,6 +11,7 @@
 
 #include "ctlframe/class_factory.h"
 #include "ctlframe/error_report.h"
+#include "dialogs/designer_frame.h"
 #include "include/zentab.h"
 #include "api/api_conventions.h"
 
@@ -387,6 +388,38 @@ protected:
     ZtBook* m_control = nullptr;
 };
 
+/// Closes the designer's frame of this thread from a thread timer once it is open.
+struct DesignerCloser {
+    DesignerCloser() {
+        s_current = this;
+        timer = SetTimer(nullptr, 0, 10, &DesignerCloser::Tick);
+    }
+    DesignerCloser(const DesignerCloser&) = delete;
+    DesignerCloser& operator=(const DesignerCloser&) = delete;
+    ~DesignerCloser() {
+        KillTimer(nullptr, timer);
+        s_current = nullptr;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(GetCurrentThreadId(), &DesignerCloser::CloseFrame, 0);
+    }
+    static BOOL CALLBACK CloseFrame(HWND window, LPARAM) {
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (s_current == nullptr || std::string(name) != kDesignerClassName || s_current->closed) {
+            return TRUE;
+        }
+        s_current->closed = true;
+        s_current->controlWasDisabled = !IsWindowEnabled(GetWindow(window, GW_OWNER));
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+    static inline DesignerCloser* s_current = nullptr;
+    UINT_PTR timer = 0;
+    bool closed = false;
+    bool controlWasDisabled = false;
+};
+
 TEST_F(SitedBookControlTest, InDesignModeTheSheetIgnoresInputAndARightDoubleClickRunsTheDesigner) {
     Place(false, L"Book1");
     ASSERT_TRUE(m_control->IsInDesignMode());
@@ -398,10 +431,27 @@ TEST_F(SitedBookControlTest, InDesignModeTheSheetIgnoresInputAndARightDoubleClic
 
     m_site->enableModeless.clear();
     m_control->SetModifiedFlag(false);
+    DesignerCloser closer;
     SendMessageW(window, WM_RBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(closer.closed) << "the designer's frame opened";
+    EXPECT_TRUE(closer.controlWasDisabled) << "its owner chain was disabled while it ran";
+    EXPECT_TRUE(IsWindowEnabled(window));
     // The designer ran modally: the container was told, and the form must save.
     EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), m_site->enableModeless);
     EXPECT_TRUE(m_control->IsModified());
+}
+
+TEST_F(SitedBookControlTest, APutOfLaunchWorkbookDesignerRunsTheDesignerAndTheSwitchReadsOff) {
+    Place(true, L"Book1");
+    constexpr DISPID kLaunchWorkbookDesigner = 1310;
+    DesignerCloser closer;
+    EXPECT_EQ(S_OK, Put(Dispatch(m_control), kLaunchWorkbookDesigner, Bool(true)));
+    EXPECT_TRUE(closer.closed);
+    Call call;
+    Get(Dispatch(m_control), kLaunchWorkbookDesigner, call);
+    EXPECT_EQ(S_OK, call.result);
+    EXPECT_EQ(VT_BOOL, V_VT(&call.value));
+    EXPECT_EQ(VARIANT_FALSE, V_BOOL(&call.value));
 }
 
 TEST_F(SitedBookControlTest, InRunModeEnabledAppliesToTheWindow) {

@@ -25,6 +25,7 @@ void ExpectClasses(HMODULE dll, bool registered) {
     for (const char* name : kLibraryClasses) {
         EXPECT_EQ(registered, ClassRegistered(dll, name)) << name;
     }
+    EXPECT_EQ(registered, ClassRegistered(dll, kDesignerClassName));
 }
 
 /// The DLL loaded for the test and its two entry points.
@@ -66,8 +67,6 @@ TEST(DllAttachTest, TheFirstEntryPointStartsTheModuleAndCanUnloadNowStopsIt) {
         // Started: the module answers that it serves no class yet, not that it is broken.
         EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
         ExpectClasses(dll.module, true);
-        // The designer frame has not arrived: its class is not registered.
-        EXPECT_FALSE(ClassRegistered(dll.module, kDesignerClassName));
         // Once: a second start-up would have found its classes registered and failed.
         EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dll.AskForAFactory());
         ExpectClasses(dll.module, true);
