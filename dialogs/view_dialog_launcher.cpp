@@ -60,6 +60,8 @@ DialogLauncher LauncherOf(ViewDialog dialog) {
         return DialogLauncher::FilePageSetup;
     case ViewDialog::PasteSpecial:
         return DialogLauncher::PasteSpecial;
+    case ViewDialog::Clear:
+        return DialogLauncher::Clear;
     }
     return DialogLauncher::Goto;
 }
@@ -237,6 +239,17 @@ void RunDefaultFontDialog(CSSView& view) {
     ShowFailure(view, view.SetDefaultFont(chosen.lfFaceName, chosen.lfCharSet, height));
 }
 
+/// Clear: the user's choice as a clear type (1 all, 2 formats, 3 values); 23 when
+/// cancelled.
+int32_t RunClearDialog(CSSView& view, int32_t* clearType) {
+    CClearDlg dialog(&view);
+    if (!RanToOK(view, dialog))
+        return SSErrorCancel;
+    if (clearType != nullptr)
+        *clearType = ZtClearAll + dialog.choice;
+    return SSErrorNone;
+}
+
 /// Runs the dialog that passed its checks; the dialogs still to come answer 39.
 int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
     try {
@@ -292,7 +305,7 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
 
 } // namespace
 
-int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL designer) {
+int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL designer, int32_t* answer) {
     auto* view = dynamic_cast<CSSView*>(&apiView);
     if (view == nullptr)
         return SSErrorInvalidRequest;
@@ -303,5 +316,7 @@ int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL 
         view->ShowErrorMessage(check.message, nullptr);
     if (!check.proceed)
         return check.result;
+    if (dialog == ViewDialog::Clear)
+        return RunClearDialog(*view, answer);
     return RunDialog(*view, dialog, pages, designer);
 }
