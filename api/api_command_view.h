@@ -48,9 +48,10 @@ public:
     /// Fills the selection down from its first row (right from its first column).
     virtual int32_t EditCopyDown() = 0;
     virtual int32_t EditCopyRight() = 0;
-    /// Resolves a clear type: outside 0 to 3 gives 2, 1 to 3 pass; 0 asks the user.
-    /// 0, or 23 when the user refuses.
-    virtual int32_t ClearRange(int32_t& clearType) = 0;
+    /// Resolves a clear type: outside 0 to 3 gives 2, 1 to 3 pass; 0 asks the user
+    /// what to clear of the selection, and stays 0 when nothing is selected. 0, or 23
+    /// when the user refuses.
+    virtual int32_t ResolveClearType(int32_t& clearType) = 0;
     /// Sends the clear message to the in-cell editor; false when no editor is active.
     virtual BOOL ClearInCellEditor() = 0;
 

@@ -20,7 +20,7 @@ int32_t OpenDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer)
         return SSErrorGeneral;
     ViewPin viewPin(view.GetModelView());
     BookPin bookPin(view.GetBook());
-    return launch(view, dialog, pages, designer);
+    return launch(view, dialog, pages, designer, nullptr);
 }
 
 /// A tabbed dialog: its page mask is checked by the view; the launcher's code.

@@ -40,6 +40,8 @@ enum class ViewDialog {
     FilePrintSetup,
     FilePageSetup,
     PasteSpecial,
+    // A dialog that only asks: its answer goes back to the caller.
+    Clear,
 };
 
 /// Opens `dialog` over `view`: the view's own checks first (a refusal that concerns
@@ -47,8 +49,11 @@ enum class ViewDialog {
 /// tabbed dialogs and `designer` the designer flag of Format Sheet. Answers the
 /// launcher's code: 0 when the dialog ran or the user was shown why not, 2 for a mask
 /// naming no page of the dialog, 35 for a selection the dialog cannot work on
-/// without telling the user, or the dialog's own set-up code.
-using ViewDialogLauncher = int32_t (*)(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer);
+/// without telling the user, or the dialog's own set-up code. A dialog that only asks
+/// puts the user's choice into `answer` (null for the others): Clear its clear type
+/// (1 to 3) after OK, answering 23 when the user cancelled.
+using ViewDialogLauncher = int32_t (*)(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer,
+                                       int32_t* answer);
 
 /// Installs the launcher the API uses (null: none). Used before any installation, it stops the test build.
 void SetViewDialogLauncher(ViewDialogLauncher launcher);

@@ -63,12 +63,6 @@ bool StaysOnSheet(int32_t first, int32_t last, int32_t offset, int32_t count) {
     return int64_t{first} + offset >= 0 && int64_t{last} + offset < count;
 }
 
-/// 2 unless `clearType` is one of ZtClearTypeConstants. The view would take any
-/// other value for a clear of formats.
-int32_t CheckClearType(int32_t clearType) {
-    return clearType >= ZtClearDlg && clearType <= ZtClearValues ? SSErrorNone : SSErrorBadArgument;
-}
-
 /// Whether a clear of `clearType` removes formats. Such a clear leaves default cells
 /// where a row or column has a format of its own, or that format would show through.
 bool ClearsFormats(int32_t clearType) {
@@ -157,11 +151,12 @@ int32_t ZTAPI SSClearRange(HSS hss, int row1, int col1, int row2, int col2, int 
         RangeArgs range{row1, col1, row2, col2};
         if (const int32_t code = range.Check())
             return code;
-        if (const int32_t code = CheckClearType(clearType))
-            return code;
         int32_t type = clearType;
-        if (const int32_t code = commands.ClearRange(type))
+        if (const int32_t code = commands.ResolveClearType(type))
             return code;
+        // Nothing selected to ask about: nothing is cleared.
+        if (type == ZtClearDlg)
+            return SSErrorNone;
         SheetGroupIter group(view.GetModelView());
         return SheetGroup::ClearRange(group, range.Range(), false, true, type, ClearsFormats(type));
     });
@@ -301,12 +296,10 @@ int32_t ZTAPI SSEditClear(HSS hss, int clearType) {
     return SSWithPinnedCommands(hss, [&](ApiView&, ApiCommandView& commands) -> int32_t {
         if (commands.ClearInCellEditor())
             return SSErrorNone;
-        if (const int32_t code = CheckClearType(clearType))
-            return code;
         int32_t type = clearType;
-        if (const int32_t code = commands.ClearRange(type))
+        if (const int32_t code = commands.ResolveClearType(type))
             return code;
-        return commands.EditClear(type, FALSE);
+        return commands.EditClear(type, TRUE);
     });
 }
 

@@ -103,6 +103,8 @@ LaunchCheck CheckDialogLaunch(DialogLauncher launcher, const DialogLaunchState& 
     case DialogLauncher::FilePageSetup:
     case DialogLauncher::Goto:
         return kOpen;
+    case DialogLauncher::Clear:
+        return kOpen;
     }
     return kOpen;
 }

@@ -36,6 +36,8 @@ enum class DialogLauncher {
     Options,
     PasteSpecial,
     Sort,
+    // The caller has checked the selection it asks about.
+    Clear,
 };
 
 /// Page-mask bits of the tabbed dialogs.

@@ -63,6 +63,8 @@ DialogLauncher LauncherOf(ViewDialog dialog) {
         return DialogLauncher::FilePageSetup;
     case ViewDialog::PasteSpecial:
         return DialogLauncher::PasteSpecial;
+    case ViewDialog::Clear:
+        return DialogLauncher::Clear;
     }
     return DialogLauncher::Goto;
 }
@@ -240,6 +242,17 @@ void RunDefaultFontDialog(CSSView& view) {
     ShowFailure(view, view.SetDefaultFont(chosen.lfFaceName, chosen.lfCharSet, height));
 }
 
+/// Clear: the user's choice as a clear type (1 all, 2 formats, 3 values); 23 when
+/// cancelled.
+int32_t RunClearDialog(CSSView& view, int32_t* clearType) {
+    CClearDlg dialog(&view);
+    if (!RanToOK(view, dialog))
+        return SSErrorCancel;
+    if (clearType != nullptr)
+        *clearType = ZtClearAll + dialog.choice;
+    return SSErrorNone;
+}
+
 /// Runs the dialog that passed its checks; the dialogs still to come answer 39.
 int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL designer) {
     try {
@@ -301,7 +314,7 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL designer) 
 
 } // namespace
 
-int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL designer) {
+int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL designer, int32_t* answer) {
     auto* view = dynamic_cast<CSSView*>(&apiView);
     if (view == nullptr)
         return SSErrorInvalidRequest;
@@ -312,5 +325,7 @@ int32_t LaunchViewDialog(ApiView& apiView, ViewDialog dialog, DWORD pages, BOOL 
         view->ShowErrorMessage(check.message, nullptr);
     if (!check.proceed)
         return check.result;
+    if (dialog == ViewDialog::Clear)
+        return RunClearDialog(*view, answer);
     return RunDialog(*view, dialog, pages, designer);
 }

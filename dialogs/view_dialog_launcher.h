@@ -14,5 +14,5 @@
 /// the single-purpose dialogs applies the answer to the sheet, showing a failure as
 /// its message. Format Object, Format Sheet, Options and the print dialogs have not
 /// arrived yet: once they pass their checks they answer 39 "Invalid request." and
-/// change nothing.
-int32_t LaunchViewDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer);
+/// change nothing. Clear asks what to clear and puts the clear type into `answer`.
+int32_t LaunchViewDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer, int32_t* answer);

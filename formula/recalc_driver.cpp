@@ -24,6 +24,7 @@
 #include "foundation/exceptions.h"
 #include "model/book.h"
 #include "model/book_link_hooks.h"
+#include "model/cell_lookup.h"
 #include "model/cells.h"
 #include "model/graphic_object.h"
 #include "model/model_view.h"
@@ -305,15 +306,36 @@ void EndViewPasses(CSSBook& book, int sheetIndex) {
         NotifyViewsOfRecalc(book, false, true, false, sheetIndex);
 }
 
-void UpdateObjectsAfterRecalc(CSSBook& book) {
-    for (int index = 0; index < book.GetSheetCount(); ++index) {
-        CSSSheet* sheet = book.GetSheet(index);
-        if (!sheet)
-            continue;
-        // From the back of the drawing order to the front.
-        for (GraphicObject* object = sheet->Objects().GetHead(); object; object = object->GetNext())
-            object->UpdateFromCells();
+/// Lets each object of `sheet` that was there when the walk began follow its cells,
+/// from the back of the drawing order to the front. An object's update may reach the
+/// host, which may delete objects or the sheet: once an object has left the list, each
+/// of the rest is looked for before it is updated.
+void UpdateSheetObjects(CSSSheet& start) {
+    std::vector<GraphicObject*> objects;
+    try {
+        objects.reserve(size_t(start.Objects().GetCount()));
+    } catch (const std::bad_alloc&) {
+        // The objects keep what they show until the next recalculation.
+        return;
     }
+    for (GraphicObject* object = start.Objects().GetHead(); object; object = object->GetNext())
+        objects.push_back(object);
+    const SheetAnchor anchor(start);
+    const uint32_t unlinks = start.Objects().GetUnlinkCount();
+    for (GraphicObject* object : objects) {
+        CSSSheet* sheet = anchor.Find();
+        if (sheet == nullptr)
+            return;
+        if (sheet->Objects().GetUnlinkCount() != unlinks && !sheet->HoldsObject(object))
+            continue;
+        object->UpdateFromCells();
+    }
+}
+
+void UpdateObjectsAfterRecalc(CSSBook& book) {
+    for (int index = 0; index < book.GetSheetCount(); ++index)
+        if (CSSSheet* sheet = book.GetSheet(index))
+            UpdateSheetObjects(*sheet);
 }
 
 /// The books after this one in the list of open books that use it must be

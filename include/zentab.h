@@ -8777,8 +8777,9 @@ int ZTAPI SSMoveRange(HSS hss, int row1, int col1, int row2, int col2, int rowOf
  *           SSClearRange
  *
  * Clears a range. It applies to every sheet selected in the view; the first
- * sheet that fails stops it. The view and its workbook are held alive for the
- * call.
+ * sheet that fails stops it. Asking, it asks as SSEditClear does, and clears
+ * nothing when nothing is selected. The view and its workbook are held alive
+ * for the call.
  *
  * PARAMS
  *  hss       [I] The view.
@@ -9087,7 +9088,10 @@ int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste);
  *           SSEditClear
  *
  * Clears the selection, or the in-cell editor's text while an edit is in
- * progress. The view and its workbook are held alive for the call.
+ * progress. Asking, it asks whether to remove the selected drawing objects,
+ * else what to clear of the selected ranges (the Clear dialog); with nothing
+ * selected it clears nothing. The view and its workbook are held alive for
+ * the call.
  *
  * PARAMS
  *  hss       [I] The view.
@@ -9100,6 +9104,10 @@ int ZTAPI SSGetCanEditPasteSpecial(HSS hss, int* canPaste);
  *             view gets at its first call).
  *           ZT_ERROR_BAD_ARGUMENT for another clear type.
  *           ZT_ERROR_CANCEL when the user refuses.
+ *           ZT_ERROR_LOCKED_CELLS_CANNOT_BE_MODIFIED for locked cells of a
+ *             protected sheet.
+ *           ZT_ERROR_LOCKED_DOC_CANNOT_BE_MODIFIED for drawing objects of a
+ *             protected sheet.
  *           The code of the view for a selection it cannot clear.
  *           ZT_ERROR_GENERAL for a view without edit commands.
  */

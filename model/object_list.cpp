@@ -54,6 +54,7 @@ void ObjectList::Unlink(GraphicObject* object) {
         m_tail = object->m_previous;
     object->m_next = object->m_previous = nullptr;
     --m_count;
+    ++m_unlinks;
 }
 
 void ObjectList::Delete(GraphicObject* object) {

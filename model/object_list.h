@@ -67,6 +67,10 @@ public:
     int32_t GetCount() const { return m_count; }
     uint16_t GetNextId() const { return m_nextId; }
     CSSSheet* GetSheet() const { return m_sheet; }
+    /// How many times an object was taken out of the list (a move in the drawing order
+    /// counts): a walk that called out to the host can tell whether the objects it
+    /// holds may have gone.
+    uint32_t GetUnlinkCount() const { return m_unlinks; }
 
 private:
     void LinkAtHead(GraphicObject* object);
@@ -75,5 +79,6 @@ private:
     GraphicObject* m_head = nullptr;
     GraphicObject* m_tail = nullptr;
     int32_t m_count = 0;
+    uint32_t m_unlinks = 0;
     uint16_t m_nextId = 1;
 };

@@ -9,6 +9,7 @@
 
 #include "view/sheet_view.h"
 
+#include "api/dialog_api.h"
 #include "fileio/workbook_files.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
@@ -207,6 +208,28 @@ void CSSView::RenderClipboardText(UINT format) {
 }
 
 //===-- Clear and delete -------------------------------------------------------===//
+
+int32_t CSSView::ResolveClearType(int32_t& clearType) {
+    if (clearType < ZtClearDlg || clearType > ZtClearValues)
+        return SSErrorBadArgument;
+    if (clearType != ZtClearDlg)
+        return SSErrorNone;
+    if (m_selection.CountObjects() != 0) {
+        if (MessageBox("Are you sure you want to clear the selected object(s)?", "Clear",
+                       MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+            return SSErrorCancel;
+        clearType = ZtClearAll;
+        return SSErrorNone;
+    }
+    if (m_selection.GetRangeCount() == 0)
+        return SSErrorNone;
+    // The Clear dialog lives in a layer above the view: the launcher the library
+    // installed runs it and hands the choice back.
+    const ViewDialogLauncher launch = GetViewDialogLauncher();
+    if (launch == nullptr)
+        return SSErrorGeneral;
+    return launch(*this, ViewDialog::Clear, 0, FALSE, &clearType);
+}
 
 int32_t CSSView::EditClear(int32_t type, BOOL checkProtection) {
     if (type == ZtClearAll && m_selection.CountObjects() != 0) {

@@ -879,9 +879,11 @@ public:
     }
     /// The message of `code` (at most 256 bytes) in ErrorBox; nothing for 0 and 23.
     void ShowErrorMessage(int32_t code, CSSView* owner);
-    /// Resolves a clear type: outside 0..3 gives 2, 1 to 3 pass; 0 asks the user. 0,
-    /// or 23 when the user refuses.
-    int32_t ClearRange(int32_t& clearType) override;
+    /// Resolves a clear type (ZtClearTypeConstants): outside 0 to 3 gives 2, 1 to 3
+    /// pass. 0 asks the user: whether to remove the selected objects (Yes gives 1), else
+    /// with the Clear dialog what to clear of the selected ranges; with nothing
+    /// selected it stays 0. 0, or 23 when the user refuses.
+    int32_t ResolveClearType(int32_t& clearType) override;
 
     /// Reports every cell of `range` on sheet `sheetIndex` of the view's book whose
     /// text holds `search` (ZtFindReplaceConstants `options`; see CSSSheet::MatchCell),

@@ -373,7 +373,7 @@ void CSSView::PasteSpecialDlg() {
     // The dialog lives in a layer above the view: it is reached through the launcher
     // the library installed, which makes the clipboard check and shows its refusal.
     if (const ViewDialogLauncher launch = GetViewDialogLauncher())
-        launch(*this, ViewDialog::PasteSpecial, 0, FALSE);
+        launch(*this, ViewDialog::PasteSpecial, 0, FALSE, nullptr);
 }
 
 //===-- Message boxes ----------------------------------------------------------===//
@@ -428,21 +428,6 @@ void CSSView::ShowErrorMessageOwnedBy(int32_t code, HWND owner) {
 void CSSView::Destroy(BOOL notify) {
     AttachToSheet(nullptr, notify, FALSE, 0, FALSE);
     Delete(this);
-}
-
-int32_t CSSView::ClearRange(int32_t& clearType) {
-    if (clearType < 0 || clearType > 3)
-        clearType = 2;
-    if (clearType != 0)
-        return SSErrorNone;
-    // Asking needs the Clear dialog; objects are asked about with a plain box.
-    if (m_selection.CountObjects() != 0 &&
-        MessageBox("Are you sure you want to clear the selected object(s)?", "Clear",
-                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        clearType = 1;
-        return SSErrorNone;
-    }
-    return SSErrorCancel;
 }
 
 int32_t CSSView::GetHorzResolution() const {

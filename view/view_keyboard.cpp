@@ -192,7 +192,7 @@ void CSSView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             handled = false;
         } else if (m_selection.CountObjects() != 0) {
             int32_t type = 0;
-            if (ClearRange(type) == SSErrorNone)
+            if (ResolveClearType(type) == SSErrorNone)
                 ShowErrorMessage(EditClear(type, TRUE), nullptr);
         } else if (!hasRanges) {
             handled = false;

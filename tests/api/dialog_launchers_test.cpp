@@ -14,6 +14,7 @@
 #include "foundation/resource_strings.h"
 #include "model/book.h"
 #include "model/font_record.h"
+#include "model/graphic_object.h"
 #include "model/sheet.h"
 #include "support/thread_dialogs.h"
 #include "view/view_setters.h"
@@ -76,6 +77,12 @@ protected:
         ASSERT_EQ(Sheet().EnterEntry(&View(), CellRef(row, col), text), 0);
     }
     std::string Entry(int16_t row, int16_t col) { return Sheet().GetEntryText(row, col); }
+    /// The formatted text of the 1-based cell.
+    std::string Shown(int row, int col) {
+        char text[64] = {};
+        EXPECT_EQ(SSGetFormattedTextRC(Hss(), row, col, text, sizeof text), 0);
+        return text;
+    }
     void SelectRanges(std::vector<CSSRange> ranges) {
         ASSERT_EQ(View().GetSelection().SetRanges(static_cast<uint32_t>(ranges.size()), ranges.data()), 0);
     }
@@ -247,6 +254,101 @@ TEST_F(DialogLaunchersTest, PasteSpecialWithNothingToPasteSaysSo) {
     MessageBoxAnswerer answerer({refusal});
     EXPECT_EQ(SSPasteSpecialDlg(Hss()), 0);
     EXPECT_EQ(answerer.texts(), std::vector<std::string>{refusal});
+}
+
+//===-- Clear ------------------------------------------------------------------------===//
+
+// A clear that asks opens the Clear dialog on "&All" for the selected ranges and
+// clears what the user chose; Cancel clears nothing. A1 and A2 are selected and shown
+// with two decimals, B1 is not.
+TEST_F(DialogLaunchersTest, ClearAsksWithTheDialogAndClearsWhatTheUserChose) {
+    const struct {
+        int button;
+        int closeWith;
+        int answer;
+        const char* shown;     // A1 after the clear
+        const char* reentered; // A1 after 1.5 is typed again
+    } cases[] = {
+        {IDC_CLEAR_ALL, IDOK, 0, "", "1.5"},
+        {IDC_CLEAR_FORMATS, IDOK, 0, "1.5", "1.5"},
+        {IDC_CLEAR_VALUES, IDOK, 0, "", "1.50"},
+        {IDC_CLEAR_VALUES, IDCANCEL, SSErrorCancel, "1.50", "1.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.closeWith);
+        SelectRanges({CSSRange(0, 0, 1, 0)});
+        Enter(0, 0, "1.5");
+        Enter(0, 1, "1.5");
+        ASSERT_EQ(SSSetNumberFormat(Hss(), "0.00"), 0);
+        bool presetAll = false;
+        const int answer = Launch([](HSS hss) { return SSEditClear(hss, ZtClearDlg); }, "Clear",
+                                  {[&](HWND dialog) {
+                                       presetAll = ::IsDlgButtonChecked(dialog, IDC_CLEAR_ALL) == BST_CHECKED;
+                                       return true;
+                                   },
+                                   Press(c.button), Press(c.closeWith)});
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_TRUE(presetAll);
+        EXPECT_EQ(Shown(1, 1), c.shown);
+        EXPECT_EQ(Shown(1, 2), "1.5") << "outside the selection";
+        Enter(0, 0, "1.5");
+        EXPECT_EQ(Shown(1, 1), c.reentered);
+    }
+
+    // With nothing selected there is nothing to ask about: no dialog opens.
+    View().GetSelection().Clear();
+    EXPECT_EQ(SSEditClear(Hss(), ZtClearDlg), 0);
+    EXPECT_EQ(SSClearRange(Hss(), 1, 1, 1, 1, ZtClearDlg), 0);
+    EXPECT_EQ(Shown(1, 1), "1.50");
+}
+
+// The dialog's choice goes back to the caller: a range clear that asks clears its own
+// range, not the selection.
+TEST_F(DialogLaunchersTest, ARangeClearThatAsksClearsItsRangeAsChosen) {
+    SelectRanges({CSSRange(0, 0, 0, 0)});
+    Enter(0, 0, "1");
+    Enter(2, 0, "3");
+    EXPECT_EQ(Launch([](HSS hss) { return SSClearRange(hss, 3, 1, 3, 1, ZtClearDlg); }, "Clear",
+                     {Press(IDC_CLEAR_VALUES), Press(IDOK)}),
+              0);
+    EXPECT_EQ(Entry(2, 0), "");
+    EXPECT_EQ(Entry(0, 0), "1");
+}
+
+// Selected drawing objects are asked about with a question of their own; Yes removes
+// them and No keeps them.
+TEST_F(DialogLaunchersTest, ClearingSelectedObjectsAsksBeforeRemovingThem) {
+    const std::string question = "Are you sure you want to clear the selected object(s)?";
+    for (const int button : {IDNO, IDYES}) {
+        SCOPED_TRACE(button);
+        GraphicObject* object = nullptr;
+        ASSERT_EQ(Sheet().CreateObject(2, object), 0);
+        View().GetSelection().SelectObject(object);
+        MessageBoxAnswerer answerer({question}, button);
+        EXPECT_EQ(SSEditClear(Hss(), ZtClearDlg), button == IDYES ? 0 : SSErrorCancel);
+        ASSERT_EQ(answerer.seen().size(), 1u);
+        EXPECT_EQ(answerer.seen()[0].caption, "Clear");
+        EXPECT_EQ(Sheet().HoldsObject(object), button == IDNO);
+        if (Sheet().HoldsObject(object))
+            Sheet().RemoveObject(object);
+    }
+}
+
+// The edit command honours the sheet's protection as the keyboard's Delete does:
+// locked cells and the objects of a protected sheet stay.
+TEST_F(DialogLaunchersTest, ClearOnAProtectedSheetIsRefused) {
+    Enter(0, 0, "1");
+    SelectRanges({CSSRange(0, 0, 0, 0)});
+    Sheet().SetEnableProtection(true);
+    EXPECT_EQ(SSEditClear(Hss(), ZtClearValues), SSErrorLockedCellsCannotBeModified);
+    EXPECT_EQ(Entry(0, 0), "1");
+
+    GraphicObject* object = nullptr;
+    ASSERT_EQ(Sheet().CreateObject(2, object), 0);
+    View().GetSelection().SelectObject(object);
+    EXPECT_EQ(SSEditClear(Hss(), ZtClearAll), SSErrorLockedDocCannotBeModified);
+    EXPECT_TRUE(Sheet().HoldsObject(object));
 }
 
 //===-- Default font -----------------------------------------------------------------===//

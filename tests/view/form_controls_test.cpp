@@ -463,6 +463,39 @@ TEST_F(FormControlsTest, ACheckBoxWritesItsLinkedCellAndFollowsAFormulaThereWith
     EXPECT_EQ(::SendMessageA(ControlOf(box), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
+// A recalculation lets every linked control follow its cell, and each change reaches
+// the host, which may delete controls then: the ones it leaves still follow.
+TEST_F(FormControlsTest, ControlsTheHostDeletesWhileARecalculationMovesThemAreSkipped) {
+    CheckBoxObject* boxes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = Add<CheckBoxObject>(kObjCheckBox, 2 * i, 1, 2 * i + 1, 2);
+        ASSERT_NE(boxes[i], nullptr);
+        ASSERT_EQ(boxes[i]->SetCellLink(1, uint32_t(i) | (4u << 16)), 0); // column E
+        ASSERT_EQ(Sheet().SetCellFormula(CellRef(int16_t(i), 4), "A1>0", false), 0);
+    }
+    view->Recalc();
+    struct DeletingSink : BookNotify {
+        CSSSheet* sheet = nullptr;
+        std::vector<GraphicObject*> doomed;
+        void ObjValueChanged(const char*, int32_t) override {
+            for (GraphicObject* object : doomed)
+                sheet->RemoveObject(object);
+            doomed.clear();
+        }
+    } deleting;
+    // The first box's change takes it and the box after it.
+    deleting.sheet = &Sheet();
+    deleting.doomed = {boxes[0], boxes[1]};
+    view->SetNotifySink(&deleting);
+    Sheet().SetCellNumber(CellRef(0, 0), 5);
+    view->Recalc();
+    view->SetNotifySink(&sink);
+    ASSERT_EQ(Sheet().Objects().GetCount(), 1);
+    int32_t value = -1;
+    EXPECT_EQ(boxes[2]->GetValue(value), 0);
+    EXPECT_EQ(value, 1);
+}
+
 TEST_F(FormControlsTest, ADropDownWritesAndFollowsItsCellByIndexOrByText) {
     auto* list = Add<DropDownObject>(kObjDropDown, 2, 1, 3, 2, "List");
     ASSERT_NE(list, nullptr);

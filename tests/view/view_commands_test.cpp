@@ -227,16 +227,18 @@ TEST(ViewFormatPaint, OnlyOneRangeCanBeTheSource) {
     EXPECT_NE(view.GetStateFlags() & kViewFormatPainter, 0);
 }
 
-TEST(ViewClearRange, ClearTypesResolve) {
+// Nothing is selected: a type that asks has nobody to ask about and stays.
+TEST(ViewClearType, TypesOutsideTheConstantsAreRefusedAndTheOthersStay) {
     CSSView view;
+    view.GetSelection().Clear();
     const struct {
         int32_t in;
         int32_t out;
         int32_t result;
-    } cases[] = {{-1, 2, 0}, {4, 2, 0}, {1, 1, 0}, {3, 3, 0}};
+    } cases[] = {{-1, -1, SSErrorBadArgument}, {4, 4, SSErrorBadArgument}, {0, 0, 0}, {1, 1, 0}, {3, 3, 0}};
     for (const auto& c : cases) {
         int32_t type = c.in;
-        EXPECT_EQ(view.ClearRange(type), c.result) << c.in;
+        EXPECT_EQ(view.ResolveClearType(type), c.result) << c.in;
         EXPECT_EQ(type, c.out) << c.in;
     }
 }
