@@ -7,6 +7,7 @@
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/measurement_units.h"
 #include "dialogs/modal_dialogs.h"
+#include "dialogs/print_dialogs.h"
 #include "dialogs/size_dialogs.h"
 #include "dialogs/sort_dialog.h"
 #include "foundation/exceptions.h"
@@ -281,6 +282,12 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
             return SSErrorNone;
         case ViewDialog::PasteSpecial:
             RunPasteSpecialDialog(view);
+            return SSErrorNone;
+        case ViewDialog::FilePageSetup:
+            RunPageSetupDialog(view);
+            return SSErrorNone;
+        case ViewDialog::FilePrintSetup:
+            RunPrintSetupDialog(view);
             return SSErrorNone;
         default:
             return SSErrorInvalidRequest;
