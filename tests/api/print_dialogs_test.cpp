@@ -211,23 +211,32 @@ TEST_F(PageSetupTest, AnotherUnitShowsTheMarginsConverted) {
     EXPECT_TRUE(IsMetricMeasurement());
 }
 
-TEST_F(PageSetupTest, ARefusedMarginKeepsTheNewUnitAndItsLastValidValue) {
-    SetMetricMeasurement(false);
-    std::optional<MessageBoxAnswerer> answerer;
-    std::string top, left;
-    LRESULT unit = -1;
-    RunPageSetup({TypeInto(kTopMargin, "wide"), AnswerBoxes(answerer, {"Invalid margin size."}),
-                  ChooseUnit(kCentimetresIndex), Expect([&](HWND dialog) {
-                      unit = SendDlgItemMessageA(dialog, kUnitList, CB_GETCURSEL, 0, 0);
-                      top = WindowText(GetDlgItem(dialog, kTopMargin));
-                      left = WindowText(GetDlgItem(dialog, kLeftMargin));
-                  }),
-                  Press(IDCANCEL)});
-    answerer.reset();
-    EXPECT_EQ(unit, kCentimetresIndex) << "the list keeps the user's choice";
-    EXPECT_EQ(top, Localised("2#54 cm")) << "the last valid top margin, one inch";
-    EXPECT_EQ(left, Localised("1#905 cm"));
-    EXPECT_NEAR(Settings().GetMargins().top, 1.0, 1e-6) << "Cancel stores nothing";
+TEST_F(PageSetupTest, ARefusedFieldKeepsTheNewUnitAndTheLastValidMargins) {
+    const struct {
+        int id;
+        const char* text;
+        const char* message;
+    } cases[] = {{kTopMargin, "wide", "Invalid margin size."},
+                 {kScale, "5", "Please enter a number between 10 and 400."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetMetricMeasurement(false);
+        std::optional<MessageBoxAnswerer> answerer;
+        std::string top, left;
+        LRESULT unit = -1;
+        RunPageSetup({TypeInto(c.id, c.text), AnswerBoxes(answerer, {c.message}),
+                      ChooseUnit(kCentimetresIndex), Expect([&](HWND dialog) {
+                          unit = SendDlgItemMessageA(dialog, kUnitList, CB_GETCURSEL, 0, 0);
+                          top = WindowText(GetDlgItem(dialog, kTopMargin));
+                          left = WindowText(GetDlgItem(dialog, kLeftMargin));
+                      }),
+                      Press(IDCANCEL)});
+        answerer.reset();
+        EXPECT_EQ(unit, kCentimetresIndex) << "the list keeps the user's choice";
+        EXPECT_EQ(top, Localised("2#54 cm")) << "the last valid top margin, one inch";
+        EXPECT_EQ(left, Localised("1#905 cm"));
+        EXPECT_NEAR(Settings().GetMargins().top, 1.0, 1e-6) << "Cancel stores nothing";
+    }
 }
 
 TEST_F(PageSetupTest, CountsAreCheckedEvenWhenNotFittingToPages) {
@@ -468,6 +477,58 @@ TEST_F(PrintDialogsTest, PreviewIsNeverSmallerThanItOpened) {
     EXPECT_EQ(shrunk.bottom - shrunk.top, opened.bottom - opened.top);
     EXPECT_EQ(grown.right - grown.left, opened.right - opened.left + 40);
     EXPECT_EQ(grown.bottom - grown.top, opened.bottom - opened.top + 30);
+}
+
+/// What the Printing dialog showed when the host looked at it from the abort loop.
+struct PrintingSeen {
+    std::string caption, device, port;
+    bool enabled = false, ownerEnabled = true;
+};
+PrintingSeen g_printingSeen;
+
+LRESULT CALLBACK LookingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        if (HWND printing = FindThreadDialog()) {
+            g_printingSeen.caption = WindowText(printing);
+            g_printingSeen.device = WindowText(GetDlgItem(printing, 10278));
+            g_printingSeen.port = WindowText(GetDlgItem(printing, 10279));
+            g_printingSeen.enabled = IsWindowEnabled(printing) != FALSE;
+            g_printingSeen.ownerEnabled = IsWindowEnabled(GetWindow(printing, GW_OWNER)) != FALSE;
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(PrintDialogsTest, PrintingDialogShowsTheJobWhileEverythingElseWaits) {
+    // The view draws in a child of the host's top-level window.
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top, nullptr,
+                                 nullptr, nullptr);
+    HSS hss = 0;
+    ASSERT_EQ(SSNewView(child, &hss), 0);
+    ASSERT_EQ(SSSetTextRC(hss, 1, 1, "first"), 0);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = LookingHostProc;
+    windowClass.lpszClassName = "ZentabLookingHost";
+    RegisterClassA(&windowClass);
+    HWND host = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    g_printingSeen = {};
+    PostMessageA(host, WM_APP, 0, 0);
+    EXPECT_EQ(SSFilePrint(hss, 0), 0);
+    EXPECT_EQ(g_printingSeen.caption, "Zentab") << "a view without a title shows the product's name";
+    EXPECT_EQ(g_printingSeen.device, "Zentab Test Printer");
+    EXPECT_EQ(g_printingSeen.port, "on FILE:");
+    EXPECT_TRUE(g_printingSeen.enabled);
+    EXPECT_FALSE(g_printingSeen.ownerEnabled) << "the host's window waits for the job";
+    EXPECT_TRUE(IsWindowEnabled(top)) << "and takes input again after it";
+    EXPECT_EQ(FindThreadDialog(), nullptr) << "the Printing dialog is gone";
+    DestroyWindow(host);
+    UnregisterClassA(windowClass.lpszClassName, nullptr);
+    SSDeleteView(hss, FALSE);
+    DestroyWindow(top);
 }
 
 TEST_F(PrintDialogsTest, PrintSetupKeepsTheChosenPrinterInTheSheet) {
