@@ -16,6 +16,8 @@
 #include "support/engine_start_up.h"
 #include "support/thread_dialogs.h"
 #include "test_printer.h"
+#include "view/printer_setup.h"
+#include "view/sheet_view.h"
 
 #include <windows.h>
 
@@ -380,6 +382,40 @@ TEST_F(PrintDialogsTest, PrintTemplateCarriesEveryStandardControl) {
     EXPECT_EQ(SSFilePrint(Hss(), 1), SSErrorCancel);
     EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(printer, "Zentab Test Printer") << "the system filled the template's printer list";
+}
+
+TEST_F(PrintDialogsTest, OlderPrintTemplateCarriesItsStandardControls) {
+    const int standard[] = {stc1, grp1, rad1, rad2, rad3, stc2, edt1, stc3,   edt2,
+                            stc4, cmb1, stc5, edt3, chx1, chx2, psh1, pshHelp};
+    PrinterSetup job(&View());
+    View().FillPrintDialog(job);
+    job.GetRecord().lpPrintTemplateName = MAKEINTRESOURCEA(10138);
+    DialogDriver driver("", {OnPrintTemplate([&](HWND dialog) {
+                                 for (int id : standard)
+                                     EXPECT_NE(GetDlgItem(dialog, id), nullptr) << "standard control " << id;
+                                 EXPECT_EQ(GetDlgItem(dialog, kCollatePlaceholder), nullptr);
+                                 EXPECT_EQ(IsDlgButtonChecked(dialog, kSelectedSheets), BST_CHECKED);
+                             }),
+                             Press(IDCANCEL)});
+    EXPECT_EQ(View().DoModalDialog(job.GetDialog()), IDCANCEL);
+    EXPECT_TRUE(driver.Finished());
+}
+
+TEST_F(PrintDialogsTest, PreviewButtonEndsTheDialogAsOkWithThePreviewRequested) {
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "Preview" : "OK");
+        PrinterSetup job(&View());
+        View().FillPrintDialog(job);
+        DialogDriver driver("", {OnPrintTemplate([preview](HWND dialog) {
+                                CheckRadioButton(dialog, kSelectedSheets, kEntireWorkbook, kEntireWorkbook);
+                                PressButton(dialog, preview ? kPreviewButton : IDOK);
+                            })});
+        EXPECT_EQ(View().DoModalDialog(job.GetDialog()), IDOK);
+        EXPECT_TRUE(driver.Finished());
+        EXPECT_EQ(job.GetDialog().previewRequested != FALSE, preview);
+        EXPECT_TRUE(job.GetDialog().entireWorkbook) << "Print What is read as for OK";
+        EXPECT_NE(job.GetPrinterDC(), nullptr) << "the system's own OK made the printer's context";
+    }
 }
 
 TEST_F(PrintDialogsTest, EntireWorkbookChoicePrintsEverySheet) {
