@@ -14,6 +14,7 @@
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/object_chart_page.h"
 #include "dialogs/object_options_pages.h"
+#include "dialogs/print_dialogs.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/odbc_driver.h"
 #include "fileio/workbook_files.h"
@@ -53,6 +54,8 @@ void InstallModuleServices() noexcept {
     InstallChartOptionsPage();
     InstallFormControlOptionsPages();
     InstallFormatCellsPages();
+    // The view's print jobs show the dialogs' Print, Preview and Printing dialogs.
+    InstallPrintDialogs();
     // The chart adapter makes link objects in-module, registered or not.
     SetLinkObjectMaker(NewInModuleLinkObject);
     InstallPropertyPageControl();

@@ -10,6 +10,7 @@
 #include "dialogs/measurement_units.h"
 #include "dialogs/modal_dialogs.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/print_dialogs.h"
 #include "dialogs/size_dialogs.h"
 #include "dialogs/sort_dialog.h"
 #include "foundation/exceptions.h"
@@ -304,6 +305,12 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL designer) 
             return SSErrorNone;
         case ViewDialog::Options:
             return RunOptionsDialog(view, pages);
+        case ViewDialog::FilePageSetup:
+            RunPageSetupDialog(view);
+            return SSErrorNone;
+        case ViewDialog::FilePrintSetup:
+            RunPrintSetupDialog(view);
+            return SSErrorNone;
         default:
             return SSErrorInvalidRequest;
         }

@@ -8,16 +8,20 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include "foundation/common_dialogs.h"
+#include "view/print_dialog_host.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CSSSheet;
-class CSSWindow;
+class CSSView;
+
+/// The print dialog's flags of a print job.
+inline constexpr DWORD kPrintJobDialogFlags = PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION;
 
 /// One print job.
 ///
@@ -25,13 +29,15 @@ class CSSWindow;
 /// is ever one of the sheet's.
 class PrinterSetup {
 public:
-    explicit PrinterSetup(CSSWindow* owner);
+    /// A job over `view` whose dialog is the installed host's print dialog (the
+    /// system's plain one without a host) with `setup` and `dialogFlags`.
+    explicit PrinterSetup(CSSView* view, BOOL setup = FALSE, DWORD dialogFlags = kPrintJobDialogFlags);
     PrinterSetup(const PrinterSetup&) = delete;
     PrinterSetup& operator=(const PrinterSetup&) = delete;
     ~PrinterSetup();
 
-    PrintDialog& GetDialog() noexcept { return m_dialog; }
-    PRINTDLGA& GetRecord() noexcept { return m_dialog.GetRecord(); }
+    PrintSheetDialog& GetDialog() noexcept { return *m_dialog; }
+    PRINTDLGA& GetRecord() noexcept { return m_dialog->GetRecord(); }
     HDC GetPrinterDC() noexcept { return GetRecord().hDC; }
     /// Deletes the printer context the record holds, if any.
     void DeletePrinterDC() noexcept;
@@ -46,7 +52,7 @@ public:
     bool prepared = false;         ///< the printer is ready
 
 private:
-    PrintDialog m_dialog;
+    std::unique_ptr<PrintSheetDialog> m_dialog;
 };
 
 /// The document name the spooler gets for a workbook named `name` (null: none): names

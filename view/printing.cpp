@@ -12,7 +12,9 @@
 #include "foundation/device_context.h"
 #include "foundation/error_codes.h"
 #include "foundation/exceptions.h"
+#include "foundation/installed_service.h"
 #include "foundation/mbcs_strings.h"
+#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
 #include "model/print_settings.h"
@@ -26,10 +28,76 @@
 #include <cstring>
 #include <new>
 
+//===-- The dialogs' host and the abort procedure ----------------------------------===//
+
+namespace {
+
+constinit InstalledService<PrintDialogHost> g_printDialogHost("PrintDialogHost");
+
+/// Set by the Printing dialog's Cancel; one per process, as the spooler calls back.
+std::atomic<bool> g_userAbort{false};
+
+/// Takes one waiting message and gives it to the windows' pre-translation (the
+/// Printing dialog's keyboard handling) or dispatches it; FALSE for WM_QUIT, which
+/// is posted again for the loop that waits for it.
+BOOL PumpWaitingMessage() {
+    MSG message;
+    if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        return FALSE;
+    if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return FALSE;
+    }
+    if (!FilterMessage(&message)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void SetPrintDialogHost(const PrintDialogHost& host) {
+    g_printDialogHost.Install(host);
+}
+
+const PrintDialogHost& GetPrintDialogHost() {
+    return g_printDialogHost.Get();
+}
+
+void SetPrintUserAbort(bool abort) {
+    g_userAbort = abort;
+}
+
+bool IsPrintUserAbort() {
+    return g_userAbort;
+}
+
+BOOL CALLBACK PrintAbortProc(HDC, int) {
+    if (g_userAbort)
+        return FALSE;
+    MSG waiting;
+    while (::PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) && PumpWaitingMessage())
+        if (g_userAbort)
+            return FALSE;
+    return TRUE;
+}
+
 //===-- The job ----------------------------------------------------------------===//
 
-PrinterSetup::PrinterSetup(CSSWindow* owner)
-    : m_dialog(FALSE, PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION, owner) {
+namespace {
+
+std::unique_ptr<PrintSheetDialog> MakePrintDialog(CSSView* view, BOOL setup, DWORD flags) {
+    const PrintDialogHost& host = GetPrintDialogHost();
+    if (host.makePrintDialog != nullptr && view != nullptr)
+        return host.makePrintDialog(setup, flags, *view);
+    return std::make_unique<PrintSheetDialog>(setup, flags, view);
+}
+
+} // namespace
+
+PrinterSetup::PrinterSetup(CSSView* view, BOOL setup, DWORD dialogFlags)
+    : m_dialog(MakePrintDialog(view, setup, dialogFlags)) {
     GetRecord().nMinPage = 1;
     GetRecord().nMaxPage = 65535;
 }
@@ -149,24 +217,7 @@ void StoreDialogChoice(CSSSheet& sheet, PRINTDLGA& record) {
     settings.SetDevNames(CopyHGlobal(record.hDevNames));
 }
 
-//===-- The abort procedure ----------------------------------------------------------===//
-
-/// Set by the Printing dialog's Cancel; one per process, as the spooler calls back.
-std::atomic<bool> g_userAbort{false};
-
-BOOL CALLBACK PrintAbortProc(HDC, int) {
-    MSG message;
-    while (!g_userAbort && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            // The loop that waits for the quit message must still see it.
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-    }
-    return g_userAbort ? FALSE : TRUE;
-}
+//===-- The job's scopes ---------------------------------------------------------------===//
 
 /// Disables the topmost enabled owner of `window` (up through its parents while they
 /// are enabled and not the desktop) for a scope, and enables it again, if it still
@@ -277,7 +328,10 @@ int32_t CSSView::RunPrintDialog(PrinterSetup& job) {
         }
         if (::CommDlgExtendedError() == 0 || !m_sheet)
             return IDCANCEL;
-        PrinterSetup::Free(*m_sheet);
+        // Only a stored printer that is dropped can make the second attempt differ;
+        // without one it would fail (and warn the user) the same way again.
+        if (!PrinterSetup::Free(*m_sheet))
+            return IDCANCEL;
     }
     return IDCANCEL;
 }
@@ -287,8 +341,12 @@ int32_t CSSView::PreparePrinter(PrinterSetup& job) {
     if (!job.noDialog) {
         record.nFromPage = record.nMinPage;
         record.nToPage = record.nMaxPage;
+        PrintSheetDialog& dialog = job.GetDialog();
+        dialog.entireWorkbook = job.printWorkbook ? TRUE : FALSE;
         if (RunPrintDialog(job) != IDOK || record.hDC == nullptr || IsDeletePending())
             return SSErrorCancel;
+        job.printWorkbook = dialog.entireWorkbook != FALSE;
+        job.previewRequested = dialog.previewRequested != FALSE;
         job.prepared = true;
         return SSErrorNone;
     }
@@ -330,13 +388,32 @@ int32_t CSSView::FilePrint(BOOL showDialog, BOOL wholeBook) {
     job.noDialog = showDialog == FALSE;
     int32_t result = PreparePrinter(job);
     job.noDialog = false;
-    if (result == SSErrorNone && job.previewRequested)
+    if (result == SSErrorNone && job.previewRequested) {
+        // The preview lays out on printers of its own jobs: the context the print
+        // dialog made for this one is of no use to it.
+        job.DeletePrinterDC();
         return PrintPreviewCommand();
+    }
     if (result == SSErrorNone)
         result = PrintSheets(job);
     if (result == SSErrorNone && g_userAbort)
         result = SSErrorCancel;
     return result;
+}
+
+int32_t CSSView::PrintPreviewCommand() {
+    const PrintDialogHost& host = GetPrintDialogHost();
+    if (host.runPreviewDialog == nullptr || !m_book || !m_sheet)
+        return SSErrorNothingToPrint;
+    ViewPin viewPin(this);
+    BookPin bookPin(m_book);
+    const INT_PTR ended = host.runPreviewDialog(*this);
+    if (ended == -1)
+        return SSErrorGeneral;
+    if (ended != 0 || PrintJobLost())
+        return SSErrorNone;
+    // The Print button: the active (or selected) sheets, without the print dialog.
+    return FilePrint(FALSE, FALSE);
 }
 
 int32_t CSSView::PrintSheets(PrinterSetup& job) {
@@ -350,9 +427,16 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
     char onPort[256] = {};
     if (FormatResourceString(onPort, sizeof onPort, IDS_PRINT_ON_PORT, port.c_str(), nullptr) > 0)
         m_printOnPort = onPort;
+    const PrintDialogHost& host = GetPrintDialogHost();
+    std::unique_ptr<PrintProgress> progress = host.openProgress ? host.openProgress(*this) : nullptr;
+    if (progress)
+        progress->ShowJob(documentName, job.GetDialog().GetDeviceName(), m_printOnPort);
 
     DisabledOwner owner(GetSafeHwnd());
     BorrowedDC printerDC(printer, nullptr);
+    // The Printing dialog stays usable while everything else of the host waits.
+    if (progress && progress->GetWindow() != nullptr)
+        ::EnableWindow(progress->GetWindow(), TRUE);
     ::SetAbortProc(printer, PrintAbortProc);
     m_windowState |= kViewPrinting;
     DOCINFOA document{};
@@ -401,6 +485,8 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
         for (const int32_t page :
              PrintPageSequence(allPages, record.nFromPage, record.nToPage, GetPrintLayout().pageCount)) {
             m_printStatus = SubstitutePageNumber(pagePattern.GetText(), static_cast<uint32_t>(page));
+            if (progress)
+                progress->ShowStatus(m_printStatus);
             const int started = ::StartPage(printer);
             // The spooler may call the abort procedure from StartPage as well.
             if (PrintJobLost()) {

@@ -251,20 +251,11 @@ TEST_F(DialogApiTest, SinglePurposeDialogsAnswerNothingOnceTheHandleIsGood) {
     const struct {
         int (*launch)(HSS);
         bool opens;
-    } launchers[] = {{SSColWidthDlg, true},
-                     {SSDefColWidthDlg, true},
-                     {SSRowHeightDlg, true},
-                     {SSDefRowHeightDlg, true},
-                     {SSSortDlg, true},
-                     {SSDefinedNameDlg, true},
-                     {SSFindDlg, true},
-                     {SSReplaceDlg, true},
-                     {SSInsertDlg, true},
-                     {SSDeleteDlg, true},
-                     {SSGotoDlg, true},
-                     {SSFormatDefaultFontDlg, true},
-                     {SSFilePrintSetupDlg, false},
-                     {SSFilePageSetupDlg, false}};
+    } launchers[] = {{SSColWidthDlg, true},     {SSDefColWidthDlg, true}, {SSRowHeightDlg, true},
+                     {SSDefRowHeightDlg, true}, {SSSortDlg, true},        {SSDefinedNameDlg, true},
+                     {SSFindDlg, true},         {SSReplaceDlg, true},     {SSInsertDlg, true},
+                     {SSDeleteDlg, true},       {SSGotoDlg, true},        {SSFormatDefaultFontDlg, true},
+                     {SSFilePageSetupDlg, true}};
     SelectRanges(1);
     for (const auto& l : launchers) {
         bool opened = false;

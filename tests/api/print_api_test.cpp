@@ -11,6 +11,7 @@
 #include "model/sheet.h"
 #include "support/allocation_failures.h"
 #include "support/engine_start_up.h"
+#include "support/thread_dialogs.h"
 #include "view/view_test_support.h"
 
 #include <cmath>
@@ -424,7 +425,15 @@ TEST_F(PrintApiTest, PrintingAndPreviewAnswerTheViewsCodes) {
     // page; a preview needs a window.
     EXPECT_EQ(SSFilePrint(Hss(), 0), SSErrorUnableToInitializePrinter);
     EXPECT_EQ(SSFilePrintEx(Hss(), 0, 1), SSErrorUnableToInitializePrinter);
-    EXPECT_EQ(SSFilePrintPreview(Hss()), SSErrorNothingToPrint);
+    {
+        // The preview opens (with nothing on its page) and closes without printing.
+        DialogDriver driver("Print Preview", {[](HWND dialog) {
+                                PressButton(dialog, IDCANCEL);
+                                return true;
+                            }});
+        EXPECT_EQ(SSFilePrintPreview(Hss()), SSErrorNone);
+        EXPECT_TRUE(driver.Finished());
+    }
     int pages = -1;
     EXPECT_EQ(SSPrintPreviewEx(Hss(), nullptr, 0, 0, 100, 100, 1, &pages), SSErrorNoWindow);
     EXPECT_EQ(pages, 0);
@@ -469,7 +478,14 @@ TEST_F(PrintApiTest, PrintingAndPreviewRunTheIdlePassFirst) {
     } renderings[] = {
         {"print", [&] { return SSFilePrint(Hss(), 0); }},
         {"print the workbook", [&] { return SSFilePrintEx(Hss(), 0, 1); }},
-        {"preview", [&] { return SSFilePrintPreview(Hss()); }},
+        {"preview",
+         [&] {
+             DialogDriver driver("Print Preview", {[](HWND dialog) {
+                                     PressButton(dialog, IDCANCEL);
+                                     return true;
+                                 }});
+             return SSFilePrintPreview(Hss());
+         }},
         {"preview in a window",
          [&] {
              int pages = 0;

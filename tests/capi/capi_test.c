@@ -558,10 +558,6 @@ static const GetMarginCall kGetMargins[] = {SSGetPrintLeftMargin,   SSGetPrintTo
 static const SetMarginCall kSetMargins[] = {SSSetPrintLeftMargin,   SSSetPrintTopMargin,
                                             SSSetPrintRightMargin,  SSSetPrintBottomMargin,
                                             SSSetPrintHeaderMargin, SSSetPrintFooterMargin};
-/* Launchers that open nothing here: no range is selected in a new view and the sheet
-   is not protected, so none of them shows the user a message box. */
-/* Goto is left out: it opens its dialog, which no one here would answer. */
-static const ViewCall kQuietDialogs[] = {SSFilePrintSetupDlg, SSFilePageSetupDlg};
 static const ViewCall kSizeDialogs[] = {SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg};
 static const ViewCall kAllViewCalls[] = {
     SSFormatFontDlg, SSFormatPatternDlg, SSColWidthDlg, SSDefColWidthDlg, SSRowHeightDlg, SSDefRowHeightDlg,
@@ -642,8 +638,8 @@ static void PrintOptions(HSS hss) {
 
 static void DialogLaunchers(HSS hss) {
     size_t i;
-    for (i = 0; i < COUNT(kQuietDialogs); ++i)
-        CheckCode("quiet dialog", kQuietDialogs[i](hss), ZT_ERROR_NONE);
+    /* Goto, Page Setup and Print Setup are not run: they open their dialogs (Print Setup
+       the system's warning that there is no printer), which no one here would answer. */
     /* A new view has A1 selected: the heading selection leaves it no range. */
     CheckCode("no range", SSSetHdrSelection(hss, 0, 0, 0), ZT_ERROR_NONE);
     for (i = 0; i < COUNT(kSizeDialogs); ++i)

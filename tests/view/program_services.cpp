@@ -5,6 +5,7 @@
 #include "support/program_services.h"
 #include "view/api_view_factory.h"
 #include "view/link_object.h"
+#include "view/print_dialog_host.h"
 
 void InstallProgramServices() {
     InstallModelAndEngineServices();
@@ -12,4 +13,6 @@ void InstallProgramServices() {
     InstallSheetViewFactory();
     // The view's program has no control and so no link objects.
     SetLinkObjectMaker(nullptr);
+    // Nor the dialogs: a print job runs the system's plain print dialog.
+    SetPrintDialogHost({});
 }
