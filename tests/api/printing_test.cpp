@@ -254,7 +254,7 @@ int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, L
 
 /// What the preview of `page` writes, recorded in a metafile referenced to the printer.
 std::vector<std::string> PreviewTexts(HSS hss, int page, int& pageCount) {
-    HDC printer = CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr);
+    HDC printer = CreateDCW(L"WINSPOOL", kTestPrinterName, nullptr, nullptr);
     HDC recording = CreateEnhMetaFileW(printer, nullptr, nullptr, nullptr);
     EXPECT_EQ(SSPrintPreviewDCEx(hss, recording, page, &pageCount), 0);
     HENHMETAFILE metafile = CloseEnhMetaFile(recording);
@@ -274,7 +274,7 @@ bool Shows(const std::vector<std::string>& texts, const std::string& text) {
 class PrinterLayout {
 public:
     explicit PrinterLayout(CSSView& view)
-        : m_view(view), m_job(&view), m_printer(CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr)) {
+        : m_view(view), m_job(&view), m_printer(CreateDCW(L"WINSPOOL", kTestPrinterName, nullptr, nullptr)) {
         m_dc.Attach(m_printer);
         m_job.noDialog = true;
         code = m_view.PreparePrintLayout(m_dc, m_job);
