@@ -220,3 +220,12 @@ int SSPrintf(char* buffer, size_t size, const char* format, ...) {
     va_end(args);
     return n;
 }
+
+std::string SubstituteNumber(const std::string& pattern, uint32_t number) {
+    std::string text = pattern;
+    const std::string digits = std::to_string(number);
+    const size_t mark = text.find("%u");
+    if (mark == std::string::npos)
+        return text + digits;
+    return text.replace(mark, 2, digits);
+}

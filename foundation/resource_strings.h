@@ -13,6 +13,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 //===-- The two modules -------------------------------------------------------===//
@@ -72,6 +74,11 @@ BOOL LoadResStringFit(char* buffer, UINT id, size_t n);
 /// (the buffer then holds a partial text). A null buffer only measures: the result
 /// is the size a buffer must have.
 int FormatResourceString(char* buffer, size_t size, UINT id, const char* arg1, const char* arg2);
+
+/// `pattern` (a resource text such as "Page %u") with its first "%u" replaced by the
+/// digits of `number`, or with the digits appended when a translation left the marker
+/// out; no other marker is touched, since the text is never a printf format.
+std::string SubstituteNumber(const std::string& pattern, uint32_t number);
 
 /// The application title: the caption of every message box. Empty until
 /// LoadAppTitle runs at start-up.

@@ -60,10 +60,6 @@ private:
 /// never inside a double-byte character.
 std::string PrintDocumentName(const char* name);
 
-/// `pattern` (a resource text) with its first "%u" replaced by `number`, or the number
-/// appended when it has none. The text is never used as a format.
-std::string SubstitutePageNumber(const std::string& pattern, uint32_t number);
-
 /// The pages of a sheet with `pageCount` pages printed for the range `first` to
 /// `last` (both from 1; `allPages`: the range is ignored), in printing order: the step
 /// is -1 when last is below first. Pages beyond the count end the run.

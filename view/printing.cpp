@@ -142,15 +142,6 @@ std::string PrintDocumentName(const char* name) {
     return std::string(name, end);
 }
 
-std::string SubstitutePageNumber(const std::string& pattern, uint32_t number) {
-    std::string text = pattern;
-    const std::string digits = std::to_string(number);
-    const size_t mark = text.find("%u");
-    if (mark == std::string::npos)
-        return text + digits;
-    return text.replace(mark, 2, digits);
-}
-
 std::vector<int32_t> PrintPageSequence(bool allPages, int32_t first, int32_t last, int32_t pageCount) {
     std::vector<int32_t> pages;
     if (allPages) {
@@ -484,7 +475,7 @@ int32_t CSSView::PrintSheets(PrinterSetup& job) {
         laidOut = true;
         for (const int32_t page :
              PrintPageSequence(allPages, record.nFromPage, record.nToPage, GetPrintLayout().pageCount)) {
-            m_printStatus = SubstitutePageNumber(pagePattern.GetText(), static_cast<uint32_t>(page));
+            m_printStatus = SubstituteNumber(pagePattern.GetText(), static_cast<uint32_t>(page));
             if (progress)
                 progress->ShowStatus(m_printStatus);
             const int started = ::StartPage(printer);

@@ -8,6 +8,7 @@
 #include "support/engine_start_up.h"
 #include "support/thread_dialogs.h"
 #include "foundation/device_context.h"
+#include "foundation/resource_strings.h"
 #include "view/printer_setup.h"
 #include "view/sheet_view.h"
 #include "view/view_test_support.h"
@@ -50,10 +51,10 @@ TEST(PrintJobTexts, DocumentNameIsCutAt31BytesOnlyWhenLongerThan32) {
 }
 
 TEST(PrintJobTexts, PageStatusIsSubstitutedNeverFormatted) {
-    EXPECT_EQ(SubstitutePageNumber("Page %u", 7), "Page 7");
+    EXPECT_EQ(SubstituteNumber("Page %u", 7), "Page 7");
     // A translated text with other markers keeps them as text.
-    EXPECT_EQ(SubstitutePageNumber("%s%n Seite %u", 12), "%s%n Seite 12");
-    EXPECT_EQ(SubstitutePageNumber("Page", 3), "Page3");
+    EXPECT_EQ(SubstituteNumber("%s%n Seite %u", 12), "%s%n Seite 12");
+    EXPECT_EQ(SubstituteNumber("Page", 3), "Page3");
 }
 
 TEST(PrintJobPages, RangesRunInTheirOwnDirectionAndStopAtTheLastPage) {

@@ -75,12 +75,7 @@ bool StillThere(const SheetAnchor& anchor, const GraphicObject* object) {
 /// never formats.
 std::string NumberedText(UINT id, unsigned number, const char* fallback) {
     const ResourceString resource(id);
-    std::string text = *resource.GetText() ? resource.GetText() : fallback;
-    const size_t mark = text.find("%u");
-    const std::string digits = std::to_string(number);
-    if (mark == std::string::npos)
-        return text + digits;
-    return text.replace(mark, 2, digits);
+    return SubstituteNumber(*resource.GetText() ? resource.GetText() : fallback, number);
 }
 
 //===-- Faces ----------------------------------------------------------------===//
