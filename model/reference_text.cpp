@@ -116,15 +116,15 @@ int ParseCellRef(const char*& position, int& flags, int& row, int& column) {
 
 int ParseAreaRef(const char*& position, int& isRange, int& firstFlags, int& lastFlags,
                  CSSRange& range) {
-    bool range2 = false;
+    bool twoCorners = false;
     reference_inline::Corner first, last;
-    if (!reference_inline::ReadAreaRef(position, range2, first, last))
+    if (!reference_inline::ReadAreaRef(position, twoCorners, first, last))
         return 0;
-    isRange = range2 ? 1 : 0;
+    isRange = twoCorners ? 1 : 0;
     firstFlags = first.flags;
     lastFlags = last.flags;
-    range.Set(static_cast<int16_t>(first.row), static_cast<int16_t>(first.column), static_cast<int16_t>(last.row),
-              static_cast<int16_t>(last.column));
+    range.Set(static_cast<int16_t>(first.row), static_cast<int16_t>(first.column),
+              static_cast<int16_t>(last.row), static_cast<int16_t>(last.column));
     return 1;
 }
 
