@@ -23,6 +23,7 @@
 #include "model/entry_parsing.h"
 #include "model/intl_settings.h"
 #include "model/reference_text.h"
+#include "model/reference_text_inline.h"
 #include "model/sheet.h"
 
 #include <windows.h>
@@ -510,15 +511,17 @@ bool FormulaParser::LexPrefixedReference() {
 
 bool FormulaParser::LexCellReference() {
     const char* p = m_input;
-    int isRange = 0;
-    CSSRange range;
-    if (!ParseAreaRef(p, isRange, m_firstFlags, m_lastFlags, range))
+    bool isRange = false;
+    reference_inline::Corner first, last;
+    if (!reference_inline::ReadAreaRef(p, isRange, first, last))
         return false;
-    m_isArea = isRange != 0;
-    m_firstRow = range.firstRow;
-    m_firstColumn = range.firstCol;
-    m_lastRow = range.lastRow;
-    m_lastColumn = range.lastCol;
+    m_isArea = isRange;
+    m_firstFlags = first.flags;
+    m_lastFlags = last.flags;
+    m_firstRow = first.row;
+    m_firstColumn = first.column;
+    m_lastRow = last.row;
+    m_lastColumn = last.column;
     m_input = p;
     m_token = Token::Reference;
     return true;

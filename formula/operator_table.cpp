@@ -92,18 +92,36 @@ constexpr auto kOperatorPositionEnglishStarts = EnglishStarts(kOperatorPositionO
 /// What each first byte of an English input tells the inline search: the operator
 /// found at once when the first of `candidates` whose text begins with the byte is
 /// the byte alone (it matches whatever follows, and no later one is tried), and
-/// whether any begins with it ("<" and ">" begin longer texts first: compared).
+/// whether any begins with it. Where two-byte texts come first ("<=", "<>" and "<"),
+/// the input's second byte chooses among them, then the one-byte text is the match:
+/// English texts are ASCII punctuation, equal only to themselves whatever the case
+/// and the code page, so the byte comparison finds what the text comparison would.
+/// Any other arrangement is left to the comparison.
 template <size_t kCount>
 constexpr auto InlineEnglishStarts(const std::array<const FormulaOperator*, kCount>& candidates) {
     std::array<operator_inline::EnglishStart, 128> starts{};
-    for (size_t byte = 0; byte < starts.size(); ++byte)
+    for (size_t byte = 0; byte < starts.size(); ++byte) {
+        operator_inline::EnglishStart& start = starts[byte];
+        size_t pairs = 0;
         for (size_t i = 0; i < kCount; ++i) {
             const char* text = EnglishText(*candidates[i]);
-            if (static_cast<unsigned char>(text[0]) == byte) {
-                starts[byte] = {text[1] == '\0' ? candidates[i] : nullptr, true};
+            if (static_cast<unsigned char>(text[0]) != byte)
+                continue;
+            start.anyBegins = true;
+            if (text[1] == '\0') {
+                if (pairs == 0)
+                    start.single = candidates[i];
+                else {
+                    start.otherwise = candidates[i];
+                    start.resolved = true;
+                }
                 break;
             }
+            if (text[2] != '\0' || pairs == std::size(start.pairs))
+                break; // compared
+            start.pairs[pairs++] = {text[1], candidates[i]};
         }
+    }
     return starts;
 }
 

@@ -81,6 +81,17 @@ struct EnglishStart {
     const FormulaOperator* single = nullptr;
     /// Whether any operator's text begins with the byte (false: none is found).
     bool anyBegins = false;
+    /// For a byte whose first operators are two bytes long ("<=" and "<>" before
+    /// "<"): those operators by their second byte, in search order, and the one-byte
+    /// operator after them, which matches when neither does. Set only when these are
+    /// all the search could find (`resolved`); else the texts are compared.
+    struct Pair {
+        char second = 0;
+        const FormulaOperator* op = nullptr;
+    };
+    Pair pairs[2] = {};
+    const FormulaOperator* otherwise = nullptr;
+    bool resolved = false;
 };
 /// By first byte, for operand position and for operator position.
 extern const std::array<EnglishStart, 128> kOperandPositionStarts;
@@ -110,6 +121,15 @@ inline const FormulaOperator* FindOperatorAt(const char* input, bool operandPosi
         }
         if (!start.anyBegins)
             return nullptr;
+        if (start.resolved) {
+            for (const operator_inline::EnglishStart::Pair& pair : start.pairs)
+                if (pair.op != nullptr && input[1] == pair.second) {
+                    length = 2;
+                    return pair.op;
+                }
+            length = 1;
+            return start.otherwise;
+        }
     }
     return operator_inline::SearchOperatorAt(input, operandPosition, english, length);
 }

@@ -33,6 +33,16 @@ namespace {
 /// The longest formula text the parser is given, in bytes.
 constexpr size_t kMaxFormulaText = 1023;
 
+/// Whether `text` has more than `limit` bytes, read no further than that: a formula is
+/// a few dozen bytes, and the C runtime's strlen, called for every one entered, cost
+/// more than the inline scan.
+bool LongerThan(const char* text, size_t limit) {
+    for (size_t length = 0; length <= limit; ++length)
+        if (text[length] == '\0')
+            return false;
+    return true;
+}
+
 bool IsInSheet(int row, int column) {
     return row >= 0 && row <= kMaxRow && column >= 0 && column <= kMaxCol;
 }
@@ -205,7 +215,7 @@ int CSSSheet::SetCellText(CellRef cell, const char* text) {
 int CSSSheet::SetCellFormula(CellRef cell, const char* text, bool localised) {
     if (!text)
         text = "";
-    if (std::strlen(text) > kMaxFormulaText)
+    if (LongerThan(text, kMaxFormulaText))
         return SSErrorFormulaTooLong;
     const int row = cell.GetRow();
     const int column = cell.GetCol();

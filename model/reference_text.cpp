@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "model/reference_text.h"
+#include "model/reference_text_inline.h"
 
 #include "foundation/error_codes.h"
 #include "foundation/mbcs_strings.h"
@@ -20,88 +21,13 @@
 
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-int LetterValue(char c) {
-    return (c >= 'a' ? c - 'a' : c - 'A') + 1;
-}
-
-bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-/// True when the character at p would continue a name, so that what stands before it
-/// is no reference: a letter or digit in the string layer's classes (any script),
-/// "_", a backslash or "?".
-bool ContinuesName(const char* p) {
-    if (*p == '\0')
-        return false;
-    if (*p == '_' || *p == '\\' || *p == '?')
-        return true;
-    // An ASCII byte is a whole character in every code page: its class is read
-    // directly, without the string layer's reading of a character.
-    const auto byte = static_cast<unsigned char>(*p);
-    const MbcsChar c = byte < 0x80 ? byte : CSSCharGet(p);
-    return CSSCharIsType(c, C1_ALPHA | C1_DIGIT) != FALSE;
-}
-
-/// ParseColumnLetters and ParseRowNumber, inline for ParseCellRef, which reads both
-/// for every reference a formula holds.
-inline bool ReadColumnLetters(const char*& position, int& column) {
-    const char* p = position;
-    if (!IsAsciiLetter(*p))
-        return false;
-    int value = LetterValue(*p++);
-    if (IsAsciiLetter(*p)) {
-        value = 26 * value + LetterValue(*p++);
-        if (IsAsciiLetter(*p))
-            return false; // a third letter
-    }
-    if (value > kColCount)
-        return false;
-    column = value - 1;
-    position = p;
-    return true;
-}
-
-inline bool ReadRowNumber(const char*& position, int& row) {
-    const char* p = position;
-    if (!IsAsciiDigit(*p))
-        return false;
-    int value = 0;
-    for (; IsAsciiDigit(*p); ++p) {
-        value = 10 * value + (*p - '0');
-        if (value > kRowCount)
-            return false;
-    }
-    if (value == 0)
-        return false;
-    row = value - 1;
-    position = p;
-    return true;
-}
-
-/// Skips a range separator: ":", "." or "..". Returns false when none stands at p.
-bool SkipRangeSeparator(const char*& p) {
-    if (*p == ':') {
-        ++p;
-        return true;
-    }
-    if (*p == '.') {
-        p += p[1] == '.' ? 2 : 1;
-        return true;
-    }
-    return false;
-}
-
-bool SkipDollar(const char*& p) {
-    if (*p != '$')
-        return false;
-    ++p;
-    return true;
-}
+using reference_inline::ContinuesName;
+using reference_inline::ReadColumnLetters;
+using reference_inline::ReadRowNumber;
+using reference_inline::SkipDollar;
+using reference_inline::SkipRangeSeparator;
+static_assert(reference_inline::kColumnAbsolute == kRefColumnAbsolute &&
+              reference_inline::kRowAbsolute == kRefRowAbsolute);
 
 /// Writes the letters of a valid column at out; returns their count (1 or 2).
 size_t WriteColumnLetters(char* out, int column) {
@@ -179,53 +105,26 @@ int ParseRowNumber(const char*& position, int& row) {
 }
 
 int ParseCellRef(const char*& position, int& flags, int& row, int& column) {
-    const char* p = position;
-    int parsedFlags = SkipDollar(p) ? kRefColumnAbsolute : 0;
-    int parsedColumn = 0;
-    if (!ReadColumnLetters(p, parsedColumn))
+    reference_inline::Corner corner;
+    if (!reference_inline::ReadCellRef(position, corner))
         return 0;
-    if (SkipDollar(p))
-        parsedFlags |= kRefRowAbsolute;
-    int parsedRow = 0;
-    if (!ReadRowNumber(p, parsedRow) || ContinuesName(p))
-        return 0;
-    flags = parsedFlags;
-    row = parsedRow;
-    column = parsedColumn;
-    position = p;
+    flags = corner.flags;
+    row = corner.row;
+    column = corner.column;
     return 1;
 }
 
 int ParseAreaRef(const char*& position, int& isRange, int& firstFlags, int& lastFlags,
                  CSSRange& range) {
-    const char* p = position;
-    int flags1 = 0, row1 = 0, column1 = 0;
-    if (!ParseCellRef(p, flags1, row1, column1))
+    bool twoCorners = false;
+    reference_inline::Corner first, last;
+    if (!reference_inline::ReadAreaRef(position, twoCorners, first, last))
         return 0;
-    int flags2 = flags1, row2 = row1, column2 = column1;
-    const char* second = p;
-    bool twoCorners = SkipRangeSeparator(second) && ParseCellRef(second, flags2, row2, column2);
-    if (twoCorners) {
-        p = second;
-        if (row1 > row2) {
-            std::swap(row1, row2);
-            int rowBits1 = flags1 & kRefRowAbsolute;
-            flags1 = (flags1 & ~kRefRowAbsolute) | (flags2 & kRefRowAbsolute);
-            flags2 = (flags2 & ~kRefRowAbsolute) | rowBits1;
-        }
-        if (column1 > column2) {
-            std::swap(column1, column2);
-            int columnBits1 = flags1 & kRefColumnAbsolute;
-            flags1 = (flags1 & ~kRefColumnAbsolute) | (flags2 & kRefColumnAbsolute);
-            flags2 = (flags2 & ~kRefColumnAbsolute) | columnBits1;
-        }
-    }
     isRange = twoCorners ? 1 : 0;
-    firstFlags = flags1;
-    lastFlags = flags2;
-    range.Set(static_cast<int16_t>(row1), static_cast<int16_t>(column1), static_cast<int16_t>(row2),
-              static_cast<int16_t>(column2));
-    position = p;
+    firstFlags = first.flags;
+    lastFlags = last.flags;
+    range.Set(static_cast<int16_t>(first.row), static_cast<int16_t>(first.column),
+              static_cast<int16_t>(last.row), static_cast<int16_t>(last.column));
     return 1;
 }
 

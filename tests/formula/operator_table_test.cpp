@@ -184,3 +184,23 @@ TEST_F(OperatorPeersTest, AgreesWithThePeersButWhereItsRuleDiffers) {
 }
 
 } // namespace
+
+TEST_F(OperatorTable, EnglishLookupByFirstBytesFindsWhatTheTextComparisonFinds) {
+    // Every printable first byte with every second byte (the terminator, ASCII, and
+    // the bytes that begin double-byte characters), in both positions.
+    char input[3] = {};
+    for (int first = 1; first < 0x80; ++first)
+        for (int second = 0; second < 0x100; ++second)
+            for (const bool operandPosition : {false, true}) {
+                input[0] = static_cast<char>(first);
+                input[1] = static_cast<char>(second);
+                size_t inlineLength = 99, comparedLength = 99;
+                const FormulaOperator* found = FindOperatorAt(input, operandPosition, true, inlineLength);
+                const FormulaOperator* compared =
+                    operator_inline::SearchOperatorAt(input, operandPosition, true, comparedLength);
+                ASSERT_EQ(found, compared) << first << ' ' << second << ' ' << operandPosition;
+                if (found) {
+                    ASSERT_EQ(inlineLength, comparedLength) << first << ' ' << second;
+                }
+            }
+}
