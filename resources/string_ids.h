@@ -131,3 +131,13 @@
 #define IDS_PRINT_PAGE_STATUS 12210 /* "%u" takes the page number */
 #define IDS_PRINT_ON_PORT 12422     /* "%1" takes the port */
 #define IDS_PRINT_START_FAILED 12423
+/* The control's property pages that exist only as property pages (their templates'
+ * ids are their titles' too), the pages' descriptions and the Sheet page's message. */
+#define IDD_EVENTS_PROPERTY_PAGE 23420
+#define IDD_SHEET_PROPERTY_PAGE 23430
+#define IDS_GENERAL_PAGE_DESCRIPTION 23401
+#define IDS_SHEET_PAGE_DESCRIPTION 23418
+#define IDS_EVENTS_PAGE_DESCRIPTION 23422
+#define IDS_CALCULATION_PAGE_DESCRIPTION 23423
+#define IDS_COLOR_PAGE_DESCRIPTION 23425
+#define IDS_SHEET_CHANGE_UNSAVED 23421
