@@ -25,7 +25,8 @@ PropertyPageSite::~PropertyPageSite() {
     m_page->UseFrameWindow(nullptr);
 }
 
-PropertyPageSite* PropertyPageSite::Create(int row, std::unique_ptr<CSSPropertyPage> page, UINT descriptionId) {
+PropertyPageSite* PropertyPageSite::Create(int row, std::unique_ptr<CSSPropertyPage> page,
+                                           UINT descriptionId) {
     if (page == nullptr) {
         return nullptr;
     }
@@ -73,6 +74,24 @@ LRESULT PropertyPageSite::OnFrameworkMessage(UINT message, WPARAM wParam, LPARAM
     }
     const bool severalObjects = wParam > 1;
     return m_page->SetObject(objects[0], severalObjects ? 1 : 0) ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP PropertyPageSite::GetPageInfo(PROPPAGEINFO* info) {
+    const HRESULT result = PropertyPageBase::GetPageInfo(info);
+    if (FAILED(result)) {
+        return result;
+    }
+    LPOLESTR title = TaskStringFromResource(Resources(), m_page->PageCaptionId());
+    if (title == nullptr) {
+        CoTaskMemFree(info->pszTitle);
+        CoTaskMemFree(info->pszDocString);
+        CoTaskMemFree(info->pszHelpFile);
+        *info = PROPPAGEINFO{};
+        return E_OUTOFMEMORY;
+    }
+    CoTaskMemFree(info->pszTitle);
+    info->pszTitle = title;
+    return S_OK;
 }
 
 STDMETHODIMP PropertyPageSite::SetObjects(ULONG count, IUnknown** objects) {

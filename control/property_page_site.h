@@ -20,6 +20,9 @@ public:
     /// A site for object-table row `row` that owns `page`; null when there is no memory.
     static PropertyPageSite* Create(int row, std::unique_ptr<CSSPropertyPage> page, UINT descriptionId);
 
+    /// The framework's answer with the page's own title (its tab text): the row's title
+    /// string is the page's description.
+    STDMETHODIMP GetPageInfo(PROPPAGEINFO* info) override;
     /// The framework's handling; then nothing is left to apply.
     STDMETHODIMP SetObjects(ULONG count, IUnknown** objects) override;
     /// The framework's apply, then the page's through the first object; E_UNEXPECTED

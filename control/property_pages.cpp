@@ -10,7 +10,6 @@
 #include "foundation/resource_strings.h"
 #include "view/book_notify.h"
 
-
 namespace {
 
 //===-- Events page ---------------------------------------------------------------===//
@@ -26,10 +25,12 @@ struct EventBox {
 
 /// In the order of the page's check boxes.
 constexpr EventBox kEventBoxes[CEventsPage::kEventCount] = {
-    {22810, kDoCancelEdit},   {22811, kDoClick},        {22812, kViewDoubleClick}, {22813, kDoEndEdit},
-    {22814, kDoEndRecalc},    {22815, kDoObjClick},     {22816, kDoObjDblClick},   {22817, kDoObjGotFocus},
-    {22818, kDoObjLostFocus}, {22819, kDoObjValueChanged}, {22820, kDoRClick},     {22821, kDoRDblClick},
-    {22822, kDoSelChange},    {22823, kDoStartEdit},    {22824, kDoStartRecalc},   {22825, kDoTopLeftChanged},
+    {22810, kDoCancelEdit},      {22811, kDoClick},       {22812, kViewDoubleClick},
+    {22813, kDoEndEdit},         {22814, kDoEndRecalc},   {22815, kDoObjClick},
+    {22816, kDoObjDblClick},     {22817, kDoObjGotFocus}, {22818, kDoObjLostFocus},
+    {22819, kDoObjValueChanged}, {22820, kDoRClick},      {22821, kDoRDblClick},
+    {22822, kDoSelChange},       {22823, kDoStartEdit},   {22824, kDoStartRecalc},
+    {22825, kDoTopLeftChanged},
 };
 
 constexpr UINT kDoubleClickNotification = kNotifyDblClick;
@@ -217,9 +218,9 @@ BOOL CDesignerSheetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         RunAdvanced();
         return TRUE;
     }
-    const bool edited = (id == kProtectionBox && notification == BN_CLICKED) ||
-                        ((id == kTopLeftEdit || id == kActiveCellEdit || id == kSelectionEdit) &&
-                         notification == EN_CHANGE);
+    const bool edited =
+        (id == kProtectionBox && notification == BN_CLICKED) ||
+        ((id == kTopLeftEdit || id == kActiveCellEdit || id == kSelectionEdit) && notification == EN_CHANGE);
     if (edited) {
         m_unsavedChanges = true;
         SetModified();
