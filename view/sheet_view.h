@@ -945,6 +945,9 @@ public:
     /// of this workbook; the compiler's code when it does not compile; 10 without a
     /// sheet; 3 when memory ran out; 23 when the host took the sheet away meanwhile.
     int32_t SetSelectionText(const char* text, BOOL local) override;
+    /// What SetSelectionText would answer for `text`, without selecting or activating
+    /// anything: 0 when it names areas of this workbook; 7; the compiler's code; 10; 3.
+    int32_t CheckSelectionText(const char* text, BOOL local) const;
     /// Compiles `text` as SetSelectionText does (English; with `local` the user's
     /// language) into `range`: one area of this workbook on the sheet of the
     /// reference. 7 for any other result; the compiler's code; 10; 3.

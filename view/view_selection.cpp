@@ -270,6 +270,20 @@ int32_t CSSView::SetSelectionText(const char* text, BOOL local) {
     return m_selection.SetRanges(uint32_t(named.areas.size()), named.areas.data());
 }
 
+int32_t CSSView::CheckSelectionText(const char* text, BOOL local) const {
+    if (!text)
+        return SSErrorBadArgument;
+    if (!m_book || !m_sheet)
+        return SSErrorNoTable;
+    NamedAreas named;
+    if (const int32_t code = EvaluateReferenceText(*m_book, *m_sheet, m_selection.GetActiveCell(), text,
+                                                   local != FALSE, named))
+        return code;
+    if (named.areas.empty() || !named.sheet || SheetIndexInBook(*m_book, named.sheet) < 0)
+        return SSErrorBadRC;
+    return SSErrorNone;
+}
+
 int32_t CSSView::SetDataTransferRange(const char* text, BOOL local, CSSRange3D& range) {
     if (!text)
         return SSErrorBadArgument;
