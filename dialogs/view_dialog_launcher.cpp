@@ -7,6 +7,7 @@
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/measurement_units.h"
 #include "dialogs/modal_dialogs.h"
+#include "dialogs/options_dialog.h"
 #include "dialogs/size_dialogs.h"
 #include "dialogs/sort_dialog.h"
 #include "foundation/exceptions.h"
@@ -282,6 +283,8 @@ int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
         case ViewDialog::PasteSpecial:
             RunPasteSpecialDialog(view);
             return SSErrorNone;
+        case ViewDialog::Options:
+            return RunOptionsDialog(view, pages);
         default:
             return SSErrorInvalidRequest;
         }

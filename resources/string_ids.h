@@ -141,3 +141,12 @@
 #define IDS_CALCULATION_PAGE_DESCRIPTION 23423
 #define IDS_COLOR_PAGE_DESCRIPTION 23425
 #define IDS_SHEET_CHANGE_UNSAVED 23421
+/* The Options dialog: its caption, its page templates (whose ids are their tab
+ * texts' too) and its texts. */
+#define IDS_OPTIONS_CAPTION 12440
+#define IDD_GENERAL_OPTIONS_PAGE 12444
+#define IDD_CALCULATION_PAGE 12450
+#define IDD_AUTOFILL_PAGE 12451
+#define IDD_COLOR_PALETTE_PAGE 12455
+#define IDS_NEW_AUTOFILL_LIST 12454 /* the lists' last entry */
+#define IDS_PRECISION_WARNING 12456 /* turning precision as displayed on */
