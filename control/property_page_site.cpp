@@ -145,10 +145,22 @@ HRESULT CreateSite(IUnknown* outer, IUnknown** object, int row, UINT description
 
 } // namespace
 
+HRESULT CreateGeneralPropertyPage(IUnknown* outer, IUnknown** object) {
+    return CreateSite<CGeneralPropertyPage>(outer, object, kRowGeneralPage, IDS_GENERAL_PAGE_DESCRIPTION);
+}
+
 HRESULT CreateSheetPropertyPage(IUnknown* outer, IUnknown** object) {
     return CreateSite<CDesignerSheetPage>(outer, object, kRowSheetPage, IDS_SHEET_PAGE_DESCRIPTION);
 }
 
 HRESULT CreateEventsPropertyPage(IUnknown* outer, IUnknown** object) {
     return CreateSite<CEventsPage>(outer, object, kRowEventsPage, IDS_EVENTS_PAGE_DESCRIPTION);
+}
+
+HRESULT CreateCalculationPropertyPage(IUnknown* outer, IUnknown** object) {
+    return CreateSite<CCalculationPage>(outer, object, kRowCalculationPage, IDS_CALCULATION_PAGE_DESCRIPTION);
+}
+
+HRESULT CreateColorPropertyPage(IUnknown* outer, IUnknown** object) {
+    return CreateSite<CColorPalettePage>(outer, object, kRowColorPage, IDS_COLOR_PAGE_DESCRIPTION);
 }

@@ -4,11 +4,13 @@
 
 #include "control/book_control.h"
 #include "control/property_page_control.h"
-#include "control/sheet_page_exchange.h"
+#include "dialogs/reference_exchange.h"
 #include "foundation/css_window.h"
 #include "foundation/data_exchange.h"
 #include "foundation/resource_strings.h"
 #include "view/book_notify.h"
+
+#include <string>
 
 namespace {
 
@@ -61,6 +63,104 @@ private:
 };
 
 } // namespace
+
+//===-- CGeneralPropertyPage --------------------------------------------------------===//
+
+namespace {
+
+/// The controls of the property form that the template hides.
+constexpr int kPropertyFormControls[] = {
+    CGeneralOptionsPage::kTransferHeadingsBox,
+    CGeneralOptionsPage::kTitleLabel,
+    CGeneralOptionsPage::kTitleEdit,
+    CGeneralOptionsPage::kEnabledBox,
+    CGeneralOptionsPage::kBorderBox,
+    CGeneralOptionsPage::kAllowDesignerBox,
+    CGeneralOptionsPage::kLaunchDesignerButton,
+};
+
+int16_t AutomationBool(bool on) {
+    return on ? int16_t{-1} : int16_t{0};
+}
+
+/// A check box over a 16-bit automation boolean.
+void CheckAutomationBool(CSSDataExchange& exchange, int id, int16_t& value) {
+    int state = value != 0 ? BST_CHECKED : BST_UNCHECKED;
+    exchange.Check(id, state);
+    if (exchange.IsSaving()) {
+        value = AutomationBool(state == BST_CHECKED);
+    }
+}
+
+} // namespace
+
+void CGeneralPropertyPage::ResetDefaults() {
+    CGeneralOptionsPage::ResetDefaults();
+    m_title[0] = '\0';
+    m_enabled = 0;
+    m_border = 0;
+    m_allowDesigner = 0;
+}
+
+BOOL CGeneralPropertyPage::LoadFromBook(WPARAM flag) {
+    ZtBook* book = PageControlBook(GetControl());
+    if (book == nullptr) {
+        return FALSE;
+    }
+    const std::string title = book->Title();
+    // A title too long for the field is shown empty rather than cut.
+    const size_t length = title.size() < sizeof(m_title) ? title.size() : 0;
+    title.copy(m_title, length);
+    m_title[length] = '\0';
+    m_enabled = AutomationBool(book->Enabled());
+    m_border = AutomationBool(book->BorderStyle() != 0);
+    m_allowDesigner = AutomationBool(book->Automation().AllowDesigner() != 0);
+    // The Options page loads last: it fills the controls, these fields with them.
+    return CGeneralOptionsPage::LoadFromBook(flag);
+}
+
+BOOL CGeneralPropertyPage::OnInitDialog() {
+    const BOOL result = CGeneralOptionsPage::OnInitDialog();
+    for (int id : kPropertyFormControls) {
+        ShowWindow(GetDlgItem(GetSafeHwnd(), id), SW_SHOW);
+    }
+    return result;
+}
+
+void CGeneralPropertyPage::DoDataExchange(CSSDataExchange* exchange) {
+    CGeneralOptionsPage::DoDataExchange(exchange);
+    exchange->Text(kTitleEdit, m_title, sizeof(m_title));
+    CheckAutomationBool(*exchange, kEnabledBox, m_enabled);
+    CheckAutomationBool(*exchange, kBorderBox, m_border);
+    CheckAutomationBool(*exchange, kAllowDesignerBox, m_allowDesigner);
+}
+
+BOOL CGeneralPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kLaunchDesignerButton && HIWORD(wParam) == BN_CLICKED) {
+        if (ZtBook* book = PageControlBook(GetControl())) {
+            book->LaunchDesigner();
+        }
+        // The designer may have covered the frame for a long time.
+        if (HWND frame = GetAncestor(GetSafeHwnd(), GA_ROOT)) {
+            RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        return TRUE;
+    }
+    return CGeneralOptionsPage::OnCommand(wParam, lParam);
+}
+
+void CGeneralPropertyPage::OnOK() {
+    CGeneralOptionsPage::OnOK();
+    ZtBook* book = PageControlBook(GetControl());
+    if (book == nullptr) {
+        return;
+    }
+    book->SetTitle(m_title);
+    book->PutEnabled(m_enabled != 0);
+    book->PutBorderStyle(m_border != 0 ? 1 : 0);
+    book->Automation().SetAllowDesigner(m_allowDesigner != 0);
+    book->Automation().OnPropertyChanged(DISPID_UNKNOWN);
+}
 
 //===-- CEventsPage -----------------------------------------------------------------===//
 
@@ -139,10 +239,8 @@ void CDesignerSheetPage::ResetDefaults() {
     EnableSheetChoice(false);
     m_sheet = -1;
     m_protection = 0;
-    m_topRow = 0;
-    m_leftColumn = 0;
-    m_activeRow = 0;
-    m_activeColumn = 0;
+    m_topLeft = CellRef();
+    m_activeCell = CellRef();
     m_selection[0] = '\0';
     m_unsavedChanges = false;
 }
@@ -180,13 +278,11 @@ BOOL CDesignerSheetPage::LoadFromBook(WPARAM flag) {
     int leftColumn = 1;
     SSGetTopRow(view, &topRow);
     SSGetLeftCol(view, &leftColumn);
-    m_topRow = topRow - 1;
-    m_leftColumn = leftColumn - 1;
+    m_topLeft = CellRef(static_cast<int16_t>(topRow - 1), static_cast<int16_t>(leftColumn - 1));
     int activeRow = 1;
     int activeColumn = 1;
     SSGetActiveCell(view, &activeRow, &activeColumn);
-    m_activeRow = activeRow - 1;
-    m_activeColumn = activeColumn - 1;
+    m_activeCell = CellRef(static_cast<int16_t>(activeRow - 1), static_cast<int16_t>(activeColumn - 1));
     if (SSGetSelectionText(view, m_selection, sizeof(m_selection)) != 0) {
         m_selection[0] = '\0';
     }
@@ -200,9 +296,9 @@ BOOL CDesignerSheetPage::LoadFromBook(WPARAM flag) {
 void CDesignerSheetPage::DoDataExchange(CSSDataExchange* exchange) {
     exchange->ComboIndex(kSheetList, m_sheet);
     exchange->Check(kProtectionBox, m_protection);
-    ExchangeCellRefText(*exchange, kTopLeftEdit, m_topRow, m_leftColumn);
-    ExchangeCellRefText(*exchange, kActiveCellEdit, m_activeRow, m_activeColumn);
-    ExchangeSelectionText(*exchange, kSelectionEdit, m_selection, kSelectionTextSize);
+    CellRefText(*exchange, kTopLeftEdit, m_topLeft);
+    CellRefText(*exchange, kActiveCellEdit, m_activeCell);
+    SelectionFormulaText(*exchange, kSelectionEdit, GetView(), m_selection, kSelectionTextSize);
 }
 
 BOOL CDesignerSheetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -281,9 +377,9 @@ void CDesignerSheetPage::OnOK() {
         return;
     }
     SSSetSelectionText(view, m_selection);
-    SSSetActiveCell(view, m_activeRow + 1, m_activeColumn + 1);
-    SSSetTopRow(view, m_topRow + 1);
-    SSSetLeftCol(view, m_leftColumn + 1);
+    SSSetActiveCell(view, m_activeCell.GetRow() + 1, m_activeCell.GetCol() + 1);
+    SSSetTopRow(view, m_topLeft.GetRow() + 1);
+    SSSetLeftCol(view, m_topLeft.GetCol() + 1);
     SSSetEnableProtection(view, m_protection);
     m_unsavedChanges = false;
 }

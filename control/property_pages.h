@@ -2,14 +2,17 @@
 //
 // Two of the control's five property pages have no dialog form: the Events page (the
 // enables of the control's events) and the Sheet page (the shown sheet, its
-// protection, where the view stands and what it selects). They edit the control
-// object itself, which they reach through the control's private interface, so they
-// live with the control.
+// protection, where the view stands and what it selects); the General page is the
+// Options dialog's General page with the control's own settings added. They edit the
+// control object itself, which they reach through the control's private interface,
+// so they live with the control.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include "dialogs/options_dialog.h"
 #include "dialogs/property_page.h"
+#include "foundation/cell_ranges.h"
 #include "include/zentab.h"
 #include "resources/string_ids.h"
 
@@ -17,6 +20,36 @@
 #include <cstdint>
 
 class ZtBook;
+
+/// The General page of the property frame: the Options dialog's General page, its
+/// hidden controls shown, with the workbook's title and the control's Enabled,
+/// BorderStyle and AllowDesigner.
+class CGeneralPropertyPage final : public CGeneralOptionsPage {
+public:
+    static constexpr int kTitleBytes = 256;
+
+    CGeneralPropertyPage() { ResetDefaults(); }
+
+    void ResetDefaults() override;
+    /// The Options page's values, the workbook's title and the control's settings;
+    /// FALSE when the object is no control.
+    BOOL LoadFromBook(WPARAM flag) override;
+    /// Shows the controls the dialog form keeps hidden.
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CSSDataExchange* exchange) override;
+    /// "Launch Workbook Designer..." runs the control's designer.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    /// The Options page's writes, then the title and the control's settings, and the
+    /// container hears that every property may have changed.
+    void OnOK() override;
+
+private:
+    char m_title[kTitleBytes] = {};
+    /// 16-bit booleans as automation keeps them: -1 on, 0 off.
+    int16_t m_enabled = 0;
+    int16_t m_border = 0;
+    int16_t m_allowDesigner = 0;
+};
 
 /// The Events page: one check box per event of the control, each its enable.
 /// DblClick is the view's own enable of its double-click notification.
@@ -75,10 +108,8 @@ private:
 
     int m_sheet = -1;
     int m_protection = 0;
-    int m_topRow = 0;
-    int m_leftColumn = 0;
-    int m_activeRow = 0;
-    int m_activeColumn = 0;
+    CellRef m_topLeft;
+    CellRef m_activeCell;
     char m_selection[kSelectionTextSize] = {};
     bool m_unsavedChanges = false;
 };

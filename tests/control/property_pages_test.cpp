@@ -31,6 +31,12 @@ constexpr int kSheetProtection = 22818;
 constexpr int kSheetTopLeft = 22811;
 constexpr int kSheetActiveCell = 22817;
 constexpr int kSheetAdvanced = 22819;
+constexpr int kGeneralTitle = 10331;
+constexpr int kGeneralEnabled = 10332;
+constexpr int kGeneralBorder = 10333;
+constexpr int kGeneralLaunchDesigner = 10334;
+constexpr int kIterationBox = 10104;
+constexpr int kMaxIterationsEdit = 10105;
 
 constexpr const char* kUnsavedSheetMessage =
     "The active sheet cannot be changed until you save your current changes by clicking OK or Apply.";
@@ -73,8 +79,8 @@ private:
     Held<IClassFactory> m_factory;
 };
 
-/// A descendant of `frame` with control id `id` (the pages sit inside the frame's own
-/// page dialogs), or null.
+/// The visible descendant of `frame` with control id `id` (the pages sit inside the
+/// frame's own page dialogs), or null.
 HWND FindControl(HWND frame, int id) {
     struct Search {
         int id;
@@ -84,7 +90,8 @@ HWND FindControl(HWND frame, int id) {
         frame,
         [](HWND child, LPARAM data) -> BOOL {
             auto* wanted = reinterpret_cast<Search*>(data);
-            if (GetDlgCtrlID(child) != wanted->id) {
+            // Pages not shown keep their windows, whose ids may be the same.
+            if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) {
                 return TRUE;
             }
             wanted->found = child;
@@ -92,6 +99,10 @@ HWND FindControl(HWND frame, int id) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+void Click(HWND button) {
+    SendMessageA(button, BM_CLICK, 0, 0);
 }
 
 LRESULT CheckState(HWND box) {
@@ -106,6 +117,46 @@ DISPID MemberId(IDispatch* object, const wchar_t* name) {
 }
 
 /// A boolean property read through automation.
+VARIANT Property(IDispatch* object, const wchar_t* name) {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(S_OK, object->Invoke(MemberId(object, name), IID_NULL, LOCALE_USER_DEFAULT,
+                                   DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr))
+        << name;
+    return value;
+}
+
+std::wstring TextProperty(IDispatch* object, const wchar_t* name) {
+    VARIANT value = Property(object, name);
+    std::wstring text = V_VT(&value) == VT_BSTR && V_BSTR(&value) != nullptr ? V_BSTR(&value) : L"";
+    VariantClear(&value);
+    return text;
+}
+
+long LongProperty(IDispatch* object, const wchar_t* name) {
+    VARIANT value = Property(object, name);
+    EXPECT_TRUE(SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4))) << name;
+    return V_I4(&value);
+}
+
+/// The texts of the frame's tabs, in order.
+std::vector<std::wstring> TabTexts(HWND frame) {
+    std::vector<std::wstring> texts;
+    HWND tabs = FindWindowExW(frame, nullptr, L"SysTabControl32", nullptr);
+    const int count = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int index = 0; index < count; ++index) {
+        wchar_t text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 bool BoolProperty(IDispatch* object, const wchar_t* name) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT value;
@@ -244,8 +295,12 @@ TEST_F(PropertyPagesTest, TheControlListsItsPagesAndEachNamesItselfToTheFrame) {
         DWORD helpContext;
     };
     const Case cases[] = {
+        {&CLSID_ZtGeneralPropertyPage, L"General", L"General properties for the Zentab Workbook", 11501},
         {&CLSID_ZtSheetPropertyPage, L"Sheet", L"Sheet properties for the Zentab Workbook", 11533},
         {&CLSID_ZtEventsPropertyPage, L"Events", L"Events properties for the Zentab Workbook", 11534},
+        {&CLSID_ZtCalculationPropertyPage, L"Calculation", L"Calculation properties for the Zentab Workbook",
+         11535},
+        {&CLSID_ZtColorPropertyPage, L"Color", L"Color properties for the Zentab Workbook", 11537},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title);
@@ -266,6 +321,81 @@ TEST_F(PropertyPagesTest, TheControlListsItsPagesAndEachNamesItselfToTheFrame) {
     }
 }
 
+TEST_F(PropertyPagesTest, TheFrameShowsTheControlsFivePagesUnderTheirTitles) {
+    IDispatch* control = NewControl();
+    std::vector<std::wstring> tabs;
+    RunFrame({control},
+             std::vector<CLSID>(kControlPropertyPages, kControlPropertyPages + kControlPropertyPageCount),
+             {WithControl(kGeneralTitle,
+                          [&](HWND frame, HWND) {
+                              tabs = TabTexts(frame);
+                              // Each page loads when its tab is first shown.
+                              for (int index = 1; index < static_cast<int>(tabs.size()); ++index) {
+                                  SendMessageW(frame, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+                              }
+                              SendMessageW(frame, PSM_SETCURSEL, 2, 0);
+                          }),
+              WithControl(kEventsClick,
+                          [&](HWND, HWND click) {
+                              EXPECT_EQ(BST_CHECKED, CheckState(click)) << "the Events page loaded too";
+                          }),
+              PressOK()});
+    EXPECT_EQ((std::vector<std::wstring>{L"General", L"Sheet", L"Events", L"Calculation", L"Color"}), tabs);
+}
+
+TEST_F(PropertyPagesTest, TheGeneralPageShowsTheControlsSettingsAndAppliesThem) {
+    IDispatch* control = NewControl();
+    RunFrame({control}, {CLSID_ZtGeneralPropertyPage},
+             {WithControl(kGeneralTitle,
+                          [&](HWND frame, HWND title) {
+                              IPropertyPage* page = MadePage(CLSID_ZtGeneralPropertyPage);
+                              ASSERT_NE(nullptr, page);
+                              EXPECT_TRUE(IsWindowVisible(FindControl(frame, kGeneralLaunchDesigner)))
+                                  << "the property form shows what the dialog form hides";
+                              HWND enabled = FindControl(frame, kGeneralEnabled);
+                              HWND border = FindControl(frame, kGeneralBorder);
+                              EXPECT_EQ(BST_CHECKED, CheckState(enabled));
+                              EXPECT_EQ(BST_CHECKED, CheckState(border));
+                              SetWindowTextA(title, "Budget");
+                              Click(enabled);
+                              Click(border);
+                              EXPECT_EQ(S_OK, page->IsPageDirty());
+                              EXPECT_EQ(S_OK, page->Apply());
+                              EXPECT_EQ(S_FALSE, page->IsPageDirty());
+                          }),
+              PressOK()});
+    EXPECT_EQ(L"Budget", TextProperty(control, L"Title"));
+    EXPECT_FALSE(BoolProperty(control, L"Enabled"));
+    EXPECT_EQ(0, LongProperty(control, L"BorderStyle"));
+    EXPECT_TRUE(BoolProperty(control, L"AllowDesigner")) << "left alone";
+}
+
+TEST_F(PropertyPagesTest, TheCalculationPageAppliesTheIterationSettingsAndRefusesACountOutOfRange) {
+    IDispatch* control = NewControl();
+    ASSERT_TRUE(BoolProperty(control, L"IterationEnabled")) << "a new control iterates";
+    std::unique_ptr<MessageBoxAnswerer> answerer;
+    RunFrame({control}, {CLSID_ZtCalculationPropertyPage},
+             {WithControl(kMaxIterationsEdit,
+                          [&](HWND frame, HWND count) {
+                              IPropertyPage* page = MadePage(CLSID_ZtCalculationPropertyPage);
+                              ASSERT_NE(nullptr, page);
+                              HWND iteration = FindControl(frame, kIterationBox);
+                              EXPECT_EQ(BST_CHECKED, CheckState(iteration));
+                              Click(iteration);
+                              SetWindowTextA(count, "1001");
+                              answerer = std::make_unique<MessageBoxAnswerer>(
+                                  std::vector<std::string>{"Please enter a number between 1 and 1000."});
+                              EXPECT_EQ(E_UNEXPECTED, page->Apply());
+                              answerer.reset();
+                              EXPECT_EQ(S_OK, page->IsPageDirty()) << "nothing was applied";
+                              SetWindowTextA(count, "7");
+                              EXPECT_EQ(S_OK, page->Apply());
+                          }),
+              PressOK()});
+    EXPECT_FALSE(BoolProperty(control, L"IterationEnabled"));
+    EXPECT_EQ(7, LongProperty(control, L"IterationMax"));
+}
+
 TEST_F(PropertyPagesTest, TheEventsPageShowsTheEnablesAndAppliesWhatWasTicked) {
     IDispatch* control = NewControl();
     PutBoolProperty(control, L"DoClick", false);
@@ -279,8 +409,8 @@ TEST_F(PropertyPagesTest, TheEventsPageShowsTheEnablesAndAppliesWhatWasTicked) {
                               EXPECT_EQ(BST_CHECKED, CheckState(doubleClick)) << "the view's own enable";
                               EXPECT_EQ(BST_CHECKED, CheckState(FindControl(frame, kEventsSelChange)));
                               EXPECT_EQ(S_FALSE, page->IsPageDirty());
-                              SendMessageA(click, BM_CLICK, 0, 0);
-                              SendMessageA(doubleClick, BM_CLICK, 0, 0);
+                              Click(click);
+                              Click(doubleClick);
                               EXPECT_EQ(S_OK, page->IsPageDirty());
                               EXPECT_EQ(S_OK, page->Apply());
                               EXPECT_EQ(S_FALSE, page->IsPageDirty());
@@ -307,7 +437,7 @@ TEST_F(PropertyPagesTest, TheSheetPageAppliesProtectionAndTheActiveCell) {
                                   GetWindowTextW(activeCell, text, 32);
                                   return std::wstring(text);
                               }());
-                              SendMessageA(FindControl(frame, kSheetProtection), BM_CLICK, 0, 0);
+                              Click(FindControl(frame, kSheetProtection));
                               SetWindowTextA(activeCell, "C4");
                               EXPECT_EQ(S_OK, page->IsPageDirty());
                               EXPECT_EQ(S_OK, page->Apply());
