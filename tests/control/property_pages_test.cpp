@@ -521,6 +521,42 @@ TEST_F(PropertyPagesTest, ChoosingAnotherSheetShowsItUnlessTheOldOneHasChangesTo
     EXPECT_EQ(2, sheet);
 }
 
+TEST_F(PropertyPagesTest, AdvancedSavesThePageRunsFormatSheetAndGivesTheFrameBackItsInput) {
+    IDispatch* control = NewControl();
+    const HSS view = ViewOf(control);
+    bool advancedReturned = false;
+    RunFrame({control}, {CLSID_ZtSheetPropertyPage},
+             {WithControl(kSheetAdvanced,
+                          [&](HWND frame, HWND advanced) {
+                              SetWindowTextA(FindControl(frame, kSheetActiveCell), "B2");
+                              Click(advanced);
+                              advancedReturned = true;
+                          }),
+              // Format Sheet runs modally over the view while the frame waits.
+              [&](HWND) {
+                  if (HWND formatSheet = FindThreadDialog("Format Sheet")) {
+                      EXPECT_FALSE(IsWindowEnabled(m_owner->get())) << "the frame's owners wait too";
+                      PressButton(formatSheet, IDCANCEL);
+                      return true;
+                  }
+                  return advancedReturned;
+              },
+              [&](HWND) { return advancedReturned; },
+              WithControl(kSheetAdvanced,
+                          [&](HWND frame, HWND advanced) {
+                              EXPECT_TRUE(IsWindowEnabled(advanced));
+                              EXPECT_TRUE(IsWindowEnabled(GetParent(advanced)));
+                              EXPECT_TRUE(IsWindowEnabled(frame));
+                              EXPECT_TRUE(IsWindowEnabled(m_owner->get()));
+                              int row = 0;
+                              int column = 0;
+                              SSGetActiveCell(view, &row, &column);
+                              EXPECT_EQ(2, row) << "the page was saved first";
+                              EXPECT_EQ(2, column);
+                          }),
+              PressOK()});
+}
+
 TEST_F(PropertyPagesTest, WithTwoControlsTheSheetPageOffersNoSheetsAndNoAdvanced) {
     IDispatch* first = NewControl();
     IDispatch* second = NewControl();
