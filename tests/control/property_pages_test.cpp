@@ -17,6 +17,7 @@
 #include <prsht.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ constexpr int kSheetTopLeft = 22811;
 constexpr int kSheetActiveCell = 22817;
 constexpr int kSheetAdvanced = 22819;
 constexpr int kGeneralTitle = 10331;
+constexpr int kGeneralTabs = 10325;
 constexpr int kGeneralEnabled = 10332;
 constexpr int kGeneralBorder = 10333;
 constexpr int kGeneralLaunchDesigner = 10334;
@@ -555,6 +557,54 @@ TEST_F(PropertyPagesTest, AdvancedSavesThePageRunsFormatSheetAndGivesTheFrameBac
                               EXPECT_EQ(2, column);
                           }),
               PressOK()});
+}
+
+TEST_F(PropertyPagesTest, TheWorkbookKeepsWhatThePagesApplied) {
+    IDispatch* control = NewControl();
+    const HSS view = ViewOf(control);
+    auto applyPage = [&](const CLSID& page) { EXPECT_EQ(S_OK, MadePage(page)->Apply()); };
+    auto showTab = [](int index) {
+        return [index](HWND frame) {
+            SendMessageW(frame, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+            return true;
+        };
+    };
+    RunFrame(
+        {control}, {CLSID_ZtGeneralPropertyPage, CLSID_ZtSheetPropertyPage, CLSID_ZtCalculationPropertyPage},
+        {WithControl(kGeneralTitle,
+                     [&](HWND frame, HWND title) {
+                         SetWindowTextA(title, "Budget");
+                         HWND tabs = FindControl(frame, kGeneralTabs);
+                         EXPECT_EQ(3, SendMessageA(tabs, CB_GETCOUNT, 0, 0)) << "the template's list";
+                         SendMessageA(tabs, CB_SETCURSEL, 2, 0);
+                         SendMessageA(GetParent(tabs), WM_COMMAND, MAKEWPARAM(kGeneralTabs, CBN_SELCHANGE),
+                                      reinterpret_cast<LPARAM>(tabs));
+                         applyPage(CLSID_ZtGeneralPropertyPage);
+                     }),
+         showTab(1),
+         WithControl(kSheetActiveCell,
+                     [&](HWND frame, HWND activeCell) {
+                         Click(FindControl(frame, kSheetProtection));
+                         SetWindowTextA(activeCell, "C4");
+                         applyPage(CLSID_ZtSheetPropertyPage);
+                     }),
+         showTab(2),
+         WithControl(kMaxIterationsEdit,
+                     [&](HWND, HWND count) {
+                         SetWindowTextA(count, "9");
+                         applyPage(CLSID_ZtCalculationPropertyPage);
+                     }),
+         PressOK()});
+    EXPECT_EQ(L"Budget", TextProperty(control, L"Title"));
+    EXPECT_EQ(2, LongProperty(control, L"ShowTabs"));
+    EXPECT_EQ(9, LongProperty(control, L"IterationMax"));
+    EXPECT_TRUE(BoolProperty(control, L"EnableProtection"));
+    EXPECT_EQ(4, LongProperty(control, L"Row"));
+    EXPECT_EQ(3, LongProperty(control, L"Col"));
+    // A script reads the workbook back (control_property_pages_vbscript).
+    if (const char* path = getenv("ZT_PROPERTY_PAGES_BOOK_OUT")) {
+        EXPECT_EQ(0, SSWrite(view, path, 1));
+    }
 }
 
 TEST_F(PropertyPagesTest, WithTwoControlsTheSheetPageOffersNoSheetsAndNoAdvanced) {
