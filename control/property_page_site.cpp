@@ -8,7 +8,9 @@
 #include "foundation/resource_strings.h"
 #include "resources/string_ids.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 PropertyPageSite::PropertyPageSite(int row, std::unique_ptr<CSSPropertyPage> page, UINT descriptionId)
     : PropertyPageBase(row, GetResourceModule(), descriptionId), m_page(std::move(page)) {
@@ -74,6 +76,18 @@ LRESULT PropertyPageSite::OnFrameworkMessage(UINT message, WPARAM wParam, LPARAM
     }
     const bool severalObjects = wParam > 1;
     return m_page->SetObject(objects[0], severalObjects ? 1 : 0) ? S_OK : E_FAIL;
+}
+
+HRESULT PropertyPageSite::OnHelp(LPCOLESTR helpFolder) {
+    const PropertyPageDescription* description = Page();
+    if (description == nullptr || description->helpFile == nullptr) {
+        return E_FAIL;
+    }
+    std::wstring path = helpFolder != nullptr ? helpFolder : L"";
+    path += L'\\';
+    path.append(description->helpFile, description->helpFile + std::strlen(description->helpFile));
+    path += L">LangRef";
+    return WinHelpW(GetPageWindow(), path.c_str(), HELP_CONTEXT, description->helpContext) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP PropertyPageSite::GetPageInfo(PROPPAGEINFO* info) {

@@ -37,6 +37,9 @@ protected:
     HWND CreatePageWindow(HWND parent) override;
     /// The objects message gives the page its object: E_FAIL when it cannot load.
     LRESULT OnFrameworkMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    /// The page's help topic in the help file of `helpFolder`, shown in the help file's
+    /// reference window; E_FAIL when WinHelp fails.
+    HRESULT OnHelp(LPCOLESTR helpFolder) override;
 
 private:
     PropertyPageSite(int row, std::unique_ptr<CSSPropertyPage> page, UINT descriptionId);
