@@ -2,7 +2,7 @@
 
 #include "dialogs/options_dialog.h"
 
-#include "dialogs/transfer_range_exchange.h"
+#include "dialogs/reference_exchange.h"
 #include "foundation/common_dialogs.h"
 #include "foundation/data_exchange.h"
 #include "foundation/resource_strings.h"
@@ -15,16 +15,17 @@
 
 namespace {
 
-/// Copies text into buffer (size bytes); empty when it does not fit whole.
-void CopyWholeOrNothing(char* buffer, size_t size, const char* text) {
+/// Copies text into buffer (size bytes); empty, and false, when it does not fit whole.
+bool CopyWholeOrNothing(char* buffer, size_t size, const char* text) {
     const size_t length = text != nullptr ? std::strlen(text) : 0;
     if (length >= size) {
         buffer[0] = '\0';
-        return;
+        return false;
     }
     if (length != 0)
         std::memcpy(buffer, text, length);
     buffer[length] = '\0';
+    return true;
 }
 
 bool HasFlag(uint16_t flags, uint16_t flag) {
@@ -66,6 +67,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(CSSView* view) : CSSPropertyPage(view) 
 
 void CGeneralOptionsPage::ResetDefaults() {
     m_appName[0] = '\0';
+    m_titleTooLong = false;
     m_showEditBar = 0;
     m_showCellReference = 0;
     m_showTabs = 0;
@@ -78,7 +80,7 @@ BOOL CGeneralOptionsPage::LoadFromBook(WPARAM) {
     CSSView* view = GetView();
     if (view == nullptr)
         return FALSE;
-    CopyWholeOrNothing(m_appName, sizeof m_appName, view->GetTitle());
+    m_titleTooLong = !CopyWholeOrNothing(m_appName, sizeof m_appName, view->GetTitle());
     const BookWindowInfo& info = view->GetWindowInfo();
     m_showEditBar = HasFlag(info.windowFlags, kShowEditBar);
     m_showCellReference = HasFlag(info.windowFlags, kShowEditBarCellRef);
@@ -98,7 +100,7 @@ void CGeneralOptionsPage::DoDataExchange(CSSDataExchange* exchange) {
     exchange->ComboIndex(kTabsList, m_showTabs);
     exchange->Check(kTypeMarkersBox, m_showTypeMarkers);
     exchange->Check(kTransferHeadingsBox, m_transferHeadings);
-    ExchangeDataTransferRange(*exchange, kTransferRangeEdit, GetView(), m_transferRange);
+    DataTransferRangeText(*exchange, kTransferRangeEdit, GetView(), m_transferRange);
 }
 
 BOOL CGeneralOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -113,7 +115,9 @@ void CGeneralOptionsPage::OnOK() {
     CSSView* view = GetView();
     if (view == nullptr || !UpdateData(TRUE))
         return;
-    view->SetTitle(m_appName);
+    // A title too long for the field was shown empty: left empty, it stays as it was.
+    if (!m_titleTooLong || m_appName[0] != '\0')
+        view->SetTitle(m_appName);
     view->SetShowEditBar(m_showEditBar != 0, m_showCellReference != 0);
     // A list with nothing chosen leaves the tabs as they are.
     if (m_showTabs >= 0)
@@ -211,9 +215,12 @@ void CCalculationPage::OnOK() {
     book->SetMaxChange(m_maxChange);
     book->SetMaxIterations(static_cast<uint16_t>(m_maxIterations));
     book->SetFullPrecision(m_precisionAsDisplayed == 0);
-    // Last of the settings: turning it on runs the recalculation they make pending.
-    book->SetAutoRecalc(m_autoRecalc != 0);
-    book->InvalidateViews();
+    // Last of the settings: turning it on runs the recalculation they make pending,
+    // which tells the host of its results; the book is looked up again after it.
+    if (const int32_t code = book->SetAutoRecalc(m_autoRecalc != 0))
+        view->ShowErrorMessage(code, nullptr);
+    if (CSSBook* shown = view->GetBook())
+        shown->InvalidateViews();
 }
 
 //===-- AutoFill -----------------------------------------------------------------===//

@@ -83,8 +83,9 @@ public:
     void DoDataExchange(CSSDataExchange* exchange) override;
     /// Clicks, list selections and edit changes mark the page modified.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    /// Saves the controls, then writes the title, the edit bar, the tabs, the type
-    /// markers, the headings flag and the data-transfer range to the view.
+    /// Saves the controls, then writes the title (unless one too long to show was left
+    /// empty), the edit bar, the tabs, the type markers, the headings flag and the
+    /// data-transfer range to the view.
     void OnOK() override;
 
 protected:
@@ -96,6 +97,10 @@ protected:
     int m_showTypeMarkers = 0;
     int m_transferHeadings = 0;
     CSSRange3D m_transferRange;
+
+private:
+    /// The view's title did not fit the name field, which shows it empty.
+    bool m_titleTooLong = false;
 };
 
 //===-- Calculation --------------------------------------------------------------===//

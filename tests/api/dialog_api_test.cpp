@@ -25,12 +25,15 @@ namespace {
 constexpr int32_t kDialogOpened = SSErrorInvalidRequest;
 /// What Format Cells answers once it has run (the tests cancel it).
 constexpr int32_t kCellsDialogRan = 0;
+/// What Options answers once it has run (the tests cancel it).
+constexpr int32_t kOptionsDialogRan = 0;
 
-/// Cancels the Format Cells dialog if it opens; whether it did.
+/// Cancels the dialog captioned `caption` (Format Cells unless told) if it opens;
+/// whether it did.
 class CancelFormatCells {
 public:
-    CancelFormatCells()
-        : m_driver("Format Cells", {[this](HWND dialog) {
+    explicit CancelFormatCells(const char* caption = "Format Cells")
+        : m_driver(caption, {[this](HWND dialog) {
                        m_opened = true;
                        PressButton(dialog, IDCANCEL);
                        return true;
@@ -122,9 +125,9 @@ const MaskCase kMaskCases[] = {
     {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kDialogOpened},
     {"sheet: colour only", FormatSheet, ZT_COLOR_PAGE, SSErrorBadArgument},
     {"sheet: all-except alone", FormatSheet, ZT_ALL_EXCEPT, SSErrorBadArgument},
-    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kDialogOpened},
-    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kDialogOpened},
-    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kDialogOpened},
+    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kOptionsDialogRan},
+    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kOptionsDialogRan},
+    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kOptionsDialogRan},
     {"options: edit only", SSOptionsDlg, ZT_EDIT_PAGE, SSErrorBadArgument},
     {"options: all except all of its pages", SSOptionsDlg, ZT_ALL_EXCEPT | 0x5C00, SSErrorBadArgument},
     {"options: all-except alone", SSOptionsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
@@ -132,9 +135,11 @@ const MaskCase kMaskCases[] = {
 
 TEST_F(DialogApiTest, EachTabbedDialogTakesTheMasksThatNameItsPages) {
     for (const MaskCase& c : kMaskCases) {
-        CancelFormatCells cancel;
+        const bool options = c.launch == SSOptionsDlg;
+        CancelFormatCells cancel(options ? "Options" : "Format Cells");
         EXPECT_EQ(c.launch(Hss(), c.pages), c.expected) << c.name;
-        EXPECT_EQ(cancel.Opened(), c.launch == SSFormatCellsDlg && c.expected == kCellsDialogRan) << c.name;
+        const bool ran = options ? c.expected == kOptionsDialogRan : c.expected == kCellsDialogRan;
+        EXPECT_EQ(cancel.Opened(), (c.launch == SSFormatCellsDlg || options) && ran) << c.name;
         EXPECT_EQ(c.launch(0, c.pages), SSErrorBadHSS) << c.name;
     }
 }
