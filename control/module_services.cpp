@@ -13,6 +13,7 @@
 #include "control/property_page_control.h"
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/object_chart_page.h"
+#include "dialogs/object_options_pages.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/odbc_driver.h"
 #include "fileio/workbook_files.h"
@@ -50,6 +51,7 @@ void InstallModuleServices() noexcept {
     SetViewHelpServices(help);
     SetViewDialogLauncher(LaunchViewDialog);
     InstallChartOptionsPage();
+    InstallFormControlOptionsPages();
     InstallFormatCellsPages();
     // The chart adapter makes link objects in-module, registered or not.
     SetLinkObjectMaker(NewInModuleLinkObject);

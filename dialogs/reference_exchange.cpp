@@ -78,6 +78,17 @@ void HeadingSpanText(CSSDataExchange& exchange, int id, uint16_t& first, uint16_
 
 } // namespace
 
+bool ParseCellRefText(const char* text, CellRef& cell) {
+    const char* position = SkipBlanks(text);
+    int flags = 0;
+    int row = 0;
+    int column = 0;
+    if (*position == '\0' || !ParseCellRef(position, flags, row, column) || !OnlyBlanksLeft(position))
+        return false;
+    cell = CellRef(int16_t(row), int16_t(column));
+    return true;
+}
+
 void CellRefText(CSSDataExchange& exchange, int id, CellRef& cell) {
     char text[kReferenceFieldBytes] = {};
     if (!exchange.IsSaving()) {
@@ -87,13 +98,8 @@ void CellRefText(CSSDataExchange& exchange, int id, CellRef& cell) {
         return;
     }
     SaveText(exchange, id, text);
-    const char* position = SkipBlanks(text);
-    int flags = 0;
-    int row = 0;
-    int column = 0;
-    if (*position == '\0' || !ParseCellRef(position, flags, row, column) || !OnlyBlanksLeft(position))
+    if (!ParseCellRefText(text, cell))
         Refuse(exchange, SSErrorBadRC);
-    cell = CellRef(int16_t(row), int16_t(column));
 }
 
 void AreaRefText(CSSDataExchange& exchange, int id, CSSRange& range) {

@@ -22,6 +22,10 @@ inline constexpr int kReferenceFieldBytes = 32;
 /// Room for the data-transfer range's text, which names its sheet.
 inline constexpr int kDataTransferFieldBytes = 256;
 
+/// Reads `text` as one complete cell reference ("$" markers allowed, blanks around it
+/// ignored) into `cell`; false, with `cell` left alone, for anything else.
+bool ParseCellRefText(const char* text, CellRef& cell);
+
 /// Edit control id and one cell. Load: its A1 text ("B3"). Save: one complete cell
 /// reference ("$" markers allowed, blanks around it ignored), else 7.
 void CellRefText(CSSDataExchange& exchange, int id, CellRef& cell);

@@ -5,6 +5,8 @@
 #include "dialogs/dialog_launch.h"
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/format_cells_dialog.h"
+#include "dialogs/format_object_dialog.h"
+#include "dialogs/format_sheet_dialog.h"
 #include "dialogs/measurement_units.h"
 #include "dialogs/modal_dialogs.h"
 #include "dialogs/options_dialog.h"
@@ -239,11 +241,15 @@ void RunDefaultFontDialog(CSSView& view) {
 }
 
 /// Runs the dialog that passed its checks; the dialogs still to come answer 39.
-int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL) {
+int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL designer) {
     try {
         switch (dialog) {
         case ViewDialog::FormatCells:
             return RunFormatCellsDialog(view, pages);
+        case ViewDialog::FormatObject:
+            return RunFormatObjectDialog(view, pages);
+        case ViewDialog::FormatSheet:
+            return RunFormatSheetDialog(view, pages, designer != FALSE);
         case ViewDialog::Sort:
             RunSortDialog(view);
             return SSErrorNone;

@@ -150,3 +150,18 @@
 #define IDD_COLOR_PALETTE_PAGE 12455
 #define IDS_NEW_AUTOFILL_LIST 12454 /* the lists' last entry */
 #define IDS_PRECISION_WARNING 12456 /* turning precision as displayed on */
+/* The Format Object and Format Sheet dialogs: page templates (whose ids are their tab
+ * texts' too, except the form controls' Options pages, which show "Options"), the
+ * captions and the Name page's label. */
+#define IDD_OBJECT_NAME_PAGE 12432
+#define IDD_OBJECT_TEXT_PAGE 12433
+#define IDD_OBJECT_CELL_LINK_PAGE 12434
+#define IDD_OBJECT_LIST_PAGE 12435
+#define IDS_FORMAT_OBJECT_CAPTION 12439
+#define IDD_LINE_STYLE_PAGE 12441
+#define IDD_EDIT_OPTIONS_PAGE 12445
+#define IDD_SHEET_NAME_PAGE 12446
+#define IDD_SHEET_OPTIONS_PAGE 12447
+#define IDS_FORMAT_SHEET_CAPTION 12449
+#define IDD_VIEW_PAGE 12462
+#define IDS_OBJECT_NAME_LABEL 12032 /* "%u" takes the object's id */

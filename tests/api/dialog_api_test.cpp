@@ -23,16 +23,13 @@ namespace {
 /// What a launcher answers once its checks let the dialog open: the dialog windows
 /// that have not arrived refuse the request.
 constexpr int32_t kDialogOpened = SSErrorInvalidRequest;
-/// What Format Cells answers once it has run (the tests cancel it).
-constexpr int32_t kCellsDialogRan = 0;
-/// What Options answers once it has run (the tests cancel it).
-constexpr int32_t kOptionsDialogRan = 0;
+/// What a tabbed dialog answers once it has run (the tests cancel it).
+constexpr int32_t kTabbedDialogRan = 0;
 
-/// Cancels the dialog captioned `caption` (Format Cells unless told) if it opens;
-/// whether it did.
-class CancelFormatCells {
+/// Cancels the dialog captioned `caption` if it opens; whether it did.
+class CancelTabbedDialog {
 public:
-    explicit CancelFormatCells(const char* caption = "Format Cells")
+    explicit CancelTabbedDialog(const char* caption = "Format Cells")
         : m_driver(caption, {[this](HWND dialog) {
                        m_opened = true;
                        PressButton(dialog, IDCANCEL);
@@ -113,21 +110,21 @@ int FormatSheet(HSS hss, int pages) {
 }
 
 const MaskCase kMaskCases[] = {
-    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kCellsDialogRan},
-    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kCellsDialogRan},
-    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kCellsDialogRan},
-    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kCellsDialogRan},
+    {"cells: number", SSFormatCellsDlg, ZT_NUMBER_PAGE, kTabbedDialogRan},
+    {"cells: validation", SSFormatCellsDlg, ZT_VALIDATION_PAGE, kTabbedDialogRan},
+    {"cells: every page", SSFormatCellsDlg, ZT_ALL_PAGES, kTabbedDialogRan},
+    {"cells: all but number", SSFormatCellsDlg, ZT_ALL_EXCEPT | ZT_NUMBER_PAGE, kTabbedDialogRan},
     {"cells: line style only", SSFormatCellsDlg, ZT_LINE_STYLE_PAGE, SSErrorBadArgument},
     {"cells: no page", SSFormatCellsDlg, 0, SSErrorBadArgument},
     {"cells: all-except alone", SSFormatCellsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
     {"cells: all except all of its pages", SSFormatCellsDlg, ZT_ALL_EXCEPT | 0x7F, SSErrorBadArgument},
-    {"sheet: edit", FormatSheet, ZT_EDIT_PAGE, kDialogOpened},
-    {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kDialogOpened},
+    {"sheet: edit", FormatSheet, ZT_EDIT_PAGE, kTabbedDialogRan},
+    {"sheet: every page", FormatSheet, ZT_ALL_PAGES, kTabbedDialogRan},
     {"sheet: colour only", FormatSheet, ZT_COLOR_PAGE, SSErrorBadArgument},
     {"sheet: all-except alone", FormatSheet, ZT_ALL_EXCEPT, SSErrorBadArgument},
-    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kOptionsDialogRan},
-    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kOptionsDialogRan},
-    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kOptionsDialogRan},
+    {"options: general", SSOptionsDlg, ZT_GENERAL_PAGE, kTabbedDialogRan},
+    {"options: every page", SSOptionsDlg, ZT_ALL_PAGES, kTabbedDialogRan},
+    {"options: all but colour", SSOptionsDlg, ZT_ALL_EXCEPT | ZT_COLOR_PAGE, kTabbedDialogRan},
     {"options: edit only", SSOptionsDlg, ZT_EDIT_PAGE, SSErrorBadArgument},
     {"options: all except all of its pages", SSOptionsDlg, ZT_ALL_EXCEPT | 0x5C00, SSErrorBadArgument},
     {"options: all-except alone", SSOptionsDlg, ZT_ALL_EXCEPT, SSErrorBadArgument},
@@ -135,11 +132,12 @@ const MaskCase kMaskCases[] = {
 
 TEST_F(DialogApiTest, EachTabbedDialogTakesTheMasksThatNameItsPages) {
     for (const MaskCase& c : kMaskCases) {
-        const bool options = c.launch == SSOptionsDlg;
-        CancelFormatCells cancel(options ? "Options" : "Format Cells");
+        const char* caption = c.launch == SSFormatCellsDlg ? "Format Cells"
+                              : c.launch == SSOptionsDlg   ? "Options"
+                                                           : "Format Sheet";
+        CancelTabbedDialog cancel(caption);
         EXPECT_EQ(c.launch(Hss(), c.pages), c.expected) << c.name;
-        const bool ran = options ? c.expected == kOptionsDialogRan : c.expected == kCellsDialogRan;
-        EXPECT_EQ(cancel.Opened(), (c.launch == SSFormatCellsDlg || options) && ran) << c.name;
+        EXPECT_EQ(cancel.Opened(), c.expected == kTabbedDialogRan) << c.name;
         EXPECT_EQ(c.launch(0, c.pages), SSErrorBadHSS) << c.name;
     }
 }
@@ -148,21 +146,25 @@ TEST_F(DialogApiTest, FormatObjectNeedsItsPagesAndExactlyOneObject) {
     // The mask is checked before the selection.
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_NAME_PAGE), SSErrorSelection);
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_ALL_EXCEPT), SSErrorBadArgument);
+    // The object has a name and nothing else the dialog edits: no fill, line or options.
     SelectNewObject(true);
     const struct {
         int pages;
         int32_t expected;
     } cases[] = {
-        {ZT_PATTERNS_PAGE, kDialogOpened},
-        {ZT_OPTIONS_PAGE, kDialogOpened},
-        {ZT_ALL_PAGES, kDialogOpened},
-        {ZT_ALL_EXCEPT | ZT_NAME_PAGE, kDialogOpened},
+        {ZT_PATTERNS_PAGE, SSErrorInvalidObjectType},
+        {ZT_OPTIONS_PAGE, SSErrorInvalidObjectType},
+        {ZT_ALL_PAGES, kTabbedDialogRan},
+        {ZT_ALL_EXCEPT | ZT_NAME_PAGE, SSErrorInvalidObjectType},
         {ZT_NUMBER_PAGE, SSErrorBadArgument},
         {ZT_ALL_EXCEPT, SSErrorBadArgument},
         {ZT_ALL_EXCEPT | 0x390, SSErrorBadArgument},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        CancelTabbedDialog cancel("Format Object");
         EXPECT_EQ(SSFormatObjectDlg(Hss(), c.pages), c.expected) << c.pages;
+        EXPECT_EQ(cancel.Opened(), c.expected == kTabbedDialogRan) << c.pages;
+    }
     SelectNewObject(false);
     EXPECT_EQ(SSFormatObjectDlg(Hss(), ZT_PATTERNS_PAGE), SSErrorSelection);
     EXPECT_EQ(SSFormatObjectDlg(0, ZT_PATTERNS_PAGE), SSErrorBadHSS);
@@ -175,14 +177,14 @@ TEST_F(DialogApiTest, PatternsFollowTheSelectedObjects) {
     SetFormatCellsPageMaker(FormatCellsExternalPage::Font, MakeStandInPage);
     SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, MakeStandInPage);
     for (int (*launch)(HSS) : {SSFormatFontDlg, SSFormatPatternDlg}) {
-        CancelFormatCells cancel;
-        EXPECT_EQ(launch(Hss()), kCellsDialogRan);
+        CancelTabbedDialog cancel;
+        EXPECT_EQ(launch(Hss()), kTabbedDialogRan);
         EXPECT_TRUE(cancel.Opened()) << "Format Cells with its one page";
     }
     SetFormatCellsPageMaker(FormatCellsExternalPage::Font, nullptr);
     SetFormatCellsPageMaker(FormatCellsExternalPage::Patterns, nullptr);
     SelectNewObject(true);
-    EXPECT_EQ(SSFormatPatternDlg(Hss()), kDialogOpened) << "Format Object, patterns page";
+    EXPECT_EQ(SSFormatPatternDlg(Hss()), SSErrorInvalidObjectType) << "Format Object: the object has no fill";
     SelectNewObject(false);
     ASSERT_EQ(View().GetSelection().CountObjects(), 2);
     EXPECT_EQ(SSFormatPatternDlg(Hss()), SSErrorSelection) << "two objects: nothing opens";

@@ -17,6 +17,7 @@
 #include "model/range_walker.h"
 #include "model/sheet.h"
 #include "support/engine_start_up.h"
+#include "support/tabbed_dialog_steps.h"
 #include "support/thread_dialogs.h"
 #include "view/view_test_support.h"
 

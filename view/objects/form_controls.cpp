@@ -3,6 +3,7 @@
 #include "view/objects/form_controls.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/installed_service.h"
 #include "foundation/mbcs_strings.h"
 #include "foundation/memory_pools.h"
 #include "foundation/resource_strings.h"
@@ -139,7 +140,29 @@ void FrameFace(DrawState& state, const CSSRect& rect, int sysColor) {
     ::Rectangle(state.GetDC()->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
 }
 
+constinit InstalledService<FormControlOptionsPageMaker> g_optionsPageMaker{
+    "the form controls' Options page maker"};
+
+/// The Options page the installed maker makes for `control` in a sheet view.
+CSSPropertyPage* MakeOptionsPage(ModelView& view, GraphicObject& control) {
+    auto* sheetView = dynamic_cast<CSSView*>(&view);
+    const FormControlOptionsPageMaker maker = g_optionsPageMaker.Get();
+    return sheetView && maker ? maker(*sheetView, control) : nullptr;
+}
+
 } // namespace
+
+void SetFormControlOptionsPageMaker(FormControlOptionsPageMaker maker) noexcept {
+    g_optionsPageMaker.Install(maker);
+}
+
+CSSPropertyPage* ButtonObject::CreateOptionsPage(ModelView& view) {
+    return MakeOptionsPage(view, *this);
+}
+
+CSSPropertyPage* LinkedControl::CreateOptionsPage(ModelView& view) {
+    return MakeOptionsPage(view, *this);
+}
 
 //===-- The kinds' text -------------------------------------------------------===//
 

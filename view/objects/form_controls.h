@@ -17,6 +17,8 @@
 #include <cstdint>
 
 class CSSFile;
+class CSSPropertyPage;
+class CSSView;
 class RecordStream;
 
 /// Link types of a drop-down list.
@@ -59,6 +61,8 @@ public:
     void AfterCreate(ModelView& view) override;
     int32_t SetText(const char* text) override;
     int32_t GetText(char* buffer, uint32_t size) const override;
+    /// The page of the button's text.
+    CSSPropertyPage* CreateOptionsPage(ModelView& view) override;
 
     void DrawFace(DrawState& state, int32_t w, int32_t h, const CSSRect& clip) override;
     HWND CreateChildWindow(HWND parent, ObjectPlacement& placement) override;
@@ -93,6 +97,8 @@ public:
     int32_t GetValue(int32_t& value) const override;
     int32_t SetValue(int32_t value) override;
     void UpdateFromCells() override;
+    /// The page of the linked cell and the text or the items.
+    CSSPropertyPage* CreateOptionsPage(ModelView& view) override;
 
     int16_t LinkedRow() const { return m_row; }
     int16_t LinkedColumn() const { return m_column; }
@@ -209,3 +215,9 @@ private:
 
     ItemList m_items;
 };
+
+/// Makes the Options page of a button, check box or drop-down list of `view`'s sheet
+/// (the dialogs are above the sheet view, and install it at start-up); null when the
+/// kind has none.
+using FormControlOptionsPageMaker = CSSPropertyPage* (*)(CSSView& view, GraphicObject& control);
+void SetFormControlOptionsPageMaker(FormControlOptionsPageMaker maker) noexcept;
