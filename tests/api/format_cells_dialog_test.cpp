@@ -2,7 +2,6 @@
 // would: the pages the mask and the selection give, what a page shows of a selection
 // whose cells disagree, and that OK changes only what the user changed.
 #include "api_test_support.h"
-#include "tabbed_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "api/file_api.h"

@@ -4,7 +4,7 @@
 // the custom lists that Add and Delete change at once, and the palette's swatches as
 // they draw.
 #include "api_test_support.h"
-#include "tabbed_dialog_steps.h"
+#include "support/tabbed_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/options_dialog.h"
