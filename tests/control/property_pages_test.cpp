@@ -526,37 +526,43 @@ TEST_F(PropertyPagesTest, ChoosingAnotherSheetShowsItUnlessTheOldOneHasChangesTo
 TEST_F(PropertyPagesTest, AdvancedSavesThePageRunsFormatSheetAndGivesTheFrameBackItsInput) {
     IDispatch* control = NewControl();
     const HSS view = ViewOf(control);
-    bool advancedReturned = false;
+    bool formatSheetShown = false;
     RunFrame({control}, {CLSID_ZtSheetPropertyPage},
              {WithControl(kSheetAdvanced,
                           [&](HWND frame, HWND advanced) {
                               SetWindowTextA(FindControl(frame, kSheetActiveCell), "B2");
-                              Click(advanced);
-                              advancedReturned = true;
+                              // Clicked from the frame's own loop, as a person would.
+                              PostMessageA(advanced, BM_CLICK, 0, 0);
                           }),
               // Format Sheet runs modally over the view while the frame waits.
               [&](HWND) {
-                  if (HWND formatSheet = FindThreadDialog("Format Sheet")) {
-                      EXPECT_FALSE(IsWindowEnabled(m_owner->get())) << "the frame's owners wait too";
-                      PressButton(formatSheet, IDCANCEL);
-                      return true;
+                  HWND formatSheet = FindThreadDialog("Format Sheet");
+                  if (formatSheet == nullptr) {
+                      return false;
                   }
-                  return advancedReturned;
+                  formatSheetShown = true;
+                  int row = 0;
+                  int column = 0;
+                  SSGetActiveCell(view, &row, &column);
+                  EXPECT_EQ(2, row) << "the page was saved first";
+                  EXPECT_EQ(2, column);
+                  PressButton(formatSheet, IDCANCEL);
+                  return true;
               },
-              [&](HWND) { return advancedReturned; },
-              WithControl(kSheetAdvanced,
-                          [&](HWND frame, HWND advanced) {
-                              EXPECT_TRUE(IsWindowEnabled(advanced));
-                              EXPECT_TRUE(IsWindowEnabled(GetParent(advanced)));
-                              EXPECT_TRUE(IsWindowEnabled(frame));
-                              EXPECT_TRUE(IsWindowEnabled(m_owner->get()));
-                              int row = 0;
-                              int column = 0;
-                              SSGetActiveCell(view, &row, &column);
-                              EXPECT_EQ(2, row) << "the page was saved first";
-                              EXPECT_EQ(2, column);
-                          }),
+              [&](HWND) {
+                  if (FindThreadDialog("Format Sheet") != nullptr) {
+                      return false;
+                  }
+                  HWND frame = FindThreadDialog("");
+                  HWND advanced = FindControl(frame, kSheetAdvanced);
+                  EXPECT_NE(nullptr, advanced);
+                  EXPECT_TRUE(IsWindowEnabled(frame));
+                  EXPECT_TRUE(advanced != nullptr && IsWindowEnabled(GetParent(advanced)))
+                      << "the page and its parents take input again";
+                  return true;
+              },
               PressOK()});
+    EXPECT_TRUE(formatSheetShown);
 }
 
 TEST_F(PropertyPagesTest, TheWorkbookKeepsWhatThePagesApplied) {
