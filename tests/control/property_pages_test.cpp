@@ -323,6 +323,23 @@ TEST_F(PropertyPagesTest, TheControlListsItsPagesAndEachNamesItselfToTheFrame) {
     }
 }
 
+TEST_F(PropertyPagesTest, AnObjectThatIsNoControlFailsTheLoadAndTheApply) {
+    Held<IPropertyPage> page;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ZtEventsPropertyPage, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IPropertyPage, page.outVoid()));
+    EXPECT_EQ(E_UNEXPECTED, page->Apply()) << "no objects";
+    auto* stranger = new PropertySink;
+    IUnknown* objects[] = {stranger};
+    ASSERT_EQ(S_OK, page->SetObjects(1, objects));
+    EXPECT_EQ(S_OK, page->Apply()) << "a page never shown has nothing to apply";
+    const RECT place{0, 0, 300, 200};
+    EXPECT_EQ(E_FAIL, page->Activate(m_owner->get(), &place, TRUE)) << "the page cannot load";
+    EXPECT_EQ(E_UNEXPECTED, page->Apply());
+    EXPECT_EQ(S_OK, page->Deactivate());
+    EXPECT_EQ(S_OK, page->SetObjects(0, nullptr));
+    stranger->Release();
+}
+
 TEST_F(PropertyPagesTest, TheFrameShowsTheControlsFivePagesUnderTheirTitles) {
     IDispatch* control = NewControl();
     std::vector<std::wstring> tabs;
@@ -401,6 +418,13 @@ TEST_F(PropertyPagesTest, TheCalculationPageAppliesTheIterationSettingsAndRefuse
 TEST_F(PropertyPagesTest, TheEventsPageShowsTheEnablesAndAppliesWhatWasTicked) {
     IDispatch* control = NewControl();
     PutBoolProperty(control, L"DoClick", false);
+    Held<IConnectionPointContainer> points;
+    ASSERT_EQ(S_OK, control->QueryInterface(IID_IConnectionPointContainer, points.outVoid()));
+    Held<IConnectionPoint> point;
+    ASSERT_EQ(S_OK, points->FindConnectionPoint(IID_IPropertyNotifySink, point.out()));
+    auto* sink = new PropertySink;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, point->Advise(sink, &cookie));
     RunFrame({control}, {CLSID_ZtEventsPropertyPage},
              {WithControl(kEventsClick,
                           [&](HWND frame, HWND click) {
@@ -424,6 +448,9 @@ TEST_F(PropertyPagesTest, TheEventsPageShowsTheEnablesAndAppliesWhatWasTicked) {
     int enabled = 1;
     ASSERT_EQ(0, SSGetNotifyEnabled(ViewOf(control), 1031, &enabled));
     EXPECT_EQ(0, enabled);
+    EXPECT_EQ(std::vector<DISPID>{DISPID_UNKNOWN}, sink->changed) << "every property may have changed";
+    point->Unadvise(cookie);
+    sink->Release();
 }
 
 TEST_F(PropertyPagesTest, TheSheetPageAppliesProtectionAndTheActiveCell) {
