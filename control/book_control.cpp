@@ -510,7 +510,8 @@ ZtBook* ZtBook::Create(IUnknown* outer) {
 }
 
 ZtBook::ZtBook(IUnknown* outer)
-    : ControlBase(outer, kRowZtBook, nullptr), m_automation(*this, ControllingUnknown()) {
+    : ControlBase(outer, kRowZtBook, nullptr, kControlPropertyPages),
+      m_automation(*this, ControllingUnknown()) {
     SetDispatchObject(&m_automation);
     // A view that cannot be made now is made at its first use.
     m_automation.Api().InitTable();

@@ -6,6 +6,7 @@
 #include "control/book_view_object.h"
 #include "control/dual_objects.h"
 #include "control/link_object.h"
+#include "control/property_page_site.h"
 
 #include "zentab_h.h"
 
@@ -30,14 +31,6 @@ constexpr DWORD kControlMiscStatus = 0x20191;
 /// The bitmap a container shows in its toolbox.
 constexpr WORD kToolboxBitmapId = 1;
 
-/// The property pages arrive with their own parts of
-/// the module; until then their rows are registered (so that hosts find the classes)
-/// and their creation answers that the class is not available.
-HRESULT CreateNotYetAvailable(IUnknown* /*outer*/, IUnknown** object) {
-    *object = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
-
 const ControlDescription kControl{"HBZTWndClass", kControlMiscStatus, kToolboxBitmapId};
 
 const PropertyPageDescription kGeneralPage{12444, 23401, kHelpFile, 11501};
@@ -51,15 +44,15 @@ constexpr WORD kVersion = kControlObjectVersion;
 const ObjectDescription kDescriptions[kControlObjectRowCount] = {
     {"HBZT", &CLSID_ZtBook, CreateBookControl, &DIID_IZtBook, &DIID_DZtEvents, kVersion, kHelpFile, &kControl,
      nullptr},
-    {"HBZT General Property Page", &CLSID_ZtGeneralPropertyPage, CreateNotYetAvailable, nullptr, nullptr,
+    {"HBZT General Property Page", &CLSID_ZtGeneralPropertyPage, CreateGeneralPropertyPage, nullptr, nullptr,
      kVersion, nullptr, nullptr, &kGeneralPage},
-    {"HBZT Sheet Property Page", &CLSID_ZtSheetPropertyPage, CreateNotYetAvailable, nullptr, nullptr,
+    {"HBZT Sheet Property Page", &CLSID_ZtSheetPropertyPage, CreateSheetPropertyPage, nullptr, nullptr,
      kVersion, nullptr, nullptr, &kSheetPage},
-    {"HBZT Events Property Page", &CLSID_ZtEventsPropertyPage, CreateNotYetAvailable, nullptr, nullptr,
+    {"HBZT Events Property Page", &CLSID_ZtEventsPropertyPage, CreateEventsPropertyPage, nullptr, nullptr,
      kVersion, nullptr, nullptr, &kEventsPage},
-    {"HBZT Calculation Property Page", &CLSID_ZtCalculationPropertyPage, CreateNotYetAvailable, nullptr,
-     nullptr, kVersion, nullptr, nullptr, &kCalculationPage},
-    {"HBZT Color Property Page", &CLSID_ZtColorPropertyPage, CreateNotYetAvailable, nullptr, nullptr,
+    {"HBZT Calculation Property Page", &CLSID_ZtCalculationPropertyPage, CreateCalculationPropertyPage,
+     nullptr, nullptr, kVersion, nullptr, nullptr, &kCalculationPage},
+    {"HBZT Color Property Page", &CLSID_ZtColorPropertyPage, CreateColorPropertyPage, nullptr, nullptr,
      kVersion, nullptr, nullptr, &kColorPage},
     {"ZtEventArg", nullptr, nullptr, &IID_IZtEventArg, nullptr, kVersion, kHelpFile, nullptr, nullptr},
     {"ZtRangeRef", nullptr, nullptr, &IID_IZtRangeRef, nullptr, kVersion, kHelpFile, nullptr, nullptr},
@@ -104,6 +97,10 @@ const ObjectTableRow kRows[kControlObjectRowCount + 1] = {
 };
 
 } // namespace
+
+const CLSID kControlPropertyPages[kControlPropertyPageCount] = {
+    CLSID_ZtGeneralPropertyPage, CLSID_ZtSheetPropertyPage, CLSID_ZtEventsPropertyPage,
+    CLSID_ZtCalculationPropertyPage, CLSID_ZtColorPropertyPage};
 
 const ServerDescription& ControlServer() {
     static const ServerDescription server{kControlLibraryName, &LIBID_HBZT5, 5, 0, nullptr, kRows};

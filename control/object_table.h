@@ -46,6 +46,10 @@ extern const CLSID CLSID_ZtEventsPropertyPage;
 extern const CLSID CLSID_ZtCalculationPropertyPage;
 extern const CLSID CLSID_ZtColorPropertyPage;
 
+/// The control's property pages, in the order the frame shows them.
+inline constexpr size_t kControlPropertyPageCount = 5;
+extern const CLSID kControlPropertyPages[kControlPropertyPageCount];
+
 /// The module's server description.
 const ServerDescription& ControlServer();
 /// Installs the module's server description for the framework (idempotent); the

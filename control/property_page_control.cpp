@@ -32,17 +32,24 @@ CSSView* SheetViewOf(IUnknown* control) {
 }
 
 void RefreshControl(IUnknown* control) {
-    IZtControlView* controlView = ControlViewOf(control);
-    if (controlView == nullptr) {
-        return;
-    }
-    if (auto* book = static_cast<ZtBook*>(controlView->GetControl(CLSID_ZtBook))) {
+    if (ZtBook* book = PageControlBook(control)) {
         book->RefreshAfterPageApply();
     }
-    controlView->Release();
 }
 
 } // namespace
+
+ZtBook* PageControlBook(IUnknown* control) {
+    IZtControlView* controlView = ControlViewOf(control);
+    if (controlView == nullptr) {
+        return nullptr;
+    }
+    // The interface is the control's own: the object outlives the reference dropped here
+    // as long as the caller holds `control`.
+    auto* book = static_cast<ZtBook*>(controlView->GetControl(CLSID_ZtBook));
+    controlView->Release();
+    return book;
+}
 
 void InstallPropertyPageControl() noexcept {
     PropertyPageControl control;

@@ -7,5 +7,13 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <unknwn.h>
+
+class ZtBook;
+
 /// Installs the control's answers to the property pages.
 void InstallPropertyPageControl() noexcept;
+
+/// The control object behind `control` when it answers the control's private
+/// interface as a ZtBook, else null (no reference is kept).
+ZtBook* PageControlBook(IUnknown* control);

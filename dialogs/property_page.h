@@ -34,14 +34,15 @@ struct PropertyPageControl {
 /// SetObject and Apply answer 0).
 void SetPropertyPageControl(const PropertyPageControl& control) noexcept;
 
-/// The frame site of a page in property-page use.
-class PropertyPageSite {
+/// What a page in property-page use tells its frame: the COM page object that hosts
+/// the page implements it.
+class PropertyPageNotifier {
 public:
     /// Marks the page dirty in its frame.
     virtual void SetModified() = 0;
 
 protected:
-    ~PropertyPageSite() = default;
+    ~PropertyPageNotifier() = default;
 };
 
 /// The message that reloads a property page from the workbook (wParam: the flag of
@@ -85,7 +86,14 @@ public:
     /// refused.
     BOOL Apply(IUnknown* control, WPARAM flag);
 
-    void SetSite(PropertyPageSite* site) noexcept { m_site = site; }
+    void SetSite(PropertyPageNotifier* site) noexcept { m_site = site; }
+    /// Property-page use: the window the frame made for the page from its template,
+    /// which the window map does not bind to it (its messages reach the page through
+    /// SendDirect); null when the frame takes it away.
+    void UseFrameWindow(HWND window) {
+        m_hWnd = window;
+        m_templateId = PageTemplateId();
+    }
     CSSView* GetView() const noexcept { return m_view; }
     IUnknown* GetControl() const noexcept { return m_control; }
 
@@ -100,5 +108,5 @@ private:
 
     IUnknown* m_control = nullptr;
     CSSView* m_view = nullptr;
-    PropertyPageSite* m_site = nullptr;
+    PropertyPageNotifier* m_site = nullptr;
 };

@@ -131,6 +131,25 @@
 #define IDS_PRINT_PAGE_STATUS 12210 /* "%u" takes the page number */
 #define IDS_PRINT_ON_PORT 12422     /* "%1" takes the port */
 #define IDS_PRINT_START_FAILED 12423
+/* The control's property pages that exist only as property pages (their templates'
+ * ids are their titles' too), the pages' descriptions and the Sheet page's message. */
+#define IDD_EVENTS_PROPERTY_PAGE 23420
+#define IDD_SHEET_PROPERTY_PAGE 23430
+#define IDS_GENERAL_PAGE_DESCRIPTION 23401
+#define IDS_SHEET_PAGE_DESCRIPTION 23418
+#define IDS_EVENTS_PAGE_DESCRIPTION 23422
+#define IDS_CALCULATION_PAGE_DESCRIPTION 23423
+#define IDS_COLOR_PAGE_DESCRIPTION 23425
+#define IDS_SHEET_CHANGE_UNSAVED 23421
+/* The Options dialog: its caption, its page templates (whose ids are their tab
+ * texts' too) and its texts. */
+#define IDS_OPTIONS_CAPTION 12440
+#define IDD_GENERAL_OPTIONS_PAGE 12444
+#define IDD_CALCULATION_PAGE 12450
+#define IDD_AUTOFILL_PAGE 12451
+#define IDD_COLOR_PALETTE_PAGE 12455
+#define IDS_NEW_AUTOFILL_LIST 12454 /* the lists' last entry */
+#define IDS_PRECISION_WARNING 12456 /* turning precision as displayed on */
 /* The Format Object and Format Sheet dialogs: page templates (whose ids are their tab
  * texts' too, except the form controls' Options pages, which show "Options"), the
  * captions and the Name page's label. */
@@ -146,12 +165,3 @@
 #define IDS_FORMAT_SHEET_CAPTION 12449
 #define IDD_VIEW_PAGE 12462
 #define IDS_OBJECT_NAME_LABEL 12032 /* "%u" takes the object's id */
-/* The Options dialog: its caption, its page templates (whose ids are their tab
- * texts' too) and its texts. */
-#define IDS_OPTIONS_CAPTION 12440
-#define IDD_GENERAL_OPTIONS_PAGE 12444
-#define IDD_CALCULATION_PAGE 12450
-#define IDD_AUTOFILL_PAGE 12451
-#define IDD_COLOR_PALETTE_PAGE 12455
-#define IDS_NEW_AUTOFILL_LIST 12454 /* the lists' last entry */
-#define IDS_PRECISION_WARNING 12456 /* turning precision as displayed on */

@@ -114,8 +114,7 @@ TEST_F(DualObjectsTest, OnlyTheCreatableObjectsComeFromTheClassFactory) {
         {&CLSID_ZtBookView, S_OK},
         {&CLSID_ZtBook, S_OK},
         {&CLSID_ZtLink, S_OK},
-        // Their classes are registered; their objects arrive with their own parts.
-        {&CLSID_ZtGeneralPropertyPage, CLASS_E_CLASSNOTAVAILABLE},
+        {&CLSID_ZtGeneralPropertyPage, S_OK},
         // Interfaces, not classes: the objects only members make.
         {&IID_IZtRangeRef, CLASS_E_CLASSNOTAVAILABLE},
         {&IID_IZtCellFormat, CLASS_E_CLASSNOTAVAILABLE},
