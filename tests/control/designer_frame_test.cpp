@@ -178,7 +178,8 @@ protected:
             DestroyWindow(window);
         }
         SSDeleteView(m_control, 0);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kDesignerSettingsKey);
+        if (!m_leaveSettings)
+            RegDeleteTreeA(HKEY_CURRENT_USER, kDesignerSettingsKey);
     }
     static HWND MakeWindow(HWND owner) {
         return CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr,
@@ -197,6 +198,7 @@ protected:
     }
 
     HSS m_control = 0;
+    bool m_leaveSettings = false; ///< for Wine's reg to read after the program
     HWND m_disabledTop = nullptr;
     HWND m_hostFrame = nullptr;
     HWND m_owner = nullptr;
@@ -585,6 +587,17 @@ TEST_F(DesignerFrameTest, TheStatusBarFollowsTheMenuAndTheToolbars) {
                   SendMessageA(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(bar.GetBarSize().cx + 20, 5));
                   EXPECT_EQ("Ready", StatusText(frame));
               }}));
+}
+
+// What a closing frame writes stays in the prefix's registry, where Wine's reg reads it
+// after this program (ctest control_designer_settings).
+TEST_F(DesignerFrameTest, ClosingLeavesItsSettingsForWinesRegToRead) {
+    EXPECT_EQ(1, RunDesigner({
+                     [](DesignerFrame& frame) { Command(frame, ID_VIEW_DRAWING_TOOLBAR); },
+                     [](DesignerFrame& frame) { ShowWindow(frame.GetSafeHwnd(), SW_MAXIMIZE); },
+                 }));
+    EXPECT_EQ(1u, StoredDword("DrawingToolbar"));
+    m_leaveSettings = !HasFailure();
 }
 
 } // namespace
