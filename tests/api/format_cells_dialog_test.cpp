@@ -1,14 +1,13 @@
 // The Format Cells dialog driven through its real window by control id, as a person
 // would: the pages the mask and the selection give, what a page shows of a selection
 // whose cells disagree, and that OK changes only what the user changed.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "api/dialog_api.h"
 #include "api/file_api.h"
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/workbook_files.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
@@ -34,35 +33,17 @@ const char* const kCaption = "Format Cells";
 
 //===-- The fixture --------------------------------------------------------------===//
 
-class FormatCellsDialogTest : public ApiViewTest {
+class FormatCellsDialogTest : public LaunchedDialogTest {
 protected:
     static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+        LaunchedDialogTest::SetUpTestSuite();
         InstallEngineStartUp();
     }
-    static void TearDownTestSuite() { ModuleShutdown(); }
 
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View().GetSheet(); }
     /// Selects the 1-based block, its first cell active.
     void Select(int r1, int c1, int r2, int c2) {
-        ASSERT_EQ(SSSetSelection(m_hss, r1, c1, r2, c2), 0);
-        ASSERT_EQ(SSSetActiveCell(m_hss, r1, c1), 0);
+        ASSERT_EQ(SSSetSelection(Hss(), r1, c1, r2, c2), 0);
+        ASSERT_EQ(SSSetActiveCell(Hss(), r1, c1), 0);
     }
     /// The format of the 1-based cell (which must exist).
     const CellFormatRecord& CellRecord(int row, int column) const {
@@ -73,13 +54,10 @@ protected:
     /// Opens Format Cells with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
         DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSFormatCellsDlg(m_hss, pages);
+        const int32_t result = SSFormatCellsDlg(Hss(), pages);
         EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
         return result;
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Pages --------------------------------------------------------------------===//

@@ -3,13 +3,12 @@
 // API reads it back, the values a page refuses, the warning before precision is lost,
 // the custom lists that Add and Delete change at once, and the palette's swatches as
 // they draw.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 #include "support/tabbed_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/palette.h"
 #include "support/engine_start_up.h"
@@ -80,34 +79,17 @@ COLORREF DefaultEntry(int entry) {
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-class OptionsDialogTest : public ApiViewTest {
+class OptionsDialogTest : public LaunchedDialogTest {
 protected:
     static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+        LaunchedDialogTest::SetUpTestSuite();
         InstallEngineStartUp();
     }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
 
     /// Opens Options with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
         DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSOptionsDlg(m_hss, pages);
+        const int32_t result = SSOptionsDlg(Hss(), pages);
         EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
         return result;
     }
@@ -123,26 +105,23 @@ protected:
 
     COLORREF PaletteEntry(int entry) const {
         unsigned long color = 0;
-        EXPECT_EQ(SSGetPaletteEntry(m_hss, entry - kFirstUserColor + 1, 1, &color), 0);
+        EXPECT_EQ(SSGetPaletteEntry(Hss(), entry - kFirstUserColor + 1, 1, &color), 0);
         return static_cast<COLORREF>(color);
     }
     void SetPaletteEntry(int entry, COLORREF color) {
         const unsigned long value = color;
-        ASSERT_EQ(SSSetPaletteEntry(m_hss, entry - kFirstUserColor + 1, 1, &value), 0);
+        ASSERT_EQ(SSSetPaletteEntry(Hss(), entry - kFirstUserColor + 1, 1, &value), 0);
     }
     int ListCount() const {
         int count = 0;
-        EXPECT_EQ(SSAutoFillItemsCount(m_hss, &count), 0);
+        EXPECT_EQ(SSAutoFillItemsCount(Hss(), &count), 0);
         return count;
     }
     std::string ListText(int list) const {
         char text[256] = {};
-        EXPECT_EQ(SSGetAutoFillItems(m_hss, list, text, sizeof text), 0);
+        EXPECT_EQ(SSGetAutoFillItems(Hss(), list, text, sizeof text), 0);
         return text;
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Pages --------------------------------------------------------------------===//

@@ -3,7 +3,7 @@
 // stores, the print template the system's dialog runs on, its Preview button, and the
 // preview's paging and smallest size. The print and preview tests run against the
 // printer the suite adds (test_printer.h).
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/measurement_units.h"
@@ -115,47 +115,25 @@ bool Enabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
-/// The module's resources and regional settings, as start-up gives them.
-void StartModule() {
-    ModuleServices services;
-    services.loadRegionalSettings = [] { return ReloadIntlSettings() ? TRUE : FALSE; };
-    HMODULE self = GetModuleHandleA(nullptr);
-    ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-    LoadLocalFormatSymbols();
-    LoadUnitTexts();
-}
-
 //===-- Page Setup ----------------------------------------------------------------------===//
 
-class PageSetupTest : public ApiViewTest {
+class PageSetupTest : public LaunchedDialogTest {
 protected:
-    static void SetUpTestSuite() { StartModule(); }
-    static void TearDownTestSuite() { ModuleShutdown(); }
+    static void SetUpTestSuite() { StartModuleReadingRegionalSettings(); }
 
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
     void TearDown() override {
-        SetViewDialogLauncher(nullptr);
         LoadUnitTexts(); // the current unit as the regional settings give it
-        ApiViewTest::TearDown();
+        LaunchedDialogTest::TearDown();
     }
 
-    HSS Hss() const { return m_hss; }
-    PrintSettings& Settings() const { return ViewOf(m_hss)->GetSheet()->GetPrintSettings(); }
+    PrintSettings& Settings() const { return Sheet().GetPrintSettings(); }
 
     /// Runs Page Setup through its launcher with `steps`.
     void RunPageSetup(std::vector<DialogDriver::Step> steps) {
         DialogDriver driver("Page Setup", std::move(steps));
-        EXPECT_EQ(SSFilePageSetupDlg(m_hss), 0);
+        EXPECT_EQ(SSFilePageSetupDlg(Hss()), 0);
         EXPECT_TRUE(driver.Finished());
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 TEST_F(PageSetupTest, MarginsAreReadInTheirUnitAndBoundedBoth) {
@@ -318,7 +296,7 @@ class PrintDialogsTest : public ApiViewTest {
 protected:
     static void SetUpTestSuite() {
         s_printer = AddTestPrinter();
-        StartModule();
+        StartModuleReadingRegionalSettings();
     }
     static void TearDownTestSuite() {
         ModuleShutdown();
