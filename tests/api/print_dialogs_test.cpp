@@ -4,6 +4,7 @@
 // preview's paging and smallest size. The print and preview tests run against the
 // printer the suite adds (test_printer.h).
 #include "dialog_view_test.h"
+#include "measure_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/measurement_units.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kTopMargin = 10153;
 constexpr int kLeftMargin = 10155;
-constexpr int kUnitList = 10218;
 constexpr int kGridlines = 10161;
 constexpr int kRowHeadings = 10162;
 constexpr int kLeftToRight = 10168;
@@ -52,51 +52,9 @@ constexpr int kPrintButton = 10246;
 constexpr int kNextPage = 10248;
 constexpr int kPrevPage = 10249;
 
-/// `text` with every '#' replaced by the locale's decimal separator.
-std::string Localised(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p)
-        out += *p == '#' ? static_cast<char>(g_intlSettings.decimalSeparator) : *p;
-    return out;
-}
-
-DialogDriver::Step TypeInto(int id, std::string text) {
-    return [id, text](HWND dialog) {
-        SetDlgItemTextA(dialog, id, text.c_str());
-        return true;
-    };
-}
-
-/// Presses `id` once the dialog takes input again (a message box of its own is gone).
-DialogDriver::Step Press(int id) {
-    return [id](HWND dialog) {
-        if (!IsWindowEnabled(dialog))
-            return false;
-        PressButton(dialog, id);
-        return true;
-    };
-}
-
-DialogDriver::Step ChooseUnit(int index) {
-    return [index](HWND dialog) {
-        SendDlgItemMessageA(dialog, kUnitList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kUnitList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUnitList)));
-        return true;
-    };
-}
-
 DialogDriver::Step Check(int id) {
     return [id](HWND dialog) {
         CheckDlgButton(dialog, id, BST_CHECKED);
-        return true;
-    };
-}
-
-/// Starts answering message boxes once the dialog is open.
-DialogDriver::Step AnswerBoxes(std::optional<MessageBoxAnswerer>& answerer, std::vector<std::string> texts) {
-    return [&answerer, texts](HWND) {
-        answerer.emplace(texts);
         return true;
     };
 }

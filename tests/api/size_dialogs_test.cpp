@@ -2,6 +2,7 @@
 // their windows by control id: typed measures in the locale's symbols and with unit
 // texts, the refusals with the dialogs' messages, and what the default variants store.
 #include "dialog_view_test.h"
+#include "measure_dialog_steps.h"
 
 #include "dialogs/measurement_units.h"
 #include "dialogs/size_dialogs.h"
@@ -18,54 +19,8 @@ namespace {
 
 constexpr int kHeightEdit = 10176;
 constexpr int kWidthEdit = 10171;
-constexpr int kUnitList = 10218;
 constexpr int kRowUseDefault = 10177;
 constexpr int kSeparator = 10273;
-
-/// `text` with every '#' replaced by the locale's decimal separator.
-std::string Localised(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        out += *p == '#' ? static_cast<char>(g_intlSettings.decimalSeparator) : *p;
-    }
-    return out;
-}
-
-DialogDriver::Step TypeInto(int id, std::string text) {
-    return [id, text](HWND dialog) {
-        SetDlgItemTextA(dialog, id, text.c_str());
-        return true;
-    };
-}
-
-DialogDriver::Step Press(int id) {
-    return [id](HWND dialog) {
-        // While the dialog's message box is up the dialog waits, disabled.
-        if (!IsWindowEnabled(dialog)) {
-            return false;
-        }
-        PressButton(dialog, id);
-        return true;
-    };
-}
-
-/// Starts answering the dialog's message boxes once the dialog is open (an answerer
-/// takes every dialog that opens after it for a box).
-DialogDriver::Step AnswerBoxes(std::optional<MessageBoxAnswerer>& answerer, std::vector<std::string> texts) {
-    return [&answerer, texts](HWND) {
-        answerer.emplace(texts);
-        return true;
-    };
-}
-
-DialogDriver::Step ChooseUnit(int index) {
-    return [index](HWND dialog) {
-        SendDlgItemMessageA(dialog, kUnitList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kUnitList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUnitList)));
-        return true;
-    };
-}
 
 class SizeDialogsTest : public StartedModuleViewTest {
 protected:
