@@ -250,27 +250,16 @@ TEST_F(PageSetupTest, PrintSetupWithoutAPrinterWarnsOnceAndKeepsNothing) {
 
 //===-- Print, Print Preview and Printing ---------------------------------------------===//
 
-class PrintDialogsTest : public ApiViewTest {
+class PrintDialogsTest : public PrinterViewTest {
 protected:
     static void SetUpTestSuite() {
-        s_printer = AddTestPrinter();
+        PrinterViewTest::SetUpTestSuite();
         StartModuleReadingRegionalSettings();
     }
     static void TearDownTestSuite() {
         ModuleShutdown();
-        RemoveTestPrinter();
+        PrinterViewTest::TearDownTestSuite();
     }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        ASSERT_TRUE(s_printer) << "the test printer could not be added";
-        InstallEngineStartUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSSetTextRC(m_hss, 1, 1, "first"), 0);
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
 
     /// Three pages: one cell of each area on a page of its own.
     void MakeThreePages() {
@@ -278,10 +267,6 @@ protected:
         ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
         ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
     }
-
-private:
-    static inline bool s_printer = false;
-    HSS m_hss = 0;
 };
 
 /// The system's print dialog, once it shows our template.
