@@ -236,26 +236,14 @@ TEST_F(FormatCellsDialogTest, AnInvalidFormatKeepsThePageWithItsTextInTheMessage
     // Printf markers in the typed text stay text.
     const std::string typed = "0.0\"%s%n";
     const std::string message = "'" + typed + "' is not a valid custom format.";
-    std::unique_ptr<MessageBoxAnswerer> answerer;
-    bool stillOpen = false;
-    EXPECT_EQ(Run(ZT_NUMBER_PAGE | ZT_ALIGNMENT_PAGE,
-                  {[&](HWND dialog) {
-                       // Started once the dialog is up, the answerer leaves the dialog alone.
-                       answerer = std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{message});
-                       ClickTab(dialog, "Number");
-                       SetDlgItemTextA(PageWith(dialog, CNumberPage::kFormatEdit), CNumberPage::kFormatEdit,
-                                       typed.c_str());
-                       return true;
-                   },
-                   Press(IDOK),
-                   [&](HWND dialog) {
-                       stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                       return true;
-                   },
-                   Press(IDCANCEL)}),
-              0);
-    EXPECT_EQ(answerer->texts(), std::vector<std::string>{message});
-    EXPECT_TRUE(stillOpen) << "the refused page keeps the dialog open";
+    const auto typeTheFormat = [&](HWND dialog) {
+        ClickTab(dialog, "Number");
+        SetDlgItemTextA(PageWith(dialog, CNumberPage::kFormatEdit), CNumberPage::kFormatEdit, typed.c_str());
+    };
+    RefusedOk outcome;
+    EXPECT_EQ(Run(ZT_NUMBER_PAGE | ZT_ALIGNMENT_PAGE, RefusedOkSteps(message, typeTheFormat, outcome)), 0);
+    EXPECT_EQ(outcome.answerer->texts(), std::vector<std::string>{message});
+    EXPECT_TRUE(outcome.stillOpen) << "the refused page keeps the dialog open";
     char format[64] = {};
     ASSERT_EQ(SSGetNumberFormat(Hss(), format, sizeof format), 0);
     EXPECT_STREQ(format, "General") << "nothing was applied";

@@ -238,25 +238,15 @@ TEST_F(OptionsDialogTest, ATitleTooLongForTheFieldIsKeptUnlessOneIsTyped) {
 TEST_F(OptionsDialogTest, ADataTransferRangeThatDoesNotReadKeepsThePage) {
     ASSERT_EQ(SSSetAppName(Hss(), "Ledger"), 0);
     const std::string refused = ResourceString(SSErrorBadFormula).GetText();
-    std::unique_ptr<MessageBoxAnswerer> answerer;
-    bool stillOpen = false;
-    EXPECT_EQ(Run(ZT_GENERAL_PAGE, {[&](HWND dialog) {
-                                        answerer = std::make_unique<MessageBoxAnswerer>(
-                                            std::vector<std::string>{refused});
-                                        HWND page = PageWith(dialog, CGeneralOptionsPage::kAppNameEdit);
-                                        SetDlgItemTextA(page, CGeneralOptionsPage::kAppNameEdit, "Changed");
-                                        SetDlgItemTextA(page, CGeneralOptionsPage::kTransferRangeEdit, "A1:");
-                                        return true;
-                                    },
-                                    Press(IDOK),
-                                    [&](HWND dialog) {
-                                        stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                                        return true;
-                                    },
-                                    Press(IDCANCEL)}),
-              0);
-    EXPECT_TRUE(stillOpen);
-    answerer.reset();
+    const auto typeABadRange = [](HWND dialog) {
+        HWND page = PageWith(dialog, CGeneralOptionsPage::kAppNameEdit);
+        SetDlgItemTextA(page, CGeneralOptionsPage::kAppNameEdit, "Changed");
+        SetDlgItemTextA(page, CGeneralOptionsPage::kTransferRangeEdit, "A1:");
+    };
+    RefusedOk outcome;
+    EXPECT_EQ(Run(ZT_GENERAL_PAGE, RefusedOkSteps(refused, typeABadRange, outcome)), 0);
+    EXPECT_TRUE(outcome.stillOpen);
+    outcome.answerer.reset();
     char name[64] = {};
     ASSERT_EQ(SSGetAppName(Hss(), name, sizeof name), 0);
     EXPECT_STREQ(name, "Ledger") << "nothing was written";
@@ -277,27 +267,16 @@ TEST_F(OptionsDialogTest, NumbersOutsideTheirRangesAreRefusedAndKeepThePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iterations + std::string(" / ") + c.change);
-        std::unique_ptr<MessageBoxAnswerer> answerer;
-        bool stillOpen = false;
-        EXPECT_EQ(Run(ZT_CALCULATION_PAGE,
-                      {[&](HWND dialog) {
-                           answerer =
-                               std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{c.message});
-                           HWND page = PageWith(dialog, CCalculationPage::kMaxIterationsEdit);
-                           SetCheck(page, CCalculationPage::kIterationBox, true);
-                           SetDlgItemTextA(page, CCalculationPage::kMaxIterationsEdit, c.iterations);
-                           SetDlgItemTextA(page, CCalculationPage::kMaxChangeEdit, c.change);
-                           return true;
-                       },
-                       Press(IDOK),
-                       [&](HWND dialog) {
-                           stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                           return true;
-                       },
-                       Press(IDCANCEL)}),
-                  0);
-        EXPECT_TRUE(stillOpen);
-        answerer.reset();
+        const auto typeTheNumbers = [&](HWND dialog) {
+            HWND page = PageWith(dialog, CCalculationPage::kMaxIterationsEdit);
+            SetCheck(page, CCalculationPage::kIterationBox, true);
+            SetDlgItemTextA(page, CCalculationPage::kMaxIterationsEdit, c.iterations);
+            SetDlgItemTextA(page, CCalculationPage::kMaxChangeEdit, c.change);
+        };
+        RefusedOk outcome;
+        EXPECT_EQ(Run(ZT_CALCULATION_PAGE, RefusedOkSteps(c.message, typeTheNumbers, outcome)), 0);
+        EXPECT_TRUE(outcome.stillOpen);
+        outcome.answerer.reset();
         int enabled = -1;
         unsigned short iterations = 0;
         double change = 0;

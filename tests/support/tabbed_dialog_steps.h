@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,4 +119,29 @@ inline DialogDriver::Step Press(int button) {
         pressing = false;
         return true;
     };
+}
+
+/// What a dialog did with an OK that one of its pages refuses: the answerer of the
+/// refusal's message box, and whether the dialog stayed open after it.
+struct RefusedOk {
+    std::unique_ptr<MessageBoxAnswerer> answerer;
+    bool stillOpen = false;
+};
+
+/// The steps that run `fill` on the open dialog, press OK, note in `outcome` whether
+/// the dialog stayed open after the one message box `message`, and cancel it. The
+/// answerer starts once the dialog is up, so that it leaves the dialog alone.
+inline std::vector<DialogDriver::Step>
+RefusedOkSteps(const std::string& message, std::function<void(HWND dialog)> fill, RefusedOk& outcome) {
+    return {[&outcome, message, fill](HWND dialog) {
+                outcome.answerer = std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{message});
+                fill(dialog);
+                return true;
+            },
+            Press(IDOK),
+            [&outcome](HWND dialog) {
+                outcome.stillOpen = dialog != nullptr && outcome.answerer->seen().size() == 1;
+                return true;
+            },
+            Press(IDCANCEL)};
 }
