@@ -53,10 +53,8 @@ protected:
     }
     /// Opens Format Cells with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSFormatCellsDlg(Hss(), pages);
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
+        return RunDrivenDialog(
+            kCaption, [&] { return SSFormatCellsDlg(Hss(), pages); }, std::move(steps));
     }
 };
 
@@ -75,13 +73,7 @@ TEST_F(FormatCellsDialogTest, TheMaskAndTheSelectionChooseThePages) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(Run(c.pages, {[&](HWND dialog) {
-                                    tabs = TabTexts(dialog);
-                                    return true;
-                                },
-                                Press(IDCANCEL)}),
-                  0)
-            << c.name;
+        EXPECT_EQ(Run(c.pages, ReadTabsThenCancel(tabs)), 0) << c.name;
         EXPECT_EQ(tabs, c.tabs) << c.name;
     }
     EXPECT_EQ(SSFormatCellsDlg(Hss(), ZT_ALL_EXCEPT), SSErrorBadArgument) << "no dialog";
@@ -96,12 +88,7 @@ TEST_F(FormatCellsDialogTest, PagesOfCellsNeedASelectedRange) {
     for (int pages : {ZT_NUMBER_PAGE, ZT_PROTECTION_PAGE | ZT_VALIDATION_PAGE})
         EXPECT_EQ(SSFormatCellsDlg(Hss(), pages), SSErrorSelection) << pages << ": nothing opens";
     std::vector<std::string> tabs;
-    EXPECT_EQ(Run(ZT_ALL_PAGES, {[&](HWND dialog) {
-                                     tabs = TabTexts(dialog);
-                                     return true;
-                                 },
-                                 Press(IDCANCEL)}),
-              0);
+    EXPECT_EQ(Run(ZT_ALL_PAGES, ReadTabsThenCancel(tabs)), 0);
     EXPECT_EQ(tabs, std::vector<std::string>{"Alignment"});
 }
 

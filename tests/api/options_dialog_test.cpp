@@ -88,10 +88,8 @@ protected:
 
     /// Opens Options with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSOptionsDlg(Hss(), pages);
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
+        return RunDrivenDialog(
+            kCaption, [&] { return SSOptionsDlg(Hss(), pages); }, std::move(steps));
     }
     /// Opens the one page `pages` names, runs `act` on it and presses `button`.
     void OnPage(int pages, int anyControlOfThePage, std::function<void(HWND page)> act, int button = IDOK) {
@@ -141,13 +139,7 @@ TEST_F(OptionsDialogTest, TheMaskChoosesThePagesInTabOrder) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(Run(c.pages, {[&](HWND dialog) {
-                                    tabs = TabTexts(dialog);
-                                    return true;
-                                },
-                                Press(IDCANCEL)}),
-                  0)
-            << c.name;
+        EXPECT_EQ(Run(c.pages, ReadTabsThenCancel(tabs)), 0) << c.name;
         EXPECT_EQ(tabs, c.tabs) << c.name;
     }
     // Masks that name none of its pages, or all but all of them, open nothing.

@@ -57,31 +57,18 @@ protected:
         return object;
     }
 
-    /// Runs `launch` with `steps` driving the dialog captioned `caption`; its answer.
-    template <typename Launch>
-    int32_t Run(const char* caption, Launch launch, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(caption, std::move(steps));
-        const int32_t result = launch();
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
-    }
     int32_t RunObject(int pages, std::vector<DialogDriver::Step> steps) {
-        return Run(
+        return RunDrivenDialog(
             kFormatObject, [&] { return SSFormatObjectDlg(m_hss, pages); }, std::move(steps));
     }
     int32_t RunSheet(int pages, bool designer, std::vector<DialogDriver::Step> steps) {
-        return Run(
+        return RunDrivenDialog(
             kFormatSheet, [&] { return SSFormatSheetDlg(m_hss, pages, designer ? 1 : 0); }, std::move(steps));
     }
     /// The tabs of a Format Object dialog opened with `pages`, then cancelled.
     std::vector<std::string> ObjectTabs(int pages) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(RunObject(pages, {[&](HWND dialog) {
-                                        tabs = TabTexts(dialog);
-                                        return true;
-                                    },
-                                    Press(IDCANCEL)}),
-                  0);
+        EXPECT_EQ(RunObject(pages, ReadTabsThenCancel(tabs)), 0);
         return tabs;
     }
 
@@ -167,12 +154,8 @@ TEST_F(FormatObjectSheetTest, TheSelectedObjectChoosesThePages) {
 TEST_F(FormatObjectSheetTest, PatternsOfOneSelectedObjectOpenFormatObject) {
     NewObject(kObjRectangle);
     std::vector<std::string> tabs;
-    EXPECT_EQ(Run(kFormatObject, [&] { return SSFormatPatternDlg(m_hss); },
-                  {[&](HWND dialog) {
-                       tabs = TabTexts(dialog);
-                       return true;
-                   },
-                   Press(IDCANCEL)}),
+    EXPECT_EQ(RunDrivenDialog(
+                  kFormatObject, [&] { return SSFormatPatternDlg(m_hss); }, ReadTabsThenCancel(tabs)),
               0);
     EXPECT_EQ(tabs, std::vector<std::string>{"Patterns"});
 }

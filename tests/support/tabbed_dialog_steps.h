@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,25 @@ inline DialogDriver::Step Press(int button) {
         pressing = false;
         return true;
     };
+}
+
+/// Runs `launch` while `steps` drive the dialog captioned `caption`: the launcher's
+/// answer. The test fails when the dialog closed before its steps ran.
+template <typename Launch>
+int32_t RunDrivenDialog(const char* caption, Launch launch, std::vector<DialogDriver::Step> steps) {
+    DialogDriver driver(caption, std::move(steps));
+    const int32_t result = launch();
+    EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
+    return result;
+}
+
+/// The steps that read the open dialog's tabs into `tabs` and cancel it.
+inline std::vector<DialogDriver::Step> ReadTabsThenCancel(std::vector<std::string>& tabs) {
+    return {[&tabs](HWND dialog) {
+                tabs = TabTexts(dialog);
+                return true;
+            },
+            Press(IDCANCEL)};
 }
 
 /// What a dialog did with an OK that one of its pages refuses: the answerer of the
