@@ -84,6 +84,14 @@ DialogDriver::Step Type(int id, const char* text) {
     };
 }
 
+/// Reads the text of control `id` of the page shown into `text`.
+DialogDriver::Step ReadShown(int id, std::string& text) {
+    return [id, &text](HWND dialog) {
+        text = ControlText(VisiblePage(dialog), id);
+        return true;
+    };
+}
+
 DialogDriver::Step ShowTab(const char* tab) {
     return [tab](HWND dialog) {
         ClickTab(dialog, tab);
@@ -185,11 +193,7 @@ TEST_F(FormatObjectSheetTest, TheButtonsTextIsItsOptions) {
     const int id = NewObject(kObjButton)->GetId();
     ASSERT_EQ(SSSetObjText(m_hss, id, "Old"), 0);
     std::string shown;
-    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {[&](HWND dialog) {
-                                              shown = ControlText(VisiblePage(dialog),
-                                                                  CObjectTextPage::kTextEdit);
-                                              return true;
-                                          },
+    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {ReadShown(CObjectTextPage::kTextEdit, shown),
                                           Type(CObjectTextPage::kTextEdit, "New"), Press(IDOK)}),
               0);
     EXPECT_EQ(shown, "Old");
@@ -216,11 +220,7 @@ TEST_F(FormatObjectSheetTest, ACheckBoxCellMustBeACompleteReferenceAndAnEmptyOne
     EXPECT_EQ(ObjectText(m_hss, id), "Tick");
 
     std::string shown;
-    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {[&](HWND dialog) {
-                                              shown = ControlText(VisiblePage(dialog),
-                                                                  CObjectOptionsPage::kCellEdit);
-                                              return true;
-                                          },
+    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {ReadShown(CObjectOptionsPage::kCellEdit, shown),
                                           Type(CObjectOptionsPage::kCellEdit, ""), Press(IDOK)}),
               0);
     EXPECT_EQ(shown, "$B$3") << "the link as an absolute reference";
@@ -315,13 +315,7 @@ TEST_F(FormatObjectSheetTest, ANameLongerThanTheFieldIsKeptUnlessTheUserChangesI
     const std::string longName(40, 'N');
     ASSERT_EQ(SSSetSheetName(m_hss, 1, longName.c_str()), 0);
     std::string shown;
-    EXPECT_EQ(RunSheet(ZT_GENERAL_PAGE, false,
-                       {[&](HWND dialog) {
-                            shown = ControlText(VisiblePage(dialog), CNamePage::kNameEdit);
-                            return true;
-                        },
-                        Press(IDOK)}),
-              0);
+    EXPECT_EQ(RunSheet(ZT_GENERAL_PAGE, false, {ReadShown(CNamePage::kNameEdit, shown), Press(IDOK)}), 0);
     EXPECT_EQ(shown, longName.substr(0, 31)) << "the field holds 31 bytes";
     char name[64] = {};
     ASSERT_EQ(SSGetSheetName(m_hss, 1, name, sizeof name), 0);
