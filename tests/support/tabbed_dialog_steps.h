@@ -20,19 +20,20 @@
 #include <string>
 #include <vector>
 
-/// The page of the dialog that holds a control with `id` (ids repeat across pages:
-/// name one that only that page has), or null.
-inline HWND PageWith(HWND dialog, int id) {
+/// The first page of the dialog (a window it hosts directly) that `matches` takes,
+/// or null.
+template <typename Matches>
+HWND FindPage(HWND dialog, Matches matches) {
     struct Search {
         HWND host;
-        int id;
+        Matches& matches;
         HWND found;
-    } search{dialog, id, nullptr};
+    } search{dialog, matches, nullptr};
     EnumChildWindows(
         dialog,
         [](HWND child, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
-            if (GetParent(child) == s.host && GetDlgItem(child, s.id) != nullptr) {
+            if (GetParent(child) == s.host && s.matches(child)) {
                 s.found = child;
                 return FALSE;
             }
@@ -42,26 +43,19 @@ inline HWND PageWith(HWND dialog, int id) {
     return search.found;
 }
 
+/// The page of the dialog that holds a control with `id` (ids repeat across pages:
+/// name one that only that page has), or null.
+inline HWND PageWith(HWND dialog, int id) {
+    return FindPage(dialog, [id](HWND page) { return GetDlgItem(page, id) != nullptr; });
+}
+
 /// The page the dialog shows, or null.
 inline HWND VisiblePage(HWND dialog) {
-    struct Search {
-        HWND host;
-        HWND found;
-    } search{dialog, nullptr};
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            char name[16] = {};
-            GetClassNameA(child, name, sizeof name);
-            if (GetParent(child) == s.host && IsWindowVisible(child) && std::string(name) == "#32770") {
-                s.found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindPage(dialog, [](HWND page) {
+        char name[16] = {};
+        GetClassNameA(page, name, sizeof name);
+        return IsWindowVisible(page) && std::string(name) == "#32770";
+    });
 }
 
 inline HWND Tabs(HWND dialog) {
