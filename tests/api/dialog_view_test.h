@@ -73,3 +73,16 @@ protected:
         StartedModuleViewTest::TearDown();
     }
 };
+
+/// `Fixture` with the module started reading the regional settings, and each test
+/// ending with the unit texts those settings give, whatever unit the test chose.
+template <typename Fixture>
+class ReadingRegionalSettings : public Fixture {
+protected:
+    static void SetUpTestSuite() { StartModuleReadingRegionalSettings(); }
+
+    void TearDown() override {
+        LoadUnitTexts();
+        Fixture::TearDown();
+    }
+};

@@ -75,15 +75,8 @@ bool Enabled(HWND dialog, int id) {
 
 //===-- Page Setup ----------------------------------------------------------------------===//
 
-class PageSetupTest : public LaunchedDialogTest {
+class PageSetupTest : public ReadingRegionalSettings<LaunchedDialogTest> {
 protected:
-    static void SetUpTestSuite() { StartModuleReadingRegionalSettings(); }
-
-    void TearDown() override {
-        LoadUnitTexts(); // the current unit as the regional settings give it
-        LaunchedDialogTest::TearDown();
-    }
-
     PrintSettings& Settings() const { return Sheet().GetPrintSettings(); }
 
     /// Runs Page Setup through its launcher with `steps`.

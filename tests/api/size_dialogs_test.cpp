@@ -22,15 +22,7 @@ constexpr int kWidthEdit = 10171;
 constexpr int kRowUseDefault = 10177;
 constexpr int kSeparator = 10273;
 
-class SizeDialogsTest : public StartedModuleViewTest {
-protected:
-    static void SetUpTestSuite() { StartModuleReadingRegionalSettings(); }
-
-    void TearDown() override {
-        LoadUnitTexts(); // the current unit as the regional settings give it
-        StartedModuleViewTest::TearDown();
-    }
-};
+class SizeDialogsTest : public ReadingRegionalSettings<StartedModuleViewTest> {};
 
 TEST_F(SizeDialogsTest, RowHeightReadsTypedMeasures) {
     struct Case {
