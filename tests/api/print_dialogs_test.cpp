@@ -458,15 +458,10 @@ TEST_F(PrintDialogsTest, PrintingDialogShowsTheJobWhileEverythingElseWaits) {
     HSS hss = 0;
     ASSERT_EQ(SSNewView(child, &hss), 0);
     ASSERT_EQ(SSSetTextRC(hss, 1, 1, "first"), 0);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = LookingHostProc;
-    windowClass.lpszClassName = "ZentabLookingHost";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
-    ASSERT_NE(host, nullptr);
+    const MessageOnlyWindow host("ZentabLookingHost", LookingHostProc);
+    ASSERT_NE(host.Get(), nullptr);
     g_printingSeen = {};
-    PostMessageA(host, WM_APP, 0, 0);
+    PostMessageA(host.Get(), WM_APP, 0, 0);
     EXPECT_EQ(SSFilePrint(hss, 0), 0);
     EXPECT_EQ(g_printingSeen.caption, "Zentab") << "a view without a title shows the product's name";
     EXPECT_EQ(g_printingSeen.device, "Zentab Test Printer");
@@ -475,8 +470,6 @@ TEST_F(PrintDialogsTest, PrintingDialogShowsTheJobWhileEverythingElseWaits) {
     EXPECT_FALSE(g_printingSeen.ownerEnabled) << "the host's window waits for the job";
     EXPECT_TRUE(IsWindowEnabled(top)) << "and takes input again after it";
     EXPECT_EQ(FindThreadDialog(), nullptr) << "the Printing dialog is gone";
-    DestroyWindow(host);
-    UnregisterClassA(windowClass.lpszClassName, nullptr);
     SSDeleteView(hss, FALSE);
     DestroyWindow(top);
 }

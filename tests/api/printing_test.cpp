@@ -199,19 +199,12 @@ LRESULT CALLBACK DeletingHostProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 TEST_F(PrintingTest, ViewDeletedFromTheAbortLoopEndsTheJob) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DeletingHostProc;
-    windowClass.lpszClassName = "ZentabDeletingHost";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
-    ASSERT_NE(host, nullptr);
+    const MessageOnlyWindow host("ZentabDeletingHost", DeletingHostProc);
+    ASSERT_NE(host.Get(), nullptr);
     const int live = CSSView::LiveCount();
-    PostMessageA(host, WM_APP, Hss(), 0);
+    PostMessageA(host.Get(), WM_APP, Hss(), 0);
     EXPECT_EQ(SSFilePrint(Hss(), 0), SSErrorCancel);
     EXPECT_EQ(CSSView::LiveCount(), live - 1) << "the view went once the job let it go";
-    DestroyWindow(host);
-    UnregisterClassA(windowClass.lpszClassName, nullptr);
 }
 
 //===-- The page layout ---------------------------------------------------------===//
