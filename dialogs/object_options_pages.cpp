@@ -38,6 +38,13 @@ void CObjectOptionsPage::LoadCell(char (&cell)[kCellBytes]) const {
     RefToText(cell, sizeof cell, uint16_t(word & kRefRowMask), int(word >> 16), true);
 }
 
+void CObjectOptionsPage::LoadText(char (&text)[kTextBytes]) const {
+    // A text longer than the field shows cut (code 5); the page edits what it shows.
+    const int32_t code = m_object.GetText(text, sizeof text);
+    if (code != SSErrorNone && code != SSErrorBufTooShort)
+        text[0] = '\0';
+}
+
 void CObjectOptionsPage::ExchangeCell(CSSDataExchange& exchange, char (&cell)[kCellBytes]) {
     exchange.Text(kCellEdit, cell, static_cast<int>(sizeof cell));
     CellRef parsed;
@@ -69,10 +76,7 @@ void CObjectTextPage::ResetDefaults() {
 }
 
 BOOL CObjectTextPage::LoadFromBook(WPARAM) {
-    // A text longer than the field shows cut (code 5); the page edits what it shows.
-    const int32_t code = m_object.GetText(m_text, sizeof m_text);
-    if (code != SSErrorNone && code != SSErrorBufTooShort)
-        m_text[0] = '\0';
+    LoadText(m_text);
     if (GetSafeHwnd())
         UpdateData(FALSE);
     return TRUE;
@@ -101,9 +105,7 @@ void CObjectCellLinkPage::ResetDefaults() {
 
 BOOL CObjectCellLinkPage::LoadFromBook(WPARAM) {
     LoadCell(m_cell);
-    const int32_t code = m_object.GetText(m_text, sizeof m_text);
-    if (code != SSErrorNone && code != SSErrorBufTooShort)
-        m_text[0] = '\0';
+    LoadText(m_text);
     if (GetSafeHwnd())
         UpdateData(FALSE);
     return TRUE;

@@ -37,6 +37,8 @@ public:
 protected:
     /// The linked cell as an absolute reference, empty without a link.
     void LoadCell(char (&cell)[kCellBytes]) const;
+    /// The object's text, cut to the field when longer, empty when it has none.
+    void LoadText(char (&text)[kTextBytes]) const;
     /// Saving refuses a cell text that is not one complete cell reference with 7.
     static void ExchangeCell(CSSDataExchange& exchange, char (&cell)[kCellBytes]);
     /// Links the cell of `text` with `linkType`, or removes the link for an empty text.

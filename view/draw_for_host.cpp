@@ -21,6 +21,7 @@
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "view/borrowed_dc.h"
+#include "view/pane_drawing.h"
 #include "view/sheet_view.h"
 
 #include <algorithm>
@@ -76,18 +77,6 @@ public:
 private:
     HDC m_dc;
     bool m_saved;
-};
-
-/// Ends the pane drawing a BeginPaneDraw started when the scope ends.
-class PaneDrawing {
-public:
-    explicit PaneDrawing(CSSView& view) : m_view(view) {}
-    PaneDrawing(const PaneDrawing&) = delete;
-    PaneDrawing& operator=(const PaneDrawing&) = delete;
-    ~PaneDrawing() { m_view.EndPaneDraw(); }
-
-private:
-    CSSView& m_view;
 };
 
 /// Ends the drawing of the temporary pane and empties the print pane slot when the

@@ -26,6 +26,7 @@
 #include "model/sheet.h"
 #include "values/formula_value.h"
 #include "view/printer_setup.h"
+#include "view/pane_drawing.h"
 #include "view/sheet_view.h"
 
 #include <algorithm>
@@ -52,18 +53,6 @@ bool BreakBefore(const PageBreakList& breaks, int index) {
     uint16_t found = 0;
     return breaks.FindFrom(index, found) && found == index;
 }
-
-/// Ends the pane drawing a BeginPaneDraw started when the scope ends.
-class PaneDrawing {
-public:
-    explicit PaneDrawing(CSSView& view) : m_view(view) {}
-    PaneDrawing(const PaneDrawing&) = delete;
-    PaneDrawing& operator=(const PaneDrawing&) = delete;
-    ~PaneDrawing() { m_view.EndPaneDraw(); }
-
-private:
-    CSSView& m_view;
-};
 
 /// Saves a raw context and restores it when the scope ends.
 class SavedContext {

@@ -108,6 +108,8 @@ const char* RangeSeparator(uint32_t flags, BOOL local) {
 struct NamedAreas {
     CSSSheet* sheet = nullptr;
     std::vector<CSSRange> areas;
+    /// The sheet's index in the view's book, -1 when it is none of its sheets.
+    int sheetIndex = -1;
 };
 
 /// Compiles `text` as a reference of `sheet` at `at` (offset form, so that relative
@@ -151,6 +153,24 @@ int32_t EvaluateReferenceText(CSSBook& book, CSSSheet& sheet, CellRef at, const 
     }
     for (CSSRange& area : named.areas)
         area.Normalize();
+    return SSErrorNone;
+}
+
+/// Evaluates `text` at the view's active cell: 0 with the areas it names and their
+/// sheet's index in the view's book, 2 for no text, 10 for a view without a table, or
+/// the evaluation's code.
+int32_t EvaluateViewReferenceText(const CSSView& view, const char* text, BOOL local, NamedAreas& named) {
+    if (!text)
+        return SSErrorBadArgument;
+    CSSBook* book = view.GetBook();
+    CSSSheet* sheet = view.GetSheet();
+    if (!book || !sheet)
+        return SSErrorNoTable;
+    if (const int32_t code =
+            EvaluateReferenceText(*book, *sheet, view.GetActiveCell(), text, local != FALSE, named))
+        return code;
+    if (named.sheet)
+        named.sheetIndex = SheetIndexInBook(*book, named.sheet);
     return SSErrorNone;
 }
 
@@ -249,17 +269,12 @@ int32_t CSSView::GetSelectionText(uint32_t count, const CSSRange* ranges, char* 
 //===-- Ranges from reference text ---------------------------------------------===//
 
 int32_t CSSView::SetSelectionText(const char* text, BOOL local) {
-    if (!text)
-        return SSErrorBadArgument;
-    if (!m_book || !m_sheet)
-        return SSErrorNoTable;
     NamedAreas named;
-    if (const int32_t code = EvaluateReferenceText(*m_book, *m_sheet, m_selection.GetActiveCell(), text,
-                                                   local != FALSE, named))
+    if (const int32_t code = EvaluateViewReferenceText(*this, text, local, named))
         return code;
-    const int sheetIndex = named.sheet ? SheetIndexInBook(*m_book, named.sheet) : -1;
-    if (named.areas.empty() || sheetIndex < 0)
+    if (named.areas.empty() || named.sheetIndex < 0)
         return SSErrorBadRC;
+    const int sheetIndex = named.sheetIndex;
     if (named.sheet != m_sheet) {
         // Activating the sheet tells the host, which may take the sheet away.
         ViewPin pin(this);
@@ -271,32 +286,21 @@ int32_t CSSView::SetSelectionText(const char* text, BOOL local) {
 }
 
 int32_t CSSView::CheckSelectionText(const char* text, BOOL local) const {
-    if (!text)
-        return SSErrorBadArgument;
-    if (!m_book || !m_sheet)
-        return SSErrorNoTable;
     NamedAreas named;
-    if (const int32_t code = EvaluateReferenceText(*m_book, *m_sheet, m_selection.GetActiveCell(), text,
-                                                   local != FALSE, named))
+    if (const int32_t code = EvaluateViewReferenceText(*this, text, local, named))
         return code;
-    if (named.areas.empty() || !named.sheet || SheetIndexInBook(*m_book, named.sheet) < 0)
+    if (named.areas.empty() || named.sheetIndex < 0)
         return SSErrorBadRC;
     return SSErrorNone;
 }
 
 int32_t CSSView::SetDataTransferRange(const char* text, BOOL local, CSSRange3D& range) {
-    if (!text)
-        return SSErrorBadArgument;
-    if (!m_book || !m_sheet)
-        return SSErrorNoTable;
     NamedAreas named;
-    if (const int32_t code = EvaluateReferenceText(*m_book, *m_sheet, m_selection.GetActiveCell(), text,
-                                                   local != FALSE, named))
+    if (const int32_t code = EvaluateViewReferenceText(*this, text, local, named))
         return code;
-    const int sheetIndex = named.sheet ? SheetIndexInBook(*m_book, named.sheet) : -1;
-    if (named.areas.size() != 1 || sheetIndex < 0)
+    if (named.areas.size() != 1 || named.sheetIndex < 0)
         return SSErrorBadRC;
-    range.SetFromRange(int16_t(sheetIndex), int16_t(sheetIndex), named.areas[0]);
+    range.SetFromRange(int16_t(named.sheetIndex), int16_t(named.sheetIndex), named.areas[0]);
     return SSErrorNone;
 }
 

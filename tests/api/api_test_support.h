@@ -9,6 +9,7 @@
 #include "view/sheet_view.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -16,6 +17,33 @@
 inline CSSView* ViewOf(HSS handle) {
     return static_cast<CSSView*>(ViewHandles().Find(handle));
 }
+
+/// A message-only window of a class of its own with `proc`, through which a test acts
+/// from inside a message loop that the code under test runs; it goes, with its class,
+/// when the scope ends.
+class MessageOnlyWindow {
+public:
+    MessageOnlyWindow(const char* className, WNDPROC proc) : m_className(className) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = proc;
+        windowClass.lpszClassName = className;
+        RegisterClassA(&windowClass);
+        m_hwnd = CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }
+    MessageOnlyWindow(const MessageOnlyWindow&) = delete;
+    MessageOnlyWindow& operator=(const MessageOnlyWindow&) = delete;
+    ~MessageOnlyWindow() {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+        UnregisterClassA(m_className, nullptr);
+    }
+
+    HWND Get() const { return m_hwnd; }
+
+private:
+    const char* m_className;
+    HWND m_hwnd = nullptr;
+};
 
 /// Installs the sheet views' factory for each test and checks that every view a test
 /// made is gone at its end.

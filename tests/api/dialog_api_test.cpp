@@ -2,12 +2,11 @@
 // view's launcher installed: which page masks each tabbed dialog takes, what the
 // selection and protection let open, and which refusals the user is shown in a real
 // message box that the test answers.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/object_list.h"
 #include "model/sheet.h"
@@ -51,31 +50,12 @@ std::string MessageText(SSErrorCode code) {
     return ResourceString(static_cast<UINT>(code)).GetText();
 }
 
-class DialogApiTest : public ApiViewTest {
+class DialogApiTest : public LaunchedDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-    }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
     void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
+        LaunchedDialogTest::SetUp();
         SelectRanges(1);
     }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View().GetSheet(); }
 
     GraphicObject* SelectNewObject(bool alone) {
         auto* object = new TestObject(&Sheet());
@@ -91,9 +71,6 @@ protected:
         const CSSRange ranges[] = {CSSRange(0, 0, 1, 1), CSSRange(4, 4, 5, 5)};
         ASSERT_EQ(View().GetSelection().SetRanges(count, ranges), 0);
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Page masks -------------------------------------------------------------------===//

@@ -1,7 +1,7 @@
 // The sheet view's launchers through the API, each with its real dialog answered by
 // a driver on the test thread: what the launcher loads into the dialog and what the
 // dialog's OK does to the sheet.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "api/dialog_api.h"
 #include "api/range_commands_api.h"
@@ -10,7 +10,6 @@
 #include "dialogs/modal_dialogs.h"
 #include "dialogs/sort_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
 #include "model/font_record.h"
@@ -47,31 +46,12 @@ std::string ControlText(HWND dialog, int id) {
     return text;
 }
 
-class DialogLaunchersTest : public ApiViewTest {
+class DialogLaunchersTest : public LaunchedDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-    }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
     void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
+        LaunchedDialogTest::SetUp();
         SetMetricMeasurement(false);
     }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View().GetSheet(); }
 
     void Enter(int16_t row, int16_t col, const char* text) {
         ASSERT_EQ(Sheet().EnterEntry(&View(), CellRef(row, col), text), 0);
@@ -95,9 +75,6 @@ protected:
         EXPECT_TRUE(driver.Finished()) << caption;
         return answer;
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Sort -------------------------------------------------------------------------===//

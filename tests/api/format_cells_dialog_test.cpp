@@ -1,14 +1,13 @@
 // The Format Cells dialog driven through its real window by control id, as a person
 // would: the pages the mask and the selection give, what a page shows of a selection
 // whose cells disagree, and that OK changes only what the user changed.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "api/dialog_api.h"
 #include "api/file_api.h"
 #include "dialogs/format_cells_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
 #include "fileio/workbook_files.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book_records.h"
 #include "model/cell_format.h"
@@ -34,35 +33,17 @@ const char* const kCaption = "Format Cells";
 
 //===-- The fixture --------------------------------------------------------------===//
 
-class FormatCellsDialogTest : public ApiViewTest {
+class FormatCellsDialogTest : public LaunchedDialogTest {
 protected:
     static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+        LaunchedDialogTest::SetUpTestSuite();
         InstallEngineStartUp();
     }
-    static void TearDownTestSuite() { ModuleShutdown(); }
 
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View().GetSheet(); }
     /// Selects the 1-based block, its first cell active.
     void Select(int r1, int c1, int r2, int c2) {
-        ASSERT_EQ(SSSetSelection(m_hss, r1, c1, r2, c2), 0);
-        ASSERT_EQ(SSSetActiveCell(m_hss, r1, c1), 0);
+        ASSERT_EQ(SSSetSelection(Hss(), r1, c1, r2, c2), 0);
+        ASSERT_EQ(SSSetActiveCell(Hss(), r1, c1), 0);
     }
     /// The format of the 1-based cell (which must exist).
     const CellFormatRecord& CellRecord(int row, int column) const {
@@ -72,14 +53,9 @@ protected:
     }
     /// Opens Format Cells with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSFormatCellsDlg(m_hss, pages);
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
+        return RunDrivenDialog(
+            kCaption, [&] { return SSFormatCellsDlg(Hss(), pages); }, std::move(steps));
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Pages --------------------------------------------------------------------===//
@@ -97,13 +73,7 @@ TEST_F(FormatCellsDialogTest, TheMaskAndTheSelectionChooseThePages) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(Run(c.pages, {[&](HWND dialog) {
-                                    tabs = TabTexts(dialog);
-                                    return true;
-                                },
-                                Press(IDCANCEL)}),
-                  0)
-            << c.name;
+        EXPECT_EQ(Run(c.pages, ReadTabsThenCancel(tabs)), 0) << c.name;
         EXPECT_EQ(tabs, c.tabs) << c.name;
     }
     EXPECT_EQ(SSFormatCellsDlg(Hss(), ZT_ALL_EXCEPT), SSErrorBadArgument) << "no dialog";
@@ -118,12 +88,7 @@ TEST_F(FormatCellsDialogTest, PagesOfCellsNeedASelectedRange) {
     for (int pages : {ZT_NUMBER_PAGE, ZT_PROTECTION_PAGE | ZT_VALIDATION_PAGE})
         EXPECT_EQ(SSFormatCellsDlg(Hss(), pages), SSErrorSelection) << pages << ": nothing opens";
     std::vector<std::string> tabs;
-    EXPECT_EQ(Run(ZT_ALL_PAGES, {[&](HWND dialog) {
-                                     tabs = TabTexts(dialog);
-                                     return true;
-                                 },
-                                 Press(IDCANCEL)}),
-              0);
+    EXPECT_EQ(Run(ZT_ALL_PAGES, ReadTabsThenCancel(tabs)), 0);
     EXPECT_EQ(tabs, std::vector<std::string>{"Alignment"});
 }
 
@@ -258,26 +223,14 @@ TEST_F(FormatCellsDialogTest, AnInvalidFormatKeepsThePageWithItsTextInTheMessage
     // Printf markers in the typed text stay text.
     const std::string typed = "0.0\"%s%n";
     const std::string message = "'" + typed + "' is not a valid custom format.";
-    std::unique_ptr<MessageBoxAnswerer> answerer;
-    bool stillOpen = false;
-    EXPECT_EQ(Run(ZT_NUMBER_PAGE | ZT_ALIGNMENT_PAGE,
-                  {[&](HWND dialog) {
-                       // Started once the dialog is up, the answerer leaves the dialog alone.
-                       answerer = std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{message});
-                       ClickTab(dialog, "Number");
-                       SetDlgItemTextA(PageWith(dialog, CNumberPage::kFormatEdit), CNumberPage::kFormatEdit,
-                                       typed.c_str());
-                       return true;
-                   },
-                   Press(IDOK),
-                   [&](HWND dialog) {
-                       stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                       return true;
-                   },
-                   Press(IDCANCEL)}),
-              0);
-    EXPECT_EQ(answerer->texts(), std::vector<std::string>{message});
-    EXPECT_TRUE(stillOpen) << "the refused page keeps the dialog open";
+    const auto typeTheFormat = [&](HWND dialog) {
+        ClickTab(dialog, "Number");
+        SetDlgItemTextA(PageWith(dialog, CNumberPage::kFormatEdit), CNumberPage::kFormatEdit, typed.c_str());
+    };
+    RefusedOk outcome;
+    EXPECT_EQ(Run(ZT_NUMBER_PAGE | ZT_ALIGNMENT_PAGE, RefusedOkSteps(message, typeTheFormat, outcome)), 0);
+    EXPECT_EQ(outcome.answerer->texts(), std::vector<std::string>{message});
+    EXPECT_TRUE(outcome.stillOpen) << "the refused page keeps the dialog open";
     char format[64] = {};
     ASSERT_EQ(SSGetNumberFormat(Hss(), format, sizeof format), 0);
     EXPECT_STREQ(format, "General") << "nothing was applied";

@@ -1,12 +1,11 @@
 // The single-page modal dialogs driven through their real windows by control id, as
 // a person at the keyboard would, with the message boxes they show answered by the
 // test thread.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/modal_dialogs.h"
 #include "dialogs/sort_dialog.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/book.h"
 #include "model/defined_names.h"
@@ -53,25 +52,12 @@ bool IsShown(HWND dialog, int id) {
     return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE;
 }
 
-class ModalDialogsTest : public ApiViewTest {
+class ModalDialogsTest : public StartedModuleViewTest {
 protected:
-    static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-    }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
     void SetUp() override {
-        ApiViewTest::SetUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
+        StartedModuleViewTest::SetUp();
         SharedFindReplaceState() = FindReplaceState{};
     }
-
-    CSSView& View() const { return *ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View().GetSheet(); }
 
     void Enter(int16_t row, int16_t col, const char* text) {
         ASSERT_EQ(Sheet().EnterEntry(&View(), CellRef(row, col), text), 0);
@@ -99,9 +85,6 @@ protected:
         EXPECT_TRUE(driver.Finished());
         return answer;
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Find and Replace -------------------------------------------------------------===//

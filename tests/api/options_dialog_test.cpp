@@ -3,13 +3,12 @@
 // API reads it back, the values a page refuses, the warning before precision is lost,
 // the custom lists that Add and Delete change at once, and the palette's swatches as
 // they draw.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 #include "support/tabbed_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/view_dialog_launcher.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "model/palette.h"
 #include "support/engine_start_up.h"
@@ -80,36 +79,17 @@ COLORREF DefaultEntry(int entry) {
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-class OptionsDialogTest : public ApiViewTest {
+class OptionsDialogTest : public LaunchedDialogTest {
 protected:
     static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+        LaunchedDialogTest::SetUpTestSuite();
         InstallEngineStartUp();
     }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
 
     /// Opens Options with `pages`, driven by `steps`; the launcher's answer.
     int32_t Run(int pages, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(kCaption, std::move(steps));
-        const int32_t result = SSOptionsDlg(m_hss, pages);
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
+        return RunDrivenDialog(
+            kCaption, [&] { return SSOptionsDlg(Hss(), pages); }, std::move(steps));
     }
     /// Opens the one page `pages` names, runs `act` on it and presses `button`.
     void OnPage(int pages, int anyControlOfThePage, std::function<void(HWND page)> act, int button = IDOK) {
@@ -123,26 +103,23 @@ protected:
 
     COLORREF PaletteEntry(int entry) const {
         unsigned long color = 0;
-        EXPECT_EQ(SSGetPaletteEntry(m_hss, entry - kFirstUserColor + 1, 1, &color), 0);
+        EXPECT_EQ(SSGetPaletteEntry(Hss(), entry - kFirstUserColor + 1, 1, &color), 0);
         return static_cast<COLORREF>(color);
     }
     void SetPaletteEntry(int entry, COLORREF color) {
         const unsigned long value = color;
-        ASSERT_EQ(SSSetPaletteEntry(m_hss, entry - kFirstUserColor + 1, 1, &value), 0);
+        ASSERT_EQ(SSSetPaletteEntry(Hss(), entry - kFirstUserColor + 1, 1, &value), 0);
     }
     int ListCount() const {
         int count = 0;
-        EXPECT_EQ(SSAutoFillItemsCount(m_hss, &count), 0);
+        EXPECT_EQ(SSAutoFillItemsCount(Hss(), &count), 0);
         return count;
     }
     std::string ListText(int list) const {
         char text[256] = {};
-        EXPECT_EQ(SSGetAutoFillItems(m_hss, list, text, sizeof text), 0);
+        EXPECT_EQ(SSGetAutoFillItems(Hss(), list, text, sizeof text), 0);
         return text;
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 //===-- Pages --------------------------------------------------------------------===//
@@ -162,13 +139,7 @@ TEST_F(OptionsDialogTest, TheMaskChoosesThePagesInTabOrder) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(Run(c.pages, {[&](HWND dialog) {
-                                    tabs = TabTexts(dialog);
-                                    return true;
-                                },
-                                Press(IDCANCEL)}),
-                  0)
-            << c.name;
+        EXPECT_EQ(Run(c.pages, ReadTabsThenCancel(tabs)), 0) << c.name;
         EXPECT_EQ(tabs, c.tabs) << c.name;
     }
     // Masks that name none of its pages, or all but all of them, open nothing.
@@ -259,25 +230,15 @@ TEST_F(OptionsDialogTest, ATitleTooLongForTheFieldIsKeptUnlessOneIsTyped) {
 TEST_F(OptionsDialogTest, ADataTransferRangeThatDoesNotReadKeepsThePage) {
     ASSERT_EQ(SSSetAppName(Hss(), "Ledger"), 0);
     const std::string refused = ResourceString(SSErrorBadFormula).GetText();
-    std::unique_ptr<MessageBoxAnswerer> answerer;
-    bool stillOpen = false;
-    EXPECT_EQ(Run(ZT_GENERAL_PAGE, {[&](HWND dialog) {
-                                        answerer = std::make_unique<MessageBoxAnswerer>(
-                                            std::vector<std::string>{refused});
-                                        HWND page = PageWith(dialog, CGeneralOptionsPage::kAppNameEdit);
-                                        SetDlgItemTextA(page, CGeneralOptionsPage::kAppNameEdit, "Changed");
-                                        SetDlgItemTextA(page, CGeneralOptionsPage::kTransferRangeEdit, "A1:");
-                                        return true;
-                                    },
-                                    Press(IDOK),
-                                    [&](HWND dialog) {
-                                        stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                                        return true;
-                                    },
-                                    Press(IDCANCEL)}),
-              0);
-    EXPECT_TRUE(stillOpen);
-    answerer.reset();
+    const auto typeABadRange = [](HWND dialog) {
+        HWND page = PageWith(dialog, CGeneralOptionsPage::kAppNameEdit);
+        SetDlgItemTextA(page, CGeneralOptionsPage::kAppNameEdit, "Changed");
+        SetDlgItemTextA(page, CGeneralOptionsPage::kTransferRangeEdit, "A1:");
+    };
+    RefusedOk outcome;
+    EXPECT_EQ(Run(ZT_GENERAL_PAGE, RefusedOkSteps(refused, typeABadRange, outcome)), 0);
+    EXPECT_TRUE(outcome.stillOpen);
+    outcome.answerer.reset();
     char name[64] = {};
     ASSERT_EQ(SSGetAppName(Hss(), name, sizeof name), 0);
     EXPECT_STREQ(name, "Ledger") << "nothing was written";
@@ -298,27 +259,16 @@ TEST_F(OptionsDialogTest, NumbersOutsideTheirRangesAreRefusedAndKeepThePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iterations + std::string(" / ") + c.change);
-        std::unique_ptr<MessageBoxAnswerer> answerer;
-        bool stillOpen = false;
-        EXPECT_EQ(Run(ZT_CALCULATION_PAGE,
-                      {[&](HWND dialog) {
-                           answerer =
-                               std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{c.message});
-                           HWND page = PageWith(dialog, CCalculationPage::kMaxIterationsEdit);
-                           SetCheck(page, CCalculationPage::kIterationBox, true);
-                           SetDlgItemTextA(page, CCalculationPage::kMaxIterationsEdit, c.iterations);
-                           SetDlgItemTextA(page, CCalculationPage::kMaxChangeEdit, c.change);
-                           return true;
-                       },
-                       Press(IDOK),
-                       [&](HWND dialog) {
-                           stillOpen = dialog != nullptr && answerer->seen().size() == 1;
-                           return true;
-                       },
-                       Press(IDCANCEL)}),
-                  0);
-        EXPECT_TRUE(stillOpen);
-        answerer.reset();
+        const auto typeTheNumbers = [&](HWND dialog) {
+            HWND page = PageWith(dialog, CCalculationPage::kMaxIterationsEdit);
+            SetCheck(page, CCalculationPage::kIterationBox, true);
+            SetDlgItemTextA(page, CCalculationPage::kMaxIterationsEdit, c.iterations);
+            SetDlgItemTextA(page, CCalculationPage::kMaxChangeEdit, c.change);
+        };
+        RefusedOk outcome;
+        EXPECT_EQ(Run(ZT_CALCULATION_PAGE, RefusedOkSteps(c.message, typeTheNumbers, outcome)), 0);
+        EXPECT_TRUE(outcome.stillOpen);
+        outcome.answerer.reset();
         int enabled = -1;
         unsigned short iterations = 0;
         double change = 0;

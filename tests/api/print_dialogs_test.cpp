@@ -3,7 +3,8 @@
 // stores, the print template the system's dialog runs on, its Preview button, and the
 // preview's paging and smallest size. The print and preview tests run against the
 // printer the suite adds (test_printer.h).
-#include "api_test_support.h"
+#include "dialog_view_test.h"
+#include "measure_dialog_steps.h"
 
 #include "api/dialog_api.h"
 #include "dialogs/measurement_units.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kTopMargin = 10153;
 constexpr int kLeftMargin = 10155;
-constexpr int kUnitList = 10218;
 constexpr int kGridlines = 10161;
 constexpr int kRowHeadings = 10162;
 constexpr int kLeftToRight = 10168;
@@ -52,51 +52,9 @@ constexpr int kPrintButton = 10246;
 constexpr int kNextPage = 10248;
 constexpr int kPrevPage = 10249;
 
-/// `text` with every '#' replaced by the locale's decimal separator.
-std::string Localised(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p)
-        out += *p == '#' ? static_cast<char>(g_intlSettings.decimalSeparator) : *p;
-    return out;
-}
-
-DialogDriver::Step TypeInto(int id, std::string text) {
-    return [id, text](HWND dialog) {
-        SetDlgItemTextA(dialog, id, text.c_str());
-        return true;
-    };
-}
-
-/// Presses `id` once the dialog takes input again (a message box of its own is gone).
-DialogDriver::Step Press(int id) {
-    return [id](HWND dialog) {
-        if (!IsWindowEnabled(dialog))
-            return false;
-        PressButton(dialog, id);
-        return true;
-    };
-}
-
-DialogDriver::Step ChooseUnit(int index) {
-    return [index](HWND dialog) {
-        SendDlgItemMessageA(dialog, kUnitList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kUnitList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUnitList)));
-        return true;
-    };
-}
-
 DialogDriver::Step Check(int id) {
     return [id](HWND dialog) {
         CheckDlgButton(dialog, id, BST_CHECKED);
-        return true;
-    };
-}
-
-/// Starts answering message boxes once the dialog is open.
-DialogDriver::Step AnswerBoxes(std::optional<MessageBoxAnswerer>& answerer, std::vector<std::string> texts) {
-    return [&answerer, texts](HWND) {
-        answerer.emplace(texts);
         return true;
     };
 }
@@ -115,47 +73,18 @@ bool Enabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
-/// The module's resources and regional settings, as start-up gives them.
-void StartModule() {
-    ModuleServices services;
-    services.loadRegionalSettings = [] { return ReloadIntlSettings() ? TRUE : FALSE; };
-    HMODULE self = GetModuleHandleA(nullptr);
-    ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-    LoadLocalFormatSymbols();
-    LoadUnitTexts();
-}
-
 //===-- Page Setup ----------------------------------------------------------------------===//
 
-class PageSetupTest : public ApiViewTest {
+class PageSetupTest : public ReadingRegionalSettings<LaunchedDialogTest> {
 protected:
-    static void SetUpTestSuite() { StartModule(); }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        SetViewDialogLauncher(LaunchViewDialog);
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        SetViewDialogLauncher(nullptr);
-        LoadUnitTexts(); // the current unit as the regional settings give it
-        ApiViewTest::TearDown();
-    }
-
-    HSS Hss() const { return m_hss; }
-    PrintSettings& Settings() const { return ViewOf(m_hss)->GetSheet()->GetPrintSettings(); }
+    PrintSettings& Settings() const { return Sheet().GetPrintSettings(); }
 
     /// Runs Page Setup through its launcher with `steps`.
     void RunPageSetup(std::vector<DialogDriver::Step> steps) {
         DialogDriver driver("Page Setup", std::move(steps));
-        EXPECT_EQ(SSFilePageSetupDlg(m_hss), 0);
+        EXPECT_EQ(SSFilePageSetupDlg(Hss()), 0);
         EXPECT_TRUE(driver.Finished());
     }
-
-private:
-    HSS m_hss = 0;
 };
 
 TEST_F(PageSetupTest, MarginsAreReadInTheirUnitAndBoundedBoth) {
@@ -314,27 +243,16 @@ TEST_F(PageSetupTest, PrintSetupWithoutAPrinterWarnsOnceAndKeepsNothing) {
 
 //===-- Print, Print Preview and Printing ---------------------------------------------===//
 
-class PrintDialogsTest : public ApiViewTest {
+class PrintDialogsTest : public PrinterViewTest {
 protected:
     static void SetUpTestSuite() {
-        s_printer = AddTestPrinter();
-        StartModule();
+        PrinterViewTest::SetUpTestSuite();
+        StartModuleReadingRegionalSettings();
     }
     static void TearDownTestSuite() {
         ModuleShutdown();
-        RemoveTestPrinter();
+        PrinterViewTest::TearDownTestSuite();
     }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        ASSERT_TRUE(s_printer) << "the test printer could not be added";
-        InstallEngineStartUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSSetTextRC(m_hss, 1, 1, "first"), 0);
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return *ViewOf(m_hss); }
 
     /// Three pages: one cell of each area on a page of its own.
     void MakeThreePages() {
@@ -342,10 +260,6 @@ protected:
         ASSERT_EQ(SSSetTextRC(Hss(), 5, 5, "third"), 0);
         ASSERT_EQ(SSSetPrintArea(Hss(), "$A$1:$A$1,$C$3:$C$3,$E$5:$E$5"), 0);
     }
-
-private:
-    static inline bool s_printer = false;
-    HSS m_hss = 0;
 };
 
 /// The system's print dialog, once it shows our template.
@@ -544,15 +458,10 @@ TEST_F(PrintDialogsTest, PrintingDialogShowsTheJobWhileEverythingElseWaits) {
     HSS hss = 0;
     ASSERT_EQ(SSNewView(child, &hss), 0);
     ASSERT_EQ(SSSetTextRC(hss, 1, 1, "first"), 0);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = LookingHostProc;
-    windowClass.lpszClassName = "ZentabLookingHost";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
-    ASSERT_NE(host, nullptr);
+    const MessageOnlyWindow host("ZentabLookingHost", LookingHostProc);
+    ASSERT_NE(host.Get(), nullptr);
     g_printingSeen = {};
-    PostMessageA(host, WM_APP, 0, 0);
+    PostMessageA(host.Get(), WM_APP, 0, 0);
     EXPECT_EQ(SSFilePrint(hss, 0), 0);
     EXPECT_EQ(g_printingSeen.caption, "Zentab") << "a view without a title shows the product's name";
     EXPECT_EQ(g_printingSeen.device, "Zentab Test Printer");
@@ -561,8 +470,6 @@ TEST_F(PrintDialogsTest, PrintingDialogShowsTheJobWhileEverythingElseWaits) {
     EXPECT_FALSE(g_printingSeen.ownerEnabled) << "the host's window waits for the job";
     EXPECT_TRUE(IsWindowEnabled(top)) << "and takes input again after it";
     EXPECT_EQ(FindThreadDialog(), nullptr) << "the Printing dialog is gone";
-    DestroyWindow(host);
-    UnregisterClassA(windowClass.lpszClassName, nullptr);
     SSDeleteView(hss, FALSE);
     DestroyWindow(top);
 }

@@ -73,28 +73,10 @@ TEST(PrintJobPages, RangesRunInTheirOwnDirectionAndStopAtTheLastPage) {
     }
 }
 
-class PrintingTest : public ApiViewTest {
+class PrintingTest : public PrinterViewTest {
 protected:
-    static void SetUpTestSuite() { s_printer = AddTestPrinter(); }
-    static void TearDownTestSuite() { RemoveTestPrinter(); }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        ASSERT_TRUE(s_printer) << "the test printer could not be added";
-        InstallEngineStartUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSSetTextRC(m_hss, 1, 1, "first"), 0);
-    }
-
-    HSS Hss() const { return m_hss; }
-    CSSView& View() const { return static_cast<CSSView&>(*ViewOf(m_hss)); }
-
     /// The default printer's context (A4 at 300 dpi here).
     static HDC PrinterDC() { return CreateDCW(L"WINSPOOL", kTestPrinterName, nullptr, nullptr); }
-
-private:
-    static inline bool s_printer = false;
-    HSS m_hss = 0;
 };
 
 TEST_F(PrintingTest, PrinterIsA4At300Dpi) {
@@ -217,19 +199,12 @@ LRESULT CALLBACK DeletingHostProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 TEST_F(PrintingTest, ViewDeletedFromTheAbortLoopEndsTheJob) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DeletingHostProc;
-    windowClass.lpszClassName = "ZentabDeletingHost";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
-    ASSERT_NE(host, nullptr);
+    const MessageOnlyWindow host("ZentabDeletingHost", DeletingHostProc);
+    ASSERT_NE(host.Get(), nullptr);
     const int live = CSSView::LiveCount();
-    PostMessageA(host, WM_APP, Hss(), 0);
+    PostMessageA(host.Get(), WM_APP, Hss(), 0);
     EXPECT_EQ(SSFilePrint(Hss(), 0), SSErrorCancel);
     EXPECT_EQ(CSSView::LiveCount(), live - 1) << "the view went once the job let it go";
-    DestroyWindow(host);
-    UnregisterClassA(windowClass.lpszClassName, nullptr);
 }
 
 //===-- The page layout ---------------------------------------------------------===//

@@ -1,12 +1,11 @@
 // Reference texts exchanged with a real edit control: what each kind of field writes
 // into the edit, what it reads back, and the texts it refuses with its message through
 // the real message box, the field left as it was.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
 
 #include "dialogs/reference_exchange.h"
 #include "foundation/data_exchange.h"
 #include "foundation/exceptions.h"
-#include "foundation/module_state.h"
 #include "foundation/resource_strings.h"
 #include "support/engine_start_up.h"
 #include "support/thread_dialogs.h"
@@ -20,21 +19,15 @@ namespace {
 constexpr int kEditId = 100;
 const char* const kInvalidReference = "Invalid cell reference.";
 
-class ReferenceExchangeTest : public ApiViewTest {
+class ReferenceExchangeTest : public StartedModuleViewTest {
 protected:
     static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return TRUE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
+        StartedModuleViewTest::SetUpTestSuite();
         InstallEngineStartUp();
     }
-    static void TearDownTestSuite() { ModuleShutdown(); }
 
     void SetUp() override {
-        ApiViewTest::SetUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
+        StartedModuleViewTest::SetUp();
         m_host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                                  nullptr);
         ASSERT_NE(m_host, nullptr);
@@ -44,7 +37,7 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(m_host);
-        ApiViewTest::TearDown();
+        StartedModuleViewTest::TearDown();
     }
 
     using Field = std::function<void(CSSDataExchange&)>;
@@ -70,9 +63,6 @@ protected:
         return true;
     }
 
-    CSSView& View() const { return *ViewOf(m_hss); }
-
-    HSS m_hss = 0;
     HWND m_host = nullptr;
     HWND m_edit = nullptr;
 };
@@ -214,7 +204,7 @@ TEST_F(ReferenceExchangeTest, ASelectionFormulaMustNameAreasOfTheBook) {
     ASSERT_NE(compileCode, 0);
     ASSERT_NE(compileCode, 7) << "a text that does not compile";
     const ResourceString message{UINT(compileCode)};
-    ASSERT_EQ(SSSetSelection(m_hss, 4, 4, 5, 5), 0);
+    ASSERT_EQ(SSSetSelection(Hss(), 4, 4, 5, 5), 0);
     EXPECT_FALSE(Save("A1:(", field, false, message.GetText()));
     EXPECT_TRUE(Save("A1:B2,C3", field, true));
     ASSERT_EQ(view.GetSelection().GetRangeCount(), 1u);

@@ -1,11 +1,11 @@
 // The Row Height and Column Width dialogs and their default variants, driven through
 // their windows by control id: typed measures in the locale's symbols and with unit
 // texts, the refusals with the dialogs' messages, and what the default variants store.
-#include "api_test_support.h"
+#include "dialog_view_test.h"
+#include "measure_dialog_steps.h"
 
 #include "dialogs/measurement_units.h"
 #include "dialogs/size_dialogs.h"
-#include "foundation/module_state.h"
 #include "model/intl_settings.h"
 #include "model/number_format.h"
 #include "model/sheet.h"
@@ -19,83 +19,10 @@ namespace {
 
 constexpr int kHeightEdit = 10176;
 constexpr int kWidthEdit = 10171;
-constexpr int kUnitList = 10218;
 constexpr int kRowUseDefault = 10177;
 constexpr int kSeparator = 10273;
 
-/// `text` with every '#' replaced by the locale's decimal separator.
-std::string Localised(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        out += *p == '#' ? static_cast<char>(g_intlSettings.decimalSeparator) : *p;
-    }
-    return out;
-}
-
-DialogDriver::Step TypeInto(int id, std::string text) {
-    return [id, text](HWND dialog) {
-        SetDlgItemTextA(dialog, id, text.c_str());
-        return true;
-    };
-}
-
-DialogDriver::Step Press(int id) {
-    return [id](HWND dialog) {
-        // While the dialog's message box is up the dialog waits, disabled.
-        if (!IsWindowEnabled(dialog)) {
-            return false;
-        }
-        PressButton(dialog, id);
-        return true;
-    };
-}
-
-/// Starts answering the dialog's message boxes once the dialog is open (an answerer
-/// takes every dialog that opens after it for a box).
-DialogDriver::Step AnswerBoxes(std::optional<MessageBoxAnswerer>& answerer, std::vector<std::string> texts) {
-    return [&answerer, texts](HWND) {
-        answerer.emplace(texts);
-        return true;
-    };
-}
-
-DialogDriver::Step ChooseUnit(int index) {
-    return [index](HWND dialog) {
-        SendDlgItemMessageA(dialog, kUnitList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kUnitList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUnitList)));
-        return true;
-    };
-}
-
-class SizeDialogsTest : public ApiViewTest {
-protected:
-    static void SetUpTestSuite() {
-        ModuleServices services;
-        services.loadRegionalSettings = [] { return ReloadIntlSettings() ? TRUE : FALSE; };
-        HMODULE self = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(ModuleStartup(self, self, nullptr, services));
-        LoadLocalFormatSymbols();
-        LoadUnitTexts();
-    }
-    static void TearDownTestSuite() { ModuleShutdown(); }
-
-    void SetUp() override {
-        ApiViewTest::SetUp();
-        m_hss = NewView();
-        ASSERT_EQ(SSInitTable(m_hss), 0);
-    }
-    void TearDown() override {
-        LoadUnitTexts(); // the current unit as the regional settings give it
-        ApiViewTest::TearDown();
-    }
-
-    CSSView* View() const { return ViewOf(m_hss); }
-    CSSSheet& Sheet() const { return *View()->GetSheet(); }
-
-private:
-    HSS m_hss = 0;
-};
+class SizeDialogsTest : public ReadingRegionalSettings<StartedModuleViewTest> {};
 
 TEST_F(SizeDialogsTest, RowHeightReadsTypedMeasures) {
     struct Case {
@@ -114,7 +41,7 @@ TEST_F(SizeDialogsTest, RowHeightReadsTypedMeasures) {
     for (const Case& c : cases) {
         const std::string text = Localised(c.text);
         SCOPED_TRACE(text);
-        CRowHeightDlg dialog(View());
+        CRowHeightDlg dialog(&View());
         dialog.m_unit = c.unit;
         dialog.m_height = 300;
         std::optional<MessageBoxAnswerer> answerer;
@@ -131,7 +58,7 @@ TEST_F(SizeDialogsTest, RowHeightReadsTypedMeasures) {
             steps.push_back(Press(IDCANCEL));
         }
         DialogDriver driver("Row Height", steps);
-        const INT_PTR result = View()->DoModalDialog(dialog);
+        const INT_PTR result = View().DoModalDialog(dialog);
         answerer.reset();
         EXPECT_TRUE(driver.Finished());
         EXPECT_EQ(c.accepted ? IDOK : IDCANCEL, result);
@@ -143,7 +70,7 @@ TEST_F(SizeDialogsTest, RowHeightReadsTypedMeasures) {
 }
 
 TEST_F(SizeDialogsTest, AnotherUnitShowsTheSameHeight) {
-    CRowHeightDlg dialog(View());
+    CRowHeightDlg dialog(&View());
     dialog.m_unit = kUnitInches;
     dialog.m_height = 1440;
     std::string shown;
@@ -157,7 +84,7 @@ TEST_F(SizeDialogsTest, AnotherUnitShowsTheSameHeight) {
                                            return true;
                                        },
                                        Press(IDOK)});
-    ASSERT_EQ(IDOK, View()->DoModalDialog(dialog));
+    ASSERT_EQ(IDOK, View().DoModalDialog(dialog));
     EXPECT_EQ(Localised("2#54 cm"), shown);
     EXPECT_EQ(kUnitCentimetres, dialog.m_unit);
     EXPECT_EQ(1440, dialog.m_height);
@@ -181,7 +108,7 @@ TEST_F(SizeDialogsTest, ColumnWidthRefusesWhatAColumnCannotHold) {
     for (const Case& c : cases) {
         const std::string text = Localised(c.text);
         SCOPED_TRACE(text);
-        CColumnWidthDlg dialog(View());
+        CColumnWidthDlg dialog(&View());
         std::optional<MessageBoxAnswerer> answerer;
         std::vector<DialogDriver::Step> steps{ChooseUnit(c.unitIndex), TypeInto(kWidthEdit, text)};
         if (!c.accepted) {
@@ -192,7 +119,7 @@ TEST_F(SizeDialogsTest, ColumnWidthRefusesWhatAColumnCannotHold) {
             steps.push_back(Press(IDCANCEL));
         }
         DialogDriver driver("Column Width", steps);
-        const INT_PTR result = View()->DoModalDialog(dialog);
+        const INT_PTR result = View().DoModalDialog(dialog);
         answerer.reset();
         EXPECT_TRUE(driver.Finished());
         EXPECT_EQ(c.accepted ? IDOK : IDCANCEL, result);
@@ -205,7 +132,7 @@ TEST_F(SizeDialogsTest, ColumnWidthRefusesWhatAColumnCannotHold) {
 
 TEST_F(SizeDialogsTest, DefaultRowHeightStoresTheSheetsDefaultAndTheUnit) {
     SetMetricMeasurement(false);
-    CDefaultRowHeightDlg dialog(View());
+    CDefaultRowHeightDlg dialog(&View());
     EXPECT_EQ(kUnitInches, dialog.m_unit);
     DialogDriver driver("Default Row Height",
                         {[](HWND dialog) {
@@ -214,13 +141,13 @@ TEST_F(SizeDialogsTest, DefaultRowHeightStoresTheSheetsDefaultAndTheUnit) {
                              return true;
                          },
                          ChooseUnit(0), TypeInto(kHeightEdit, "1 cm"), Press(IDOK)});
-    ASSERT_EQ(IDOK, View()->DoModalDialog(dialog));
+    ASSERT_EQ(IDOK, View().DoModalDialog(dialog));
     EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(567, Sheet().RowSizes().DefaultSize());
     EXPECT_FALSE(Sheet().RowSizes().IsDefaultAutomatic());
     EXPECT_TRUE(IsMetricMeasurement());
 
-    CRowHeightDlg next(View());
+    CRowHeightDlg next(&View());
     EXPECT_EQ(kUnitCentimetres, next.m_unit) << "the unit chosen is the next dialog's";
 }
 
@@ -239,21 +166,21 @@ TEST_F(SizeDialogsTest, AModalDialogGivesTheFocusBackOnlyToAWindowStillAlive) {
     SetFocus(second);
     ASSERT_EQ(second, GetFocus());
     {
-        CRowHeightDlg dialog(View());
+        CRowHeightDlg dialog(&View());
         DialogDriver driver("Row Height", {Press(IDCANCEL)});
-        View()->DoModalDialog(dialog);
+        View().DoModalDialog(dialog);
     }
     EXPECT_EQ(second, GetFocus()) << "the focus goes back to the window that had it";
 
     SetFocus(first);
     {
-        CRowHeightDlg dialog(View());
+        CRowHeightDlg dialog(&View());
         DialogDriver driver("Row Height", {[first](HWND) {
                                                DestroyWindow(first);
                                                return true;
                                            },
                                            Press(IDCANCEL)});
-        View()->DoModalDialog(dialog);
+        View().DoModalDialog(dialog);
     }
     EXPECT_FALSE(IsWindow(first));
     EXPECT_NE(first, GetFocus());

@@ -70,16 +70,8 @@ void ClickPicker(HWND page, int id, int32_t index) {
     SendDlgItemMessageA(page, id, WM_LBUTTONUP, 0, at);
 }
 
-class BorderPageTest : public ::testing::Test {
+class BorderPageTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override {
         m_book = NewReadyBook();
         m_book->EnsurePalette();

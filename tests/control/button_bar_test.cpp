@@ -30,16 +30,8 @@ public:
     std::vector<UINT> statusIds;
 };
 
-class ButtonBarTest : public ::testing::Test {
+class ButtonBarTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override {
         ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "designer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                                      nullptr, nullptr, nullptr));

@@ -35,16 +35,8 @@ public:
     int paints = 0;
 };
 
-class ColourPickerTest : public ::testing::Test {
+class ColourPickerTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override {
         ASSERT_TRUE(m_page.CreateEx(0, nullptr, "page", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                                     nullptr, nullptr));

@@ -1,8 +1,10 @@
 // tests/control/control_test_support.h - What the control's tests share: where the
-// program and zentab.dll are, whether a window class exists, and the answering of the
-// thread's message boxes.
+// program and zentab.dll are, whether a window class exists, the answering of the
+// thread's message boxes, and the module attached for a suite.
 #pragma once
 
+#include "control/module_entry.h"
+#include "foundation/module_state.h"
 #include "support/thread_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -29,3 +31,17 @@ inline bool ClassRegistered(HMODULE module, const char* name) {
 
 inline const char* const kLibraryClasses[] = {"CSSWINDOW", "CSSBUTTON", "CSSEDITCTL", "CSSCOMBOBOX",
                                               "CSSSCROLLBAR"};
+
+/// The module attached as this program for the suite, as the DLL's attach starts it,
+/// and detached at the suite's end with its language library freed.
+class AttachedModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitModule(Exe());
+        ASSERT_TRUE(IsModuleStarted());
+    }
+    static void TearDownTestSuite() {
+        ExitModule();
+        FreeResourceLibrary();
+    }
+};

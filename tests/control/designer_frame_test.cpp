@@ -152,16 +152,8 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class DesignerFrameTest : public ::testing::Test {
+class DesignerFrameTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override {
         RegDeleteTreeA(HKEY_CURRENT_USER, kDesignerSettingsKey);
         ASSERT_EQ(0, SSNewView(nullptr, &m_control));

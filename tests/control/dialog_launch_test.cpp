@@ -18,18 +18,6 @@ constexpr UINT kPageTemplate = 3001;
 constexpr UINT kPageCaption = 3002;
 constexpr int kPageEdit = 101;
 
-class AttachedModuleTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
-};
-
 class DialogLaunchTest : public AttachedModuleTest {};
 
 TEST_F(DialogLaunchTest, ChecksFollowTheLauncher) {

@@ -70,16 +70,11 @@ void Choose(HWND page, int id, int index) {
 
 constexpr uint32_t kFontBits = ((1u << 19) - 1) & ~((1u << 11) - 1);
 
-class FontPageTest : public ::testing::Test {
+class FontPageTest : public AttachedModuleTest {
 protected:
     static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
+        AttachedModuleTest::SetUpTestSuite();
         s_startUpBuiltFamilies = FontFamilyCache::IsBuilt();
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
     }
     void SetUp() override {
         m_book = NewReadyBook();

@@ -57,31 +57,18 @@ protected:
         return object;
     }
 
-    /// Runs `launch` with `steps` driving the dialog captioned `caption`; its answer.
-    template <typename Launch>
-    int32_t Run(const char* caption, Launch launch, std::vector<DialogDriver::Step> steps) {
-        DialogDriver driver(caption, std::move(steps));
-        const int32_t result = launch();
-        EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
-        return result;
-    }
     int32_t RunObject(int pages, std::vector<DialogDriver::Step> steps) {
-        return Run(
+        return RunDrivenDialog(
             kFormatObject, [&] { return SSFormatObjectDlg(m_hss, pages); }, std::move(steps));
     }
     int32_t RunSheet(int pages, bool designer, std::vector<DialogDriver::Step> steps) {
-        return Run(
+        return RunDrivenDialog(
             kFormatSheet, [&] { return SSFormatSheetDlg(m_hss, pages, designer ? 1 : 0); }, std::move(steps));
     }
     /// The tabs of a Format Object dialog opened with `pages`, then cancelled.
     std::vector<std::string> ObjectTabs(int pages) {
         std::vector<std::string> tabs;
-        EXPECT_EQ(RunObject(pages, {[&](HWND dialog) {
-                                        tabs = TabTexts(dialog);
-                                        return true;
-                                    },
-                                    Press(IDCANCEL)}),
-                  0);
+        EXPECT_EQ(RunObject(pages, ReadTabsThenCancel(tabs)), 0);
         return tabs;
     }
 
@@ -93,6 +80,14 @@ protected:
 DialogDriver::Step Type(int id, const char* text) {
     return [id, text](HWND dialog) {
         SetDlgItemTextA(VisiblePage(dialog), id, text);
+        return true;
+    };
+}
+
+/// Reads the text of control `id` of the page shown into `text`.
+DialogDriver::Step ReadShown(int id, std::string& text) {
+    return [id, &text](HWND dialog) {
+        text = ControlText(VisiblePage(dialog), id);
         return true;
     };
 }
@@ -167,12 +162,8 @@ TEST_F(FormatObjectSheetTest, TheSelectedObjectChoosesThePages) {
 TEST_F(FormatObjectSheetTest, PatternsOfOneSelectedObjectOpenFormatObject) {
     NewObject(kObjRectangle);
     std::vector<std::string> tabs;
-    EXPECT_EQ(Run(kFormatObject, [&] { return SSFormatPatternDlg(m_hss); },
-                  {[&](HWND dialog) {
-                       tabs = TabTexts(dialog);
-                       return true;
-                   },
-                   Press(IDCANCEL)}),
+    EXPECT_EQ(RunDrivenDialog(
+                  kFormatObject, [&] { return SSFormatPatternDlg(m_hss); }, ReadTabsThenCancel(tabs)),
               0);
     EXPECT_EQ(tabs, std::vector<std::string>{"Patterns"});
 }
@@ -202,11 +193,7 @@ TEST_F(FormatObjectSheetTest, TheButtonsTextIsItsOptions) {
     const int id = NewObject(kObjButton)->GetId();
     ASSERT_EQ(SSSetObjText(m_hss, id, "Old"), 0);
     std::string shown;
-    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {[&](HWND dialog) {
-                                              shown = ControlText(VisiblePage(dialog),
-                                                                  CObjectTextPage::kTextEdit);
-                                              return true;
-                                          },
+    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {ReadShown(CObjectTextPage::kTextEdit, shown),
                                           Type(CObjectTextPage::kTextEdit, "New"), Press(IDOK)}),
               0);
     EXPECT_EQ(shown, "Old");
@@ -233,11 +220,7 @@ TEST_F(FormatObjectSheetTest, ACheckBoxCellMustBeACompleteReferenceAndAnEmptyOne
     EXPECT_EQ(ObjectText(m_hss, id), "Tick");
 
     std::string shown;
-    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {[&](HWND dialog) {
-                                              shown = ControlText(VisiblePage(dialog),
-                                                                  CObjectOptionsPage::kCellEdit);
-                                              return true;
-                                          },
+    EXPECT_EQ(RunObject(ZT_OPTIONS_PAGE, {ReadShown(CObjectOptionsPage::kCellEdit, shown),
                                           Type(CObjectOptionsPage::kCellEdit, ""), Press(IDOK)}),
               0);
     EXPECT_EQ(shown, "$B$3") << "the link as an absolute reference";
@@ -332,13 +315,7 @@ TEST_F(FormatObjectSheetTest, ANameLongerThanTheFieldIsKeptUnlessTheUserChangesI
     const std::string longName(40, 'N');
     ASSERT_EQ(SSSetSheetName(m_hss, 1, longName.c_str()), 0);
     std::string shown;
-    EXPECT_EQ(RunSheet(ZT_GENERAL_PAGE, false,
-                       {[&](HWND dialog) {
-                            shown = ControlText(VisiblePage(dialog), CNamePage::kNameEdit);
-                            return true;
-                        },
-                        Press(IDOK)}),
-              0);
+    EXPECT_EQ(RunSheet(ZT_GENERAL_PAGE, false, {ReadShown(CNamePage::kNameEdit, shown), Press(IDOK)}), 0);
     EXPECT_EQ(shown, longName.substr(0, 31)) << "the field holds 31 bytes";
     char name[64] = {};
     ASSERT_EQ(SSGetSheetName(m_hss, 1, name, sizeof name), 0);

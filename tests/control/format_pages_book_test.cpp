@@ -45,17 +45,7 @@ void ClickPicker(HWND page, int id, int32_t index) {
     SendDlgItemMessageA(page, id, WM_LBUTTONUP, 0, at);
 }
 
-class FormatPagesBookTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
-};
+class FormatPagesBookTest : public AttachedModuleTest {};
 
 TEST_F(FormatPagesBookTest, BordersAndPatternChosenInThePagesReachTheWrittenBook) {
     const char* out = std::getenv("ZT_FORMAT_PAGES_BOOK_OUT");

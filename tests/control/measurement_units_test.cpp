@@ -14,16 +14,8 @@
 
 namespace {
 
-class MeasurementUnitsTest : public ::testing::Test {
+class MeasurementUnitsTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void TearDown() override { LoadUnitTexts(); }
 };
 

@@ -62,16 +62,8 @@ std::set<COLORREF> SampleColours(HWND page) {
     return colours;
 }
 
-class PatternPageTest : public ::testing::Test {
+class PatternPageTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override {
         m_book = NewReadyBook();
         m_book->EnsurePalette();

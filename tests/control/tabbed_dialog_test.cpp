@@ -130,16 +130,8 @@ DialogDriver::Step NotReentered(std::function<bool(HWND)> step) {
     };
 }
 
-class TabbedDialogTest : public ::testing::Test {
+class TabbedDialogTest : public AttachedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        InitModule(Exe());
-        ASSERT_TRUE(IsModuleStarted());
-    }
-    static void TearDownTestSuite() {
-        ExitModule();
-        FreeResourceLibrary();
-    }
     void SetUp() override { FixtureDialog::s_lastPage = 0; }
 
     /// Runs the dialog, driving it with `steps`; its result.

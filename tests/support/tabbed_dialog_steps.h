@@ -14,22 +14,26 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-/// The page of the dialog that holds a control with `id` (ids repeat across pages:
-/// name one that only that page has), or null.
-inline HWND PageWith(HWND dialog, int id) {
+/// The first page of the dialog (a window it hosts directly) that `matches` takes,
+/// or null.
+template <typename Matches>
+HWND FindPage(HWND dialog, Matches matches) {
     struct Search {
         HWND host;
-        int id;
+        Matches& matches;
         HWND found;
-    } search{dialog, id, nullptr};
+    } search{dialog, matches, nullptr};
     EnumChildWindows(
         dialog,
         [](HWND child, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
-            if (GetParent(child) == s.host && GetDlgItem(child, s.id) != nullptr) {
+            if (GetParent(child) == s.host && s.matches(child)) {
                 s.found = child;
                 return FALSE;
             }
@@ -39,26 +43,19 @@ inline HWND PageWith(HWND dialog, int id) {
     return search.found;
 }
 
+/// The page of the dialog that holds a control with `id` (ids repeat across pages:
+/// name one that only that page has), or null.
+inline HWND PageWith(HWND dialog, int id) {
+    return FindPage(dialog, [id](HWND page) { return GetDlgItem(page, id) != nullptr; });
+}
+
 /// The page the dialog shows, or null.
 inline HWND VisiblePage(HWND dialog) {
-    struct Search {
-        HWND host;
-        HWND found;
-    } search{dialog, nullptr};
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            char name[16] = {};
-            GetClassNameA(child, name, sizeof name);
-            if (GetParent(child) == s.host && IsWindowVisible(child) && std::string(name) == "#32770") {
-                s.found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindPage(dialog, [](HWND page) {
+        char name[16] = {};
+        GetClassNameA(page, name, sizeof name);
+        return IsWindowVisible(page) && std::string(name) == "#32770";
+    });
 }
 
 inline HWND Tabs(HWND dialog) {
@@ -117,4 +114,48 @@ inline DialogDriver::Step Press(int button) {
         pressing = false;
         return true;
     };
+}
+
+/// Runs `launch` while `steps` drive the dialog captioned `caption`: the launcher's
+/// answer. The test fails when the dialog closed before its steps ran.
+template <typename Launch>
+int32_t RunDrivenDialog(const char* caption, Launch launch, std::vector<DialogDriver::Step> steps) {
+    DialogDriver driver(caption, std::move(steps));
+    const int32_t result = launch();
+    EXPECT_TRUE(driver.Finished()) << "the dialog closed before its steps ran";
+    return result;
+}
+
+/// The steps that read the open dialog's tabs into `tabs` and cancel it.
+inline std::vector<DialogDriver::Step> ReadTabsThenCancel(std::vector<std::string>& tabs) {
+    return {[&tabs](HWND dialog) {
+                tabs = TabTexts(dialog);
+                return true;
+            },
+            Press(IDCANCEL)};
+}
+
+/// What a dialog did with an OK that one of its pages refuses: the answerer of the
+/// refusal's message box, and whether the dialog stayed open after it.
+struct RefusedOk {
+    std::unique_ptr<MessageBoxAnswerer> answerer;
+    bool stillOpen = false;
+};
+
+/// The steps that run `fill` on the open dialog, press OK, note in `outcome` whether
+/// the dialog stayed open after the one message box `message`, and cancel it. The
+/// answerer starts once the dialog is up, so that it leaves the dialog alone.
+inline std::vector<DialogDriver::Step>
+RefusedOkSteps(const std::string& message, std::function<void(HWND dialog)> fill, RefusedOk& outcome) {
+    return {[&outcome, message, fill](HWND dialog) {
+                outcome.answerer = std::make_unique<MessageBoxAnswerer>(std::vector<std::string>{message});
+                fill(dialog);
+                return true;
+            },
+            Press(IDOK),
+            [&outcome](HWND dialog) {
+                outcome.stillOpen = dialog != nullptr && outcome.answerer->seen().size() == 1;
+                return true;
+            },
+            Press(IDCANCEL)};
 }
