@@ -210,10 +210,83 @@ inline bool FormulaParser::IsArgumentSeparatorAt(const char* p, size_t& length) 
     return true;
 }
 
+inline bool FormulaParser::BangFollows() {
+    // The input only moves forward, so the first "!" from an earlier position is the
+    // first from here unless the input has passed it. Asked for every operand, and
+    // nearly always answered from the last search, so the answer is read inline.
+    if (m_bangSearched && (m_nextBang == nullptr || m_nextBang >= m_input))
+        return m_nextBang != nullptr;
+    return SearchBang();
+}
+
+bool FormulaParser::SearchBang() {
+    // The search starts at the first operand that asks, and runs inline: most
+    // formulas are a few dozen bytes, for which a call into the C runtime costs more
+    // than the scan.
+    const char* p = m_input;
+    while (*p != '\0' && *p != '!')
+        ++p;
+    m_nextBang = *p == '!' ? p : nullptr;
+    m_bangSearched = true;
+    return m_nextBang != nullptr;
+}
+
+// Nearly every token of an English formula starts at a printable ASCII byte right
+// after the last one: a name or reference, an operator, a parenthesis, a separator, a
+// text. Those are told apart here by their first byte alone, with nothing but calls
+// that end the routine (the lexers of texts and operands), so the routine saves no
+// registers of its caller's; numbers, blanks, the end, the user's language and
+// operators of two bytes go to the full lexer, which reads them as before.
 bool FormulaParser::NextToken(bool operandPosition) {
     const bool emptyList = m_emptyArgumentList;
     const bool afterOpen = m_afterOpenParen;
     m_emptyArgumentList = m_afterOpenParen = false;
+    const char* p = m_input;
+    const auto byte = static_cast<unsigned char>(*p);
+    if (!m_english || byte <= ' ' || byte >= 0x7F || (operandPosition && CanonicalNumberMayStartWith(*p)))
+        return LexToken(operandPosition, emptyList, afterOpen);
+    m_tokenStart = p;
+    if (byte == ',' && m_argumentDepth != 0) {
+        m_input = p + 1;
+        m_token = Token::ArgumentSeparator;
+        return true;
+    }
+    switch (byte) {
+    case '"':
+        return LexText();
+    case '(':
+        m_input = p + 1;
+        m_afterOpenParen = true;
+        m_token = Token::OpenParen;
+        return true;
+    case ')':
+        // Only an empty argument list may close where an operand must stand.
+        if (operandPosition && !emptyList)
+            return Fail(kParseGeneralError);
+        m_input = p + 1;
+        m_token = Token::CloseParen;
+        return true;
+    default:
+        break;
+    }
+    const operator_inline::EnglishStart& start =
+        (operandPosition ? operator_inline::kOperandPositionStarts
+                         : operator_inline::kOperatorPositionStarts)[byte];
+    if (start.single != nullptr) {
+        m_input = p + 1;
+        m_operator = start.single;
+        m_token = Token::Operator;
+        return true;
+    }
+    if (start.anyBegins)
+        return LexToken(operandPosition, emptyList, afterOpen);
+    // No operator begins here and no blank stood before: an operand, or nothing.
+    if (operandPosition)
+        return LexOperand();
+    return Fail(kParseGeneralError);
+}
+
+bool FormulaParser::LexToken(bool operandPosition, bool emptyList, bool afterOpen) {
     const char* beforeBlanks = m_input;
     m_input = SkipBlanks(m_input);
     const bool blanksSkipped = m_input != beforeBlanks;
@@ -307,7 +380,7 @@ bool FormulaParser::LexText() {
     return true;
 }
 
-bool FormulaParser::LexIdentifier(const char*& end) const {
+[[gnu::always_inline]] inline bool FormulaParser::LexIdentifier(const char*& end) const {
     const char* p = m_input;
     if (*p == '\0' || !StartsName(CSSCharGet(p)))
         return false;
@@ -320,10 +393,14 @@ bool FormulaParser::LexOperand() {
     const bool identifier = LexIdentifier(nameEnd);
     if (identifier && LexFunctionOrLogical(nameEnd))
         return true;
-    if (LexPrefixedReference())
+    // Without a "!" ahead no sheet prefix can stand here; only an apostrophe, which
+    // can start nothing but a quoted prefix, is then refused.
+    if (BangFollows() ? LexPrefixedReference() : false)
         return true;
     if (Failed())
         return false;
+    if (*m_input == '\'')
+        return Fail(kParseGeneralError);
     if (LexCellReference())
         return true;
     if (identifier)
@@ -421,21 +498,6 @@ ExternLink* FormulaParser::AddLink(CSSBook& book, int sheetIndex, int& outIndex,
     return m_links ? m_links->AddLinkTo(book, sheetIndex, outIndex, kind) : nullptr;
 }
 
-bool FormulaParser::BangFollows() {
-    // The input only moves forward, so the first "!" from an earlier position is the
-    // first from here unless the input has passed it. The search starts at the first
-    // operand that asks, and runs inline: most formulas are a few dozen bytes, for
-    // which a call into the C runtime costs more than the scan.
-    if (!m_bangSearched || (m_nextBang && m_nextBang < m_input)) {
-        const char* p = m_input;
-        while (*p != '\0' && *p != '!')
-            ++p;
-        m_nextBang = *p == '!' ? p : nullptr;
-        m_bangSearched = true;
-    }
-    return m_nextBang != nullptr;
-}
-
 bool FormulaParser::LexPrefixedReference() {
     char prefix[kMaxTextBytes + 1];
     const char* afterBang = nullptr;
@@ -509,7 +571,7 @@ bool FormulaParser::LexPrefixedReference() {
     return true;
 }
 
-bool FormulaParser::LexCellReference() {
+[[gnu::always_inline]] inline bool FormulaParser::LexCellReference() {
     const char* p = m_input;
     bool isRange = false;
     reference_inline::Corner first, last;
@@ -764,6 +826,10 @@ bool FormulaParser::WriteChooseTable(CallFrame& frame, int count) {
 
 // ---- Output --------------------------------------------------------------------------
 
+inline bool FormulaParser::HasRoom(size_t count) {
+    return count <= kOutputSize - m_output || Fail(kParseGeneralError);
+}
+
 bool FormulaParser::Emit(const uint8_t* bytes, size_t count) {
     if (count > kOutputSize - m_output)
         return Fail(kParseGeneralError);
@@ -872,6 +938,13 @@ bool FormulaParser::EmitOperand() {
 }
 
 bool FormulaParser::EmitReference() {
+    // A reference is written whole after one check of the room left: it is the most
+    // frequent operand, and a check and a call for each of its parts cost more than
+    // writing them.
+    constexpr size_t kRefBytes = 4;  // code, row word, column
+    constexpr size_t kAreaBytes = 7; // code, two row words, two columns
+    if (!HasRoom(m_isArea ? kAreaBytes : kRefBytes))
+        return false;
     const bool offsets = m_offsetMode;
     const uint8_t code = m_isArea ? (offsets ? ptgAreaN : ptgArea) : (offsets ? ptgRefN : ptgRef);
     const bool firstRowRel = (m_firstFlags & kRefRowAbsolute) == 0;
@@ -886,13 +959,22 @@ bool FormulaParser::EmitReference() {
     const auto column = [&](int value, bool relative) {
         return offsets ? EncodeColumnPart(value, baseColumn, relative) : static_cast<uint8_t>(value);
     };
-    if (!EmitOperandToken(code, true) ||
-        !EmitWord(MakeRowWord(static_cast<uint32_t>(row(m_firstRow, firstRowRel)), firstRowRel, firstColRel)))
-        return false;
-    if (!m_isArea)
-        return EmitByte(column(m_firstColumn, firstColRel));
-    return EmitWord(MakeRowWord(static_cast<uint32_t>(row(m_lastRow, lastRowRel)), lastRowRel, lastColRel)) &&
-           EmitByte(column(m_firstColumn, firstColRel)) && EmitByte(column(m_lastColumn, lastColRel));
+    uint8_t* out = m_out + m_output;
+    m_lastOperand = m_output;
+    out[0] = ClassFor(code);
+    WriteLE16(out + 1,
+              MakeRowWord(static_cast<uint32_t>(row(m_firstRow, firstRowRel)), firstRowRel, firstColRel));
+    if (!m_isArea) {
+        out[3] = column(m_firstColumn, firstColRel);
+        m_output += kRefBytes;
+        return true;
+    }
+    WriteLE16(out + 3,
+              MakeRowWord(static_cast<uint32_t>(row(m_lastRow, lastRowRel)), lastRowRel, lastColRel));
+    out[5] = column(m_firstColumn, firstColRel);
+    out[6] = column(m_lastColumn, lastColRel);
+    m_output += kAreaBytes;
+    return true;
 }
 
 bool FormulaParser::EmitReference3d() {

@@ -147,6 +147,9 @@ private:
 
     // Lexer.
     bool NextToken(bool operandPosition);
+    /// The whole lexer behind NextToken's first-byte cases, with the flags NextToken
+    /// took from the last token.
+    bool LexToken(bool operandPosition, bool emptyList, bool afterOpen);
     bool LexOperand();
     bool LexText();
     bool LexIdentifier(const char*& end) const;
@@ -169,6 +172,8 @@ private:
     bool ReadPrefixPiece(const char*& p, char* prefix, size_t& length) const;
     /// Whether a "!" stands anywhere from the input on.
     bool BangFollows();
+    /// The search behind BangFollows, from the input on.
+    bool SearchBang();
     bool IsArgumentSeparatorAt(const char* p, size_t& length) const;
 
     // Grammar.
@@ -184,6 +189,8 @@ private:
     bool WriteChooseTable(CallFrame& frame, int count);
 
     // Output.
+    /// Whether `count` more bytes fit in the output; refuses the formula when not.
+    bool HasRoom(size_t count);
     bool Emit(const uint8_t* bytes, size_t count);
     bool EmitByte(uint8_t byte);
     bool EmitWord(uint16_t word);

@@ -684,6 +684,24 @@ int CSSBook::GetTableName(char* buffer, size_t size) const {
     return SSErrorNone;
 }
 
+namespace {
+
+/// The first ":" of `text` on a character boundary, or null, and in `end` the text's
+/// terminator, found in one walk: the formula parser resolves every sheet prefix
+/// here, and for a text of a few bytes the C runtime's strchr and strlen cost more
+/// in calls than the walk.
+const char* FindSheetRangeColon(const char* text, const char*& end) {
+    const char* colon = nullptr;
+    const char* p = text;
+    for (; *p != '\0'; p = CSSCharNext(p))
+        if (*p == ':' && colon == nullptr)
+            colon = p;
+    end = p;
+    return colon;
+}
+
+} // namespace
+
 CSSBook* CSSBook::ParseExternalRef(const char* text, int& isExternal, CSSSheet*& firstSheet,
                                    CSSSheet*& lastSheet) {
     isExternal = 0;
@@ -712,23 +730,25 @@ CSSBook* CSSBook::ParseExternalRef(const char* text, int& isExternal, CSSSheet*&
         rest = close + 1;
         isExternal = 1;
     }
-    const char* colon = CSSStrChr(rest, ':');
-    const char* firstEnd = colon ? colon : rest + std::strlen(rest);
-    if (copyPiece(rest, firstEnd))
-        firstSheet = book->FindSheetByName(piece);
+    const char* end = nullptr;
+    const char* colon = FindSheetRangeColon(rest, end);
+    // A piece that runs to the end of the text is looked up where it stands; only the
+    // first sheet of a range needs a terminated copy.
+    const auto fits = [](const char* start, const char* stop) {
+        return static_cast<size_t>(stop - start) <= kMaxSheetNameLength;
+    };
+    if (colon ? copyPiece(rest, colon) : fits(rest, end))
+        firstSheet = book->FindSheetByName(colon ? piece : rest);
     if (firstSheet) {
-        if (colon) {
-            lastSheet = copyPiece(colon + 1, colon + 1 + std::strlen(colon + 1))
-                            ? book->FindSheetByName(piece)
-                            : nullptr;
-        } else {
+        if (colon)
+            lastSheet = fits(colon + 1, end) ? book->FindSheetByName(colon + 1) : nullptr;
+        else
             lastSheet = firstSheet;
-        }
         return book;
     }
-    if (!copyPiece(rest, rest + std::strlen(rest)))
+    if (!fits(rest, end))
         return nullptr;
-    CSSBook* named = FindBookByName(piece);
+    CSSBook* named = FindBookByName(rest);
     if (!named || named->GetSheetCount() == 0)
         return nullptr;
     firstSheet = lastSheet = named->GetSheet(0);

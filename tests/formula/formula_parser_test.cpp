@@ -293,6 +293,50 @@ TEST_F(FormulaParserTest, ExpressionsAndCallsTakeTheirShapes) {
     }
 }
 
+TEST_F(FormulaParserTest, TokensReadRightAfterTheLastOneMatchThoseReadAfterBlanks) {
+    // A token that follows the last one at once is told apart by its first byte; one
+    // after blanks goes through the whole lexer. Both must read every kind of token
+    // alike: each text is compiled as written and with blanks before its tokens.
+    const struct {
+        const char* compact;
+        const char* spaced;
+    } cases[] = {
+        {"A1*2+B1-1", " A1 * 2 + B1 - 1"},
+        {"-$A$1^2%", " - $A$1 ^ 2 %"},
+        {"A1<=B1", "A1 <= B1"},
+        {"A1<>B1", "A1 <> B1"},
+        {"A1>=B1", "A1 >= B1"},
+        {"A1=B1", "A1 = B1"},
+        {"A1&\"x\"", "A1 & \"x\""},
+        {"SUM(A1:J10)/COUNT(A1:J10)", "SUM( A1:J10 )/ COUNT( A1:J10 )"},
+        {"IF(A1>0,\"p\",IF(A1<0,TRUE,#N/A))", "IF( A1 > 0 , \"p\" , IF( A1 < 0 , TRUE , #N/A ) )"},
+        {"CHOOSE(B2,A1,,A3)", "CHOOSE( B2 , A1 , , A3 )"},
+        {"PI()*(1+2)", "PI( ) * ( 1 + 2 )"},
+        {"SUM((A1,B1))", "SUM( ( A1 , B1 ) )"},
+        {"Sheet2!A1+Sheet1:Sheet3!B2", " Sheet2!A1 + Sheet1:Sheet3!B2"},
+        {"A1:Total", "A1 : Total"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compact);
+        const Bytes compact = CellTokens(c.compact);
+        ASSERT_FALSE(compact.empty());
+        EXPECT_EQ(ToHex(compact), ToHex(CellTokens(c.spaced)));
+    }
+    // Refusals are met at the same token either way.
+    for (const char* text : {"SUM(1,)", "1+)", "(1", "A1 B", "'Sheet2"}) {
+        SCOPED_TRACE(text);
+        FormulaParser parser(&book, book.GetSheet(0), nullptr, 0, 0, 0, 0, false, true);
+        uint16_t length = 0;
+        EXPECT_EQ(4, parser.Run(text, length, 0));
+        const int diagnosis = parser.Diagnosis();
+        const size_t offset = parser.ErrorOffset();
+        const std::string spaced = std::string(" ") + text;
+        EXPECT_EQ(4, parser.Run(spaced.c_str(), length, 0));
+        EXPECT_EQ(diagnosis, parser.Diagnosis());
+        EXPECT_EQ(offset + 1, parser.ErrorOffset());
+    }
+}
+
 TEST_F(FormulaParserTest, NamesAndRulesAreCompiledAsOffsetsInReferenceClass) {
     // Compiled for the cell C3 (row 2, column 2): relative parts are distances from it;
     // the addition asks for values.

@@ -246,6 +246,25 @@ TEST(BookTest, ExternalReferencePrefixes) {
     EXPECT_EQ(nullptr, here->ParseExternalRef("[Nowhere.zt]Sheet1", external, first, last));
     EXPECT_EQ(nullptr, here->ParseExternalRef("Nothing", external, first, last));
     EXPECT_EQ(nullptr, here->ParseExternalRef(std::string(300, 'x').c_str(), external, first, last));
+    // A range splits at its first ":"; a last sheet that is missing, empty or too long
+    // for a sheet name leaves the last sheet unset.
+    ASSERT_EQ(0, here->InsertSheets(1, 2));
+    const std::string tooLong(300, 'x');
+    const struct {
+        std::string text;
+        int first, last; // sheet indexes, -1 for none
+    } ranges[] = {
+        {"Sheet2:sheet3", 1, 2},         {"SHEET3:Sheet1", 2, 0},      {"Sheet1:", 0, -1},
+        {"Sheet1:Sheet2:Sheet3", 0, -1}, {"Sheet1:" + tooLong, 0, -1},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.text.substr(0, 30));
+        EXPECT_EQ(here, here->ParseExternalRef(r.text.c_str(), external, first, last));
+        EXPECT_EQ(0, external);
+        EXPECT_EQ(here->GetSheet(r.first), first);
+        EXPECT_EQ(r.last < 0 ? nullptr : here->GetSheet(r.last), last);
+    }
+    EXPECT_EQ(nullptr, here->ParseExternalRef((tooLong + ":Sheet1").c_str(), external, first, last));
 
     CSSBook* book = nullptr;
     CSSSheet* sheet = nullptr;
