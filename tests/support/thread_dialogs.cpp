@@ -204,6 +204,9 @@ void DialogDriver::RunTick() {
         if (HWND open = dialog != nullptr ? dialog : FindThreadDialog()) {
             ADD_FAILURE() << "the dialog \"" << WindowText(open) << "\" was still open after step " << m_next;
             EndDialog(open, 99);
+            // A property sheet runs a modal loop of its own that EndDialog does not end;
+            // its Cancel does.
+            PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
         return;
     }
