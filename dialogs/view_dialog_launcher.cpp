@@ -254,7 +254,7 @@ int32_t RunClearDialog(CSSView& view, int32_t* clearType) {
     return SSErrorNone;
 }
 
-/// Runs the dialog that passed its checks; the dialogs still to come answer 39.
+/// Runs the dialog that passed its checks; a request that names no dialog answers 39.
 int32_t RunDialog(CSSView& view, ViewDialog dialog, DWORD pages, BOOL designer) {
     try {
         switch (dialog) {

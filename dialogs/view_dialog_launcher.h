@@ -12,7 +12,5 @@
 
 /// Opens `dialog` over `view` (a sheet view) as ViewDialogLauncher describes, and for
 /// the single-purpose dialogs applies the answer to the sheet, showing a failure as
-/// its message. Format Object, Format Sheet, Options and the print dialogs have not
-/// arrived yet: once they pass their checks they answer 39 "Invalid request." and
-/// change nothing. Clear asks what to clear and puts the clear type into `answer`.
+/// its message. Clear asks what to clear and puts the clear type into `answer`.
 int32_t LaunchViewDialog(ApiView& view, ViewDialog dialog, DWORD pages, BOOL designer, int32_t* answer);

@@ -19,9 +19,6 @@
 
 namespace {
 
-/// What a launcher answers once its checks let the dialog open: the dialog windows
-/// that have not arrived refuse the request.
-constexpr int32_t kDialogOpened = SSErrorInvalidRequest;
 /// What a tabbed dialog answers once it has run (the tests cancel it).
 constexpr int32_t kTabbedDialogRan = 0;
 
