@@ -6,23 +6,22 @@
 #include "model/book.h"
 #include "model/cells.h"
 #include "model/sheet.h"
+#include "formula/functions/block_sums.h"
+
+#include <algorithm>
 
 int32_t AddAreaNumbers(const CSSSheet& sheet, const CSSRange& area, double& total) {
-    // The running total lives in a local for the walk, where it can stay in a register:
-    // the same additions in the same order as adding to `total` itself.
-    double sum = total;
+    CSSRange block = area;
+    block.Normalize();
+    block.firstRow = static_cast<int16_t>(std::max<int>(block.firstRow, 0));
+    block.lastRow = static_cast<int16_t>(std::min<int>(block.lastRow, sheet.GetSize() - 1));
+    const size_t mostSlots = block.firstRow <= block.lastRow ? size_t(block.lastRow - block.firstRow + 1) *
+                                                                   size_t(block.lastCol - block.firstCol + 1)
+                                                             : 0;
     int32_t error = 0;
-    ForEachCellInBlock(sheet, area, [&](int, int, const ValueCell& cell) {
-        if (cell.Value().IsNumber()) {
-            sum += cell.Value().GetNumber();
-        } else if (cell.Value().IsError()) {
-            error = cell.Value().GetErrorCode();
-            return false;
-        }
-        return true;
-    });
-    total = sum;
-    return error;
+    if (mostSlots >= kHelpedSumSlots && AddBlockNumbersWithHelpers(sheet, block, total, error))
+        return error;
+    return AddBlockNumbersInOrder(sheet, area, total);
 }
 
 namespace {

@@ -4,7 +4,8 @@
 // sheet's block walk (ForEachCellInBlock) visits only rows and cells that exist, so a
 // whole-column reference costs what its filled cells cost, and numbers are added one
 // by one from left to right and top to bottom into one double, so that every function
-// that adds the same cells gets the same total.
+// that adds the same cells gets the same total. A large block is read with helper
+// threads (block_sums.h), the additions staying in that order.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
