@@ -49,6 +49,18 @@ constexpr uint32_t kDrawingItems[] = {kBarImageButton,
                                       22424,
                                       0};
 
+/// The header of a 32-bit top-down bitmap of `width` x `height` pixels, BGR words.
+BITMAPINFO TopDownRgb32Header(int width, int height) {
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = -height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    return header;
+}
+
 /// The pixels of a bitmap as 32-bit top-down BGR words; empty when unreadable.
 std::vector<uint32_t> ReadPixels(HBITMAP bitmap, int& width, int& height) {
     BITMAP info{};
@@ -58,13 +70,7 @@ std::vector<uint32_t> ReadPixels(HBITMAP bitmap, int& width, int& height) {
     }
     width = info.bmWidth;
     height = info.bmHeight;
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = TopDownRgb32Header(width, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     HDC screen = GetDC(nullptr);
     const int lines =
@@ -82,13 +88,7 @@ COLORREF ToColorRef(uint32_t bgr) {
 
 /// A 32-bit bitmap of the pixels, or null.
 HBITMAP MakeColourBitmap(const std::vector<uint32_t>& pixels, int width, int height) {
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = TopDownRgb32Header(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap != nullptr) {

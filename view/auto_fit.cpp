@@ -287,18 +287,47 @@ int32_t RowHeightOf(const CSSView& view, CellMeasurer& measurer, int row, int fi
     return best;
 }
 
-} // namespace
+/// The row walk of AutoFitRowHeights.
+int32_t FitRows(CSSView& view, AutoFitFrame& frame, const CSSRange& range, bool reset) {
+    CSSSheet& sheet = *view.GetSheet();
+    SpanList& heights = sheet.RowSizes();
+    const int first = std::max<int>(range.firstRow, 0);
+    const int last = std::min<int>(range.lastRow, kMaxRow);
+    if (reset) {
+        frame.changed = true;
+        if (const int code = SetSizeKeepingHidden(heights, sheet, first, last, heights.DefaultSize(), true))
+            return code;
+    }
+    CellMeasurer measurer(*view.GetBook(), frame.GetDC(), ShowsZeros(view));
+    const int lastRow = std::min(last, sheet.GetSize() - 1);
+    for (int row = first; row <= lastRow; ++row) {
+        const int32_t best = RowHeightOf(view, measurer, row, range.firstCol, range.lastCol);
+        if (best == 0)
+            continue;
+        const int32_t start = reset ? heights.DefaultSize() : heights.GetSize(row);
+        if (best > start) {
+            frame.changed = true;
+            if (const int code = SetSizeKeepingHidden(heights, sheet, row, row, uint16_t(best), false))
+                return code;
+        }
+    }
+    return 0;
+}
 
-int32_t CSSView::AutoFitColWidths(const CSSRange& range, BOOL setDefaults) {
-    if (!m_book || !m_sheet)
+/// Runs one fitting walk (FitColumns or FitRows) over `range` of the view's sheet in an
+/// AutoFitFrame, after a pending automatic recalculation, and answers its code or the
+/// code of what it threw.
+int32_t RunAutoFit(CSSView& view, int32_t (*fit)(CSSView&, AutoFitFrame&, const CSSRange&, bool),
+                   const CSSRange& range, bool reset) {
+    if (!view.GetBook() || !view.GetSheet())
         return SSErrorNoTable;
-    RecalcIfAutomatic(*m_book, true);
-    ViewPin pin(this);
+    RecalcIfAutomatic(*view.GetBook(), true);
+    ViewPin pin(&view);
     try {
-        AutoFitFrame frame(*this);
+        AutoFitFrame frame(view);
         if (!frame.IsReady())
             return SSErrorInvalidRequest;
-        return FitColumns(*this, frame, range, setDefaults != FALSE);
+        return fit(view, frame, range, reset);
     } catch (const CSSMemoryException&) {
         return SSErrorNoMemory;
     } catch (const std::bad_alloc&) {
@@ -308,47 +337,14 @@ int32_t CSSView::AutoFitColWidths(const CSSRange& range, BOOL setDefaults) {
     }
 }
 
+} // namespace
+
+int32_t CSSView::AutoFitColWidths(const CSSRange& range, BOOL setDefaults) {
+    return RunAutoFit(*this, &FitColumns, range, setDefaults != FALSE);
+}
+
 int32_t CSSView::AutoFitRowHeights(const CSSRange& range, BOOL setDefaults) {
-    if (!m_book || !m_sheet)
-        return SSErrorNoTable;
-    RecalcIfAutomatic(*m_book, true);
-    ViewPin pin(this);
-    try {
-        AutoFitFrame frame(*this);
-        if (!frame.IsReady())
-            return SSErrorInvalidRequest;
-        CSSSheet& sheet = *m_sheet;
-        SpanList& heights = sheet.RowSizes();
-        const int first = std::max<int>(range.firstRow, 0);
-        const int last = std::min<int>(range.lastRow, kMaxRow);
-        const bool reset = setDefaults != FALSE;
-        if (reset) {
-            frame.changed = true;
-            if (const int code =
-                    SetSizeKeepingHidden(heights, sheet, first, last, heights.DefaultSize(), true))
-                return code;
-        }
-        CellMeasurer measurer(*m_book, frame.GetDC(), ShowsZeros(*this));
-        const int lastRow = std::min(last, sheet.GetSize() - 1);
-        for (int row = first; row <= lastRow; ++row) {
-            const int32_t best = RowHeightOf(*this, measurer, row, range.firstCol, range.lastCol);
-            if (best == 0)
-                continue;
-            const int32_t start = reset ? heights.DefaultSize() : heights.GetSize(row);
-            if (best > start) {
-                frame.changed = true;
-                if (const int code = SetSizeKeepingHidden(heights, sheet, row, row, uint16_t(best), false))
-                    return code;
-            }
-        }
-        return 0;
-    } catch (const CSSMemoryException&) {
-        return SSErrorNoMemory;
-    } catch (const std::bad_alloc&) {
-        return SSErrorNoMemory;
-    } catch (const CSSException&) {
-        return SSErrorInvalidRequest;
-    }
+    return RunAutoFit(*this, &FitRows, range, setDefaults != FALSE);
 }
 
 int32_t CSSView::AutoFitRows(CSSSheet* sheet, HDC dc, int16_t row, int16_t firstColumn, int16_t lastColumn) {

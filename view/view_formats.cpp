@@ -528,6 +528,24 @@ void ObjectsChanged(CSSBook& book, CSSSheet* sheet) {
     });
 }
 
+/// Calls `change(fill)` on the fill of every selected object that has one and stores
+/// the fill back as set by hand (not automatic). True when any object had a fill.
+template <class Change>
+bool ChangeSelectedFills(CSSSelection& selection, Change change) {
+    bool changed = false;
+    for (int32_t n = 0; n < selection.CountObjects(); ++n) {
+        GraphicObject* object = selection.GetObjectAt(n);
+        ObjectFill fill;
+        if (object == nullptr || !object->GetFill(fill))
+            continue;
+        change(fill);
+        fill.automatic = 0;
+        object->SetFill(fill);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 //===-- Reading the format of the selection ------------------------------------===//
@@ -714,19 +732,11 @@ int32_t CSSView::SetPattern(int32_t pattern, COLORREF foreground, COLORREF backg
 int32_t CSSView::SetObjectsPattern(int32_t pattern, uint8_t foreground, uint8_t background) {
     if (m_book == nullptr)
         return SSErrorNone;
-    bool changed = false;
-    for (int32_t n = 0; n < m_selection.CountObjects(); ++n) {
-        GraphicObject* object = m_selection.GetObjectAt(n);
-        ObjectFill fill;
-        if (object == nullptr || !object->GetFill(fill))
-            continue;
+    const bool changed = ChangeSelectedFills(m_selection, [&](ObjectFill& fill) {
         fill.pattern = static_cast<uint8_t>(pattern);
         fill.foreground = foreground;
         fill.background = background;
-        fill.automatic = 0;
-        object->SetFill(fill);
-        changed = true;
-    }
+    });
     if (changed)
         ObjectsChanged(*m_book, m_sheet);
     return SSErrorNone;
@@ -738,19 +748,11 @@ int32_t CSSView::SetObjectsFillPart(FillPart part, uint32_t value) {
     uint8_t entry = static_cast<uint8_t>(value);
     if (part != FillPart::Pattern)
         entry = NearestEntry(*m_book, static_cast<COLORREF>(value), part == FillPart::Foreground ? 0 : 1);
-    bool changed = false;
-    for (int32_t n = 0; n < m_selection.CountObjects(); ++n) {
-        GraphicObject* object = m_selection.GetObjectAt(n);
-        ObjectFill fill;
-        if (object == nullptr || !object->GetFill(fill))
-            continue;
+    const bool changed = ChangeSelectedFills(m_selection, [&](ObjectFill& fill) {
         (part == FillPart::Pattern      ? fill.pattern
          : part == FillPart::Foreground ? fill.foreground
                                         : fill.background) = entry;
-        fill.automatic = 0;
-        object->SetFill(fill);
-        changed = true;
-    }
+    });
     if (!changed)
         return SSErrorSelection;
     ObjectsChanged(*m_book, m_sheet);
