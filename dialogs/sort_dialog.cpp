@@ -1,6 +1,7 @@
 //===- dialogs/sort_dialog.cpp - The Sort dialog ------------------------------===//
 
 #include "dialogs/sort_dialog.h"
+#include "dialogs/reference_exchange.h"
 
 #include "foundation/data_exchange.h"
 #include "model/reference_text.h"
@@ -71,15 +72,14 @@ int CSSSortDlg::CollectSortKeys(const CSSRange& range, int32_t (&sortKeys)[kKeyC
     const int last = byRows ? range.lastCol : range.lastRow;
     int count = 0;
     for (const Key& key : keys) {
-        const char* position = key.reference;
-        int flags = 0;
-        int row = 0;
-        int column = 0;
-        if (*position == '\0' || !ParseCellRef(position, flags, row, column) || *position != '\0')
+        // The key cell is read as the other dialogs read a cell reference: blanks may
+        // stand around it.
+        CellRef cell;
+        if (!ParseCellRefText(key.reference, cell))
             break;
         // A cell before the range would give a key of 0 or below, which reads as a
         // descending key of another line: such a key ends the list as a bad one does.
-        const int line = byRows ? column : row;
+        const int line = byRows ? cell.GetCol() : cell.GetRow();
         if (line < first || line > last)
             break;
         const int32_t number = line - first + 1;

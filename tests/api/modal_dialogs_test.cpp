@@ -311,6 +311,8 @@ TEST_F(ModalDialogsTest, SortKeysEndAtTheFirstKeyThatIsNoCellOfTheRange) {
         {"empty key ends the list", 0, {{"C1", true}, {"", true}, {"D1", true}}, {1}},
         {"text that is no reference", 0, {{"E1", true}, {"total", true}, {"D1", true}}, {3}},
         {"a reference with more after it", 0, {{"D1x", true}}, {}},
+        {"blanks around a reference", 0, {{" D1", true}, {"E1  ", false}, {" C1 ", true}}, {2, -3, 1}},
+        {"only blanks", 0, {{"   ", true}, {"D1", true}}, {}},
         {"column before the range", 0, {{"D1", true}, {"A1", true}, {"E1", true}}, {2}},
         {"column before the range, descending", 0, {{"B1", false}}, {}},
         {"column after the range", 0, {{"F1", true}}, {}},
