@@ -3156,29 +3156,34 @@ HRESULT BookAutomation::Invoke(DISPID memberId, WORD flags, DISPPARAMS* paramete
     VariantInit(&localResult);
     const bool wantsResult =
         result != nullptr || isGet || (member->kind == MemberKind::Method && member->result != VT_EMPTY);
-    EXCEPINFO localException = {};
-
-    // Every raise the member makes, however deep, fills this call's record; an Invoke
-    // run inside this one (a host's handler calling back) leaves this call's in place.
-    EXCEPINFO* const savedException = m_exception;
-    const bool savedFilled = m_exceptionFilled;
-    m_exception = exception != nullptr ? &localException : nullptr;
-    m_exceptionFilled = false;
-    const HRESULT outcome =
-        Dispatch(*member, flags, parameters, wantsResult ? &localResult : nullptr, argumentError);
-    const bool filled = m_exceptionFilled;
-    m_exception = savedException;
-    m_exceptionFilled = savedFilled;
-
+    HRESULT outcome = S_OK;
+    {
+        const ExceptionRecordScope record(*this, exception);
+        outcome = Dispatch(*member, flags, parameters, wantsResult ? &localResult : nullptr, argumentError);
+    }
     if (result != nullptr) {
         std::memcpy(static_cast<void*>(result), &localResult, sizeof(VARIANT));
     } else {
         VariantClear(&localResult);
     }
-    if (exception != nullptr && filled) {
-        std::memcpy(static_cast<void*>(exception), &localException, sizeof(EXCEPINFO));
-    }
     return outcome;
+}
+
+BookAutomation::ExceptionRecordScope::ExceptionRecordScope(BookAutomation& object,
+                                                           EXCEPINFO* exception) noexcept
+    : m_object(object), m_callers(exception), m_outerRecord(object.m_exception),
+      m_outerFilled(object.m_exceptionFilled) {
+    m_object.m_exception = exception != nullptr ? &m_record : nullptr;
+    m_object.m_exceptionFilled = false;
+}
+
+BookAutomation::ExceptionRecordScope::~ExceptionRecordScope() {
+    const bool filled = m_object.m_exceptionFilled;
+    m_object.m_exception = m_outerRecord;
+    m_object.m_exceptionFilled = m_outerFilled;
+    if (m_callers != nullptr && filled) {
+        std::memcpy(static_cast<void*>(m_callers), &m_record, sizeof(EXCEPINFO));
+    }
 }
 
 HRESULT BookAutomation::Dispatch(const BookMember& member, WORD flags, DISPPARAMS* parameters,

@@ -219,6 +219,25 @@ public:
     virtual bool CanShowSaveDialog() const { return true; }
 
 protected:
+    /// For the length of one call: every raise it makes, however deep, fills a record of
+    /// the call's own (aligned: a script engine's is not always), which goes to the
+    /// caller's `exception` at the end when a raise filled it; a call made inside it (a
+    /// host's handler calling back) keeps a record of its own and leaves this one.
+    class ExceptionRecordScope {
+    public:
+        ExceptionRecordScope(BookAutomation& object, EXCEPINFO* exception) noexcept;
+        ~ExceptionRecordScope();
+        ExceptionRecordScope(const ExceptionRecordScope&) = delete;
+        ExceptionRecordScope& operator=(const ExceptionRecordScope&) = delete;
+
+    private:
+        BookAutomation& m_object;
+        EXCEPINFO* m_callers;
+        EXCEPINFO m_record = {};
+        EXCEPINFO* m_outerRecord;
+        bool m_outerFilled;
+    };
+
     BookApi m_api;
 
 private:

@@ -311,7 +311,12 @@ ZtBookAutomation::~ZtBookAutomation() {
 STDMETHODIMP ZtBookAutomation::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
                                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
     if (FindBookMember(member) == nullptr && parameters != nullptr) {
-        const HRESULT kept = InvokeKeptMember(member, flags, *parameters, result);
+        // The kept members raise as the table's do: into the caller's record.
+        HRESULT kept = S_OK;
+        {
+            const ExceptionRecordScope record(*this, exception);
+            kept = InvokeKeptMember(member, flags, *parameters, result);
+        }
         if (kept != DISP_E_MEMBERNOTFOUND) {
             return kept;
         }

@@ -313,13 +313,17 @@ protected:
         Held<IStream> stream = StreamOf(state);
         return persist->Load(stream.get());
     }
-    static HRESULT PutText(ZtBook* control, DISPID member, const wchar_t* text) {
+    /// Puts `text`; a raised error's description goes to `description` when given.
+    static HRESULT PutText(ZtBook* control, DISPID member, const wchar_t* text,
+                           std::wstring* description = nullptr) {
         VARIANT value = Text(text);
         DISPID named = DISPID_PROPERTYPUT;
         DISPPARAMS parameters{&value, &named, 1, 1};
         EXCEPINFO exception{};
         const HRESULT result = control->Automation().Invoke(member, IID_NULL, 0, DISPATCH_PROPERTYPUT,
                                                             &parameters, nullptr, &exception, nullptr);
+        if (description != nullptr)
+            *description = exception.bstrDescription != nullptr ? exception.bstrDescription : L"";
         SysFreeString(exception.bstrSource);
         SysFreeString(exception.bstrDescription);
         VariantClear(&value);
@@ -632,7 +636,9 @@ TEST_F(PersistedStateTest, UrlLoadsAWorkbookServedWith200AndFailsOn404AndARefuse
     for (const std::wstring& address : {server.Address("/missing.gxs"), refused}) {
         ZtBook* failing = NewControl();
         ASSERT_EQ(0, SSSetNumberRC(failing->GetView(), 1, 1, 5));
-        EXPECT_EQ(PutText(failing, kDispidUrl, address.c_str()), DISP_E_EXCEPTION);
+        std::wstring description;
+        EXPECT_EQ(PutText(failing, kDispidUrl, address.c_str(), &description), DISP_E_EXCEPTION);
+        EXPECT_FALSE(description.empty()) << "the caller's exception record says why";
         EXPECT_EQ(GetText(failing, kDispidUrl), L"") << "the URL stays unchanged";
         EXPECT_EQ(NumberAt(failing->GetView(), 1, 1), 5) << "and so does the workbook";
     }
