@@ -363,21 +363,34 @@ const std::vector<FormulaCell*>* ChainDependents::CollectFed(const std::vector<u
     }
 }
 
+namespace {
+
+/// Chains of fewer formulas than this are never calculated whole for being mostly fed:
+/// finding a few thousand costs little either way.
+constexpr size_t kFewFormulas = 4096;
+
+} // namespace
+
 bool ChainDependents::CollectMarked(const std::vector<uint32_t>& written) {
     const size_t count = m_cells.size();
     // Finding the formulas may cost a few steps for each: more, and calculating all
-    // of them is the cheaper way to the same results.
+    // of them is the cheaper way to the same results. So is it once they are more than
+    // half of a large chain: a pass over a list of cells marks each and reads them out
+    // of the chain's order, and over 147456 formulas nearly all fed it took half as
+    // long again as a pass over the whole chain.
     size_t budget = 8 * count + 4096;
+    const size_t mostFound = std::max<size_t>(count / 2, kFewFormulas);
     std::vector<uint32_t>& found = m_found;
     bool withinBudget = true;
     for (const uint32_t reader : m_always)
         if (Mark(reader))
             found.push_back(reader);
     for (size_t at = 0; withinBudget && at < written.size(); ++at)
-        withinBudget = MarkFedBy(written[at], false, 0, found, budget);
+        withinBudget = MarkFedBy(written[at], false, 0, found, budget) && found.size() <= mostFound;
     // `found` is its own work list: what each formula found feeds is added behind it.
     for (size_t next = 0; withinBudget && next < found.size(); ++next)
-        withinBudget = MarkFedBy(m_keys[found[next]], true, found[next], found, budget);
+        withinBudget =
+            MarkFedBy(m_keys[found[next]], true, found[next], found, budget) && found.size() <= mostFound;
     if (!withinBudget) {
         Unmark(found);
         return false;

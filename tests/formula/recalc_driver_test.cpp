@@ -468,6 +468,39 @@ TEST_F(RecalcDriverTest, AfterCellsAreWrittenOnlyTheFormulasTheyFeedAreCalculate
     }
 }
 
+TEST_F(RecalcDriverTest, AWriteThatFeedsMostOfALargeChainCalculatesTheWholeChain) {
+    // Column A's formulas read C1, column B's read D1; after every formula's result is
+    // forgotten (-7) C1 is written. B's formulas are calculated again (to D1*2 = 2) only
+    // when the whole chain is: when C1 feeds more than half of a chain of some thousands.
+    struct Case {
+        int fed;
+        int notFed;
+        bool wholeChain;
+    } const cases[] = {
+        {6000, 100, true},
+        {5000, 6000, false}, // less than half
+        {3000, 100, false},  // a chain too small to be worth it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fed) + " fed, " + std::to_string(c.notFed) + " not");
+        m_book->Release(false);
+        m_book = NewBook();
+        Number(0, 0, 2, 5);
+        Number(0, 0, 3, 1);
+        for (int row = 0; row < c.fed; ++row)
+            Formula(0, row, 0, "C1+" + std::to_string(row));
+        for (int row = 0; row < c.notFed; ++row)
+            Formula(0, row, 1, "D1*2");
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        ForgetFormulaResults();
+        Number(0, 0, 2, 6);
+        EXPECT_EQ(0, RecalcBook(*m_book, -1));
+        EXPECT_EQ(6, NumberAt(0, 0, 0));
+        EXPECT_EQ(6 + c.fed - 1, NumberAt(0, c.fed - 1, 0));
+        EXPECT_EQ(c.wholeChain ? 2 : -7, NumberAt(0, c.notFed - 1, 1));
+    }
+}
+
 TEST_F(RecalcDriverTest, WhatTheWrittenCellsDoNotTellRecalculatesEverything) {
     // A recalculation made pending otherwise than by writing values, or asked for
     // with nothing pending, or over a cycle, calculates every formula.
