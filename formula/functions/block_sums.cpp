@@ -32,7 +32,8 @@ int32_t AddBlockNumbersInOrder(const CSSSheet& sheet, const CSSRange& area, doub
 
 namespace {
 
-/// Helpers one sum uses at most: past four the memory, not the cores, sets the pace.
+/// Helpers one sum uses at most. Four did best over a million cells here: with two the
+/// adding thread waits for them, with eight waking them and sharing the memory costs more.
 constexpr int kMaxSumHelpers = 4;
 /// Chunks hold about this many slots (a tenth of a millisecond of one core's reading),
 /// more in a block so large that it would need more than kMaxChunks of them.
