@@ -4,7 +4,6 @@
 #include "dialogs/reference_exchange.h"
 
 #include "foundation/data_exchange.h"
-#include "model/reference_text.h"
 
 #include <cstring>
 

@@ -41,8 +41,9 @@ public:
     /// The formulas fed by the cells `written` (their sheet, row and column keys),
     /// directly or not, with every formula that is calculated at each recalculation,
     /// in chain order; valid until the next call. Null when finding them would cost
-    /// more than a calculation of every formula: the caller then calculates the whole
-    /// chain. Throws std::bad_alloc.
+    /// more than a calculation of every formula, or when they are more than half of a
+    /// chain of over 4096 formulas: the caller then calculates the whole chain. Throws
+    /// std::bad_alloc.
     const std::vector<FormulaCell*>* CollectFed(const std::vector<uint32_t>& written);
 
     /// Formula cells of the chain.
