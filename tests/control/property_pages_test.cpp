@@ -118,7 +118,7 @@ DISPID MemberId(IDispatch* object, const wchar_t* name) {
     return id;
 }
 
-/// A boolean property read through automation.
+/// A property read through automation; the caller clears it.
 VARIANT Property(IDispatch* object, const wchar_t* name) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT value;
@@ -160,12 +160,7 @@ std::vector<std::wstring> TabTexts(HWND frame) {
 }
 
 bool BoolProperty(IDispatch* object, const wchar_t* name) {
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    VARIANT value;
-    VariantInit(&value);
-    EXPECT_EQ(S_OK, object->Invoke(MemberId(object, name), IID_NULL, LOCALE_USER_DEFAULT,
-                                   DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr))
-        << name;
+    const VARIANT value = Property(object, name);
     EXPECT_EQ(VT_BOOL, V_VT(&value)) << name;
     return V_VT(&value) == VT_BOOL && V_BOOL(&value) != VARIANT_FALSE;
 }
